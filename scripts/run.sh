@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds the program, stages the sample program folder
+# and starts Korvanex there. Without a display it runs under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+program=build/program/korvanex
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display found - starting Korvanex under Xvfb (xvfb-run)."
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$program" "$@"
+fi
+exec "$program" "$@"
