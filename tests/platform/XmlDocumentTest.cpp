@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "platform/XmlDocument.h"
+
+using kvx::XmlDocument;
+using kvx::XmlEncoding;
+using kvx::XmlNode;
+using kvx::XmlSaveOptions;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class XmlDocumentTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Saves the document, loads the file into a new document and returns that.
+    XmlDocument SaveAndLoad(const XmlDocument& doc, const XmlSaveOptions& options = XmlSaveOptions()) {
+        QString error;
+        EXPECT_TRUE(doc.SaveFile(Path("roundtrip.xml"), options, &error)) << error.toStdString();
+        XmlDocument loaded;
+        EXPECT_TRUE(loaded.LoadFile(Path("roundtrip.xml"), &error)) << error.toStdString();
+        return loaded;
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+// Texts of the transfer file must come back exactly as written, whatever they
+// hold: markup characters, the stored arrow "&lt;", line breaks of via lists,
+// blanks at the ends, characters that ISO-8859-1 cannot hold.
+TEST_F(XmlDocumentTest, TextsSurviveSaveAndLoadInBothEncodings) {
+    const QString texts[] = {
+        QStringLiteral("&lt;"),
+        QStringLiteral("&gt;"),
+        QStringLiteral("<"),
+        QStringLiteral("a & b \"c\" 'd' > e"),
+        QStringLiteral("]]>"),
+        QStringLiteral("  Gleis 5  "),
+        QStringLiteral("Hamburg\r\nBerlin\r\n"),
+        QStringLiteral("line\nbreak\ttab"),
+        QStringLiteral("Łódź, 5 €, Straße, Ärger"),
+        QStringLiteral("Emoji \U0001F600 und Ω"),
+        QString(),
+    };
+    for (XmlEncoding encoding : {XmlEncoding::Latin1, XmlEncoding::Utf8}) {
+        XmlDocument doc = XmlDocument::Create("Header", encoding);
+        for (const QString& text : texts) {
+            XmlNode element = doc.Root().AppendElement("Text", text);
+            element.SetAttribute("value", text);
+        }
+        const XmlDocument loaded = SaveAndLoad(doc);
+        int i = 0;
+        for (XmlNode element : loaded.Root().ChildElements()) {
+            ASSERT_LT(i, int(std::size(texts)));
+            EXPECT_EQ(element.Text(), texts[i]) << "element " << i;
+            EXPECT_EQ(element.Attribute("value"), texts[i]) << "attribute " << i;
+            ++i;
+        }
+        EXPECT_EQ(i, int(std::size(texts)));
+    }
+}
+
+TEST_F(XmlDocumentTest, Latin1FileKeepsOtherCharactersAsCharacterReferences) {
+    XmlDocument doc = XmlDocument::Create("Header", XmlEncoding::Latin1);
+    doc.Root().AppendElement("Name", QStringLiteral("Białystok ä 5 €"));
+    ASSERT_TRUE(doc.SaveFile(Path("latin1.xml")));
+
+    const QByteArray bytes = ReadAll(Path("latin1.xml"));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("<Name>Bia&#322;ystok \xE4 5 &#8364;</Name>")) << bytes.constData();
+
+    XmlDocument loaded;
+    ASSERT_TRUE(loaded.LoadFile(Path("latin1.xml")));
+    EXPECT_EQ(loaded.Encoding(), XmlEncoding::Latin1);
+    EXPECT_EQ(loaded.Root().ChildElement("Name").Text(), QStringLiteral("Białystok ä 5 €"));
+}
+
+TEST_F(XmlDocumentTest, StoredArrowIsEscapedOnceMoreOnDisk) {
+    XmlDocument doc = XmlDocument::Create("WAGGON", XmlEncoding::Latin1);
+    doc.Root().AppendElement("Type", "&lt;");
+    const QByteArray bytes = doc.SaveToBytes();
+    EXPECT_TRUE(bytes.contains("<Type>&amp;lt;</Type>")) << bytes.constData();
+}
+
+// XML 1.0 cannot hold these characters at all; writing them would give a file
+// that can never be opened again.
+TEST_F(XmlDocumentTest, ControlCharactersAreDroppedSoTheFileStaysReadable) {
+    XmlDocument doc = XmlDocument::Create("Header", XmlEncoding::Latin1);
+    doc.Root().AppendElement("Anno", QStringLiteral("a\x01"
+                                                    "b\x0B"
+                                                    "c\x1F"
+                                                    "d\tok"));
+    doc.Root().SetAttribute("a", QStringLiteral("x\x02y"));
+    const XmlDocument loaded = SaveAndLoad(doc);
+    EXPECT_EQ(loaded.Root().ChildElement("Anno").Text(), QStringLiteral("abcd\tok"));
+    EXPECT_EQ(loaded.Root().Attribute("a"), QStringLiteral("xy"));
+}
+
+TEST_F(XmlDocumentTest, NewTransferDocumentHasDeclarationCommentAndSchemaLocation) {
+    XmlDocument doc = XmlDocument::Create("Header", XmlEncoding::Latin1);
+    doc.AddComment(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern ");
+    doc.SetSchemaLocation("wagenstand.xsd");
+    XmlNode structure = doc.Root().AppendElement("STRUCTUREDATEN_0");
+    structure.AppendElement("Version", "3.0.0.1");
+    structure.AppendElement("Empty");
+
+    const QByteArray bytes = doc.SaveToBytes();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                 "<!-- Dies ist eine automatisch erstellte Datei - Bitte nicht aendern -->\n"
+                                 "<Header xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                 "xsi:noNamespaceSchemaLocation=\"wagenstand.xsd\">"))
+        << bytes.constData();
+
+    XmlDocument loaded;
+    ASSERT_TRUE(loaded.LoadBytes(bytes));
+    XmlNode first = loaded.FirstChild();
+    EXPECT_TRUE(first.IsComment());
+    EXPECT_EQ(first.Text(),
+              QStringLiteral(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern "));
+    EXPECT_EQ(first.NextSibling(), loaded.Root());
+    EXPECT_EQ(loaded.Root().Attribute("xsi:noNamespaceSchemaLocation"), QStringLiteral("wagenstand.xsd"));
+    XmlNode version = loaded.Root().ChildElement("STRUCTUREDATEN_0").ChildElement("Version");
+    EXPECT_EQ(version.Text(), QStringLiteral("3.0.0.1"));
+    XmlNode empty = version.NextSiblingElement();
+    EXPECT_TRUE(empty.NameIs("Empty"));
+    EXPECT_TRUE(empty.Text().isEmpty());
+    EXPECT_TRUE(empty.FirstChild().IsNull());
+}
+
+TEST_F(XmlDocumentTest, NavigationSeesElementsTextsAndCommentsInOrder) {
+    XmlDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.LoadBytes("<?xml version=\"1.0\"?>\n"
+                              "<root a=\"1\" b=\"&amp;lt;\">\n"
+                              "  <!--first-->\n"
+                              "  <TRACK><No>Gleis 1</No></TRACK>\n"
+                              "  text\n"
+                              "  <Showcase/>\n"
+                              "  <TRACK><No>Gleis 2</No><No>second</No></TRACK>\n"
+                              "  <![CDATA[<raw>]]>\n"
+                              "</root>\n",
+                              &error))
+        << error.toStdString();
+    XmlNode root = doc.Root();
+    EXPECT_EQ(root.Name(), QStringLiteral("root"));
+    EXPECT_EQ(root.Attribute("a"), QStringLiteral("1"));
+    EXPECT_EQ(root.Attribute("b"), QStringLiteral("&lt;"));
+    EXPECT_TRUE(root.HasAttribute("b"));
+    EXPECT_FALSE(root.HasAttribute("c"));
+    EXPECT_TRUE(root.Attribute("c").isNull());
+
+    QStringList kinds;
+    for (XmlNode node = root.FirstChild(); node; node = node.NextSibling()) {
+        if (node.NodeType() == XmlNode::Type::Text && node.Text().trimmed().isEmpty())
+            continue;
+        kinds << node.Name() + "=" + node.Text().trimmed();
+    }
+    EXPECT_EQ(kinds, QStringList({"#comment=first", "TRACK=Gleis 1", "#text=text",
+                                  "Showcase=", "TRACK=Gleis 2second", "#text=<raw>"}));
+
+    QStringList elements;
+    for (XmlNode child : root.ChildElements())
+        elements << child.Name();
+    EXPECT_EQ(elements, QStringList({"TRACK", "Showcase", "TRACK"}));
+
+    XmlNode secondTrack = root.ChildElement("Showcase").NextSiblingElement();
+    EXPECT_EQ(secondTrack.ChildElement("No").Text(), QStringLiteral("Gleis 2")); // the first of that name
+    EXPECT_EQ(secondTrack.Parent(), root);
+    EXPECT_TRUE(root.Parent().IsNull());
+    EXPECT_TRUE(root.ChildElement("Missing").ChildElement("Deeper").Text().isEmpty());
+}
+
+// The station export: UTF-8 with byte-order mark, tabs, CR LF after every line,
+// empty elements written as opening and closing tag.
+TEST_F(XmlDocumentTest, StationExportLayoutIsPossible) {
+    XmlDocument doc = XmlDocument::Create("station", XmlEncoding::Utf8);
+    doc.Root().AppendElement("shortcode", "XYZ");
+    doc.Root().AppendElement("name", QStringLiteral("Köln & Umgebung"));
+    doc.Root().AppendElement("validity").AppendElement("from", "2024-12-15");
+    doc.Root().AppendElement("anno");
+
+    XmlSaveOptions options;
+    options.indentString = "\t";
+    options.crlf = true;
+    options.byteOrderMark = true;
+    options.expandEmptyElements = true;
+    EXPECT_EQ(doc.SaveToBytes(options), QByteArray("\xEF\xBB\xBF"
+                                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                                   "<station>\r\n"
+                                                   "\t<shortcode>XYZ</shortcode>\r\n"
+                                                   "\t<name>K\xC3\xB6ln &amp; Umgebung</name>\r\n"
+                                                   "\t<validity>\r\n"
+                                                   "\t\t<from>2024-12-15</from>\r\n"
+                                                   "\t</validity>\r\n"
+                                                   "\t<anno></anno>\r\n"
+                                                   "</station>\r\n"));
+
+    // A CR LF inside a text survives the line-end conversion unchanged.
+    doc.Root().ChildElement("anno").SetText("A\r\nB");
+    XmlDocument loaded;
+    ASSERT_TRUE(loaded.LoadBytes(doc.SaveToBytes(options)));
+    EXPECT_EQ(loaded.Root().ChildElement("anno").Text(), QStringLiteral("A\r\nB"));
+    EXPECT_EQ(loaded.Root().ChildElement("name").Text(), QStringLiteral("Köln & Umgebung"));
+}
+
+TEST_F(XmlDocumentTest, DamagedInputGivesTheParserMessageAndKeepsTheDocument) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* expected; // part of the message
+    };
+    const Case cases[] = {
+        {"mismatched tag", "<?xml version=\"1.0\"?>\n<a>\n<b></a>", "Zeile 3"},
+        {"cut off", "<?xml version=\"1.0\"?>\n<Header><TRACK><No>Gleis", "Zeile 2"},
+        {"empty file", "", "Document is empty"},
+        {"no xml at all", "just some text", "Zeile 1"},
+        {"binary", QByteArray("\x00\x01\x02\xFF\xFE", 5), "fehlerhaft"},
+        {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>", "Zeile 1"},
+        {"two roots", "<a/><b/>", "Zeile 1"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc = XmlDocument::Create("Kept", XmlEncoding::Latin1);
+        const QString path = Path(QString::fromLatin1(c.name) + ".xml");
+        WriteAll(path, c.bytes);
+        QString error;
+        EXPECT_FALSE(doc.LoadFile(path, &error)) << c.name;
+        EXPECT_TRUE(error.contains(path)) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(doc.Root().Name(), QStringLiteral("Kept")) << c.name;
+        EXPECT_EQ(doc.Encoding(), XmlEncoding::Latin1) << c.name;
+    }
+
+    XmlDocument doc;
+    QString error;
+    EXPECT_FALSE(doc.LoadFile(Path("does-not-exist.xml"), &error));
+    EXPECT_TRUE(error.contains("nicht gefunden")) << error.toStdString();
+    EXPECT_TRUE(doc.IsNull());
+}
+
+TEST_F(XmlDocumentTest, LoadingNeverFetchesExternalEntitiesOrDtds) {
+    WriteAll(Path("secret.txt"), "TOP-SECRET");
+    WriteAll(Path("defaults.dtd"), "<!ATTLIST root injected CDATA \"from-dtd\">\n"
+                                   "<!ENTITY fromDtd \"DTD-TEXT\">\n");
+    const QString secretUrl = QUrl::fromLocalFile(Path("secret.txt")).toString();
+    WriteAll(Path("xxe.xml"), QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                             "<!DOCTYPE root SYSTEM \"defaults.dtd\" [\n"
+                                             "  <!ENTITY secret SYSTEM \"%1\">\n"
+                                             "]>\n"
+                                             "<root><a>&secret;</a><b>x</b></root>\n")
+                                  .arg(secretUrl)
+                                  .toUtf8());
+    XmlDocument doc;
+    QString error;
+    if (doc.LoadFile(Path("xxe.xml"), &error)) {
+        EXPECT_FALSE(doc.Root().Text().contains("TOP-SECRET"));
+        EXPECT_FALSE(doc.SaveToBytes().contains("TOP-SECRET"));
+        EXPECT_FALSE(doc.Root().HasAttribute("injected"));
+        EXPECT_EQ(doc.Root().ChildElement("b").Text(), QStringLiteral("x"));
+    } else {
+        EXPECT_FALSE(error.contains("TOP-SECRET"));
+    }
+}
+
+TEST_F(XmlDocumentTest, EntityExpansionBombIsRefused) {
+    QByteArray bomb =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY e0 \"lollollollollollollollollollol\">\n";
+    for (int i = 1; i <= 10; ++i) {
+        bomb += "<!ENTITY e" + QByteArray::number(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            bomb += "&e" + QByteArray::number(i - 1) + ";";
+        bomb += "\">\n";
+    }
+    bomb += "]>\n<r>&e10;</r>\n";
+    XmlDocument doc;
+    QString error;
+    EXPECT_FALSE(doc.LoadBytes(bomb, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(XmlDocumentTest, EncodingComesFromTheDeclaration) {
+    XmlDocument latin1;
+    ASSERT_TRUE(latin1.LoadBytes("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a>\xE4\xDF</a>"));
+    EXPECT_EQ(latin1.Encoding(), XmlEncoding::Latin1);
+    EXPECT_EQ(latin1.Root().Text(), QStringLiteral("äß"));
+
+    XmlDocument utf8;
+    ASSERT_TRUE(utf8.LoadBytes("<a>\xC3\xA4</a>"));
+    EXPECT_EQ(utf8.Encoding(), XmlEncoding::Utf8);
+    EXPECT_EQ(utf8.Root().Text(), QStringLiteral("ä"));
+    utf8.SetEncoding(XmlEncoding::Latin1);
+    EXPECT_TRUE(utf8.SaveToBytes().contains("<a>\xE4</a>"));
+}
+
+TEST_F(XmlDocumentTest, SaveFileReportsAFolderThatDoesNotExist) {
+    XmlDocument doc = XmlDocument::Create("Header", XmlEncoding::Latin1);
+    QString error;
+    const QString path = Path("missing/folder/file.xml");
+    EXPECT_FALSE(doc.SaveFile(path, XmlSaveOptions(), &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(XmlDocumentTest, ValidatesAgainstASchema) {
+    WriteAll(Path("test.xsd"), "<?xml version=\"1.0\"?>\n"
+                               "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                               "  <xs:element name=\"Header\">\n"
+                               "    <xs:complexType><xs:sequence>\n"
+                               "      <xs:element name=\"Version\" type=\"xs:string\"/>\n"
+                               "      <xs:element name=\"Count\" type=\"xs:integer\" minOccurs=\"0\"/>\n"
+                               "    </xs:sequence></xs:complexType>\n"
+                               "  </xs:element>\n"
+                               "</xs:schema>\n");
+    XmlDocument doc = XmlDocument::Create("Header", XmlEncoding::Latin1);
+    doc.SetSchemaLocation("test.xsd");
+    doc.Root().AppendElement("Version", "3.0.0.1");
+    QStringList messages;
+    EXPECT_TRUE(doc.Validate(Path("test.xsd"), &messages)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+
+    doc.Root().AppendElement("Count", "viele");
+    EXPECT_FALSE(doc.Validate(Path("test.xsd"), &messages));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.join("\n").contains("Count")) << messages.join("\n").toStdString();
+
+    WriteAll(Path("broken.xsd"), "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element");
+    EXPECT_FALSE(doc.Validate(Path("broken.xsd"), &messages));
+    EXPECT_FALSE(messages.isEmpty());
+
+    EXPECT_FALSE(doc.Validate(Path("none.xsd"), &messages));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("nicht gefunden"));
+}
