@@ -39,10 +39,16 @@ void Application::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool Application::ProcessingMessages() { return g_processing; }
+bool Application::ProcessingMessages() {
+    return g_processing;
+}
 
-void Application::ShowException(const std::exception& e) { ShowErrorBox(ExceptionMessage(e)); }
+void Application::ShowException(const std::exception& e) {
+    ShowErrorBox(ExceptionMessage(e));
+}
 
-void Application::ShowUnknownException() { ShowErrorBox(QStringLiteral("Unbekannter Fehler.")); }
+void Application::ShowUnknownException() {
+    ShowErrorBox(QStringLiteral("Unbekannter Fehler."));
+}
 
 } // namespace kvx

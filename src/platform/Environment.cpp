@@ -43,7 +43,9 @@ double ScreenDpi(bool horizontal) {
 
 } // namespace
 
-QString Environment::ProgramVersion() { return QStringLiteral(KORVANEX_VERSION); }
+QString Environment::ProgramVersion() {
+    return QStringLiteral(KORVANEX_VERSION);
+}
 
 QString Environment::ProgramFolder() {
     if (!overrides().programFolder.isEmpty())
@@ -77,8 +79,12 @@ QString Environment::UserName() {
     return {};
 }
 
-double Environment::ScreenDpiX() { return ScreenDpi(true); }
-double Environment::ScreenDpiY() { return ScreenDpi(false); }
+double Environment::ScreenDpiX() {
+    return ScreenDpi(true);
+}
+double Environment::ScreenDpiY() {
+    return ScreenDpi(false);
+}
 
 QDateTime Environment::Now() {
     if (overrides().clock)
@@ -99,8 +105,12 @@ void Environment::SetScreenDpi(double x, double y) {
     overrides().dpiY = y;
 }
 
-void Environment::SetClock(std::function<QDateTime()> clock) { overrides().clock = std::move(clock); }
+void Environment::SetClock(std::function<QDateTime()> clock) {
+    overrides().clock = std::move(clock);
+}
 
-void Environment::ResetOverrides() { overrides() = Overrides(); }
+void Environment::ResetOverrides() {
+    overrides() = Overrides();
+}
 
 } // namespace kvx

@@ -13,7 +13,9 @@ namespace kvx {
 
 namespace {
 
-bool IsBlank(QChar c) { return c.unicode() <= u' ' || c.unicode() == 0xA0; }
+bool IsBlank(QChar c) {
+    return c.unicode() <= u' ' || c.unicode() == 0xA0;
+}
 
 QStringView TrimBlanks(QStringView text) {
     while (!text.isEmpty() && IsBlank(text.front()))
@@ -23,7 +25,9 @@ QStringView TrimBlanks(QStringView text) {
     return text;
 }
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Checks the shape of a real and turns it into the C form with a point, so
 // that the conversion itself never sees a locale.
@@ -73,7 +77,9 @@ const std::array<QString, 12> kMonths = {
     QStringLiteral("Sep"), QStringLiteral("Okt"), QStringLiteral("Nov"), QStringLiteral("Dez"),
 };
 
-QString TwoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
+QString TwoDigits(int v) {
+    return QString::number(v).rightJustified(2, u'0');
+}
 
 } // namespace
 

@@ -49,7 +49,9 @@ FileStamp StampOf(const QString& path) {
     return s;
 }
 
-QString Fold(const QString& name) { return name.trimmed().toCaseFolded(); }
+QString Fold(const QString& name) {
+    return name.trimmed().toCaseFolded();
+}
 
 // One file is one store, whatever way the path is written.
 QString StoreKey(const QString& fileName) {
@@ -411,13 +413,21 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-QStringList IniFile::ReadSection(const QString& section) const { return store_->Keys(section); }
+QStringList IniFile::ReadSection(const QString& section) const {
+    return store_->Keys(section);
+}
 
-QStringList IniFile::ReadSections() const { return store_->SectionNames(); }
+QStringList IniFile::ReadSections() const {
+    return store_->SectionNames();
+}
 
-QStringList IniFile::ReadSectionValues(const QString& section) const { return store_->KeyValues(section); }
+QStringList IniFile::ReadSectionValues(const QString& section) const {
+    return store_->KeyValues(section);
+}
 
-bool IniFile::SectionExists(const QString& section) const { return !ReadSection(section).isEmpty(); }
+bool IniFile::SectionExists(const QString& section) const {
+    return !ReadSection(section).isEmpty();
+}
 
 bool IniFile::ValueExists(const QString& section, const QString& key) const {
     return store_->Find(section, key) != nullptr;
@@ -435,12 +445,20 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::EraseSection(const QString& section) { store_->EraseSection(section); }
+void IniFile::EraseSection(const QString& section) {
+    store_->EraseSection(section);
+}
 
-void IniFile::DeleteKey(const QString& section, const QString& key) { store_->DeleteKey(section, key); }
+void IniFile::DeleteKey(const QString& section, const QString& key) {
+    store_->DeleteKey(section, key);
+}
 
-void IniFile::UpdateFile() { store_->Flush(); }
+void IniFile::UpdateFile() {
+    store_->Flush();
+}
 
-TextEncoding IniFile::Encoding() const { return store_->Encoding(); }
+TextEncoding IniFile::Encoding() const {
+    return store_->Encoding();
+}
 
 } // namespace kvx

@@ -7,7 +7,9 @@ namespace kvx {
 
 namespace {
 
-bool IsDelimiter(QChar c) { return c == u'/' || c == u'\\'; }
+bool IsDelimiter(QChar c) {
+    return c == u'/' || c == u'\\';
+}
 
 qsizetype LastDelimiter(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
@@ -43,9 +45,13 @@ QString Paths::ExcludeTrailingDelimiter(const QString& path) {
     return path;
 }
 
-QString Paths::ExtractFilePath(const QString& path) { return path.left(LastDelimiter(path) + 1); }
+QString Paths::ExtractFilePath(const QString& path) {
+    return path.left(LastDelimiter(path) + 1);
+}
 
-QString Paths::ExtractFileName(const QString& path) { return path.mid(LastDelimiter(path) + 1); }
+QString Paths::ExtractFileName(const QString& path) {
+    return path.mid(LastDelimiter(path) + 1);
+}
 
 QString Paths::ExtractFileExt(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -75,9 +81,8 @@ QString Paths::FindCaseInsensitive(const QString& folder, const QString& relativ
         if (QFileInfo::exists(current + part)) {
             found = part;
         } else {
-            const QStringList entries =
-                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name);
+            const QStringList entries = QDir(current).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString& entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     found = entry;

@@ -13,7 +13,9 @@ namespace kvx {
 
 namespace {
 
-QWidget* ParentWindow() { return QApplication::activeWindow(); }
+QWidget* ParentWindow() {
+    return QApplication::activeWindow();
+}
 
 QString RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(ParentWindow(), request.caption);
@@ -47,7 +49,8 @@ QString QtUi::QtFilter(const QString& filter) {
         const QString description = parts[i].trimmed();
         QString patterns = parts[i + 1].trimmed();
         patterns.replace(u';', u' ');
-        filters.append(description.contains(u'(') ? description : description + QStringLiteral(" (") + patterns + u')');
+        filters.append(description.contains(u'(') ? description
+                                                  : description + QStringLiteral(" (") + patterns + u')');
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -122,9 +125,13 @@ QString QtUi::FolderName(const QString& caption, const QString& startFolder) {
     return QFileDialog::getExistingDirectory(ParentWindow(), caption, startFolder);
 }
 
-int QtUi::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+int QtUi::ExecDialog(QDialog& dialog) {
+    return dialog.exec();
+}
 
-bool QtUi::OpenMailto(const QString& link) { return QDesktopServices::openUrl(QUrl(link)); }
+bool QtUi::OpenMailto(const QString& link) {
+    return QDesktopServices::openUrl(QUrl(link));
+}
 
 void QtUi::SetBusyCursor(bool busy) {
     if (busy == busy_)

@@ -124,9 +124,13 @@ QString ScriptedUi::NextPath(PathKind kind, const FileDialogRequest& request) {
     return answer;
 }
 
-QString ScriptedUi::OpenFileName(const FileDialogRequest& request) { return NextPath(PathKind::Open, request); }
+QString ScriptedUi::OpenFileName(const FileDialogRequest& request) {
+    return NextPath(PathKind::Open, request);
+}
 
-QString ScriptedUi::SaveFileName(const FileDialogRequest& request) { return NextPath(PathKind::Save, request); }
+QString ScriptedUi::SaveFileName(const FileDialogRequest& request) {
+    return NextPath(PathKind::Save, request);
+}
 
 QString ScriptedUi::FolderName(const QString& caption, const QString& startFolder) {
     FileDialogRequest request;

@@ -34,8 +34,9 @@ void TextFile::WriteLines(const QString& path, const QStringList& lines, TextEnc
     bool ok = true;
     const QByteArray bytes = TextCodec::Encode(TextCodec::JoinLines(lines, lineBreak), encoding, &ok);
     if (!ok) {
-        throw FileError(CannotWriteMessage(path) +
-                        QStringLiteral(" Der Text enthält Zeichen, die in Windows-1252 nicht darstellbar sind."));
+        throw FileError(
+            CannotWriteMessage(path) +
+            QStringLiteral(" Der Text enthält Zeichen, die in Windows-1252 nicht darstellbar sind."));
     }
     WriteBytes(path, bytes);
 }

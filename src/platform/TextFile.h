@@ -20,7 +20,8 @@ public:
     // Replaces the file whole, every line followed by the line break. Refuses
     // (FileError) a text that the encoding cannot hold rather than writing "?".
     static void WriteLines(const QString& path, const QStringList& lines,
-                           TextEncoding encoding = TextEncoding::Windows1252, QStringView lineBreak = u"\r\n");
+                           TextEncoding encoding = TextEncoding::Windows1252,
+                           QStringView lineBreak = u"\r\n");
     // Writes a new file beside the old one and renames it over it, so that a
     // crash or a full disk never leaves half a file behind.
     static void WriteBytes(const QString& path, const QByteArray& bytes);

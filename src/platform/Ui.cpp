@@ -37,10 +37,16 @@ Ui& ui() {
     return qtUi;
 }
 
-Ui* setUi(Ui* ui) { return std::exchange(g_ui, ui); }
+Ui* setUi(Ui* ui) {
+    return std::exchange(g_ui, ui);
+}
 
-BusyCursor::BusyCursor() : ui_(ui()), previous_(ui_.BusyCursorShown()) { ui_.SetBusyCursor(true); }
+BusyCursor::BusyCursor() : ui_(ui()), previous_(ui_.BusyCursorShown()) {
+    ui_.SetBusyCursor(true);
+}
 
-BusyCursor::~BusyCursor() { ui_.SetBusyCursor(previous_); }
+BusyCursor::~BusyCursor() {
+    ui_.SetBusyCursor(previous_);
+}
 
 } // namespace kvx

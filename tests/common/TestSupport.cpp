@@ -8,6 +8,25 @@
 #include "platform/Environment.h"
 #include "platform/Ui.h"
 
+void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"';
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\r')
+            *os << "\\r";
+        else if (c == '\n')
+            *os << "\\n";
+        else if (c == '"' || c == '\\')
+            *os << '\\' << c;
+        else if (u < 0x20 || u >= 0x7F)
+            *os << "\\x"
+                << "0123456789ABCDEF"[u >> 4] << "0123456789ABCDEF"[u & 15];
+        else
+            *os << c;
+    }
+    *os << '"';
+}
+
 namespace kvxtest {
 
 namespace {
@@ -16,7 +35,8 @@ void CopyRecursively(const QString& from, const QString& to) {
     const QFileInfo info(from);
     if (info.isDir()) {
         QDir().mkpath(to);
-        for (const QString& entry : QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QString& entry :
+             QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             CopyRecursively(from + u'/' + entry, to + u'/' + entry);
         return;
     }

@@ -11,8 +11,11 @@
 
 #include "platform/ScriptedUi.h"
 
-// Lets GoogleTest print QStrings (and lists of them) readably.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+// Lets GoogleTest print QStrings (and lists of them) and byte arrays readably.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QByteArray& bytes, std::ostream* os);
 
 namespace kvxtest {
 
