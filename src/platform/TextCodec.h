@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kvx {
+
+// How a text file is stored. A file without byte-order mark is Windows-1252,
+// as the program's files have always been; UTF-8 without mark is only written
+// where a format asks for it.
+enum class TextEncoding { Windows1252, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+// Conversion between QString and the bytes of text files.
+class TextCodec {
+public:
+    // Windows-1252 with our own table (Qt has no codec for it). The five byte
+    // values that the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+    // 0x9D) map to the control characters of the same number and back, so
+    // every byte survives a round trip.
+    static QString DecodeWindows1252(const QByteArray& bytes);
+    // Characters that Windows-1252 cannot hold become "?"; *ok (when given)
+    // tells whether there was any, so that a caller can refuse or choose UTF-8.
+    static QByteArray EncodeWindows1252(const QString& text, bool* ok = nullptr);
+    static bool CanEncodeWindows1252(const QString& text);
+
+    // The encoding of a file's bytes by its byte-order mark; Windows-1252
+    // when there is none.
+    static TextEncoding EncodingOf(const QByteArray& fileBytes);
+    // A whole file's bytes as text, by its byte-order mark (which is not part
+    // of the text), else as Windows-1252. *encoding (when given) receives the
+    // encoding found, so that the file can be written back the same way.
+    static QString Decode(const QByteArray& fileBytes, TextEncoding* encoding = nullptr);
+    // The bytes of a whole file, with the byte-order mark where the encoding
+    // has one. *ok is false when a character could not be stored (only
+    // possible for Windows-1252; it is then written as "?").
+    static QByteArray Encode(const QString& text, TextEncoding encoding, bool* ok = nullptr);
+
+    // Splits at CR LF, LF and CR alike. A line break ends a line rather than
+    // starting one: "a\r\nb\r\n" gives two lines, "a\r\n\r\n" gives "a" and
+    // one empty line, the empty text gives no line at all.
+    static QStringList SplitLines(const QString& text);
+    // The opposite: every line followed by the line break.
+    static QString JoinLines(const QStringList& lines, QStringView lineBreak = u"\r\n");
+};
+
+} // namespace kvx

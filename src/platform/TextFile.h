@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "platform/TextCodec.h"
+
+namespace kvx {
+
+// Reading and writing whole text files. Failures throw FileError with a
+// German message that names the file.
+class TextFile {
+public:
+    // The file's lines (see TextCodec::SplitLines), decoded by its byte-order
+    // mark, else as Windows-1252; *encoding receives the encoding found.
+    static QStringList ReadLines(const QString& path, TextEncoding* encoding = nullptr);
+    static QByteArray ReadBytes(const QString& path);
+
+    // Replaces the file whole, every line followed by the line break. Refuses
+    // (FileError) a text that the encoding cannot hold rather than writing "?".
+    static void WriteLines(const QString& path, const QStringList& lines,
+                           TextEncoding encoding = TextEncoding::Windows1252,
+                           QStringView lineBreak = u"\r\n");
+    // Writes a new file beside the old one and renames it over it, so that a
+    // crash or a full disk never leaves half a file behind.
+    static void WriteBytes(const QString& path, const QByteArray& bytes);
+
+    static QString CannotReadMessage(const QString& path);
+    static QString CannotWriteMessage(const QString& path);
+};
+
+} // namespace kvx

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+#include "platform/ScriptedUi.h"
+
+// Lets GoogleTest print QStrings (and lists of them) and byte arrays readably.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QByteArray& bytes, std::ostream* os);
+
+namespace kvxtest {
+
+// A test's own world: a temporary program folder and temporary folder set
+// into kvx::Environment, and a ScriptedUi as the global Ui. Everything is put
+// back and removed when the sandbox goes.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Both end in "/".
+    QString ProgramFolder() const { return programFolder_; }
+    QString TempFolder() const { return tempFolder_; }
+    kvx::ScriptedUi& Ui() { return ui_; }
+
+    // Copies a file or folder of tests/fixtures (a relative path such as
+    // "platform/settings-1252.ini") into the program folder, under its own
+    // name or the target name; returns the path of the copy.
+    QString CopyFixture(const QString& fixture, const QString& target = {}) const;
+    // Writes bytes into a file below the program folder (folders are made).
+    QString WriteFile(const QString& relative, const QByteArray& bytes) const;
+    // The bytes of a file below the program folder (or of an absolute path).
+    QByteArray ReadFile(const QString& path) const;
+
+    static QString FixturePath(const QString& fixture);
+
+private:
+    QTemporaryDir root_;
+    QString programFolder_;
+    QString tempFolder_;
+    kvx::ScriptedUi ui_;
+    kvx::Ui* previousUi_ = nullptr;
+};
+
+// A fixture with a sandbox.
+class SandboxTest : public ::testing::Test {
+protected:
+    Sandbox sandbox;
+    kvx::ScriptedUi& Ui() { return sandbox.Ui(); }
+};
+
+} // namespace kvxtest
