@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <cmath>
 #include <map>
 
 #include "platform/FontMap.h"
@@ -100,7 +101,8 @@ void RasterWriter::Paint(QPainter& painter, const DisplayPage& page) {
 QImage RasterWriter::Render(const DisplayPage& page, double dpi, const PrintSetup& setup) {
     const QSizeF paper = setup.paperSize.isEmpty() ? page.size : setup.paperSize;
     const double pxPerMm = dpi / 25.4;
-    QImage image(qRound(paper.width() * pxPerMm), qRound(paper.height() * pxPerMm), QImage::Format_RGB32);
+    QImage image(int(std::ceil(paper.width() * pxPerMm - 1e-6)), int(std::ceil(paper.height() * pxPerMm - 1e-6)),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(pxPerMm * setup.scalePercent / 100, pxPerMm * setup.scalePercent / 100);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include "platform/report/DisplayList.h"
 #include "platform/report/PsWriter.h"
 
@@ -30,3 +32,6 @@ QByteArray InsertBeforePageEnd(const QByteArray& ps, int page, const QByteArray&
 QByteArray InsertAfterPageSetup(const QByteArray& ps, const QByteArray& fragment);
 
 } // namespace reportfixture
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
