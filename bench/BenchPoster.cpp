@@ -154,7 +154,9 @@ struct PosterBench {
                 return;
             }
             const int r = currentRow++;
-            time->SetText(QStringLiteral("%1:%2").arg(6 + r / 3, 2, 10, QLatin1Char('0')).arg(r % 60, 2, 10, QLatin1Char('0')));
+            time->SetText(QStringLiteral("%1:%2")
+                              .arg(6 + r / 3, 2, 10, QLatin1Char('0'))
+                              .arg(r % 60, 2, 10, QLatin1Char('0')));
             numbers[0]->SetText(QStringLiteral("ICE"));
             numbers[1]->SetText(QString::number(500 + r));
             numbers[2]->SetText(r % 2 ? QStringLiteral("IC 2%1").arg(r) : QString());

@@ -20,12 +20,9 @@ struct StandIn {
 
 // The font families the program names and what draws them here.
 const StandIn kStandIns[] = {
-    {"Arial", "Liberation Sans", nullptr},
-    {"ZA Vuve Zeze", "DejaVu Sans Condensed", nullptr},
-    {"RI Deza Vozar", "DejaVu Sans", nullptr},
-    {"ZI Raza Dedavozev", "Liberation Sans", nullptr},
-    {"Tahoma", "DejaVu Sans", nullptr},
-    {"ZR", "ZR", "ZR.ttf"},
+    {"Arial", "Liberation Sans", nullptr},     {"ZA Vuve Zeze", "DejaVu Sans Condensed", nullptr},
+    {"RI Deza Vozar", "DejaVu Sans", nullptr}, {"ZI Raza Dedavozev", "Liberation Sans", nullptr},
+    {"Tahoma", "DejaVu Sans", nullptr},        {"ZR", "ZR", "ZR.ttf"},
 };
 
 const StandIn* Find(const QString& family) {
@@ -110,7 +107,8 @@ QString FontMap::FindFile(const QString& standIn, bool bold, bool italic) const 
         bool familyMatches = false;
         FcChar8* name = nullptr;
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-            if (standIn.compare(QString::fromUtf8(reinterpret_cast<const char*>(name)), Qt::CaseInsensitive) == 0)
+            if (standIn.compare(QString::fromUtf8(reinterpret_cast<const char*>(name)),
+                                Qt::CaseInsensitive) == 0)
                 familyMatches = true;
         if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
             file = QString::fromUtf8(reinterpret_cast<const char*>(path));

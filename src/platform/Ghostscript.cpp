@@ -36,7 +36,9 @@ private:
     bool acquired_ = false;
 };
 
-int GSDLLCALL ReadNothing(void*, char*, int) { return 0; }
+int GSDLLCALL ReadNothing(void*, char*, int) {
+    return 0;
+}
 
 int GSDLLCALL WriteLog(void* handle, const char* text, int length) {
     static_cast<QByteArray*>(handle)->append(text, length);
@@ -50,7 +52,9 @@ QString LogText(const QByteArray& bytes) {
 
 } // namespace
 
-bool Ghostscript::IsBusy() { return g_running.load(); }
+bool Ghostscript::IsBusy() {
+    return g_running.load();
+}
 
 QString Ghostscript::Version() {
     gsapi_revision_t revision{};
@@ -65,8 +69,9 @@ GhostscriptResult Ghostscript::Run(const QStringList& arguments) {
     RunGuard guard;
     if (!guard.Acquired()) {
         result.code = -1;
-        result.message = QStringLiteral("Ghostscript wird bereits ausgeführt. Bitte warten Sie, bis die laufende "
-                                        "Umwandlung beendet ist.");
+        result.message =
+            QStringLiteral("Ghostscript wird bereits ausgeführt. Bitte warten Sie, bis die laufende "
+                           "Umwandlung beendet ist.");
         return result;
     }
 
@@ -139,8 +144,8 @@ GhostscriptResult Ghostscript::ConvertToPdf(const QString& psFile, const QString
     // Reserve a unique name beside the target; Ghostscript writes into it.
     QString partial;
     {
-        QTemporaryFile reserve(target.absoluteDir().filePath(target.completeBaseName() +
-                                                             QStringLiteral(".XXXXXX.part")));
+        QTemporaryFile reserve(
+            target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral(".XXXXXX.part")));
         reserve.setAutoRemove(false);
         if (!reserve.open()) {
             result.code = -1;

@@ -13,7 +13,9 @@ std::unique_ptr<TextMeasure>& Installed() {
 
 } // namespace
 
-const TextMeasure& TextMeasure::Instance() { return *Installed(); }
+const TextMeasure& TextMeasure::Instance() {
+    return *Installed();
+}
 
 void TextMeasure::Install(std::unique_ptr<TextMeasure> measure) {
     Installed() = measure ? std::move(measure) : std::make_unique<FontFileTextMeasure>();

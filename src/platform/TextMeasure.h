@@ -24,7 +24,9 @@ public:
     virtual double DescentPoints(const TextFont& font) const = 0;
 
     double LineHeightPoints(const TextFont& font) const { return AscentPoints(font) + DescentPoints(font); }
-    double WidthMm(const TextFont& font, const QString& text) const { return WidthPoints(font, text) * 25.4 / 72; }
+    double WidthMm(const TextFont& font, const QString& text) const {
+        return WidthPoints(font, text) * 25.4 / 72;
+    }
     // Width in pixels of a 96-dpi screen: the unit of the program's text
     // widths (3.78 pixels per millimetre).
     double WidthScreenPixels(const TextFont& font, const QString& text) const {

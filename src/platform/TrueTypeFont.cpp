@@ -20,8 +20,12 @@ quint16 U16(const QByteArray& d, qsizetype at) {
         return 0;
     return quint16((quint8(d[at]) << 8) | quint8(d[at + 1]));
 }
-qint16 S16(const QByteArray& d, qsizetype at) { return qint16(U16(d, at)); }
-quint32 U32(const QByteArray& d, qsizetype at) { return (quint32(U16(d, at)) << 16) | U16(d, at + 2); }
+qint16 S16(const QByteArray& d, qsizetype at) {
+    return qint16(U16(d, at));
+}
+quint32 U32(const QByteArray& d, qsizetype at) {
+    return (quint32(U16(d, at)) << 16) | U16(d, at + 2);
+}
 
 void Put16(QByteArray& d, qsizetype at, quint16 v) {
     d[at] = char(v >> 8);
@@ -85,7 +89,8 @@ QByteArray TrueTypeFont::Table(const char* tag) const {
 }
 
 bool TrueTypeFont::Parse(QString* error) {
-    const QString bad = QStringLiteral("Die Schriftdatei \"%1\" ist keine brauchbare TrueType-Schrift.").arg(file_);
+    const QString bad =
+        QStringLiteral("Die Schriftdatei \"%1\" ist keine brauchbare TrueType-Schrift.").arg(file_);
     const quint32 version = U32(data_, 0);
     if (version != 0x00010000 && version != Tag("true")) {
         Fail(error, bad);
@@ -111,7 +116,8 @@ bool TrueTypeFont::Parse(QString* error) {
     const QByteArray head = Table("head");
     unitsPerEm_ = std::max<int>(16, U16(head, 18));
     const double em = unitsPerEm_;
-    bboxEm_ = QRectF(QPointF(S16(head, 36) / em, S16(head, 38) / em), QPointF(S16(head, 40) / em, S16(head, 42) / em));
+    bboxEm_ = QRectF(QPointF(S16(head, 36) / em, S16(head, 38) / em),
+                     QPointF(S16(head, 40) / em, S16(head, 42) / em));
     longLoca_ = S16(head, 50) == 1;
     glyphCount_ = U16(Table("maxp"), 4);
 
@@ -301,8 +307,8 @@ std::vector<QByteArray> TrueTypeFont::Type42Strings(const std::set<int>& wanted)
     glyphStarts.push_back(glyf.size());
 
     QByteArray head = Table("head");
-    Put32(head, 8, 0);    // checkSumAdjustment, set below
-    Put16(head, 50, 1);   // long loca
+    Put32(head, 8, 0);  // checkSumAdjustment, set below
+    Put16(head, 50, 1); // long loca
     QByteArray maxp = Table("maxp");
 
     struct Out {

@@ -50,10 +50,12 @@ TEST(Fonts, EveryFamilyOfTheProgramHasItsStandIn) {
 
 TEST(Fonts, ArialIsMeasuredWithArialsMetrics) {
     // Liberation Sans is Arial's metric twin: H 722, e 556, l 222, o 556 per 1000.
-    EXPECT_NEAR(TextMeasure::Instance().WidthPoints(TextFont{QStringLiteral("Arial"), 10}, QStringLiteral("Hello")),
-                22.78, 0.01);
+    EXPECT_NEAR(
+        TextMeasure::Instance().WidthPoints(TextFont{QStringLiteral("Arial"), 10}, QStringLiteral("Hello")),
+        22.78, 0.01);
     // The program's text widths are 96-dpi screen pixels: 4/3 of the points.
-    EXPECT_NEAR(TextMeasure::Instance().WidthScreenPixels(TextFont{QStringLiteral("Arial"), 12}, QStringLiteral("Hello")),
+    EXPECT_NEAR(TextMeasure::Instance().WidthScreenPixels(TextFont{QStringLiteral("Arial"), 12},
+                                                          QStringLiteral("Hello")),
                 22.78 * 1.2 * 4 / 3, 0.02);
     // No kerning: "AV" is as wide as "A" and "V" apart.
     const TextFont arial{QStringLiteral("Arial"), 100};
@@ -71,7 +73,8 @@ TEST(Fonts, ScreenAndPostScriptPictogramFontsHoldTheSameGlyphs) {
     ASSERT_TRUE(pfa.contains("/FontName /REVIVoraza def"));
     ASSERT_TRUE(pfa.contains("currentfile eexec"));
     QSet<int> encoded;
-    const QRegularExpression put(QStringLiteral("^dup (\\d+) /\\S+ put"), QRegularExpression::MultilineOption);
+    const QRegularExpression put(QStringLiteral("^dup (\\d+) /\\S+ put"),
+                                 QRegularExpression::MultilineOption);
     for (auto it = put.globalMatch(QString::fromLatin1(pfa)); it.hasNext();)
         encoded.insert(it.next().captured(1).toInt());
     for (QChar ch : kPictogramLetters + kHeadsAndArrows + kMarks) {

@@ -56,7 +56,8 @@ TEST(Ghostscript, BrokenPostScriptFailsAndLeavesNoPdf) {
         QByteArray text;
     };
     const Case cases[] = {
-        {"undefined operator", "%!PS\n/Helvetica findfont 12 scalefont setfont 72 72 moveto nosuchop showpage\n"},
+        {"undefined operator",
+         "%!PS\n/Helvetica findfont 12 scalefont setfont 72 72 moveto nosuchop showpage\n"},
         {"stack underflow", "%!PS\nnewpath 10 moveto showpage\n"},
         {"unterminated string", "%!PS\n72 72 moveto (never closed showpage\n"},
     };
@@ -140,19 +141,21 @@ TEST(Ghostscript, SecondRunWhileOneIsGoingOnIsRefused) {
 
     kvx::GhostscriptResult first;
     std::thread runner([&] {
-        first = kvx::Ghostscript::Run({QStringLiteral("gs"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                                       QStringLiteral("-sDEVICE=nullpage"), ps});
+        first = kvx::Ghostscript::Run({QStringLiteral("gs"), QStringLiteral("-dNOPAUSE"),
+                                       QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=nullpage"), ps});
     });
     for (int i = 0; i < 1000 && !kvx::Ghostscript::IsBusy(); ++i)
         QThread::msleep(10);
     ASSERT_TRUE(kvx::Ghostscript::IsBusy());
 
-    const kvx::GhostscriptResult second = kvx::Ghostscript::ConvertToPdf(ps, dir.filePath(QStringLiteral("x.pdf")));
+    const kvx::GhostscriptResult second =
+        kvx::Ghostscript::ConvertToPdf(ps, dir.filePath(QStringLiteral("x.pdf")));
 
     WriteText(flag, "");
     runner.join();
     EXPECT_FALSE(second.ok);
-    EXPECT_TRUE(second.message.contains(QStringLiteral("bereits ausgeführt"))) << second.message.toStdString();
+    EXPECT_TRUE(second.message.contains(QStringLiteral("bereits ausgeführt")))
+        << second.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.pdf"))));
     EXPECT_TRUE(first.ok) << first.log.toStdString();
     EXPECT_FALSE(kvx::Ghostscript::IsBusy());

@@ -25,11 +25,11 @@ const char* const kIsoLatin1[256] = {
 // Glyph names whose character is not the code they stand at in ISO Latin 1.
 const std::map<QByteArray, char32_t>& SpecialNames() {
     static const std::map<QByteArray, char32_t> names = {
-        {"quoteright", 0x2019}, {"quoteleft", 0x2018}, {"minus", 0x2212}, {"quotesingle", 0x27},
-        {"hyphen", 0x2D},       {"grave", 0x60},       {"dotlessi", 0x131}, {"acute", 0xB4},
-        {"circumflex", 0x2C6},  {"tilde", 0x2DC},      {"macron", 0xAF},   {"breve", 0x2D8},
-        {"dotaccent", 0x2D9},   {"dieresis", 0xA8},    {"ring", 0x2DA},    {"cedilla", 0xB8},
-        {"hungarumlaut", 0x2DD}, {"ogonek", 0x2DB},    {"caron", 0x2C7},   {"space", 0x20},
+        {"quoteright", 0x2019},  {"quoteleft", 0x2018}, {"minus", 0x2212},   {"quotesingle", 0x27},
+        {"hyphen", 0x2D},        {"grave", 0x60},       {"dotlessi", 0x131}, {"acute", 0xB4},
+        {"circumflex", 0x2C6},   {"tilde", 0x2DC},      {"macron", 0xAF},    {"breve", 0x2D8},
+        {"dotaccent", 0x2D9},    {"dieresis", 0xA8},    {"ring", 0x2DA},     {"cedilla", 0xB8},
+        {"hungarumlaut", 0x2DD}, {"ogonek", 0x2DB},     {"caron", 0x2C7},    {"space", 0x20},
     };
     return names;
 }
@@ -68,7 +68,9 @@ QByteArray BaseName(int code) {
     return ".notdef";
 }
 
-bool IsFreeSlot(int code) { return (code >= 1 && code <= 31) || (code >= 127 && code <= 159); }
+bool IsFreeSlot(int code) {
+    return (code >= 1 && code <= 31) || (code >= 127 && code <= 159);
+}
 
 struct FontUse {
     const FontFace* face = nullptr;
@@ -88,8 +90,9 @@ struct FontUse {
             if (next >= 256)
                 break; // more special characters than free codes: they print as "?"
             extraSlots[ch] = next;
-            encoding[next] = ch <= 0xFFFF ? "uni" + QByteArray::number(uint(ch), 16).toUpper().rightJustified(4, '0')
-                                          : "u" + QByteArray::number(uint(ch), 16).toUpper();
+            encoding[next] = ch <= 0xFFFF
+                                 ? "uni" + QByteArray::number(uint(ch), 16).toUpper().rightJustified(4, '0')
+                                 : "u" + QByteArray::number(uint(ch), 16).toUpper();
             ++next;
         }
     }
@@ -136,7 +139,9 @@ private:
     QByteArray data_;
 };
 
-QByteArray N(double v) { return PsWriter::Number(v); }
+QByteArray N(double v) {
+    return PsWriter::Number(v);
+}
 
 QByteArray Colour(const QColor& c) {
     return N(c.redF()) + ' ' + N(c.greenF()) + ' ' + N(c.blueF()) + " setrgbcolor";
@@ -186,7 +191,8 @@ void WriteFont(Out& out, const FontUse& use) {
     out.Line("/PaintType 0 def");
     out.Line("/FontMatrix [1 0 0 1 0 0] def");
     const QRectF b = font.BoundingBoxEm();
-    out.Line("/FontBBox [" + N(b.left()) + ' ' + N(b.top()) + ' ' + N(b.right()) + ' ' + N(b.bottom()) + "] def");
+    out.Line("/FontBBox [" + N(b.left()) + ' ' + N(b.top()) + ' ' + N(b.right()) + ' ' + N(b.bottom()) +
+             "] def");
     out.Line("/Encoding 256 array");
     out.Line("0 1 255 {1 index exch /.notdef put} for");
     for (int c = 0; c < 256; ++c)
@@ -324,8 +330,8 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                     const QRectF in = r.adjusted(w / 2, w / 2, -w / 2, -w / 2);
                     out.Line(Colour(item.penColor) + ' ' + N(w) + " setlinewidth");
                     out.Line(ellipse ? path(in) + " stroke"
-                                     : N(in.x()) + ' ' + N(in.y()) + ' ' + N(in.width()) + ' ' + N(in.height()) +
-                                           " rectstroke");
+                                     : N(in.x()) + ' ' + N(in.y()) + ' ' + N(in.width()) + ' ' +
+                                           N(in.height()) + " rectstroke");
                 }
                 break;
             }
@@ -333,8 +339,8 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                 if (!item.penColor.isValid() || item.penWidth <= 0)
                     break;
                 out.Line(Colour(item.penColor) + ' ' + N(item.penWidth) + " setlinewidth");
-                out.Line("newpath " + N(item.from.x()) + ' ' + N(item.from.y()) + " moveto " + N(item.to.x()) +
-                         ' ' + N(item.to.y()) + " lineto stroke");
+                out.Line("newpath " + N(item.from.x()) + ' ' + N(item.from.y()) + " moveto " +
+                         N(item.to.x()) + ' ' + N(item.to.y()) + " lineto stroke");
                 break;
             case DisplayItem::Kind::Text: {
                 const FontFace* face = FontMap::Instance().Face(item.font);
@@ -345,8 +351,8 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                 const QByteArray select = "/" + face->postScriptName.toLatin1() + " [" + N(size) + " 0 0 " +
                                           N(-size) + " 0 0] selectfont";
                 if (item.clipped) {
-                    out.Line("gsave " + N(item.rect.x()) + ' ' + N(item.rect.y()) + ' ' + N(item.rect.width()) +
-                             ' ' + N(item.rect.height()) + " rectclip");
+                    out.Line("gsave " + N(item.rect.x()) + ' ' + N(item.rect.y()) + ' ' +
+                             N(item.rect.width()) + ' ' + N(item.rect.height()) + " rectclip");
                     currentFont.clear();
                 }
                 if (select != currentFont) {
@@ -354,8 +360,8 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                     currentFont = select;
                 }
                 out.Line(Colour(item.font.color));
-                out.Line(N(item.origin.x()) + ' ' + N(item.origin.y()) + " moveto " + EscapeBytes(u.Encode(item.text)) +
-                         " show");
+                out.Line(N(item.origin.x()) + ' ' + N(item.origin.y()) + " moveto " +
+                         EscapeBytes(u.Encode(item.text)) + " show");
                 if (item.clipped) {
                     out.Line("grestore");
                     currentFont.clear();
@@ -368,7 +374,8 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                 const QImage img = PrintableImage(item.image, item.rect.size(), scale);
                 const QByteArray w = QByteArray::number(img.width()), h = QByteArray::number(img.height());
                 out.Line("gsave " + N(item.rect.x()) + ' ' + N(item.rect.y()) + " translate " +
-                         N(item.rect.width()) + ' ' + N(item.rect.height()) + " scale /DeviceRGB setcolorspace");
+                         N(item.rect.width()) + ' ' + N(item.rect.height()) +
+                         " scale /DeviceRGB setcolorspace");
                 out.Line("<< /ImageType 1 /Width " + w + " /Height " + h +
                          " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" + w + " 0 0 " + h +
                          " 0 0] /DataSource currentfile /ASCIIHexDecode filter >> image");

@@ -101,8 +101,8 @@ void RasterWriter::Paint(QPainter& painter, const DisplayPage& page) {
 QImage RasterWriter::Render(const DisplayPage& page, double dpi, const PrintSetup& setup) {
     const QSizeF paper = setup.paperSize.isEmpty() ? page.size : setup.paperSize;
     const double pxPerMm = dpi / 25.4;
-    QImage image(int(std::ceil(paper.width() * pxPerMm - 1e-6)), int(std::ceil(paper.height() * pxPerMm - 1e-6)),
-                 QImage::Format_RGB32);
+    QImage image(int(std::ceil(paper.width() * pxPerMm - 1e-6)),
+                 int(std::ceil(paper.height() * pxPerMm - 1e-6)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(pxPerMm * setup.scalePercent / 100, pxPerMm * setup.scalePercent / 100);
@@ -115,7 +115,8 @@ bool RasterWriter::WritePng(const DisplayPage& page, const QString& file, double
     if (Render(page, dpi, setup).save(file, "PNG"))
         return true;
     if (error)
-        *error = QStringLiteral("Die Bilddatei \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(file));
+        *error = QStringLiteral("Die Bilddatei \"%1\" kann nicht geschrieben werden.")
+                     .arg(QDir::toNativeSeparators(file));
     return false;
 }
 

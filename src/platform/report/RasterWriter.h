@@ -20,8 +20,8 @@ public:
     static void Paint(QPainter& painter, const DisplayPage& page);
     // The page on its paper (white), at the resolution and print scale given.
     static QImage Render(const DisplayPage& page, double dpi, const PrintSetup& setup = {});
-    static bool WritePng(const DisplayPage& page, const QString& file, double dpi, const PrintSetup& setup = {},
-                         QString* error = nullptr);
+    static bool WritePng(const DisplayPage& page, const QString& file, double dpi,
+                         const PrintSetup& setup = {}, QString* error = nullptr);
 };
 
 } // namespace kvx

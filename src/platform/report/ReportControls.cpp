@@ -46,7 +46,9 @@ void ReportContainer::Snapshot(DisplayPage& page, const QPointF& origin) const {
 
 // ---------------------------------------------------------------- control
 
-ReportControl::~ReportControl() { SetParent(nullptr); }
+ReportControl::~ReportControl() {
+    SetParent(nullptr);
+}
 
 void ReportControl::SetBounds(double left, double top, double width, double height) {
     SetLeft(left);
@@ -80,7 +82,9 @@ void ReportControl::SendToBack() {
 
 // ---------------------------------------------------------------- label
 
-ReportLabel::ReportLabel() { SetHeight(TextMeasure::Instance().LineHeightMm(font_)); }
+ReportLabel::ReportLabel() {
+    SetHeight(TextMeasure::Instance().LineHeightMm(font_));
+}
 
 void ReportLabel::SetText(const QString& text) {
     text_ = text;
@@ -109,9 +113,13 @@ void ReportLabel::SetFontStyle(bool bold, bool italic, bool underline) {
     Fit();
 }
 
-void ReportLabel::SetFontColor(const QColor& color) { font_.color = color; }
+void ReportLabel::SetFontColor(const QColor& color) {
+    font_.color = color;
+}
 
-void ReportLabel::SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
+void ReportLabel::SetAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+}
 
 void ReportLabel::SetAutoSize(bool on) {
     autoSize_ = on;
@@ -234,14 +242,19 @@ void ReportLabel::Print(DisplayPage& page, const QPointF& origin) {
         if (font_.underline) {
             const double size = units::PointsToMm(font_.pointSize);
             const double y = top + ascent + 0.12 * size;
-            page.items.push_back(DisplayItem::LineItem(QPointF(x, y), QPointF(x + w, y), font_.color, 0.06 * size));
+            page.items.push_back(
+                DisplayItem::LineItem(QPointF(x, y), QPointF(x + w, y), font_.color, 0.06 * size));
         }
     }
 }
 
-QStringList ReportMemo::Lines() const { return Text().split(QLatin1Char('\n')); }
+QStringList ReportMemo::Lines() const {
+    return Text().split(QLatin1Char('\n'));
+}
 
-void ReportMemo::SetLines(const QStringList& lines) { SetText(lines.join(QLatin1Char('\n'))); }
+void ReportMemo::SetLines(const QStringList& lines) {
+    SetText(lines.join(QLatin1Char('\n')));
+}
 
 // ---------------------------------------------------------------- shape
 
@@ -267,12 +280,14 @@ void ReportShape::Print(DisplayPage& page, const QPointF& origin) {
     case ShapeKind::HorizontalLine:
         if (outline)
             page.items.push_back(DisplayItem::LineItem(QPointF(box.left(), box.center().y()),
-                                                       QPointF(box.right(), box.center().y()), pen_, penWidth_));
+                                                       QPointF(box.right(), box.center().y()), pen_,
+                                                       penWidth_));
         return;
     case ShapeKind::VerticalLine:
         if (outline)
             page.items.push_back(DisplayItem::LineItem(QPointF(box.center().x(), box.top()),
-                                                       QPointF(box.center().x(), box.bottom()), pen_, penWidth_));
+                                                       QPointF(box.center().x(), box.bottom()), pen_,
+                                                       penWidth_));
         return;
     }
 }
@@ -301,7 +316,8 @@ void ReportImage::Print(DisplayPage& page, const QPointF& origin) {
     }
     QPointF at = box.topLeft();
     if (center_)
-        at = QPointF(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2);
+        at = QPointF(box.left() + (box.width() - size.width()) / 2,
+                     box.top() + (box.height() - size.height()) / 2);
     DisplayItem item;
     item.kind = DisplayItem::Kind::Image;
     item.rect = QRectF(at, size);

@@ -38,8 +38,7 @@ public:
     ReportControl* FindControl(const QString& name) const;
 
     // Makes a control that this container owns and that lies on it.
-    template <class T>
-    T* Add(const QString& name = {}) {
+    template <class T> T* Add(const QString& name = {}) {
         auto control = std::make_unique<T>();
         T* raw = control.get();
         raw->SetName(name);

@@ -39,6 +39,16 @@ DisplayPage SamplePage() {
     line->SetBounds(5, 30, 170, 2);
     line->SetPenColor(QColor(0, 255, 255));
     line->SetPenWidth(1);
+    // A picture stretched into its box: orange with a blue right half.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(255, 128, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    auto* image = band->Add<ReportImage>();
+    image->SetPicture(picture);
+    image->SetStretch(true);
+    image->SetBounds(140, 40, 30, 12);
     const struct {
         const char* family;
         double size;
@@ -79,8 +89,8 @@ TEST(BackendAgreement, PainterAndPostScriptDrawTheSameListAtTheSamePlaces) {
     ASSERT_EQ(fromPdf.size(), fromPainter.size());
 
     // Every colour stands in the same box in both (within one pixel, 0.25 mm).
-    for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 255), qRgb(255, 0, 255), qRgb(0, 255, 255),
-                        qRgb(128, 0, 0), qRgb(0, 0, 128)}) {
+    for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 255), qRgb(255, 0, 255),
+                        qRgb(0, 255, 255), qRgb(128, 0, 0), qRgb(0, 0, 128), qRgb(255, 128, 0)}) {
         SCOPED_TRACE(QColor(colour).name().toStdString());
         const QRect a = pdfprobe::BoxOf(fromPdf, colour, 50), b = pdfprobe::BoxOf(fromPainter, colour, 50);
         ASSERT_FALSE(a.isNull());
@@ -90,9 +100,15 @@ TEST(BackendAgreement, PainterAndPostScriptDrawTheSameListAtTheSamePlaces) {
         EXPECT_NEAR(a.right(), b.right(), 1);
         EXPECT_NEAR(a.bottom(), b.bottom(), 1);
     }
+    // The picture's orange half: 15 x 12 mm at (150, 45) of the page.
+    const QRect orange = pdfprobe::BoxOf(fromPdf, qRgb(255, 128, 0), 50);
+    EXPECT_NEAR(orange.left() * 25.4 / dpi, 150, 0.5);
+    EXPECT_NEAR(orange.top() * 25.4 / dpi, 45, 0.5);
+    EXPECT_NEAR((orange.right() + 1) * 25.4 / dpi, 165, 0.5);
     // The black title: the same ink box.
     const QRect titleArea(0, int(44 / 25.4 * dpi), fromPdf.width(), int(14 / 25.4 * dpi));
-    const QRect a = pdfprobe::InkBox(fromPdf, titleArea, 100), b = pdfprobe::InkBox(fromPainter, titleArea, 100);
+    const QRect a = pdfprobe::InkBox(fromPdf, titleArea, 100),
+                b = pdfprobe::InkBox(fromPainter, titleArea, 100);
     EXPECT_NEAR(a.left(), b.left(), 1);
     EXPECT_NEAR(a.right(), b.right(), 1);
     EXPECT_NEAR(a.top(), b.top(), 1);

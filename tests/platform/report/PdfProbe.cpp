@@ -24,29 +24,31 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 
 int PageCount(const QString& pdfFile) {
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdfFile});
-    const auto m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-                       .match(info);
+    const auto m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 QSizeF PageSizePoints(const QString& pdfFile, int page) {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
-                                                             QStringLiteral("-l"), QString::number(page), pdfFile});
+    const QString info =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                            QString::number(page), pdfFile});
     const auto m = QRegularExpression(QStringLiteral("size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 QString Text(const QString& pdfFile) {
-    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfFile,
-                                                 QStringLiteral("-")});
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")});
 }
 
 QImage Render(const QString& pdfFile, int dpi, int page, bool gray) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                     QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
-                     QStringLiteral("-singlefile")};
+    QStringList args{QStringLiteral("-r"),   QString::number(dpi),         QStringLiteral("-f"),
+                     QString::number(page),  QStringLiteral("-l"),         QString::number(page),
+                     QStringLiteral("-png"), QStringLiteral("-singlefile")};
     if (gray)
         args << QStringLiteral("-gray");
     args << pdfFile << prefix;
@@ -89,6 +91,8 @@ QRect InkBox(const QImage& image, const QRect& area, int threshold) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QRect InkBox(const QImage& image, int threshold) { return InkBox(image, image.rect(), threshold); }
+QRect InkBox(const QImage& image, int threshold) {
+    return InkBox(image, image.rect(), threshold);
+}
 
 } // namespace pdfprobe

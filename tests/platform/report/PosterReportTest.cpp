@@ -20,7 +20,8 @@ struct TestReport {
     Report report;
     int row = 0;
     QStringList times{QStringLiteral("07:05"), QStringLiteral("08:15"), QStringLiteral("09:25")};
-    QStringList destinations{QStringLiteral("Köln Hbf"), QStringLiteral("Süd-Tor"), QStringLiteral("Straße 5")};
+    QStringList destinations{QStringLiteral("Köln Hbf"), QStringLiteral("Süd-Tor"),
+                             QStringLiteral("Straße 5")};
 
     TestReport() {
         report.SetPageSize(297, 210);
@@ -114,9 +115,10 @@ TEST_F(PosterReport, TestReportBecomesPdfWithShapesWhereTheyBelongAndItsText) {
     EXPECT_NEAR(paper.height(), 210 * 72 / 25.4, 0.5);
 
     const QString text = pdfprobe::Text(pdf);
-    for (const char* expected : {"Wagenreihungsplan", "07:05", "08:15", "09:25", "Köln Hbf", "Süd-Tor", "Straße 5",
-                                 "Zeichenerklärung"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " not in:\n" << text.toStdString();
+    for (const char* expected : {"Wagenreihungsplan", "07:05", "08:15", "09:25", "Köln Hbf", "Süd-Tor",
+                                 "Straße 5", "Zeichenerklärung"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " not in:\n"
+                                                                << text.toStdString();
 
     // The red car of row 2: page x = margin 20 + 50; y = margin 10 + header 30
     // + one row 20 + 5.
@@ -133,7 +135,8 @@ TEST_F(PosterReport, TestReportBecomesPdfWithShapesWhereTheyBelongAndItsText) {
     EXPECT_NEAR(green.top() / px, 10 + 30 + 60 + 2, 0.5);
     const QRect marker = pdfprobe::BoxOf(page, qRgb(255, 0, 255), 60);
     // The glyph "T" stands on the baseline of its label in the page footer.
-    const double baseline = 210 - 10 - 15 + TextMeasure::Instance().AscentMm(TextFont{QStringLiteral("ZR"), 16});
+    const double baseline =
+        210 - 10 - 15 + TextMeasure::Instance().AscentMm(TextFont{QStringLiteral("ZR"), 16});
     EXPECT_NEAR((marker.bottom() + 1) / px, baseline, 0.5) << "the legend glyph stands in the page footer";
     if (qEnvironmentVariableIsSet("KVX_KEEP_OUTPUT"))
         page.save(QStringLiteral("/tmp/poster-test.png"));

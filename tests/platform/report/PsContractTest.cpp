@@ -28,11 +28,13 @@ DisplayPage Page(int number, QSizeF size) {
 }
 
 // A document of several pages with a label and a rectangle each.
-DisplayDocument Document(int pages, QSizeF size = QSizeF(300, 200), const QString& text = QStringLiteral("Gleis 5")) {
+DisplayDocument Document(int pages, QSizeF size = QSizeF(300, 200),
+                         const QString& text = QStringLiteral("Gleis 5")) {
     DisplayDocument doc;
     for (int p = 1; p <= pages; ++p) {
         DisplayPage page = Page(p, size);
-        page.items.push_back(DisplayItem::TextItem(QPointF(20, 30), TextFont{QStringLiteral("Arial"), 20}, text));
+        page.items.push_back(
+            DisplayItem::TextItem(QPointF(20, 30), TextFont{QStringLiteral("Arial"), 20}, text));
         page.items.push_back(DisplayItem::FilledRect(QRectF(20, 150, 40, 20), QColor(0, 0, 255)));
         doc.pages.push_back(page);
     }
@@ -55,9 +57,9 @@ QRectF MmBox(const QRect& pixels, double dpi) {
 // A class box of the car marks, written as the post-processor writes it: left
 // half at x, the box 5 units high and 10.75 units above y.
 QByteArray ClassBoxFragment(double x, double y, double w, const char* rgb) {
-    return " gsave \n 72 2.54 div dup scale \nnewpath \n" + PsWriter::Number(x) + ' ' + PsWriter::Number(y - 10.75) +
-           " moveto \n0 -5 rlineto \n" + PsWriter::Number(w * 0.5) + " 0 rlineto \n0 5 rlineto \nclosepath \n" +
-           rgb + " setrgbcolor \nfill \ngrestore \n";
+    return " gsave \n 72 2.54 div dup scale \nnewpath \n" + PsWriter::Number(x) + ' ' +
+           PsWriter::Number(y - 10.75) + " moveto \n0 -5 rlineto \n" + PsWriter::Number(w * 0.5) +
+           " 0 rlineto \n0 5 rlineto \nclosepath \n" + rgb + " setrgbcolor \nfill \ngrestore \n";
 }
 
 } // namespace
@@ -86,7 +88,8 @@ TEST_F(PsContract, EveryPageHasOneSetupMarkerAndEndsWithTheCountedPageMarker) {
 }
 
 TEST_F(PsContract, OutputIsSevenBitAsciiWithCrLfLineEnds) {
-    const QByteArray ps = PsWriter().Write(Document(2, QSizeF(300, 200), QStringLiteral("Grüße aus Łódź – 5 €")));
+    const QByteArray ps =
+        PsWriter().Write(Document(2, QSizeF(300, 200), QStringLiteral("Grüße aus Łódź – 5 €")));
     for (qsizetype i = 0; i < ps.size(); ++i) {
         const uchar c = uchar(ps[i]);
         ASSERT_LT(c, 128) << "byte " << i;
@@ -102,9 +105,11 @@ TEST_F(PsContract, OutputIsSevenBitAsciiWithCrLfLineEnds) {
 TEST_F(PsContract, CharactersBeyondLatin1PrintAndAreFoundInThePdf) {
     QTemporaryDir dir;
     const QString pdf = reportfixture::ToPdf(
-        dir, QStringLiteral("text"), PsWriter().Write(Document(1, QSizeF(300, 200), QStringLiteral("Łódź – 5 € (Süd)"))));
+        dir, QStringLiteral("text"),
+        PsWriter().Write(Document(1, QSizeF(300, 200), QStringLiteral("Łódź – 5 € (Süd)"))));
     ASSERT_FALSE(pdf.isEmpty());
-    EXPECT_TRUE(pdfprobe::Text(pdf).contains(QStringLiteral("Łódź – 5 € (Süd)"))) << pdfprobe::Text(pdf).toStdString();
+    EXPECT_TRUE(pdfprobe::Text(pdf).contains(QStringLiteral("Łódź – 5 € (Süd)")))
+        << pdfprobe::Text(pdf).toStdString();
 }
 
 TEST_F(PsContract, FragmentsAtBothMarkersLandWhereTheirConstantsSay) {
@@ -114,17 +119,18 @@ TEST_F(PsContract, FragmentsAtBothMarkersLandWhereTheirConstantsSay) {
     // it redefines showpage and calls it, which must not end the page.
     const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 50 20\r\n"
                            "0 0.6 0 setrgbcolor 0 0 50 20 rectfill\r\nshowpage\r\n";
-    const QByteArray background = " \n\n\n %% VALDERN EPS IMPORT START \n gsave \n 72 2.54 div dup scale \n"
-                                  " 0 0 moveto \n 10 100 translate \n 1 1 scale \n 180 rotate \n -1 1 scale \n"
-                                  " /showpage { } def \n %%EPS \n \n" +
-                                  eps + "\n\n %% EPS \n grestore \n showpage \n %%EOF \n %% VALDERN EPS IMPORT ENDE \n";
+    const QByteArray background =
+        " \n\n\n %% VALDERN EPS IMPORT START \n gsave \n 72 2.54 div dup scale \n"
+        " 0 0 moveto \n 10 100 translate \n 1 1 scale \n 180 rotate \n -1 1 scale \n"
+        " /showpage { } def \n %%EPS \n \n" +
+        eps + "\n\n %% EPS \n grestore \n showpage \n %%EOF \n %% VALDERN EPS IMPORT ENDE \n";
     ps = reportfixture::InsertAfterPageSetup(ps, background);
     // Car marks before the end of page 2 only: a red and a blue half.
     ps = reportfixture::InsertBeforePageEnd(ps, 2, ClassBoxFragment(100, 60, 20, "1 0 0"));
-    ps = reportfixture::InsertBeforePageEnd(
-        ps, 2,
-        " gsave \n 72 2.54 div dup scale \nnewpath \n110 49.25 moveto \n0 -5 rlineto \n9.1 0 rlineto \n0 5 rlineto \n"
-        "closepath \n0 0 1 setrgbcolor \nfill \ngrestore \n");
+    ps = reportfixture::InsertBeforePageEnd(ps, 2,
+                                            " gsave \n 72 2.54 div dup scale \nnewpath \n110 49.25 moveto "
+                                            "\n0 -5 rlineto \n9.1 0 rlineto \n0 5 rlineto \n"
+                                            "closepath \n0 0 1 setrgbcolor \nfill \ngrestore \n");
 
     QTemporaryDir dir;
     const QString pdf = reportfixture::ToPdf(dir, QStringLiteral("fragments"), ps);
@@ -154,7 +160,9 @@ TEST_F(PsContract, FragmentsAtBothMarkersLandWhereTheirConstantsSay) {
         EXPECT_NEAR(r.top(), 44.25 * kUnitMm, 0.5);
         EXPECT_NEAR(r.bottom(), 49.25 * kUnitMm, 0.5);
         // The blue half lies right of it (the report's own blue rectangle is far below).
-        const QRectF b = MmBox(pdfprobe::BoxOf(image.copy(0, 0, image.width(), int(100 / 25.4 * dpi)), qRgb(0, 0, 255), 40), dpi);
+        const QRectF b = MmBox(
+            pdfprobe::BoxOf(image.copy(0, 0, image.width(), int(100 / 25.4 * dpi)), qRgb(0, 0, 255), 40),
+            dpi);
         EXPECT_NEAR(b.left(), 110 * kUnitMm, 0.5);
         EXPECT_NEAR(b.right(), 119.1 * kUnitMm, 0.5);
     }
@@ -196,10 +204,11 @@ TEST_F(PsContract, InsertedPictogramFontDrawsItsGlyphsOnEveryPage) {
     // A large pictogram as the car marks draw it: box corner (bx, y - 11.5),
     // glyph at (bx, y - 11.5) in size 3.5, upright through "180 rotate -1 1 scale".
     auto glyph = [](const char* letter, double x, double y) {
-        return QByteArray(" gsave \n 72 2.54 div dup scale \n/REVIVoraza findfont \n3.5 scalefont \nsetfont \n"
-                          "0 0 0 setrgbcolor \n") +
-               PsWriter::Number(x) + ' ' + PsWriter::Number(y - 11.5) + " moveto \n 180 rotate \n -1 1 scale \n(" +
-               letter + ") show \n grestore \n";
+        return QByteArray(
+                   " gsave \n 72 2.54 div dup scale \n/REVIVoraza findfont \n3.5 scalefont \nsetfont \n"
+                   "0 0 0 setrgbcolor \n") +
+               PsWriter::Number(x) + ' ' + PsWriter::Number(y - 11.5) +
+               " moveto \n 180 rotate \n -1 1 scale \n(" + letter + ") show \n grestore \n";
     };
     ps = reportfixture::InsertBeforePageEnd(ps, 1, glyph("A", 150, 100) + glyph("Z", 160, 100));
     ps = reportfixture::InsertBeforePageEnd(ps, 2, glyph("p", 150, 100));
@@ -239,14 +248,15 @@ TEST_F(PsContract, ArialIsDefinedForFragmentsAndTakesLatin1ReEncoding) {
     QByteArray ps = PsWriter().Write(doc);
     // The extra destination of a car, as the marks write it: 8-bit text in a
     // font re-encoded to ISO Latin 1.
-    const QByteArray fragment = " gsave \n 72 2.54 div dup scale \n/Arial findfont \ndup length dict begin  \n"
-                                "{def} forall \n/Encoding ISOLatin1Encoding def \ncurrentdict \nend  \n"
-                                "/Arial-ISOLatin1 exch definefont \n3 scalefont \nsetfont \n0 0 0 setrgbcolor \n"
-                                "100 80 moveto \n 180 rotate \n -1 1 scale \n(M\xfc"
-                                "nchen Stra\xdf"
-                                "e) show \n grestore \n"
-                                " gsave \n 72 2.54 div dup scale \n/Arial findfont \n3 scalefont \nsetfont \n"
-                                "100 100 moveto \n 180 rotate \n -1 1 scale \n(1234) show \n grestore \n";
+    const QByteArray fragment =
+        " gsave \n 72 2.54 div dup scale \n/Arial findfont \ndup length dict begin  \n"
+        "{def} forall \n/Encoding ISOLatin1Encoding def \ncurrentdict \nend  \n"
+        "/Arial-ISOLatin1 exch definefont \n3 scalefont \nsetfont \n0 0 0 setrgbcolor \n"
+        "100 80 moveto \n 180 rotate \n -1 1 scale \n(M\xfc"
+        "nchen Stra\xdf"
+        "e) show \n grestore \n"
+        " gsave \n 72 2.54 div dup scale \n/Arial findfont \n3 scalefont \nsetfont \n"
+        "100 100 moveto \n 180 rotate \n -1 1 scale \n(1234) show \n grestore \n";
     ps = reportfixture::InsertBeforePageEnd(ps, 1, fragment);
 
     QTemporaryDir dir;
@@ -305,9 +315,9 @@ TEST_F(PsContract, TextWidthsOfTheMeasuringServiceAreThoseOfTheEmbeddedFonts) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("widths.ps"));
     reportfixture::WriteFile(file, ps + query);
-    const GhostscriptResult r = Ghostscript::Run({QStringLiteral("gs"), QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                                                  QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                                                  QStringLiteral("-sDEVICE=nullpage"), file});
+    const GhostscriptResult r = Ghostscript::Run(
+        {QStringLiteral("gs"), QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+         QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), file});
     ASSERT_TRUE(r.ok) << r.log.toStdString();
     QStringList numbers;
     for (const QString& line : r.log.split(QLatin1Char('\n')))
@@ -352,11 +362,14 @@ TEST_F(PsContract, CarPicturesOfEachPosterWidthStandInTheirTrainRows) {
             const double rowTop = poster.startTop + poster.trainStep * k;
             ps = reportfixture::InsertBeforePageEnd(
                 ps, 1,
-                "\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n gsave \n 72 2.54 div dup scale \n 0 0 moveto \n " +
+                "\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n gsave \n 72 2.54 div dup scale \n 0 0 moveto "
+                "\n " +
                     PsWriter::Number(30 + 10 * k) + ' ' + PsWriter::Number(rowTop) +
                     " translate \n 1 1 scale \n 180 rotate \n -1 1 scale \n /showpage { } def \n %%EPS \n"
-                    "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 4 2\r\n1 0 0 setrgbcolor 0 0 4 2 rectfill\r\n"
-                    "showpage\r\n\n %% EPS \n grestore \n showpage \n %%EOF \n %% VALDERN EPS IMPORT ENDE \n");
+                    "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 4 2\r\n1 0 0 setrgbcolor 0 0 4 2 "
+                    "rectfill\r\n"
+                    "showpage\r\n\n %% EPS \n grestore \n showpage \n %%EOF \n %% VALDERN EPS IMPORT ENDE "
+                    "\n");
         }
         QTemporaryDir dir;
         const QString pdf = reportfixture::ToPdf(dir, QStringLiteral("rows"), ps);

@@ -104,7 +104,8 @@ struct PosterFlow {
                 return;
             }
             // The page is full when the rows printed so far fill every page begun.
-            if (report.PageCount() > 0 && double(currentRow) / report.PageCount() == maxTrainCount && !collective) {
+            if (report.PageCount() > 0 && double(currentRow) / report.PageCount() == maxTrainCount &&
+                !collective) {
                 more = false;
                 return;
             }
@@ -165,8 +166,8 @@ TEST_F(ReportEngine, CollectivePosterPutsTrackBlocksOneAfterAnother) {
     const DisplayDocument doc = flow.report.Print();
 
     ASSERT_EQ(doc.pages.size(), 1u);
-    EXPECT_EQ(Texts(doc.pages[0]), (QStringList{"header 1", "A1", "A2", "footer", "header 2", "B1", "B2", "B3",
-                                                "footer", "legend"}));
+    EXPECT_EQ(Texts(doc.pages[0]), (QStringList{"header 1", "A1", "A2", "footer", "header 2", "B1", "B2",
+                                                "B3", "footer", "legend"}));
 }
 
 TEST_F(ReportEngine, BandThatDoesNotFitStartsTheNextPageAboveTheCurrentFooterHeight) {

@@ -9,9 +9,13 @@
 
 namespace reportfixture {
 
-void UseProgramFonts() { kvx::FontMap::Instance().AddFontFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/fonts")); }
+void UseProgramFonts() {
+    kvx::FontMap::Instance().AddFontFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/fonts"));
+}
 
-QString PictogramFontFile() { return QStringLiteral(KORVANEX_PROGRAM_DIR "/REVIVoraza.pfa"); }
+QString PictogramFontFile() {
+    return QStringLiteral(KORVANEX_PROGRAM_DIR "/REVIVoraza.pfa");
+}
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);

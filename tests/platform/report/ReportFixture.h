@@ -34,4 +34,6 @@ QByteArray InsertAfterPageSetup(const QByteArray& ps, const QByteArray& fragment
 } // namespace reportfixture
 
 // Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
