@@ -20,9 +20,11 @@ struct StandIn {
 
 // The font families the program names and what draws them here.
 const StandIn kStandIns[] = {
-    {"Arial", "Liberation Sans", nullptr},     {"ZA Vuve Zeze", "DejaVu Sans Condensed", nullptr},
-    {"RI Deza Vozar", "DejaVu Sans", nullptr}, {"ZI Raza Dedavozev", "Liberation Sans", nullptr},
-    {"Tahoma", "DejaVu Sans", nullptr},        {"ZR", "ZR", "ZR.ttf"},
+    {"Arial", "Liberation Sans", nullptr},
+    {"ZA Vuve Zeze", "DejaVu Sans Condensed", nullptr},
+    {"RI Deza Vozar", "DejaVu Sans", nullptr},
+    {"ZI Raza Dedavozev", "Liberation Sans", nullptr},
+    {"ZR", "ZR", "ZR.ttf"},
 };
 
 const StandIn* Find(const QString& family) {

@@ -400,7 +400,28 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
     return out.Data();
 }
 
+QStringList PsWriter::MissingFonts(const DisplayDocument& document) {
+    QStringList missing;
+    for (const DisplayPage& page : document.pages)
+        for (const DisplayItem& item : page.items)
+            if (item.kind == DisplayItem::Kind::Text && !FontMap::Instance().Face(item.font) &&
+                !missing.contains(item.font.family))
+                missing << item.font.family;
+    if (!FontMap::Instance().Face(TextFont{}) && !missing.contains(QStringLiteral("Arial")))
+        missing << QStringLiteral("Arial");
+    return missing;
+}
+
 bool PsWriter::WriteFile(const DisplayDocument& document, const QString& file, QString* error) const {
+    const QStringList missing = MissingFonts(document);
+    if (!missing.isEmpty()) {
+        if (error)
+            *error =
+                QStringLiteral("Die PostScript-Datei \"%1\" kann nicht geschrieben werden: Für die Schrift "
+                               "\"%2\" ist keine Schriftdatei installiert.")
+                    .arg(QDir::toNativeSeparators(file), missing.first());
+        return false;
+    }
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(Write(document)) < 0 || !f.commit()) {
         if (error)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include "platform/report/DisplayList.h"
 
@@ -27,7 +28,12 @@ public:
     explicit PsWriter(PrintSetup setup = {}) : setup_(std::move(setup)) {}
 
     QByteArray Write(const DisplayDocument& document) const;
-    // Writes the file; false with a German message when it cannot be written.
+    // The font families of the document that no installed face can draw
+    // (their texts would be missing from the output).
+    static QStringList MissingFonts(const DisplayDocument& document);
+
+    // Writes the file; false with a German message when it cannot be
+    // written or a font of the document is missing.
     bool WriteFile(const DisplayDocument& document, const QString& file, QString* error = nullptr) const;
 
     // A number as PostScript wants it: "." as decimal separator, at most

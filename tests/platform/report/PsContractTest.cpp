@@ -392,3 +392,13 @@ TEST_F(PsContract, CarPicturesOfEachPosterWidthStandInTheirTrainRows) {
         }
     }
 }
+
+TEST_F(PsContract, WritingAFileReportsFailuresInsteadOfLosingText) {
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_TRUE(PsWriter::MissingFonts(Document(1)).isEmpty());
+    EXPECT_TRUE(PsWriter().WriteFile(Document(1), dir.filePath(QStringLiteral("gut.ps")), &error))
+        << error.toStdString();
+    EXPECT_FALSE(PsWriter().WriteFile(Document(1), dir.filePath(QStringLiteral("fehlt/x.ps")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
+}
