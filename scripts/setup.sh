@@ -9,7 +9,7 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libxml2-dev libxml2-utils libzip-dev libbz2-dev
-  libgs-dev ghostscript
+  libgs-dev ghostscript libfontconfig-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fonts: metric twin of Arial and the DejaVu faces; the font tools build our pictogram font

@@ -1,0 +1,190 @@
+#include "platform/Ghostscript.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <filesystem>
+#include <vector>
+
+#include <ghostscript/gserrors.h>
+#include <ghostscript/iapi.h>
+
+namespace kvx {
+
+namespace {
+
+std::atomic<bool> g_running{false};
+
+// Holds the run flag for the lifetime of one run.
+class RunGuard {
+public:
+    RunGuard() {
+        bool expected = false;
+        acquired_ = g_running.compare_exchange_strong(expected, true);
+    }
+    ~RunGuard() {
+        if (acquired_)
+            g_running.store(false);
+    }
+    bool Acquired() const { return acquired_; }
+
+private:
+    bool acquired_ = false;
+};
+
+int GSDLLCALL ReadNothing(void*, char*, int) {
+    return 0;
+}
+
+int GSDLLCALL WriteLog(void* handle, const char* text, int length) {
+    static_cast<QByteArray*>(handle)->append(text, length);
+    return length;
+}
+
+QString LogText(const QByteArray& bytes) {
+    // Ghostscript prints ASCII except for file names, which we pass as UTF-8.
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+bool Ghostscript::IsBusy() {
+    return g_running.load();
+}
+
+QString Ghostscript::Version() {
+    gsapi_revision_t revision{};
+    if (gsapi_revision(&revision, sizeof revision) != 0)
+        return {};
+    const long r = revision.revision;
+    return QStringLiteral("%1.%2.%3").arg(r / 1000).arg((r / 10) % 100, 2, 10, QLatin1Char('0')).arg(r % 10);
+}
+
+GhostscriptResult Ghostscript::Run(const QStringList& arguments) {
+    GhostscriptResult result;
+    RunGuard guard;
+    if (!guard.Acquired()) {
+        result.code = -1;
+        result.message =
+            QStringLiteral("Ghostscript wird bereits ausgeführt. Bitte warten Sie, bis die laufende "
+                           "Umwandlung beendet ist.");
+        return result;
+    }
+
+    std::vector<QByteArray> storage;
+    storage.reserve(arguments.size());
+    for (const QString& a : arguments)
+        storage.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& a : storage)
+        argv.push_back(a.data());
+
+    QByteArray log;
+    void* instance = nullptr;
+    int code = gsapi_new_instance(&instance, nullptr);
+    if (code < 0) {
+        result.code = code;
+        result.message =
+            QStringLiteral("Ghostscript konnte nicht gestartet werden (Fehlercode %1).").arg(code);
+        return result;
+    }
+    gsapi_set_stdio_with_handle(instance, ReadNothing, WriteLog, WriteLog, &log);
+    code = gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
+    if (code == 0)
+        code = gsapi_init_with_args(instance, static_cast<int>(argv.size()), argv.data());
+    // A quit (the end of a -dBATCH run) is no error.
+    const int exitCode = gsapi_exit(instance);
+    if (code == 0 || code == gs_error_Quit)
+        code = exitCode;
+    gsapi_delete_instance(instance);
+
+    result.code = code;
+    result.ok = code == 0;
+    result.log = LogText(log);
+    if (!result.ok)
+        result.message = QStringLiteral("Ghostscript hat die Verarbeitung mit einem Fehler abgebrochen "
+                                        "(Fehlercode %1).")
+                             .arg(code);
+    return result;
+}
+
+QStringList Ghostscript::PdfArguments(const QString& psFile, const QString& outputFile) {
+    QString output = outputFile;
+    output.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return {QStringLiteral("ps2pdf"),
+            QStringLiteral("-dNOPAUSE"),
+            QStringLiteral("-dBATCH"),
+            QStringLiteral("-dSAFER"),
+            QStringLiteral("-sDEVICE=pdfwrite"),
+            QStringLiteral("-sOutputFile=") + output,
+            QStringLiteral("-f"),
+            psFile};
+}
+
+GhostscriptResult Ghostscript::ConvertToPdf(const QString& psFile, const QString& pdfFile) {
+    GhostscriptResult result;
+    if (!QFileInfo(psFile).isFile()) {
+        result.code = -1;
+        result.message = QStringLiteral("Die PostScript-Datei \"%1\" wurde nicht gefunden.")
+                             .arg(QDir::toNativeSeparators(psFile));
+        return result;
+    }
+    const QFileInfo target(pdfFile);
+    if (!target.absoluteDir().exists()) {
+        result.code = -1;
+        result.message = QStringLiteral("Der Ordner \"%1\" für die PDF-Datei existiert nicht.")
+                             .arg(QDir::toNativeSeparators(target.absolutePath()));
+        return result;
+    }
+
+    // Reserve a unique name beside the target; Ghostscript writes into it.
+    QString partial;
+    {
+        QTemporaryFile reserve(
+            target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral(".XXXXXX.part")));
+        reserve.setAutoRemove(false);
+        if (!reserve.open()) {
+            result.code = -1;
+            result.message = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.")
+                                 .arg(QDir::toNativeSeparators(pdfFile));
+            return result;
+        }
+        partial = reserve.fileName();
+    }
+
+    result = Run(PdfArguments(psFile, partial));
+    if (!result.ok) {
+        QFile::remove(partial);
+        if (result.message.isEmpty() || result.code != -1)
+            result.message = QStringLiteral("Die PostScript-Datei \"%1\" konnte nicht in eine PDF-Datei "
+                                            "umgewandelt werden (Ghostscript-Fehlercode %2).")
+                                 .arg(QDir::toNativeSeparators(psFile))
+                                 .arg(result.code);
+        return result;
+    }
+    if (QFileInfo(partial).size() == 0) {
+        QFile::remove(partial);
+        result.ok = false;
+        result.message = QStringLiteral("Ghostscript hat aus \"%1\" keine Seite erzeugt.")
+                             .arg(QDir::toNativeSeparators(psFile));
+        return result;
+    }
+    // One rename replaces an older file, so the target is never half written.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                            std::filesystem::path(pdfFile.toStdU16String()), error);
+    if (error) {
+        QFile::remove(partial);
+        result.ok = false;
+        result.message = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden. Möglicherweise "
+                                        "ist sie in einem anderen Programm geöffnet.")
+                             .arg(QDir::toNativeSeparators(pdfFile));
+    }
+    return result;
+}
+
+} // namespace kvx
