@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
-
-class QMenu;
 
 namespace kvx {
 

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 
 #include <functional>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class QLineEdit;
-class QMenu;
 
 namespace kvx {
 
