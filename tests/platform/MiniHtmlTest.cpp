@@ -37,6 +37,10 @@ struct Case {
     QString backgroundFile;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string describe(const QList<HtmlLine>& lines) {
     QStringList out;
     for (const HtmlLine& line : lines) {
