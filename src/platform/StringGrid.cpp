@@ -581,12 +581,15 @@ void StringGrid::SetFixedCols(int cols) {
 
 // ---------------------------------------------------------------- selection
 
-void StringGrid::SelectRange(int left, int top, int right, int bottom) {
+bool StringGrid::SelectRange(int left, int top, int right, int bottom) {
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
+    if (!Contains(left, top) || !Contains(right, bottom))
+        return false;
     SetSelection({QRect(QPoint(left, top), QPoint(right, bottom))});
+    return true;
 }
 
 void StringGrid::SetSelection(const QList<QRect>& rects) {

@@ -163,7 +163,10 @@ public:
 
     // --- selection: a set of cell rectangles (x = column, y = row) ---
     QList<QRect> Selection() const { return selection_; }
-    void SelectRange(int left, int top, int right, int bottom); // replaces the selection
+    // Replaces the selection by one range (corners in any order). A range not
+    // wholly inside the grid selects nothing and gives false: the selection
+    // stays as it was.
+    bool SelectRange(int left, int top, int right, int bottom);
     void SetSelection(const QList<QRect>& rects);
     void AddSelection(const QRect& rect);
     void Deselect(const QRect& rect);

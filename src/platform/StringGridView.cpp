@@ -33,7 +33,9 @@ constexpr int kTextPadding = 2;
 constexpr int kBorderGrip = 3;
 constexpr int kMaxLayouts = 8192;
 
-struct FontInfo {
+} // namespace
+
+struct StringGridView::FontInfo {
     QFont font;
     qreal ascent = 0;
     qreal descent = 0;
@@ -41,24 +43,21 @@ struct FontInfo {
 };
 
 // Fonts of cell texts, made once per face, size and weight.
-const FontInfo& cellFont(const QString& face, qreal pointSize, bool bold) {
-    static QHash<QString, FontInfo> fonts;
+const StringGridView::FontInfo& StringGridView::CellFont(const QString& face, qreal pointSize, bool bold) const {
     const QString key = face + u'|' + QString::number(pointSize) + (bold ? u'b' : u'n');
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        FontInfo info;
-        info.font = QFont(face);
-        info.font.setPointSizeF(pointSize > 0 ? pointSize : 8);
-        info.font.setBold(bold);
-        info.metrics = std::make_shared<QFontMetricsF>(info.font);
-        info.ascent = info.metrics->ascent();
-        info.descent = info.metrics->descent();
-        it = fonts.insert(key, info);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        auto info = std::make_shared<FontInfo>();
+        info->font = QFont(face);
+        info->font.setPointSizeF(pointSize > 0 ? pointSize : 8);
+        info->font.setBold(bold);
+        info->metrics = std::make_shared<QFontMetricsF>(info->font);
+        info->ascent = info->metrics->ascent();
+        info->descent = info->metrics->descent();
+        it = fonts_.insert(key, info);
     }
-    return *it;
+    return **it;
 }
-
-} // namespace
 
 struct StringGridView::Layout {
     struct Run {
@@ -441,11 +440,11 @@ std::shared_ptr<const StringGridView::Layout> StringGridView::LayoutOf(const QSt
     auto layout = std::make_shared<Layout>();
     layout->backgroundFile = html.backgroundFile;
     layout->visibleText = MiniHtml::VisibleText(html);
-    const FontInfo& baseFont = cellFont(base.face, base.pointSize, base.bold);
+    const FontInfo& baseFont = CellFont(base.face, base.pointSize, base.bold);
     for (const HtmlLine& htmlLine : html.lines) {
         Layout::Line line;
         for (const HtmlRun& htmlRun : htmlLine) {
-            const FontInfo& font = cellFont(htmlRun.face, htmlRun.pointSize, htmlRun.bold);
+            const FontInfo& font = CellFont(htmlRun.face, htmlRun.pointSize, htmlRun.bold);
             Layout::Run run{font.font, htmlRun.color, htmlRun.background, htmlRun.text,
                             font.metrics->horizontalAdvance(htmlRun.text)};
             line.width += run.width;

@@ -114,6 +114,7 @@ protected:
 private:
     struct Layout;
     struct Region;
+    struct FontInfo;
     enum class Drag { None, Select, ColWidth, RowHeight };
 
     void ConnectGrid();
@@ -137,6 +138,7 @@ private:
     void PaintRegion(QPainter& painter, const QRect& clip, const Region& region);
     void PaintCell(QPainter& painter, const QRect& rect, int col, int row, const GridCell& cell);
     std::shared_ptr<const Layout> LayoutOf(const QString& text, const CellStyle& style) const;
+    const FontInfo& CellFont(const QString& face, qreal pointSize, bool bold) const;
 
     QRect SelectionBlock(const QPoint& cell) const;
     QRect ExpandForMerges(QRect cells) const;
@@ -177,6 +179,7 @@ private:
 
     QList<QRect> shownSelection_;
     mutable QHash<QString, std::shared_ptr<const Layout>> layouts_;
+    mutable QHash<QString, std::shared_ptr<FontInfo>> fonts_;
 };
 
 } // namespace kvx

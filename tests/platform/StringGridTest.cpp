@@ -399,13 +399,19 @@ TEST_F(TrackGrid, DeselectingCutsACellOutOfARange) {
 }
 
 TEST_F(TrackGrid, SelectionStaysInsideTheGrid) {
-    grid.SelectRange(0, 3, 150, 4); // right edge past the last column
+    ASSERT_TRUE(grid.SelectRange(0, 3, 99, 4));
+    // A range reaching past the grid (a train row that went) selects nothing.
+    EXPECT_FALSE(grid.SelectRange(0, 3, 100, 4));
+    EXPECT_FALSE(grid.SelectRange(7, 5, 9, 5));
     EXPECT_EQ(grid.Selection(), QList<QRect>{QRect(QPoint(0, 3), QPoint(99, 4))});
-    grid.RemoveRows(3, 2);
+    grid.AddSelection(QRect(QPoint(98, 2), QPoint(120, 2))); // added ranges are cut to the grid
+    EXPECT_TRUE(grid.IsSelected(99, 2));
+
+    grid.RemoveRows(2, 3);
     EXPECT_FALSE(grid.HasSelection());
-    grid.SetCurrentCell(5, 2);
-    grid.SetRowCount(2);
-    EXPECT_EQ(grid.CurrentRow(), 1);
+    grid.SetCurrentCell(5, 1);
+    grid.SetRowCount(1);
+    EXPECT_EQ(grid.CurrentRow(), 0);
 }
 
 // --- change reports -----------------------------------------------------------------
