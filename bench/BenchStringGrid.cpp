@@ -15,20 +15,21 @@ using kvx::StringGridView;
 namespace {
 
 const QString kTime = QStringLiteral(R"(<font face="Arial" size="10pt" >%1:34</font>)") + "\r\n";
-const QString kNumbers = QStringLiteral(R"(<font face="Arial" size="8pt" ><b>ICE</b>&nbsp;%1</font>)") + "\r\n" +
-                         R"(<font face="Arial" size="8pt" >&nbsp;</font>)" + "\r\n" +
+const QString kNumbers = QStringLiteral(R"(<font face="Arial" size="8pt" ><b>ICE</b>&nbsp;%1</font>)") +
+                         "\r\n" + R"(<font face="Arial" size="8pt" >&nbsp;</font>)" + "\r\n" +
                          R"(<font face="Arial" size="8pt" >&nbsp;</font>)" + "\r\n" +
                          R"(<font face="Arial" size="8pt" >&nbsp;</font>)" + "\r\n";
 const QString kRemarks = QStringLiteral(R"(<font face="Arial" size="8pt" >Sprinter</font>)") + "\r\n" +
-                         R"(<font face="Arial" size="8pt" >nicht Sa %1
-</font>)" + "\r\n";
-const QString kDestination = QStringLiteral(R"(<font face="Arial" size="8pt" >Fulda Kassel</font>)") + "\r\n" +
-                             R"(<b><font face="Arial" size="8pt" >Berlin</font></b>)" + "\r\n" +
+                         R"(<font face="Arial" size="8pt" >nicht Sa %1)" + "\n</font>\r\n";
+const QString kDestination = QStringLiteral(R"(<font face="Arial" size="8pt" >Fulda Kassel</font>)") +
+                             "\r\n" + R"(<b><font face="Arial" size="8pt" >Berlin</font></b>)" + "\r\n" +
                              R"(<b><font face="Arial" size="8pt" >Hbf</font></b>)" + "\r\n";
 const QString kHead = QStringLiteral(R"(<font face="ZR" size="15pt" >s</font>)") + "\r\n";
-const QString kCar = QStringLiteral(R"(<font face="Arial" size="7pt" ></font>&nbsp;<font face="Arial" size="7pt" >Mo bis Fr</font>)") +
-                     "\r\n" + R"(<font face="ZR" size="7pt" >ABq</font>)" + "\r\n" +
-                     R"(<font face="Arial" size="7pt" >%1</font>)" + "\r\n";
+const QString kCar =
+    QStringLiteral(
+        R"(<font face="Arial" size="7pt" ></font>&nbsp;<font face="Arial" size="7pt" >Mo bis Fr</font>)") +
+    "\r\n" + R"(<font face="ZR" size="7pt" >ABq</font>)" + "\r\n" +
+    R"(<font face="Arial" size="7pt" >%1</font>)" + "\r\n";
 
 QImage colourBar() {
     QImage bar(100, 50, QImage::Format_RGB32);

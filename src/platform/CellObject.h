@@ -22,8 +22,7 @@ class CellObject {
 public:
     CellObject() = default;
 
-    template <class T>
-    explicit CellObject(T* object) {
+    template <class T> explicit CellObject(T* object) {
         if (object == nullptr)
             return;
         address_ = const_cast<void*>(static_cast<const void*>(object));
@@ -36,8 +35,7 @@ public:
 
     // The object when it was linked as a T (for QObjects also as a base or
     // derived class of it) and still exists; else null.
-    template <class T>
-    T* As() const {
+    template <class T> T* As() const {
         if (address_ == nullptr)
             return nullptr;
         if constexpr (std::is_base_of_v<QObject, T>) {

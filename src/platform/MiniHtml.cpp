@@ -17,7 +17,9 @@ struct Style {
 
 class Builder {
 public:
-    explicit Builder(const HtmlRun& base) : base_(base) { fonts_.push_back({base.face, base.pointSize, base.color, base.background}); }
+    explicit Builder(const HtmlRun& base) : base_(base) {
+        fonts_.push_back({base.face, base.pointSize, base.color, base.background});
+    }
 
     void Text(QStringView text) {
         if (text.isEmpty())
@@ -32,7 +34,8 @@ public:
                 return;
             }
         }
-        line_.append(HtmlRun{text.toString(), style.face, style.pointSize, bold, style.color, style.background});
+        line_.append(
+            HtmlRun{text.toString(), style.face, style.pointSize, bold, style.color, style.background});
         lineOpen_ = true;
     }
 
@@ -272,7 +275,8 @@ HtmlText MiniHtml::Parse(const QString& html, const HtmlRun& base) {
             } else if (tagName == QLatin1String("br") && !closing) {
                 builder.Break();
             } else if (tagName == QLatin1String("body") && !closing) {
-                if (const auto it = attributes.constFind(QStringLiteral("background")); it != attributes.constEnd())
+                if (const auto it = attributes.constFind(QStringLiteral("background"));
+                    it != attributes.constEnd())
                     builder.Background(fileOfLink(*it));
             }
             i = next;

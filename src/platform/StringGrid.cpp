@@ -26,8 +26,7 @@ const CellStyle& GridCell::Style() const {
     return style ? *style : defaultStyle();
 }
 
-StringGrid::StringGrid(QObject* parent)
-    : QAbstractTableModel(parent), defaultFont_(QStringLiteral("Arial")) {
+StringGrid::StringGrid(QObject* parent) : QAbstractTableModel(parent), defaultFont_(QStringLiteral("Arial")) {
     defaultFont_.setPointSize(8);
     rows_.push_back(Row{{}, defaultRowHeight_});
     colWidths_.assign(colCount_, defaultColWidth_);
@@ -205,15 +204,15 @@ CellStyle* StringGrid::StyleForWrite(int col, int row, QPoint* base) {
     return cell->style.get();
 }
 
-#define KVX_SET_STYLE(field, value)                                                                                \
-    QPoint base;                                                                                                   \
-    CellStyle* style = StyleForWrite(col, row, &base);                                                             \
-    if (!style)                                                                                                    \
-        return false;                                                                                              \
-    if (style->field != (value)) {                                                                                 \
-        style->field = (value);                                                                                    \
-        ChangedBlock(base);                                                                                        \
-    }                                                                                                              \
+#define KVX_SET_STYLE(field, value)                                                                          \
+    QPoint base;                                                                                             \
+    CellStyle* style = StyleForWrite(col, row, &base);                                                       \
+    if (!style)                                                                                              \
+        return false;                                                                                        \
+    if (style->field != (value)) {                                                                           \
+        style->field = (value);                                                                              \
+        ChangedBlock(base);                                                                                  \
+    }                                                                                                        \
     return true;
 
 bool StringGrid::SetColor(int col, int row, const QColor& background) {
@@ -273,8 +272,8 @@ bool StringGrid::SetPicture(int col, int row, const CellPicture& picture) {
     return true;
 }
 
-bool StringGrid::SetPictureFile(int col, int row, const QString& path, bool transparent, bool stretch, int margin,
-                                Qt::Alignment alignment) {
+bool StringGrid::SetPictureFile(int col, int row, const QString& path, bool transparent, bool stretch,
+                                int margin, Qt::Alignment alignment) {
     if (!Contains(col, row))
         return false;
     const QImage image = PictureCache::Load(path);
@@ -451,7 +450,8 @@ bool StringGrid::InsertRows(int row, int count) {
     std::vector<Row> fresh(count);
     for (auto& r : fresh)
         r.height = defaultRowHeight_;
-    rows_.insert(rows_.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    rows_.insert(rows_.begin() + row, std::make_move_iterator(fresh.begin()),
+                 std::make_move_iterator(fresh.end()));
     endInsertRows();
     return true;
 }
@@ -627,9 +627,11 @@ void StringGrid::Deselect(const QRect& rect) {
         if (overlap.bottom() < r.bottom())
             rects.append(QRect(QPoint(r.left(), overlap.bottom() + 1), QPoint(r.right(), r.bottom())));
         if (overlap.left() > r.left())
-            rects.append(QRect(QPoint(r.left(), overlap.top()), QPoint(overlap.left() - 1, overlap.bottom())));
+            rects.append(
+                QRect(QPoint(r.left(), overlap.top()), QPoint(overlap.left() - 1, overlap.bottom())));
         if (overlap.right() < r.right())
-            rects.append(QRect(QPoint(overlap.right() + 1, overlap.top()), QPoint(r.right(), overlap.bottom())));
+            rects.append(
+                QRect(QPoint(overlap.right() + 1, overlap.top()), QPoint(r.right(), overlap.bottom())));
     }
     SetSelection(rects);
 }
@@ -640,7 +642,8 @@ void StringGrid::ClearSelection() {
 
 bool StringGrid::IsSelected(int col, int row) const {
     const QPoint cell(col, row);
-    return std::any_of(selection_.begin(), selection_.end(), [&](const QRect& r) { return r.contains(cell); });
+    return std::any_of(selection_.begin(), selection_.end(),
+                       [&](const QRect& r) { return r.contains(cell); });
 }
 
 bool StringGrid::IsRowSelected(int row) const {

@@ -30,10 +30,10 @@ struct CellPicture {
 
 // Look of one cell; what is unset comes from the grid's defaults.
 struct CellStyle {
-    QColor background;       // invalid: the grid's colour
-    QColor fontColor;        // invalid: black
-    QString fontName;        // empty: the grid's font
-    int fontSize = 0;        // points; 0: the grid's font
+    QColor background; // invalid: the grid's colour
+    QColor fontColor;  // invalid: black
+    QString fontName;  // empty: the grid's font
+    int fontSize = 0;  // points; 0: the grid's font
     bool bold = false;
     Qt::Alignment alignment; // 0: the grid's alignment
     bool hatch = false;      // vertical hatching in the background colour on white
@@ -91,13 +91,9 @@ public:
     // --- texts and objects ---
     QString Cell(int col, int row) const;
     bool SetCell(int col, int row, const QString& text);
-    template <class T>
-    T* Object(int col, int row) const {
-        return ObjectLink(col, row).As<T>();
-    }
+    template <class T> T* Object(int col, int row) const { return ObjectLink(col, row).As<T>(); }
     CellObject ObjectLink(int col, int row) const;
-    template <class T>
-    bool SetObject(int col, int row, T* object) {
+    template <class T> bool SetObject(int col, int row, T* object) {
         return SetObjectLink(col, row, CellObject(object));
     }
     bool SetObjectLink(int col, int row, const CellObject& object);
@@ -134,9 +130,9 @@ public:
     // overlaps are split first and the covered cells lose their own content.
     bool MergeCells(int col, int row, int cols, int rows);
     bool SplitCell(int col, int row);
-    bool IsMerged(int col, int row) const;   // part of a block of two or more cells
-    bool IsBaseCell(int col, int row) const; // not covered (also true for a single cell)
-    QPoint BaseCell(int col, int row) const; // x = column, y = row
+    bool IsMerged(int col, int row) const;    // part of a block of two or more cells
+    bool IsBaseCell(int col, int row) const;  // not covered (also true for a single cell)
+    QPoint BaseCell(int col, int row) const;  // x = column, y = row
     QRect MergedRect(int col, int row) const; // the block in cells; a single cell for an unmerged one
 
     // --- clearing ---
@@ -193,8 +189,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
-    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
-                  int destinationChild) override;
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override;
 
 Q_SIGNALS:
     void colWidthChanged(int col);

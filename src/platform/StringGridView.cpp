@@ -43,7 +43,8 @@ struct StringGridView::FontInfo {
 };
 
 // Fonts of cell texts, made once per face, size and weight.
-const StringGridView::FontInfo& StringGridView::CellFont(const QString& face, qreal pointSize, bool bold) const {
+const StringGridView::FontInfo& StringGridView::CellFont(const QString& face, qreal pointSize,
+                                                         bool bold) const {
     const QString key = face + u'|' + QString::number(pointSize) + (bold ? u'b' : u'n');
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
@@ -103,9 +104,11 @@ StringGridView::StringGridView(QWidget* parent) : QAbstractScrollArea(parent), g
 StringGridView::~StringGridView() = default;
 
 void StringGridView::ConnectGrid() {
-    connect(grid_, &StringGrid::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        UpdateCells(QRect(QPoint(topLeft.column(), topLeft.row()), QPoint(bottomRight.column(), bottomRight.row())));
-    });
+    connect(grid_, &StringGrid::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                UpdateCells(QRect(QPoint(topLeft.column(), topLeft.row()),
+                                  QPoint(bottomRight.column(), bottomRight.row())));
+            });
     const auto geometry = [this] { GeometryChanged(); };
     connect(grid_, &StringGrid::rowsInserted, this, geometry);
     connect(grid_, &StringGrid::rowsRemoved, this, geometry);
@@ -229,7 +232,8 @@ void StringGridView::UpdateScrollBars() {
     const int vMax = std::max(0, top - fr);
     verticalScrollBar()->setRange(0, vMax);
     int visibleRows = 0;
-    for (int r = std::max(fr, TopRow()); r < rows && rowPos_[r + 1] - rowPos_[TopRow()] <= availableHeight; ++r)
+    for (int r = std::max(fr, TopRow()); r < rows && rowPos_[r + 1] - rowPos_[TopRow()] <= availableHeight;
+         ++r)
         ++visibleRows;
     verticalScrollBar()->setPageStep(std::max(1, visibleRows));
 
@@ -242,7 +246,8 @@ void StringGridView::UpdateScrollBars() {
     const int hMax = std::max(0, left - fc);
     horizontalScrollBar()->setRange(0, hMax);
     int visibleCols = 0;
-    for (int c = std::max(fc, LeftCol()); c < cols && colPos_[c + 1] - colPos_[LeftCol()] <= availableWidth; ++c)
+    for (int c = std::max(fc, LeftCol()); c < cols && colPos_[c + 1] - colPos_[LeftCol()] <= availableWidth;
+         ++c)
         ++visibleCols;
     horizontalScrollBar()->setPageStep(std::max(1, visibleCols));
 }
@@ -385,7 +390,8 @@ void StringGridView::UpdateCells(const QRect& changed) {
                 continue;
             const int left = ColX(cells.left(), colScrolled);
             const int top = RowY(cells.top(), rowScrolled);
-            QRect rect(left, top, SpanWidth(cells.left(), cells.width()), SpanHeight(cells.top(), cells.height()));
+            QRect rect(left, top, SpanWidth(cells.left(), cells.width()),
+                       SpanHeight(cells.top(), cells.height()));
             if (stretchLast_ && cells.right() >= grid_->ColCount() - 1)
                 rect.setRight(view.right());
             rect = rect.intersected(view);
@@ -416,7 +422,7 @@ void StringGridView::scrollContentsBy(int, int) {
 // ---------------------------------------------------------------- painting
 
 std::shared_ptr<const StringGridView::Layout> StringGridView::LayoutOf(const QString& text,
-                                                                      const CellStyle& style) const {
+                                                                       const CellStyle& style) const {
     if (text.isEmpty())
         return nullptr;
     const QFont defaultFont = grid_->DefaultFont();
@@ -525,7 +531,8 @@ void StringGridView::PaintRegion(QPainter& painter, const QRect& clip, const Reg
                     continue;
             }
             const QRect rect = BlockRect(baseCol, baseRow, region.colScrolled, region.rowScrolled);
-            PaintCell(painter, rect, baseCol, baseRow, cell.IsCovered() ? grid_->CellAt(baseCol, baseRow) : cell);
+            PaintCell(painter, rect, baseCol, baseRow,
+                      cell.IsCovered() ? grid_->CellAt(baseCol, baseRow) : cell);
         }
     }
     painter.restore();
@@ -536,7 +543,8 @@ void StringGridView::PaintCell(QPainter& painter, const QRect& rect, int col, in
     const bool fixed = col < FrozenCols() || row < FrozenRows();
     const QRect inner = rect.adjusted(0, 0, -1, -1);
 
-    const QColor background = style.background.isValid() ? style.background : (fixed ? kFixedColor : kWindowColor);
+    const QColor background =
+        style.background.isValid() ? style.background : (fixed ? kFixedColor : kWindowColor);
     if (style.hatch) {
         painter.fillRect(inner, kWindowColor);
         painter.fillRect(inner, QBrush(background, Qt::VerPattern));
@@ -558,7 +566,8 @@ void StringGridView::PaintCell(QPainter& painter, const QRect& rect, int col, in
         if (picture.stretch)
             painter.drawImage(target, image);
         else
-            painter.drawImage(QStyle::alignedRect(Qt::LeftToRight, picture.alignment, image.size(), target), image);
+            painter.drawImage(QStyle::alignedRect(Qt::LeftToRight, picture.alignment, image.size(), target),
+                              image);
     }
 
     if (layout && !layout->lines.empty()) {
@@ -899,7 +908,8 @@ bool StringGridView::viewportEvent(QEvent* event) {
             const GridCell& data = grid_->CellAt(base.x(), base.y());
             const auto layout = LayoutOf(data.text, data.Style());
             const QRect rect = CellRect(base.x(), base.y());
-            if (layout && (layout->width + 2 * kTextPadding > rect.width() || layout->height + 2 > rect.height())) {
+            if (layout &&
+                (layout->width + 2 * kTextPadding > rect.width() || layout->height + 2 > rect.height())) {
                 QToolTip::showText(help->globalPos(), layout->visibleText, viewport(), rect);
                 return true;
             }

@@ -49,7 +49,8 @@ std::string describe(const QList<HtmlLine>& lines) {
             runs << QString("[%1|%2|%3|%4|%5|%6]")
                         .arg(r.text, r.face)
                         .arg(r.pointSize)
-                        .arg(r.bold ? "b" : "-", r.color.name(), r.background.isValid() ? r.background.name() : "");
+                        .arg(r.bold ? "b" : "-", r.color.name(),
+                             r.background.isValid() ? r.background.name() : "");
         out << runs.join(" ");
     }
     return out.join(" / ").toStdString();
@@ -71,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"time", kArial10 + "12:34</font>" + kCrLf, {{run("12:34", "Arial", 10)}}, {}},
         Case{"categories_and_numbers",
-             R"(<font face="Arial" size="8pt" ><b>ICE</b>&nbsp;599</font>)" + kCrLf + kArial8 + "&nbsp;</font>" +
-                 kCrLf + kArial8 + "&nbsp;</font>" + kCrLf + kArial8 + "IC&nbsp;2013</font>" + kCrLf,
+             R"(<font face="Arial" size="8pt" ><b>ICE</b>&nbsp;599</font>)" + kCrLf + kArial8 +
+                 "&nbsp;</font>" + kCrLf + kArial8 + "&nbsp;</font>" + kCrLf + kArial8 +
+                 "IC&nbsp;2013</font>" + kCrLf,
              {{run("ICE", "Arial", 8, true), run(kNbsp + "599", "Arial", 8)},
               {run(kNbsp, "Arial", 8)},
               {run(kNbsp, "Arial", 8)},
@@ -96,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         Case{"arrow_left_in_the_pictogram_font", kPict15 + "&lt;</font>" + kCrLf, {{run("<", "ZR", 15)}}, {}},
         Case{"car_with_picture_and_white_text_background",
-             "<body background=\"file:///tmp/VOD_TMP/Waggons/ICE/Bpmz.bmp\">\n" + kArial7White + "Köln</font>" +
-                 "&nbsp;" + kArial7White + "Mo bis Fr</font>" + kCrLf + kPict7White + "ABq</font>" + kCrLf +
-                 kArial7White + "21</font>" + kCrLf,
+             "<body background=\"file:///tmp/VOD_TMP/Waggons/ICE/Bpmz.bmp\">\n" + kArial7White +
+                 "Köln</font>" + "&nbsp;" + kArial7White + "Mo bis Fr</font>" + kCrLf + kPict7White +
+                 "ABq</font>" + kCrLf + kArial7White + "21</font>" + kCrLf,
              {{run("Köln", "Arial", 7, false, Qt::black, white), run(kNbsp, "Liberation Sans", 9),
                run("Mo bis Fr", "Arial", 7, false, Qt::black, white)},
               {run("ABq", "ZR", 7, false, Qt::black, white)},
@@ -109,20 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
              {{run("a", "Liberation Sans", 10), run("b", "Liberation Sans", 7, false, Qt::red),
                run("c", "Liberation Sans", 10), run("d", "Liberation Sans", 9)}},
              {}},
-        Case{"sizes_scaled_for_the_zoom_window", R"(<font face="Arial" size="20pt" >x</font>)",
-             {{run("x", "Arial", 20)}}, {}},
-        Case{"entities_and_a_lone_ampersand", "<b>a &amp; b &quot;c&quot; &#65;&#x42; &unknown; & x</b>",
-             {{run("a & b \"c\" AB &unknown; & x", "Liberation Sans", 9, true)}}, {}},
-        Case{"a_less_than_sign_that_starts_no_tag", "<b>x < y</b>",
-             {{run("x < y", "Liberation Sans", 9, true)}}, {}},
+        Case{"sizes_scaled_for_the_zoom_window",
+             R"(<font face="Arial" size="20pt" >x</font>)",
+             {{run("x", "Arial", 20)}},
+             {}},
+        Case{"entities_and_a_lone_ampersand",
+             "<b>a &amp; b &quot;c&quot; &#65;&#x42; &unknown; & x</b>",
+             {{run("a & b \"c\" AB &unknown; & x", "Liberation Sans", 9, true)}},
+             {}},
+        Case{"a_less_than_sign_that_starts_no_tag",
+             "<b>x < y</b>",
+             {{run("x < y", "Liberation Sans", 9, true)}},
+             {}},
         Case{"unknown_tags_are_skipped", "<i>x</i><u>y</u>", {{run("xy", "Liberation Sans", 9)}}, {}},
-        Case{"breaks_by_br_and_cr_but_not_by_a_lone_lf", "<b>a<br>b\rc\nd\r\n</b>",
+        Case{"breaks_by_br_and_cr_but_not_by_a_lone_lf",
+             "<b>a<br>b\rc\nd\r\n</b>",
              {{run("a", "Liberation Sans", 9, true)},
               {run("b", "Liberation Sans", 9, true)},
               {run("cd", "Liberation Sans", 9, true)}},
              {}},
-        Case{"unbalanced_closing_tags_change_nothing", "</b></font><b>x</b></b>y",
-             {{run("x", "Liberation Sans", 9, true), run("y", "Liberation Sans", 9)}}, {}}),
+        Case{"unbalanced_closing_tags_change_nothing",
+             "</b></font><b>x</b></b>y",
+             {{run("x", "Liberation Sans", 9, true), run("y", "Liberation Sans", 9)}},
+             {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -20,8 +20,10 @@ class Pages : public ::testing::Test {
 protected:
     void SetUp() override {
         pages.resize(600, 300);
-        QObject::connect(&pages, &PageControl::userPageChanged, [this](int index) { userChanges.append(index); });
-        QObject::connect(&pages, &PageControl::activePageChanged, [this](int index) { allChanges.append(index); });
+        QObject::connect(&pages, &PageControl::userPageChanged,
+                         [this](int index) { userChanges.append(index); });
+        QObject::connect(&pages, &PageControl::activePageChanged,
+                         [this](int index) { allChanges.append(index); });
     }
 
     QStringList Captions() const {
@@ -34,11 +36,11 @@ protected:
     void ClickTab(int index) {
         QTabBar* bar = pages.tabBar();
         const QPoint pos = bar->tabRect(index).center();
-        QMouseEvent press(QEvent::MouseButtonPress, pos, bar->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, pos, bar->mapToGlobal(pos), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, pos, bar->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, pos, bar->mapToGlobal(pos), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &release);
     }
 

@@ -27,7 +27,8 @@ struct ChangeLog {
     explicit ChangeLog(StringGrid& grid) {
         QObject::connect(&grid, &StringGrid::dataChanged, &context,
                          [this](const QModelIndex& from, const QModelIndex& to) {
-                             changes.append(QRect(QPoint(from.column(), from.row()), QPoint(to.column(), to.row())));
+                             changes.append(
+                                 QRect(QPoint(from.column(), from.row()), QPoint(to.column(), to.row())));
                          });
     }
     QObject context;

@@ -1,5 +1,5 @@
-#include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
+#include "platform/StringGrid.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -60,7 +60,8 @@ protected:
 
     void Mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, modifiers);
         QApplication::sendEvent(view.viewport(), &event);
     }
@@ -68,7 +69,8 @@ protected:
         Mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, modifiers);
         Mouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, modifiers);
     }
-    void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -152,7 +154,7 @@ TEST_F(GridView, PicturesAreStretchedAndSeeThroughWhereTheirCornerColourIs) {
     EXPECT_EQ(At(image, centre(4, 1)), QColor(Qt::red));
     EXPECT_EQ(At(image, {4 * kCol + 2, kRow + 2}), QColor(Qt::blue)); // see-through
     EXPECT_EQ(At(image, centre(5, 1)), QColor(Qt::red));
-    EXPECT_EQ(At(image, {5 * kCol + 2, kRow + 2}), QColor(Qt::white)); // not see-through
+    EXPECT_EQ(At(image, {5 * kCol + 2, kRow + 2}), QColor(Qt::white));  // not see-through
     EXPECT_EQ(At(image, {6 * kCol + 2, kRow + 2}), QColor(Qt::yellow)); // the margin
     EXPECT_EQ(At(image, centre(6, 1)), QColor(Qt::red));
 }
@@ -175,7 +177,7 @@ TEST_F(GridView, CellHtmlDrawsItsBackgroundPictureTextBackgroundAndColour) {
 
     const QImage image = Shot();
     const int top = 4 * kRow;
-    EXPECT_EQ(At(image, {90, top + 40}), QColor(Qt::magenta)); // the body picture fills the cell
+    EXPECT_EQ(At(image, {90, top + 40}), QColor(Qt::magenta));           // the body picture fills the cell
     EXPECT_GT(countColour(image, QRect(0, top, 99, 49), Qt::white), 10); // white behind the text
     const QRect second(100, top, 99, 49);
     EXPECT_GT(countColour(image, second, Qt::green), 20);
@@ -206,13 +208,29 @@ TEST_F(GridView, FrozenRowsAndColumnsStayWhileTheRestScrolls) {
     EXPECT_EQ(view.TopRow(), 3);
     EXPECT_EQ(topLeft, QPoint(4, 3));
     const QImage image = Shot();
-    EXPECT_EQ(At(image, centre(0, 0)), QColor(0, 200, 200));   // the frozen corner: column 0, row 0
-    EXPECT_EQ(At(image, centre(1, 0)), QColor(200, 200, 32));  // header of column 4
-    EXPECT_EQ(At(image, centre(0, 1)), QColor(24, 200, 200));  // first column of row 3
-    EXPECT_EQ(At(image, centre(1, 1)), QColor(Qt::red));       // cell (4, 3)
+    EXPECT_EQ(At(image, centre(0, 0)), QColor(0, 200, 200));  // the frozen corner: column 0, row 0
+    EXPECT_EQ(At(image, centre(1, 0)), QColor(200, 200, 32)); // header of column 4
+    EXPECT_EQ(At(image, centre(0, 1)), QColor(24, 200, 200)); // first column of row 3
+    EXPECT_EQ(At(image, centre(1, 1)), QColor(Qt::red));      // cell (4, 3)
     EXPECT_EQ(view.CellAt(centre(1, 1)), QPoint(4, 3));
     EXPECT_EQ(view.CellAt(centre(0, 1)), QPoint(0, 3));
     EXPECT_EQ(view.CellRect(4, 3), QRect(kCol, kRow, kCol, kRow));
+}
+
+TEST_F(GridView, BlockAcrossTheFrozenEdgeIsCutThere) {
+    grid().SetColCount(30);
+    grid().SetFixedCols(2);
+    grid().SetColor(1, 2, Qt::blue);
+    grid().MergeCells(1, 2, 2, 1);
+    QImage image = Shot();
+    EXPECT_EQ(At(image, centre(1, 2)), QColor(Qt::blue));
+    EXPECT_EQ(At(image, centre(2, 2)), QColor(Qt::blue));
+
+    view.SetTopLeft(5, 0);
+    image = Shot();
+    EXPECT_EQ(At(image, centre(1, 2)), QColor(Qt::blue));  // the frozen half stays
+    EXPECT_EQ(At(image, centre(2, 2)), QColor(Qt::white)); // column 5 now
+    EXPECT_EQ(view.CellAt(centre(2, 2)), QPoint(5, 2));
 }
 
 TEST_F(GridView, PointsPastTheCellsMapToMinusOne) {
@@ -313,7 +331,8 @@ TEST_F(GridView, RightClickSelectsAnUnselectedCellAndKeepsASelection) {
     EXPECT_TRUE(grid().IsSelected(2, 4));
     Mouse(QEvent::MouseButtonPress, centre(5, 5), Qt::RightButton);
     EXPECT_EQ(grid().Selection(), QList<QRect>{QRect(5, 5, 1, 1)});
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(5, 5), view.viewport()->mapToGlobal(centre(5, 5)));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(5, 5),
+                           view.viewport()->mapToGlobal(centre(5, 5)));
     QApplication::sendEvent(view.viewport(), &menu);
     EXPECT_EQ(menus, 1);
 }
@@ -321,7 +340,9 @@ TEST_F(GridView, RightClickSelectsAnUnselectedCellAndKeepsASelection) {
 TEST_F(GridView, DoubleClickReportsTheCellUnderTheMouse) {
     grid().MergeCells(7, 2, 2, 1);
     QList<QPoint> clicked;
-    QObject::connect(&view, &StringGridView::cellDoubleClicked, [&](int c, int r) { clicked.append({c, r}); });
+    QObject::connect(&view, &StringGridView::cellDoubleClicked, [&](int c, int r) {
+        clicked.append({c, r});
+    });
     Mouse(QEvent::MouseButtonPress, centre(8, 2));
     Mouse(QEvent::MouseButtonRelease, centre(8, 2));
     Mouse(QEvent::MouseButtonDblClick, centre(8, 2));
@@ -348,9 +369,8 @@ TEST_F(GridView, KeysAreReportedFirstAndThenMoveOverBlocks) {
     Key(&view, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(grid().Selection(), QList<QRect>{QRect(QPoint(3, 2), QPoint(4, 3))});
     int released = 0;
-    QObject::connect(&view, &StringGridView::keyReleased, [&](int key, Qt::KeyboardModifiers) {
-        released += key == Qt::Key_Shift;
-    });
+    QObject::connect(&view, &StringGridView::keyReleased,
+                     [&](int key, Qt::KeyboardModifiers) { released += key == Qt::Key_Shift; });
     Key(&view, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(released, 1);
 }
