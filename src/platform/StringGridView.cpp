@@ -252,12 +252,14 @@ void StringGridView::UpdateScrollBars() {
     horizontalScrollBar()->setPageStep(std::max(1, visibleCols));
 }
 
+// The first row and column of the scrolled part; the grid's row (column)
+// count when every row (column) is frozen.
 int StringGridView::TopRow() const {
-    return std::min(FrozenRows() + verticalScrollBar()->value(), std::max(grid_->RowCount() - 1, 0));
+    return std::min(FrozenRows() + verticalScrollBar()->value(), grid_->RowCount());
 }
 
 int StringGridView::LeftCol() const {
-    return std::min(FrozenCols() + horizontalScrollBar()->value(), std::max(grid_->ColCount() - 1, 0));
+    return std::min(FrozenCols() + horizontalScrollBar()->value(), grid_->ColCount());
 }
 
 void StringGridView::SetTopLeft(int col, int row) {

@@ -233,6 +233,16 @@ TEST_F(GridView, BlockAcrossTheFrozenEdgeIsCutThere) {
     EXPECT_EQ(view.CellAt(centre(2, 2)), QPoint(5, 2));
 }
 
+TEST_F(GridView, EveryRowFrozenIsDrawnOnce) {
+    grid().SetRowCount(2); // a track without trains, its two header rows frozen
+    grid().SetFixedRows(2);
+    grid().SetColor(1, 1, Qt::red);
+    const QImage image = Shot();
+    EXPECT_EQ(At(image, centre(1, 1)), QColor(Qt::red));
+    EXPECT_NE(At(image, centre(1, 2)), QColor(Qt::red));
+    EXPECT_EQ(view.CellAt(centre(1, 2)), QPoint(1, -1));
+}
+
 TEST_F(GridView, PointsPastTheCellsMapToMinusOne) {
     EXPECT_EQ(view.CellAt(centre(2, 3)), QPoint(2, 3));
     EXPECT_EQ(view.CellAt({10 * kCol + 5, kRow + 5}), QPoint(-1, 1));
