@@ -6,7 +6,7 @@
 
 namespace kvx {
 
-// One piece of cell text in one look. Every field is filled: what no tag
+// One run of cell text in one look. Every field is filled: what no tag
 // sets comes from the cell's own font.
 struct HtmlRun {
     QString text;

@@ -621,7 +621,7 @@ void StringGrid::Deselect(const QRect& rect) {
             rects.append(r);
             continue;
         }
-        // What is left of r around the cut: bands above and below, pieces left and right.
+        // What is left of r around the cut: bands above and below, strips left and right.
         if (overlap.top() > r.top())
             rects.append(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), overlap.top() - 1)));
         if (overlap.bottom() < r.bottom())
