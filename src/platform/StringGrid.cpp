@@ -1,0 +1,757 @@
+#include "platform/StringGrid.h"
+
+#include "platform/PictureCache.h"
+
+#include <QBrush>
+
+#include <algorithm>
+
+namespace kvx {
+
+namespace {
+
+const GridCell& emptyCell() {
+    static const GridCell cell;
+    return cell;
+}
+
+const CellStyle& defaultStyle() {
+    static const CellStyle style;
+    return style;
+}
+
+} // namespace
+
+const CellStyle& GridCell::Style() const {
+    return style ? *style : defaultStyle();
+}
+
+StringGrid::StringGrid(QObject* parent) : QAbstractTableModel(parent), defaultFont_(QStringLiteral("Arial")) {
+    defaultFont_.setPointSize(8);
+    rows_.push_back(Row{{}, defaultRowHeight_});
+    colWidths_.assign(colCount_, defaultColWidth_);
+}
+
+StringGrid::~StringGrid() = default;
+
+// ---------------------------------------------------------------- lookup
+
+bool StringGrid::Contains(int col, int row) const {
+    return col >= 0 && col < colCount_ && row >= 0 && row < RowCount();
+}
+
+const GridCell* StringGrid::Find(int col, int row) const {
+    if (!Contains(col, row))
+        return nullptr;
+    const auto& cells = rows_[row].cells;
+    if (col >= static_cast<int>(cells.size()))
+        return nullptr;
+    return &cells[col];
+}
+
+GridCell* StringGrid::FindMutable(int col, int row) {
+    return const_cast<GridCell*>(Find(col, row));
+}
+
+GridCell* StringGrid::Touch(int col, int row) {
+    if (!Contains(col, row))
+        return nullptr;
+    auto& cells = rows_[row].cells;
+    if (col >= static_cast<int>(cells.size()))
+        cells.resize(col + 1);
+    return &cells[col];
+}
+
+GridCell* StringGrid::TouchBase(int col, int row, QPoint* base) {
+    if (!Contains(col, row))
+        return nullptr;
+    const QPoint b = BaseCell(col, row);
+    if (base)
+        *base = b;
+    return Touch(b.x(), b.y());
+}
+
+const GridCell& StringGrid::CellAt(int col, int row) const {
+    const GridCell* cell = Find(col, row);
+    return cell ? *cell : emptyCell();
+}
+
+QPoint StringGrid::BaseCell(int col, int row) const {
+    const GridCell* cell = Find(col, row);
+    if (cell && cell->IsCovered())
+        return {col - cell->baseDx, row - cell->baseDy};
+    return {col, row};
+}
+
+bool StringGrid::IsMerged(int col, int row) const {
+    const GridCell* cell = Find(col, row);
+    return cell && (cell->IsCovered() || cell->spanCols > 1 || cell->spanRows > 1);
+}
+
+bool StringGrid::IsBaseCell(int col, int row) const {
+    if (!Contains(col, row))
+        return false;
+    const GridCell* cell = Find(col, row);
+    return !cell || !cell->IsCovered();
+}
+
+QRect StringGrid::MergedRect(int col, int row) const {
+    if (!Contains(col, row))
+        return {};
+    const QPoint base = BaseCell(col, row);
+    const GridCell& cell = CellAt(base.x(), base.y());
+    return {base.x(), base.y(), cell.spanCols, cell.spanRows};
+}
+
+// ---------------------------------------------------------------- change reports
+
+void StringGrid::Changed(int col, int row, int cols, int rows) {
+    if (cols <= 0 || rows <= 0)
+        return;
+    if (updateDepth_ > 0) {
+        dirty_ = dirty_.united(QRect(col, row, cols, rows));
+        return;
+    }
+    const int lastCol = std::min(col + cols, colCount_) - 1;
+    const int lastRow = std::min(row + rows, RowCount()) - 1;
+    if (lastCol < col || lastRow < row)
+        return;
+    Q_EMIT dataChanged(index(row, col), index(lastRow, lastCol));
+}
+
+void StringGrid::ChangedBlock(const QPoint& base) {
+    const GridCell& cell = CellAt(base.x(), base.y());
+    Changed(base.x(), base.y(), cell.spanCols, cell.spanRows);
+}
+
+void StringGrid::BeginUpdate() {
+    ++updateDepth_;
+}
+
+void StringGrid::EndUpdate() {
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ > 0 || dirty_.isNull())
+        return;
+    const QRect dirty = dirty_.intersected(QRect(0, 0, colCount_, RowCount()));
+    dirty_ = QRect();
+    if (!dirty.isEmpty())
+        Q_EMIT dataChanged(index(dirty.top(), dirty.left()), index(dirty.bottom(), dirty.right()));
+}
+
+// ---------------------------------------------------------------- texts and objects
+
+QString StringGrid::Cell(int col, int row) const {
+    const GridCell* cell = Find(col, row);
+    if (!cell)
+        return {};
+    if (cell->IsCovered())
+        cell = Find(col - cell->baseDx, row - cell->baseDy);
+    return cell ? cell->text : QString();
+}
+
+bool StringGrid::SetCell(int col, int row, const QString& text) {
+    QPoint base;
+    GridCell* cell = TouchBase(col, row, &base);
+    if (!cell)
+        return false;
+    if (cell->text == text && cell->text.isNull() == text.isNull())
+        return true;
+    cell->text = text;
+    ChangedBlock(base);
+    return true;
+}
+
+CellObject StringGrid::ObjectLink(int col, int row) const {
+    const QPoint base = BaseCell(col, row);
+    const GridCell* cell = Find(base.x(), base.y());
+    return cell ? cell->object : CellObject();
+}
+
+bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
+    GridCell* cell = TouchBase(col, row);
+    if (!cell)
+        return false;
+    // An object is not drawn: no change report.
+    cell->object = object;
+    return true;
+}
+
+void StringGrid::ForgetObject(const void* object) {
+    if (object == nullptr)
+        return;
+    for (auto& row : rows_) {
+        for (auto& cell : row.cells) {
+            if (cell.object.Address() == object)
+                cell.object = CellObject();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- look
+
+const CellStyle& StringGrid::Style(int col, int row) const {
+    const QPoint base = BaseCell(col, row);
+    return CellAt(base.x(), base.y()).Style();
+}
+
+CellStyle* StringGrid::StyleForWrite(int col, int row, QPoint* base) {
+    GridCell* cell = TouchBase(col, row, base);
+    if (!cell)
+        return nullptr;
+    if (!cell->style)
+        cell->style = std::make_unique<CellStyle>();
+    return cell->style.get();
+}
+
+#define KVX_SET_STYLE(field, value)                                                                          \
+    QPoint base;                                                                                             \
+    CellStyle* style = StyleForWrite(col, row, &base);                                                       \
+    if (!style)                                                                                              \
+        return false;                                                                                        \
+    if (style->field != (value)) {                                                                           \
+        style->field = (value);                                                                              \
+        ChangedBlock(base);                                                                                  \
+    }                                                                                                        \
+    return true;
+
+bool StringGrid::SetColor(int col, int row, const QColor& background) {
+    KVX_SET_STYLE(background, background)
+}
+
+bool StringGrid::SetFontColor(int col, int row, const QColor& color) {
+    KVX_SET_STYLE(fontColor, color)
+}
+
+bool StringGrid::SetFontName(int col, int row, const QString& name) {
+    KVX_SET_STYLE(fontName, name)
+}
+
+bool StringGrid::SetFontSize(int col, int row, int points) {
+    KVX_SET_STYLE(fontSize, std::max(0, points))
+}
+
+bool StringGrid::SetFontBold(int col, int row, bool bold) {
+    KVX_SET_STYLE(bold, bold)
+}
+
+bool StringGrid::SetAlignment(int col, int row, Qt::Alignment alignment) {
+    KVX_SET_STYLE(alignment, alignment)
+}
+
+bool StringGrid::SetHatch(int col, int row, bool hatch) {
+    KVX_SET_STYLE(hatch, hatch)
+}
+
+#undef KVX_SET_STYLE
+
+void StringGrid::SetDefaultFont(const QFont& font) {
+    defaultFont_ = font;
+    Changed(0, 0, colCount_, RowCount());
+}
+
+void StringGrid::SetDefaultAlignment(Qt::Alignment alignment) {
+    defaultAlignment_ = alignment;
+    Changed(0, 0, colCount_, RowCount());
+}
+
+// ---------------------------------------------------------------- pictures
+
+const CellPicture* StringGrid::Picture(int col, int row) const {
+    const QPoint base = BaseCell(col, row);
+    return CellAt(base.x(), base.y()).picture.get();
+}
+
+bool StringGrid::SetPicture(int col, int row, const CellPicture& picture) {
+    QPoint base;
+    GridCell* cell = TouchBase(col, row, &base);
+    if (!cell)
+        return false;
+    cell->picture = std::make_shared<const CellPicture>(picture);
+    ChangedBlock(base);
+    return true;
+}
+
+bool StringGrid::SetPictureFile(int col, int row, const QString& path, bool transparent, bool stretch,
+                                int margin, Qt::Alignment alignment) {
+    if (!Contains(col, row))
+        return false;
+    const QImage image = PictureCache::Load(path);
+    if (image.isNull())
+        return false;
+    return SetPicture(col, row, CellPicture{image, transparent, stretch, margin, alignment});
+}
+
+bool StringGrid::RemovePicture(int col, int row) {
+    const QPoint base = BaseCell(col, row);
+    GridCell* cell = FindMutable(base.x(), base.y());
+    if (!Contains(col, row))
+        return false;
+    if (cell && cell->picture) {
+        cell->picture.reset();
+        ChangedBlock(base);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- merged blocks
+
+void StringGrid::ResetCell(GridCell& cell) {
+    cell.text.clear();
+    cell.object = CellObject();
+    cell.style.reset();
+    cell.picture.reset();
+    cell.spanCols = 1;
+    cell.spanRows = 1;
+    cell.baseDx = 0;
+    cell.baseDy = 0;
+}
+
+void StringGrid::Unmerge(const QPoint& base) {
+    GridCell* cell = FindMutable(base.x(), base.y());
+    if (!cell || (cell->spanCols == 1 && cell->spanRows == 1))
+        return;
+    const int cols = cell->spanCols;
+    const int rows = cell->spanRows;
+    cell->spanCols = 1;
+    cell->spanRows = 1;
+    for (int r = base.y(); r < base.y() + rows; ++r) {
+        for (int c = base.x(); c < base.x() + cols; ++c) {
+            if (c == base.x() && r == base.y())
+                continue;
+            if (GridCell* covered = FindMutable(c, r))
+                ResetCell(*covered);
+        }
+    }
+    Changed(base.x(), base.y(), cols, rows);
+}
+
+void StringGrid::UnmergeTouching(int firstRow, int lastRow, bool multiRowOnly) {
+    for (int r = std::max(0, firstRow); r <= std::min(lastRow, RowCount() - 1); ++r) {
+        const auto& cells = rows_[r].cells;
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            const GridCell& cell = cells[c];
+            if (!cell.IsCovered() && cell.spanCols == 1 && cell.spanRows == 1)
+                continue;
+            const QPoint base = BaseCell(c, r);
+            const GridCell& baseCell = CellAt(base.x(), base.y());
+            if (multiRowOnly && baseCell.spanRows == 1)
+                continue;
+            Unmerge(base);
+        }
+    }
+}
+
+void StringGrid::UnmergeCrossing(int firstRow, int lastRow) {
+    for (int r = std::max(0, firstRow); r <= std::min(lastRow, RowCount() - 1); ++r) {
+        const auto& cells = rows_[r].cells;
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            const GridCell& cell = cells[c];
+            if (!cell.IsCovered() && cell.spanRows == 1)
+                continue;
+            const QPoint base = BaseCell(c, r);
+            const GridCell& baseCell = CellAt(base.x(), base.y());
+            const int top = base.y();
+            const int bottom = top + baseCell.spanRows - 1;
+            if (top < firstRow || bottom > lastRow)
+                Unmerge(base);
+        }
+    }
+}
+
+bool StringGrid::MergeCells(int col, int row, int cols, int rows) {
+    if (!Contains(col, row) || cols < 1 || rows < 1)
+        return false;
+    cols = std::min(cols, colCount_ - col);
+    rows = std::min(rows, RowCount() - row);
+
+    for (int r = row; r < row + rows; ++r) {
+        for (int c = col; c < col + cols; ++c) {
+            if (IsMerged(c, r))
+                Unmerge(BaseCell(c, r));
+        }
+    }
+    if (cols == 1 && rows == 1)
+        return true;
+
+    for (int r = row; r < row + rows; ++r) {
+        Touch(col + cols - 1, r); // sizes the row once, so the cells below stay put
+        for (int c = col; c < col + cols; ++c) {
+            if (c == col && r == row)
+                continue;
+            GridCell* covered = Touch(c, r);
+            ResetCell(*covered);
+            covered->baseDx = c - col;
+            covered->baseDy = r - row;
+        }
+    }
+    GridCell* base = Touch(col, row);
+    base->spanCols = cols;
+    base->spanRows = rows;
+    Changed(col, row, cols, rows);
+    return true;
+}
+
+bool StringGrid::SplitCell(int col, int row) {
+    if (!Contains(col, row))
+        return false;
+    Unmerge(BaseCell(col, row));
+    return true;
+}
+
+// ---------------------------------------------------------------- clearing
+
+bool StringGrid::ClearRow(int row) {
+    if (!Contains(0, row))
+        return false;
+    UnmergeTouching(row, row, false);
+    rows_[row].cells.clear();
+    Changed(0, row, colCount_, 1);
+    return true;
+}
+
+void StringGrid::Clear() {
+    for (auto& row : rows_)
+        row.cells.clear();
+    Changed(0, 0, colCount_, RowCount());
+}
+
+// ---------------------------------------------------------------- size
+
+void StringGrid::SetRowCount(int rows) {
+    const int current = RowCount();
+    if (rows > current) {
+        InsertRows(current, rows - current);
+        return;
+    }
+    if (rows < current)
+        RemoveRows(std::max(rows, 1), current - std::max(rows, 1));
+    if (rows < 1) {
+        // No rows asked for: the one row that always stays starts empty.
+        rows_[0].cells.clear();
+        if (rows_[0].height != defaultRowHeight_) {
+            rows_[0].height = defaultRowHeight_;
+            Q_EMIT rowHeightChanged(0);
+        }
+        Changed(0, 0, colCount_, 1);
+    }
+}
+
+void StringGrid::AddRow() {
+    InsertRows(RowCount(), 1);
+}
+
+bool StringGrid::InsertRows(int row, int count) {
+    if (row < 0 || row > RowCount() || count < 1)
+        return false;
+    if (row > 0 && row < RowCount())
+        UnmergeCrossing(row, RowCount() - 1);
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    std::vector<Row> fresh(count);
+    for (auto& r : fresh)
+        r.height = defaultRowHeight_;
+    rows_.insert(rows_.begin() + row, std::make_move_iterator(fresh.begin()),
+                 std::make_move_iterator(fresh.end()));
+    endInsertRows();
+    return true;
+}
+
+bool StringGrid::RemoveRows(int row, int count) {
+    if (row < 0 || row >= RowCount() || count < 1)
+        return false;
+    count = std::min(count, RowCount() - row);
+    if (count == RowCount()) {
+        SetRowCount(0);
+        return true;
+    }
+    UnmergeCrossing(row, row + count - 1);
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+    endRemoveRows();
+    ClipSelection();
+    return true;
+}
+
+bool StringGrid::MoveRow(int from, int to) {
+    if (from < 0 || from >= RowCount() || to < 0 || to >= RowCount())
+        return false;
+    if (from == to)
+        return true;
+    // Blocks over several rows would be torn apart.
+    UnmergeTouching(std::min(from, to), std::max(from, to), true);
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    if (from < to)
+        std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+    else
+        std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+    endMoveRows();
+    return true;
+}
+
+void StringGrid::SetColCount(int cols) {
+    cols = std::max(1, cols);
+    if (cols == colCount_)
+        return;
+    if (cols > colCount_) {
+        beginInsertColumns(QModelIndex(), colCount_, cols - 1);
+        colCount_ = cols;
+        colWidths_.resize(cols, defaultColWidth_);
+        endInsertColumns();
+        return;
+    }
+    // Blocks that reach past the new last column are split.
+    for (int r = 0; r < RowCount(); ++r) {
+        const GridCell* cell = Find(cols, r);
+        if (cell && cell->IsCovered() && cell->baseDx > 0)
+            Unmerge(BaseCell(cols, r));
+    }
+    beginRemoveColumns(QModelIndex(), cols, colCount_ - 1);
+    for (auto& row : rows_) {
+        if (static_cast<int>(row.cells.size()) > cols)
+            row.cells.resize(cols);
+    }
+    colCount_ = cols;
+    colWidths_.resize(cols);
+    endRemoveColumns();
+    ClipSelection();
+}
+
+int StringGrid::ColWidth(int col) const {
+    if (col < 0 || col >= colCount_)
+        return 0;
+    return colWidths_[col];
+}
+
+bool StringGrid::SetColWidth(int col, int width) {
+    if (col < 0 || col >= colCount_)
+        return false;
+    width = std::max(0, width);
+    if (colWidths_[col] != width) {
+        colWidths_[col] = width;
+        Q_EMIT colWidthChanged(col);
+    }
+    return true;
+}
+
+int StringGrid::RowHeight(int row) const {
+    if (row < 0 || row >= RowCount())
+        return 0;
+    return rows_[row].height;
+}
+
+bool StringGrid::SetRowHeight(int row, int height) {
+    if (row < 0 || row >= RowCount())
+        return false;
+    height = std::max(0, height);
+    if (rows_[row].height != height) {
+        rows_[row].height = height;
+        Q_EMIT rowHeightChanged(row);
+    }
+    return true;
+}
+
+void StringGrid::SetDefaultColWidth(int width) {
+    defaultColWidth_ = std::max(0, width);
+    std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
+    Q_EMIT colWidthChanged(-1);
+}
+
+void StringGrid::SetDefaultRowHeight(int height) {
+    defaultRowHeight_ = std::max(0, height);
+    for (auto& row : rows_)
+        row.height = defaultRowHeight_;
+    Q_EMIT rowHeightChanged(-1);
+}
+
+void StringGrid::SetFixedRows(int rows) {
+    rows = std::max(0, rows);
+    if (rows == fixedRows_)
+        return;
+    fixedRows_ = rows;
+    Q_EMIT fixedChanged();
+}
+
+void StringGrid::SetFixedCols(int cols) {
+    cols = std::max(0, cols);
+    if (cols == fixedCols_)
+        return;
+    fixedCols_ = cols;
+    Q_EMIT fixedChanged();
+}
+
+// ---------------------------------------------------------------- selection
+
+bool StringGrid::SelectRange(int left, int top, int right, int bottom) {
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    if (!Contains(left, top) || !Contains(right, bottom))
+        return false;
+    SetSelection({QRect(QPoint(left, top), QPoint(right, bottom))});
+    return true;
+}
+
+void StringGrid::SetSelection(const QList<QRect>& rects) {
+    const QRect grid(0, 0, colCount_, RowCount());
+    QList<QRect> clipped;
+    for (const QRect& rect : rects) {
+        const QRect r = rect.normalized().intersected(grid);
+        if (!r.isEmpty())
+            clipped.append(r);
+    }
+    if (clipped == selection_)
+        return;
+    selection_ = clipped;
+    Q_EMIT selectionChanged();
+}
+
+void StringGrid::AddSelection(const QRect& rect) {
+    QList<QRect> rects = selection_;
+    rects.append(rect.normalized());
+    SetSelection(rects);
+}
+
+void StringGrid::Deselect(const QRect& rect) {
+    const QRect cut = rect.normalized();
+    QList<QRect> rects;
+    for (const QRect& r : std::as_const(selection_)) {
+        const QRect overlap = r.intersected(cut);
+        if (overlap.isEmpty()) {
+            rects.append(r);
+            continue;
+        }
+        // What is left of r around the cut: bands above and below, strips left and right.
+        if (overlap.top() > r.top())
+            rects.append(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), overlap.top() - 1)));
+        if (overlap.bottom() < r.bottom())
+            rects.append(QRect(QPoint(r.left(), overlap.bottom() + 1), QPoint(r.right(), r.bottom())));
+        if (overlap.left() > r.left())
+            rects.append(
+                QRect(QPoint(r.left(), overlap.top()), QPoint(overlap.left() - 1, overlap.bottom())));
+        if (overlap.right() < r.right())
+            rects.append(
+                QRect(QPoint(overlap.right() + 1, overlap.top()), QPoint(r.right(), overlap.bottom())));
+    }
+    SetSelection(rects);
+}
+
+void StringGrid::ClearSelection() {
+    SetSelection({});
+}
+
+bool StringGrid::IsSelected(int col, int row) const {
+    const QPoint cell(col, row);
+    return std::any_of(selection_.begin(), selection_.end(),
+                       [&](const QRect& r) { return r.contains(cell); });
+}
+
+bool StringGrid::IsRowSelected(int row) const {
+    return std::any_of(selection_.begin(), selection_.end(),
+                       [&](const QRect& r) { return row >= r.top() && row <= r.bottom(); });
+}
+
+void StringGrid::SetCurrentCell(int col, int row) {
+    if (!Contains(col, row))
+        return;
+    if (col == currentCol_ && row == currentRow_)
+        return;
+    currentCol_ = col;
+    currentRow_ = row;
+    Q_EMIT currentCellChanged(col, row);
+}
+
+void StringGrid::ClipSelection() {
+    SetSelection(selection_);
+    if (!Contains(currentCol_, currentRow_)) {
+        currentCol_ = std::min(currentCol_, colCount_ - 1);
+        currentRow_ = std::min(currentRow_, RowCount() - 1);
+        Q_EMIT currentCellChanged(currentCol_, currentRow_);
+    }
+}
+
+// ---------------------------------------------------------------- QAbstractTableModel
+
+int StringGrid::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RowCount();
+}
+
+int StringGrid::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : colCount_;
+}
+
+QVariant StringGrid::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !Contains(index.column(), index.row()))
+        return {};
+    const int col = index.column();
+    const int row = index.row();
+    const CellStyle& style = Style(col, row);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return Cell(col, row);
+    case Qt::BackgroundRole:
+        if (style.background.isValid())
+            return QBrush(style.background, style.hatch ? Qt::VerPattern : Qt::SolidPattern);
+        return {};
+    case Qt::ForegroundRole:
+        if (style.fontColor.isValid())
+            return QBrush(style.fontColor);
+        return {};
+    case Qt::FontRole: {
+        QFont font = defaultFont_;
+        if (!style.fontName.isEmpty())
+            font.setFamily(style.fontName);
+        if (style.fontSize > 0)
+            font.setPointSize(style.fontSize);
+        font.setBold(style.bold);
+        return font;
+    }
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(style.alignment ? style.alignment : defaultAlignment_);
+    case Qt::DecorationRole:
+        if (const CellPicture* picture = Picture(col, row))
+            return picture->image;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool StringGrid::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    return SetCell(index.column(), index.row(), value.toString());
+}
+
+Qt::ItemFlags StringGrid::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool StringGrid::insertRows(int row, int count, const QModelIndex& parent) {
+    return !parent.isValid() && InsertRows(row, count);
+}
+
+bool StringGrid::removeRows(int row, int count, const QModelIndex& parent) {
+    return !parent.isValid() && RemoveRows(row, count);
+}
+
+bool StringGrid::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                          const QModelIndex& destinationParent, int destinationChild) {
+    if (sourceParent.isValid() || destinationParent.isValid() || count < 1 || sourceRow < 0 ||
+        sourceRow + count > RowCount() || destinationChild < 0 || destinationChild > RowCount())
+        return false;
+    if (destinationChild >= sourceRow && destinationChild <= sourceRow + count)
+        return true; // onto itself
+    for (int i = 0; i < count; ++i) {
+        if (destinationChild > sourceRow)
+            MoveRow(sourceRow, destinationChild - 1);
+        else
+            MoveRow(sourceRow + i, destinationChild + i);
+    }
+    return true;
+}
+
+} // namespace kvx

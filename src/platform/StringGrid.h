@@ -1,0 +1,240 @@
+#pragma once
+
+#include "platform/CellObject.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace kvx {
+
+// A picture painted into a cell, over its background and under its text.
+struct CellPicture {
+    QImage image;
+    // See-through parts (PictureCache::Transparent): the alpha channel, or
+    // for a picture without one the colour of its bottom-left pixel.
+    bool transparent = true;
+    // Stretched to the cell less the margin; else drawn at its own size,
+    // placed by the alignment.
+    bool stretch = true;
+    int margin = 0;
+    Qt::Alignment alignment = Qt::AlignCenter;
+};
+
+// Look of one cell; what is unset comes from the grid's defaults.
+struct CellStyle {
+    QColor background; // invalid: the grid's colour
+    QColor fontColor;  // invalid: black
+    QString fontName;  // empty: the grid's font
+    int fontSize = 0;  // points; 0: the grid's font
+    bool bold = false;
+    Qt::Alignment alignment; // 0: the grid's alignment
+    bool hatch = false;      // vertical hatching in the background colour on white
+};
+
+// One stored cell. A merged block is kept in its top-left (base) cell, which
+// holds the span; the covered cells hold only the way back to it.
+struct GridCell {
+    QString text;
+    CellObject object;
+    std::unique_ptr<CellStyle> style;
+    std::shared_ptr<const CellPicture> picture;
+    int spanCols = 1;
+    int spanRows = 1;
+    int baseDx = 0; // covered cell: base is at (col - baseDx, row - baseDy)
+    int baseDy = 0;
+
+    bool IsCovered() const { return baseDx != 0 || baseDy != 0; }
+    const CellStyle& Style() const;
+};
+
+// The grid model: a table of cells addressed as (column, row), both from 0.
+//
+// What every user of the grid can rely on:
+// - There is always at least one row. SetRowCount(0) leaves one empty row
+//   (the header row of a grid that holds nothing else yet).
+// - A cell covered by a merged block reads and writes as the block's base
+//   cell: its text, object, look and picture are those of the base.
+// - ClearRow drops everything of the row: texts, objects, looks, pictures and
+//   every merged block that touches it; its height stays.
+// - Every change of a cell reports just that cell (dataChanged); between
+//   BeginUpdate and EndUpdate the changes are reported once, as one rectangle.
+// - Writes outside the grid change nothing and give false; reads outside the
+//   grid give empty values.
+class StringGrid : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultColWidth = 64;
+    static constexpr int kDefaultRowHeight = 24;
+
+    explicit StringGrid(QObject* parent = nullptr);
+    ~StringGrid() override;
+
+    // --- size ---
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int ColCount() const { return colCount_; }
+    void SetRowCount(int rows);
+    void SetColCount(int cols);
+    void AddRow();
+    bool InsertRows(int row, int count);
+    bool RemoveRows(int row, int count);
+    bool MoveRow(int from, int to);
+
+    // --- texts and objects ---
+    QString Cell(int col, int row) const;
+    bool SetCell(int col, int row, const QString& text);
+    template <class T> T* Object(int col, int row) const { return ObjectLink(col, row).As<T>(); }
+    CellObject ObjectLink(int col, int row) const;
+    template <class T> bool SetObject(int col, int row, T* object) {
+        return SetObjectLink(col, row, CellObject(object));
+    }
+    bool SetObjectLink(int col, int row, const CellObject& object);
+    // Clears every link to the object, for an object that is about to go.
+    void ForgetObject(const void* object);
+
+    // --- look ---
+    const CellStyle& Style(int col, int row) const;
+    bool SetColor(int col, int row, const QColor& background);
+    bool SetFontColor(int col, int row, const QColor& color);
+    bool SetFontName(int col, int row, const QString& name);
+    bool SetFontSize(int col, int row, int points);
+    bool SetFontBold(int col, int row, bool bold);
+    bool SetAlignment(int col, int row, Qt::Alignment alignment);
+    bool SetHatch(int col, int row, bool hatch);
+
+    // The grid's own look for what cells leave unset.
+    QFont DefaultFont() const { return defaultFont_; }
+    void SetDefaultFont(const QFont& font);
+    Qt::Alignment DefaultAlignment() const { return defaultAlignment_; }
+    void SetDefaultAlignment(Qt::Alignment alignment);
+
+    // --- pictures ---
+    const CellPicture* Picture(int col, int row) const;
+    bool SetPicture(int col, int row, const CellPicture& picture);
+    // Reads the picture from a file; false, and the cell unchanged, when the
+    // file cannot be read as a picture.
+    bool SetPictureFile(int col, int row, const QString& path, bool transparent = true, bool stretch = true,
+                        int margin = 0, Qt::Alignment alignment = Qt::AlignCenter);
+    bool RemovePicture(int col, int row);
+
+    // --- merged blocks ---
+    // Joins cols x rows cells from (col, row) into one block; blocks it
+    // overlaps are split first and the covered cells lose their own content.
+    bool MergeCells(int col, int row, int cols, int rows);
+    bool SplitCell(int col, int row);
+    bool IsMerged(int col, int row) const;    // part of a block of two or more cells
+    bool IsBaseCell(int col, int row) const;  // not covered (also true for a single cell)
+    QPoint BaseCell(int col, int row) const;  // x = column, y = row
+    QRect MergedRect(int col, int row) const; // the block in cells; a single cell for an unmerged one
+
+    // --- clearing ---
+    bool ClearRow(int row);
+    void Clear(); // every cell of every row; sizes stay
+
+    // --- sizes (pixels) ---
+    int ColWidth(int col) const;
+    bool SetColWidth(int col, int width);
+    int RowHeight(int row) const;
+    bool SetRowHeight(int row, int height);
+    int DefaultColWidth() const { return defaultColWidth_; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    // Sets every column (row) and the size of those still to come.
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+
+    // Frozen rows at the top and columns at the left. The stored counts may
+    // exceed the grid; a view freezes no more than the grid has.
+    int FixedRows() const { return fixedRows_; }
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedRows(int rows);
+    void SetFixedCols(int cols);
+
+    // --- selection: a set of cell rectangles (x = column, y = row) ---
+    QList<QRect> Selection() const { return selection_; }
+    // Replaces the selection by one range (corners in any order). A range not
+    // wholly inside the grid selects nothing and gives false: the selection
+    // stays as it was.
+    bool SelectRange(int left, int top, int right, int bottom);
+    void SetSelection(const QList<QRect>& rects);
+    void AddSelection(const QRect& rect);
+    void Deselect(const QRect& rect);
+    void ClearSelection();
+    bool IsSelected(int col, int row) const;
+    bool IsRowSelected(int row) const;
+    bool HasSelection() const { return !selection_.isEmpty(); }
+    int CurrentCol() const { return currentCol_; }
+    int CurrentRow() const { return currentRow_; }
+    void SetCurrentCell(int col, int row);
+
+    // --- batching ---
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Stored cell (no base lookup), or an empty one; for views.
+    const GridCell& CellAt(int col, int row) const;
+
+    // --- QAbstractTableModel ---
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override;
+
+Q_SIGNALS:
+    void colWidthChanged(int col);
+    void rowHeightChanged(int row); // -1: every row
+    void fixedChanged();
+    void selectionChanged();
+    void currentCellChanged(int col, int row);
+
+private:
+    struct Row {
+        std::vector<GridCell> cells; // only up to the last cell ever written
+        int height = kDefaultRowHeight;
+    };
+
+    bool Contains(int col, int row) const;
+    const GridCell* Find(int col, int row) const;
+    GridCell* Touch(int col, int row);
+    GridCell* TouchBase(int col, int row, QPoint* base = nullptr);
+    GridCell* FindMutable(int col, int row);
+    CellStyle* StyleForWrite(int col, int row, QPoint* base);
+    void Changed(int col, int row, int cols = 1, int rows = 1);
+    void ChangedBlock(const QPoint& base);
+    void Unmerge(const QPoint& base);
+    void UnmergeTouching(int firstRow, int lastRow, bool multiRowOnly);
+    void UnmergeCrossing(int firstRow, int lastRow);
+    void ClipSelection();
+    static void ResetCell(GridCell& cell);
+
+    std::vector<Row> rows_;
+    int colCount_ = 5;
+    std::vector<int> colWidths_;
+    int defaultColWidth_ = kDefaultColWidth;
+    int defaultRowHeight_ = kDefaultRowHeight;
+    int fixedRows_ = 0;
+    int fixedCols_ = 0;
+    QFont defaultFont_;
+    Qt::Alignment defaultAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+
+    QList<QRect> selection_;
+    int currentCol_ = 0;
+    int currentRow_ = 0;
+
+    int updateDepth_ = 0;
+    QRect dirty_;
+};
+
+} // namespace kvx
