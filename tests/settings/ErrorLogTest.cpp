@@ -114,6 +114,17 @@ TEST_F(ErrorLogTest, NoObjectAndNoException) {
                            "_Message:@Exception nicht übergeben"}));
 }
 
+TEST_F(ErrorLogTest, TheEntryKindChangesNothing) {
+    const SpecialLoggingHandler handler;
+    const kvx::FileError e(QStringLiteral("m"));
+    VLErrorManagement::Instance()->LogException(&handler, 8, "unit: Code\\X line: 1",
+                                                "VLPrinterToolBox::PS2Pdf", &e);
+    EXPECT_EQ(LogLines().mid(5),
+              QStringList({"Class:@SpecialLoggingHandler", "Method:@VLPrinterToolBox::PS2Pdf",
+                           "Exception Class:@FileError", "_Message:@m",
+                           "_Additional Message:@unit: Code\\X line: 1"}));
+}
+
 TEST_F(ErrorLogTest, EveryLineEndsInCrLfAndForeignCharactersBecomeQuestionMarks) {
     const kvx::Exception e(QStringLiteral("Zeile 1\nZeile 2 → 東京"));
     VLErrorManagement::Log(nullptr, QString(), QStringLiteral("X::y"), &e);

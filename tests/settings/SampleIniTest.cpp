@@ -82,6 +82,46 @@ TEST_F(SampleIniTest, HoldsEveryLayoutKeyAndEveryColour) {
         EXPECT_TRUE(ini.ValueExists("CMYK_RGB_COLORS", key)) << key;
 }
 
+// The members are read in the order of the key list; the sample file was
+// written from the same list by the script, so both must agree key by key.
+TEST_F(SampleIniTest, TheKeyListFollowsTheRuleOfTheLayoutGroups) {
+    QStringList keys;
+#define KVX_LAYOUT_REAL(name, def) keys.append(QStringLiteral(#name));
+#define KVX_LAYOUT_SCALED(name, def) keys.append(QStringLiteral(#name));
+#define KVX_LAYOUT_TEXT(name, def) keys.append(QStringLiteral(#name));
+#define KVX_LAYOUT_INT(name, def) keys.append(QStringLiteral(#name));
+#include "settings/LayoutKeys.def"
+#undef KVX_LAYOUT_REAL
+#undef KVX_LAYOUT_SCALED
+#undef KVX_LAYOUT_TEXT
+#undef KVX_LAYOUT_INT
+    ASSERT_EQ(keys.size(), 292);
+    EXPECT_EQ(kvx::IniFile(IniPath()).ReadSection("REPORTSETTINGS"), QStringList({"DYN_LABEL_COUNT"}) + keys);
+    // Where the groups built by the rule start and end.
+    const struct {
+        int index;
+        const char* key;
+    } anchors[] = {
+        {0, "SIZE_Wagon_Long_HEIGHT"},
+        {41, "ICON_TOP_POS1_SHORT_SHAPE"},
+        {42, "ICON_LEFT_POS1_SHORT_SHAPE"},
+        {43, "ICON_TOP_POS1_SHORT_LABEL"},
+        {64, "ICON_LEFT_POS6_SHORT_LABEL"},
+        {65, "ICON_REGIO_BOTTOM_TOP_POS1_SHORT_SHAPE"},
+        {81, "ICON_REGIO_TOP_TOP_POS1_SHORT_SHAPE"},
+        {96, "ICON_REGIO_TOP_LEFT_POS4_SHORT_LABEL"},
+        {97, "ICON_TOP_POS1_SHORT18_SHAPE"},
+        {113, "ICON_REGIO_BOTTOM_TOP_POS1_SHORT18_SHAPE"},
+        {145, "ICON_TOP_POS1_LONG_SHAPE"},
+        {161, "ICON_REGIO_BOTTOM_TOP_POS1_LONG_SHAPE"},
+        {192, "ICON_REGIO_TOP_LEFT_POS4_LONG_LABEL"},
+        {193, "ICON_TOP_POS16_LONG_LABEL"},
+        {291, "LABEL_Logo_Bahn_Width"},
+    };
+    for (const auto& a : anchors)
+        EXPECT_EQ(keys[a.index], QString::fromLatin1(a.key)) << a.index;
+}
+
 TEST_F(SampleIniTest, CategoriesPictogramsLanguagesAndSorting) {
     VLConfigurationData* s = VLConfigurationData::Instance();
     ASSERT_NE(s, nullptr);
