@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // One configured train category of the settings file: its key in section
 // TRAINTYPES with the car widths and train splitters that trains of this
 // category take (AlternateTrainDisplay, else the general layout measures).

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 

@@ -259,9 +259,10 @@ private:
     int ReadInt(const QString& section, const QString& key, const QString& defaultValue) const;
 
     bool SetFolder(QString& member, const QString& folder);
-    // Reads one colour value into red, green and blue (see CMYKToRGB).
+    // The chosen part of a colour key's value; throws when it is empty.
     QString ColourValue(const QString& key, int part) const;
-    // Refuses a sorting name that would break the file; tells the user.
+    // Refuses, with a message, a sorting name that would break the file or
+    // replace the default sorting.
     bool CheckSortingName(const QString& name);
 
     std::array<QStringList, 8> SectionLists_;
