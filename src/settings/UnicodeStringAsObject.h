@@ -2,9 +2,8 @@
 
 #include <QString>
 
-#include <utility>
-
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A text that travels as the object of a list entry: the letter string of a
