@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// The document controller: one per process, made on first use and never
+// destroyed. The settings, the dialogs and the renderer reach it through
+// Instance().
+class TVLMain {
+public:
+    static TVLMain* Instance();
+    // Destroys the controller so that the next Instance() makes a new one.
+    // For tests only: the program keeps its controller to the end.
+    static void ReleaseInstance();
+
+    // The category letters of a train text: trimmed, without the digits and
+    // "/", trimmed again ("ICE 595" -> "ICE", "IC/EC 23" -> "ICEC").
+    QString TrainTypeOf(const QString& text);
+
+    // The name of a pictogram letter; a character that is no pictogram gives
+    // an information box and the empty text.
+    QString SymbolNameOf(QChar letter);
+    // The letter of a pictogram name (exact, case counts); empty when the
+    // name is none.
+    QString SymbolLetterOf(const QString& name);
+
+    // Index of the last used named pictogram sorting, as the car dialog's
+    // list counts it (the default sorting at 0).
+    int lastsort = 0;
+    void SetLastSortIndex(int index) { lastsort = index; }
+
+private:
+    TVLMain() = default;
+    TVLMain(const TVLMain&) = delete;
+    TVLMain& operator=(const TVLMain&) = delete;
+};

@@ -1,0 +1,146 @@
+#include "settings/VLErrorManagement.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Environment.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "platform/Ui.h"
+
+namespace {
+
+std::unique_ptr<VLErrorManagement>& TheLog() {
+    static std::unique_ptr<VLErrorManagement> log;
+    return log;
+}
+
+// "3.0.0.1" -> "3.0": the product version is major and minor.
+QString ProductVersionText() {
+    const QStringList parts = kvx::Environment::ProgramVersion().split(u'.');
+    if (parts.size() < 2)
+        return kvx::Environment::ProgramVersion();
+    return parts[0] + u'.' + parts[1];
+}
+
+// Appends "prefix + text" as lines: a text with line breaks continues on
+// lines of its own, so that every line of the file ends in CR LF.
+void AppendLines(QStringList& lines, const QString& prefix, const QString& text) {
+    const QStringList parts = kvx::TextCodec::SplitLines(text);
+    lines.append(prefix + parts.value(0));
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        lines.append(parts[i]);
+}
+
+} // namespace
+
+VLErrorManagement::VLErrorManagement() {
+    ProductVersion_ = ProductVersionText();
+    StartText_ = kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now());
+    LogFolder_ = kvx::Environment::ProgramFolder();
+    LogFileName_ = LogFolder_ + QStringLiteral("ERROR_") + StartText_ + QStringLiteral(".log");
+    if (!QFileInfo(LogFolder_).isDir() && !QDir().mkpath(LogFolder_))
+        kvx::ui().Warning(QStringLiteral("Logverzeichnis konnte nicht erstellt werden."));
+}
+
+VLErrorManagement* VLErrorManagement::Instance() {
+    std::unique_ptr<VLErrorManagement>& log = TheLog();
+    if (!log) {
+        try {
+            log.reset(new VLErrorManagement());
+        } catch (...) {
+            // The next call tries again.
+            return nullptr;
+        }
+    }
+    return log.get();
+}
+
+void VLErrorManagement::ReleaseInstance() {
+    TheLog().reset();
+}
+
+QString VLErrorManagement::UnitLine(const QString& unit, int line) {
+    return QStringLiteral("unit: ") + unit + QStringLiteral(" line: ") + QString::number(line);
+}
+
+QString VLErrorManagement::ClassNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : type.name());
+}
+
+void VLErrorManagement::LogForClass(const QString& className, const QString& additional,
+                                    const QString& method, const std::exception* exception) noexcept {
+    try {
+        const kvx::Exception missing(QStringLiteral("Exception nicht übergeben"));
+        const std::exception& e = exception ? *exception : missing;
+
+        QStringList lines;
+        lines.append(QStringLiteral("Class:@") + (className.isEmpty() ? QStringLiteral("  -") : className));
+        AppendLines(lines, QStringLiteral("Method:@"), method);
+        AppendLines(lines, QStringLiteral("Exception Class:@"), kvx::ExceptionClassName(e));
+        AppendLines(lines, QStringLiteral("_Message:@"), kvx::ExceptionMessage(e));
+        if (!additional.isEmpty()) {
+            const QStringList extra = kvx::TextCodec::SplitLines(additional);
+            if (extra.size() <= 1) {
+                lines.append(QStringLiteral("_Additional Message:@") + extra.value(0));
+            } else {
+                lines.append(QStringLiteral("_Additional Message:@"));
+                lines.append(extra);
+            }
+        }
+        WriteEntry(lines);
+    } catch (...) {
+        // Nothing of the log may reach the handler that was logging.
+    }
+}
+
+bool VLErrorManagement::WriteEntry(const QStringList& entryLines) noexcept {
+    bool written = false;
+    try {
+        const QDateTime now = kvx::Environment::Now();
+        bool fromFile = false;
+        if (QFileInfo::exists(LogFileName_)) {
+            try {
+                Lines_ = kvx::TextFile::ReadLines(LogFileName_);
+                fromFile = true;
+            } catch (const kvx::FileError&) {
+                // A file we cannot read: go on with the lines we have.
+                fromFile = true;
+            }
+        }
+        if (!fromFile) {
+            Lines_.append(QStringLiteral("Start: ") +
+                          kvx::Format::FormatDateTime(u"dd.mm.yyyy hh:nn:ss", now));
+            if (!ProductVersion_.isEmpty())
+                Lines_.append(ProductVersion_);
+            Lines_.append(QString(67, u'_'));
+            Lines_.append(QString());
+        }
+        Lines_.append(kvx::Format::FormatDateTime(u"hh:nn:ss", now) + QStringLiteral(": "));
+        Lines_.append(entryLines);
+        // A character that the code page lacks becomes "?": the entry must
+        // reach the file whatever the exception's message holds.
+        kvx::TextFile::WriteBytes(LogFileName_,
+                                  kvx::TextCodec::Encode(kvx::TextCodec::JoinLines(Lines_, u"\r\n"),
+                                                         kvx::TextEncoding::Windows1252));
+        written = true;
+    } catch (...) {
+        written = false;
+    }
+    try {
+        kvx::Application::ProcessMessages();
+    } catch (...) {
+    }
+    return written;
+}
