@@ -595,8 +595,10 @@ void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::P
             grid = controller->ActiveGrid(pageControl);
         if (!grid)
             return;
-        if (col > 0 && grid->IsMerged(col, row) && grid->Cell(col, row) == grid->Cell(col - 1, row))
-            --col;
+        // The right half of a long car counts as the car. The grid knows its
+        // blocks; comparing the texts of neighbouring cells would take two
+        // cars that read alike (no numbers, no pictograms) for one.
+        col = grid->BaseCell(col, row).x();
         kvx::PageControl* pages = pageControl ? pageControl : controller->PageControl();
         if (!pages || pages->ActivePageIndex() < 0 || !Tracks)
             return;
