@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "document/VLWaggon.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -76,6 +77,12 @@ QString TVLEPS::findCellImage(bool isWaggon, const QString& imageFile, const QSt
         }
     }
     return QStringLiteral("notfound.bmp");
+}
+
+QString TVLEPS::findCellImage(const TVLWaggon* item, const QString& name) {
+    if (!item)
+        return findCellImage(false, QString(), name);
+    return findCellImage(item->IsWaggon, item->ImageFile, name);
 }
 
 void TVLEPS::removeTempPath() {

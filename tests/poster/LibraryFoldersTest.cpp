@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LibraryTestSupport.h"
+#include "document/VLWaggon.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
 #include "poster/VLCertificateData.h"
@@ -74,6 +75,10 @@ TEST_P(CellImage, FindsTheGridPicture) {
     for (const char* file : c.files)
         kvxtest::WriteBytes(Installed() + file, "BM");
     const QString expected = c.expected == "notfound.bmp" ? c.expected : Installed() + c.expected;
+    TVLWaggon item;
+    item.IsWaggon = c.isWaggon;
+    item.SetImageFile(c.imageFile);
+    EXPECT_EQ(TVLEPS::Instance()->findCellImage(&item, c.name), expected);
     EXPECT_EQ(TVLEPS::findCellImage(c.isWaggon, c.imageFile, c.name), expected);
 }
 
