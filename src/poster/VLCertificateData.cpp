@@ -83,14 +83,14 @@ QString VLCertificateData::GetCurrentLibraryInPath(const QString& folder) {
         }
         if (candidates.empty())
             return {};
-        const auto newest =
-            std::max_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-                if (a.numbered != b.numbered)
-                    return !a.numbered;
-                if (a.numbered && a.version != b.version)
-                    return a.version < b.version;
-                return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-            });
+        const auto newest = std::max_element(candidates.begin(), candidates.end(),
+                                             [](const Candidate& a, const Candidate& b) {
+                                                 if (a.numbered != b.numbered)
+                                                     return !a.numbered;
+                                                 if (a.numbered && a.version != b.version)
+                                                     return a.version < b.version;
+                                                 return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+                                             });
         return dir.filePath(newest->name);
     } catch (const std::exception& e) {
         VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 109),

@@ -96,7 +96,8 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
     kvx::ZipArchive archive;
     try {
         if (publishedFolder.isEmpty())
-            throw kvx::FileError(QStringLiteral("Der Pfad ist leer [") + publishedFolder + QStringLiteral("]"));
+            throw kvx::FileError(QStringLiteral("Der Pfad ist leer [") + publishedFolder +
+                                 QStringLiteral("]"));
         const QString archivePath = certificate.GetCurrentLibraryInPath(publishedFolder);
         if (archivePath.isEmpty())
             throw kvx::FileError(QStringLiteral("Der Pfad enthällt kein Bibliotheken [") + publishedFolder +

@@ -38,9 +38,9 @@ public:
     static QString getTempPath();
     // TMP + "VOD_UNZIP/".
     static QString getUnzipPath();
-    static QString getWaggonImagePath();          // getTempPath + "Waggons/"
-    static QString getTractionUnitImagePath();    // getTempPath + "TractionUnits/"
-    static QString getAdvertisingGraphicPath();   // getTempPath + "AdvertisingGraphic/"
+    static QString getWaggonImagePath();        // getTempPath + "Waggons/"
+    static QString getTractionUnitImagePath();  // getTempPath + "TractionUnits/"
+    static QString getAdvertisingGraphicPath(); // getTempPath + "AdvertisingGraphic/"
 
     // The picture of a formation item for a grid cell or a preview: in the
     // car folder for a car, else in the locomotive folder; the base is the

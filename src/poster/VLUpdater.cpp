@@ -99,7 +99,8 @@ bool VLUpdater::checkForNewerLibrary() {
         const int version = VLCertificateData::ArchiveVersion(archive, &ok, &text);
         if (!text.trimmed().isEmpty()) {
             if (!ok)
-                throw kvx::ConvertError(QStringLiteral("\"%1\" ist kein gültiger ganzzahliger Wert.").arg(text));
+                throw kvx::ConvertError(
+                    QStringLiteral("\"%1\" ist kein gültiger ganzzahliger Wert.").arg(text));
             OfferedVersion = version;
         }
         return InstalledVersion < OfferedVersion;

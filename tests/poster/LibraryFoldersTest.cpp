@@ -87,28 +87,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PictureCase{"CarBmp", {"Waggons/IC/IC_2Kl.bmp"}, true, "IC\\IC_2Kl", "", "Waggons/IC/IC_2Kl.bmp"},
         PictureCase{"CarOnlyJpg", {"Waggons/IC/IC_2Kl.jpg"}, true, "IC\\IC_2Kl", "", "Waggons/IC/IC_2Kl.jpg"},
-        PictureCase{"BmpBeforeJpg", {"Waggons/IC/IC_2Kl.jpg", "Waggons/IC/IC_2Kl.bmp"}, true, "IC\\IC_2Kl", "",
+        PictureCase{"BmpBeforeJpg",
+                    {"Waggons/IC/IC_2Kl.jpg", "Waggons/IC/IC_2Kl.bmp"},
+                    true,
+                    "IC\\IC_2Kl",
+                    "",
                     "Waggons/IC/IC_2Kl.bmp"},
         PictureCase{"OnlyEpsIsNotFound", {"Waggons/IC/IC_2Kl.eps"}, true, "IC\\IC_2Kl", "", "notfound.bmp"},
         PictureCase{"NothingIsNotFound", {}, true, "IC\\IC_2Kl", "", "notfound.bmp"},
-        PictureCase{"LocomotiveFolder", {"Waggons/Lok/E.bmp", "TractionUnits/Lok/E.jpg"}, false, "Lok\\E", "",
+        PictureCase{"LocomotiveFolder",
+                    {"Waggons/Lok/E.bmp", "TractionUnits/Lok/E.jpg"},
+                    false,
+                    "Lok\\E",
+                    "",
                     "TractionUnits/Lok/E.jpg"},
-        PictureCase{"CarDoesNotLookAtLocomotives", {"TractionUnits/Lok/E.bmp"}, true, "Lok\\E", "",
-                    "notfound.bmp"},
-        PictureCase{"EmptyNameTakesTheItemsPicture", {"Waggons/IC/Bistro.bmp"}, true, "", "IC\\Bistro",
+        PictureCase{
+            "CarDoesNotLookAtLocomotives", {"TractionUnits/Lok/E.bmp"}, true, "Lok\\E", "", "notfound.bmp"},
+        PictureCase{"EmptyNameTakesTheItemsPicture",
+                    {"Waggons/IC/Bistro.bmp"},
+                    true,
+                    "",
+                    "IC\\Bistro",
                     "Waggons/IC/Bistro.bmp"},
-        PictureCase{"GivenNameWinsOverTheItemsPicture", {"Waggons/IC/Bistro.bmp", "Waggons/IC/Abteil.jpg"}, true,
-                    "IC\\Abteil", "IC\\Bistro", "Waggons/IC/Abteil.jpg"},
+        PictureCase{"GivenNameWinsOverTheItemsPicture",
+                    {"Waggons/IC/Bistro.bmp", "Waggons/IC/Abteil.jpg"},
+                    true,
+                    "IC\\Abteil",
+                    "IC\\Bistro",
+                    "Waggons/IC/Abteil.jpg"},
         PictureCase{"NoNameAtAll", {"Waggons/.bmp"}, true, "", "", "notfound.bmp"},
-        PictureCase{"SlashAsDelimiterToo", {"Waggons/IC/IC_2Kl.bmp"}, true, "IC/IC_2Kl", "", "Waggons/IC/IC_2Kl.bmp"},
+        PictureCase{
+            "SlashAsDelimiterToo", {"Waggons/IC/IC_2Kl.bmp"}, true, "IC/IC_2Kl", "", "Waggons/IC/IC_2Kl.bmp"},
         // The library is looked up without regard to letter case; the result
         // names the files as they are on disk.
-        PictureCase{"OtherCaseInNameAndExtension", {"Waggons/Fernverkehr/IC_2Kl.BMP"}, true, "fernverkehr\\ic_2kl",
-                    "", "Waggons/Fernverkehr/IC_2Kl.BMP"},
-        PictureCase{"OtherCaseOfTheLibraryFolder", {"waggons/IC/A.JPG"}, true, "ic\\a", "", "waggons/IC/A.JPG"},
-        PictureCase{"FolderNamedLikeAPictureIsNoPicture", {"Waggons/IC/A.bmp/x.txt"}, true, "IC\\A", "",
+        PictureCase{"OtherCaseInNameAndExtension",
+                    {"Waggons/Fernverkehr/IC_2Kl.BMP"},
+                    true,
+                    "fernverkehr\\ic_2kl",
+                    "",
+                    "Waggons/Fernverkehr/IC_2Kl.BMP"},
+        PictureCase{
+            "OtherCaseOfTheLibraryFolder", {"waggons/IC/A.JPG"}, true, "ic\\a", "", "waggons/IC/A.JPG"},
+        PictureCase{"FolderNamedLikeAPictureIsNoPicture",
+                    {"Waggons/IC/A.bmp/x.txt"},
+                    true,
+                    "IC\\A",
+                    "",
                     "notfound.bmp"},
-        PictureCase{"NameLeavingTheLibraryIsNotFound", {"Waggons/A.bmp", "Geheim.bmp"}, true, "..\\Geheim", "",
+        PictureCase{"NameLeavingTheLibraryIsNotFound",
+                    {"Waggons/A.bmp", "Geheim.bmp"},
+                    true,
+                    "..\\Geheim",
+                    "",
                     "notfound.bmp"}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.title); });
 
@@ -140,8 +170,8 @@ struct CertificateCase {
     const char* title;
     QByteArray file; // empty: no "Certificate.INI"
     int expected;
-    QString logged;  // part of the error log; empty: no entry
-    int state = -1;  // State afterwards
+    QString logged; // part of the error log; empty: no entry
+    int state = -1; // State afterwards
 };
 
 void PrintTo(const CertificateCase& c, std::ostream* os) {
@@ -181,9 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "_Message:@Keine gültige Versionsnummer [neu]"},
         CertificateCase{"VersionNoNumberWhileOneIsExpected", "[IDENT]\r\nversion=x1\r\nstate=1\r\n", 130,
                         "Keine gültige Versionsnummer [x1]"},
-        CertificateCase{"OtherVersionThanExpected", "[IDENT]\r\nversion=125\r\nstate=1\r\n", 130,
-                        "_Message:@Die Grafikbibliothek [00000000000000000130] wurde erwartet, geöffnet wurde die "
-                        "Version [125]"}),
+        CertificateCase{
+            "OtherVersionThanExpected", "[IDENT]\r\nversion=125\r\nstate=1\r\n", 130,
+            "_Message:@Die Grafikbibliothek [00000000000000000130] wurde erwartet, geöffnet wurde die "
+            "Version [125]"}),
     [](const ::testing::TestParamInfo<CertificateCase>& info) { return std::string(info.param.title); });
 
 TEST_F(LibraryTest, MissingFolderGivesMinusOneWithoutLog) {
@@ -242,7 +273,8 @@ TEST_F(LibraryTest, NewestArchiveIsChosenByTheNumberInItsName) {
         for (const QString& file : row.files)
             kvxtest::WriteBytes(folder + file, "PK");
         VLCertificateData certificate;
-        EXPECT_EQ(certificate.GetCurrentLibraryInPath(folder), row.expected.isEmpty() ? "" : folder + row.expected);
+        EXPECT_EQ(certificate.GetCurrentLibraryInPath(folder),
+                  row.expected.isEmpty() ? "" : folder + row.expected);
     }
     EXPECT_TRUE(Ui().Boxes().empty());
 }

@@ -31,7 +31,8 @@ inline QByteArray ReadBytes(const QString& path) {
 
 // "Certificate.INI" as the library publisher writes it.
 inline QByteArray CertificateText(const QString& version, int state = 1) {
-    return QStringLiteral("[IDENT]\r\nversion=%1\r\nstate=%2\r\ncreated=01.03.2024\r\nmodified=02.03.2024\r\n")
+    return QStringLiteral(
+               "[IDENT]\r\nversion=%1\r\nstate=%2\r\ncreated=01.03.2024\r\nmodified=02.03.2024\r\n")
         .arg(version)
         .arg(state)
         .toLatin1();

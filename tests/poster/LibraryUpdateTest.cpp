@@ -35,9 +35,9 @@ struct UpdateCase {
     const char* title;
     std::optional<QString> installed; // version of the library left by an earlier run; none: first start
     std::vector<Archive> archives;
-    QByteArray expectedMarker;   // marker of the library in VOD_TMP afterwards; empty: VOD_TMP empty
+    QByteArray expectedMarker; // marker of the library in VOD_TMP afterwards; empty: VOD_TMP empty
     QString expectedLibraryVersion;
-    QStringList expectedLog;     // parts of the error log; empty: no entry
+    QStringList expectedLog; // parts of the error log; empty: no entry
 };
 
 void PrintTo(const UpdateCase& c, std::ostream* os) {
@@ -106,7 +106,8 @@ TEST_P(LibraryUpdate, InstallsOnlyAValidNewerLibrary) {
         EXPECT_TRUE(log.isEmpty()) << log.toStdString();
     }
     for (const QString& part : c.expectedLog)
-        EXPECT_TRUE(log.contains(part)) << "missing \"" << part.toStdString() << "\" in\n" << log.toStdString();
+        EXPECT_TRUE(log.contains(part)) << "missing \"" << part.toStdString() << "\" in\n"
+                                        << log.toStdString();
 
     // No unpack folder outlives the update, and nothing was asked or shown.
     const QDir unzip(TVLEPS::getUnzipPath());
@@ -123,28 +124,62 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"OlderArchiveIsIgnored", "120", {{"110.ZIP", "110"}}, kOldMarker, "", {}},
         UpdateCase{"LowerCaseExtensionCounts", "100", {{"120.zip", "120"}}, "120", "120", {}},
         // "99.ZIP" sorts after "100.ZIP" by name; the number decides.
-        UpdateCase{"HundredIsNewerThanNinetyNine", std::nullopt, {{"99.ZIP", "99"}, {"100.ZIP", "100"}}, "100",
-                   "100", {}},
-        UpdateCase{"HundredReplacesNinetyNine", "99", {{"100.ZIP", "100"}, {"99.ZIP", "99"}}, "100", "100", {}},
-        UpdateCase{"WrongPassPhraseKeepsTheLibrary", "100", {{"120.ZIP", "120", 1, "falsch"}}, kOldMarker, "",
+        UpdateCase{"HundredIsNewerThanNinetyNine",
+                   std::nullopt,
+                   {{"99.ZIP", "99"}, {"100.ZIP", "100"}},
+                   "100",
+                   "100",
+                   {}},
+        UpdateCase{
+            "HundredReplacesNinetyNine", "99", {{"100.ZIP", "100"}, {"99.ZIP", "99"}}, "100", "100", {}},
+        UpdateCase{"WrongPassPhraseKeepsTheLibrary",
+                   "100",
+                   {{"120.ZIP", "120", 1, "falsch"}},
+                   kOldMarker,
+                   "",
                    {"TVLEPS::ExtractImageZIP", "Kennwort", "unit: Code\\ClassEPS line: 225"}},
-        UpdateCase{"WrongPassPhraseOnFirstStartLeavesAnEmptyFolder", std::nullopt,
-                   {{"100.ZIP", "100", 1, "falsch"}}, "", "", {"TVLEPS::ExtractImageZIP", "Kennwort"}},
-        UpdateCase{"TruncatedArchiveKeepsTheLibrary", "100", {{"120.ZIP", "120", 1, {}, Damage::Truncated}},
-                   kOldMarker, "", {"TVLEPS::ExtractImageZIP", "beschädigt"}},
-        UpdateCase{"CorruptedEntryKeepsTheLibrary", "100", {{"120.ZIP", "120", 1, {}, Damage::Corrupted}},
-                   kOldMarker, "", {"TVLEPS::ExtractImageZIP", "beschädigt"}},
+        UpdateCase{"WrongPassPhraseOnFirstStartLeavesAnEmptyFolder",
+                   std::nullopt,
+                   {{"100.ZIP", "100", 1, "falsch"}},
+                   "",
+                   "",
+                   {"TVLEPS::ExtractImageZIP", "Kennwort"}},
+        UpdateCase{"TruncatedArchiveKeepsTheLibrary",
+                   "100",
+                   {{"120.ZIP", "120", 1, {}, Damage::Truncated}},
+                   kOldMarker,
+                   "",
+                   {"TVLEPS::ExtractImageZIP", "beschädigt"}},
+        UpdateCase{"CorruptedEntryKeepsTheLibrary",
+                   "100",
+                   {{"120.ZIP", "120", 1, {}, Damage::Corrupted}},
+                   kOldMarker,
+                   "",
+                   {"TVLEPS::ExtractImageZIP", "beschädigt"}},
         // The name promises 130, the version file says 125: not installed,
         // and the run's library version says the check failed.
-        UpdateCase{"CertificateDisagreeingWithTheNameIsRefused", "120", {{"130.ZIP", "125"}}, kOldMarker, "-1",
-                   {"VLCertificateData::OpenCertificate",
-                    "Die Grafikbibliothek [00000000000000000130] wurde erwartet, geöffnet wurde die Version [125]",
-                    "unit: Code\\showcases\\ClassCertificateData line: 228"}},
+        UpdateCase{
+            "CertificateDisagreeingWithTheNameIsRefused",
+            "120",
+            {{"130.ZIP", "125"}},
+            kOldMarker,
+            "-1",
+            {"VLCertificateData::OpenCertificate",
+             "Die Grafikbibliothek [00000000000000000130] wurde erwartet, geöffnet wurde die Version [125]",
+             "unit: Code\\showcases\\ClassCertificateData line: 228"}},
         UpdateCase{"IncompleteLibraryIsRefused", "100", {{"120.ZIP", "120", 0}}, kOldMarker, "-1", {}},
-        UpdateCase{"ArchiveNameWithoutNumberIsLogged", "100", {{"neu.ZIP", "120"}}, kOldMarker, "",
+        UpdateCase{"ArchiveNameWithoutNumberIsLogged",
+                   "100",
+                   {{"neu.ZIP", "120"}},
+                   kOldMarker,
+                   "",
                    {"VLUpdater::checkForNewerLibrary", "ConvertError", "unit: Code\\ClassUpdate line: 106"}},
-        UpdateCase{"NumberedArchiveWinsOverOneWithoutNumber", "100", {{"neu.ZIP", "90"}, {"120.ZIP", "120"}},
-                   "120", "120", {}},
+        UpdateCase{"NumberedArchiveWinsOverOneWithoutNumber",
+                   "100",
+                   {{"neu.ZIP", "90"}, {"120.ZIP", "120"}},
+                   "120",
+                   "120",
+                   {}},
         UpdateCase{"EmptyPublishedFolderChangesNothing", "100", {}, kOldMarker, "", {}},
         UpdateCase{"FilesOtherThanArchivesAreIgnored", "100", {{"120.ZIP.bak", "120"}}, kOldMarker, "", {}}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.title); });
