@@ -11,16 +11,12 @@
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
 #include "platform/Ui.h"
+#include "poster/VLEPS.h"
 #include "settings/VLConfigurationData.h"
 
 namespace {
 
 TVLDataToGrid* instance = nullptr;
-
-TVLDataToGrid::CellImageFinder& ImageFinder() {
-    static TVLDataToGrid::CellImageFinder finder;
-    return finder;
-}
 
 const QString kOrderPage = QStringLiteral("Vitrinenangabe");
 const QString kTrainStore = QStringLiteral("Zugspeicher");
@@ -176,16 +172,6 @@ const std::array<QString, TVLDataToGrid::cbCount>& TVLDataToGrid::ClassBarNames(
         QStringLiteral("Yellow_Red"),   QStringLiteral("Grey_Green"),   QStringLiteral("Green_Grey"),
         QStringLiteral("Red_Green"),    QStringLiteral("Green_Red"),    QStringLiteral("Yellow_Green_Regio")};
     return names;
-}
-
-void TVLDataToGrid::SetCellImageFinder(CellImageFinder finder) {
-    ImageFinder() = std::move(finder);
-}
-
-QString TVLDataToGrid::FindCellImage(const TVLWaggon& item, const QString& picture) {
-    if (ImageFinder())
-        return ImageFinder()(item, picture);
-    return QStringLiteral("notfound.bmp");
 }
 
 TVLDataToGrid* TVLDataToGrid::Instance() {
@@ -491,7 +477,7 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                                            item->No};
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
-                                  QStringLiteral("<body background=\"file://") + FindCellImage(*item) +
+                                  QStringLiteral("<body background=\"file://") + TVLEPS::findCellImage(item, QString()) +
                                       QStringLiteral("\">\n") + CellHtml(ckItem, true, true, texts));
                 else
                     grid->SetCell(col, row, CellHtml(ckItem, true, false, texts));
@@ -499,7 +485,7 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 if (!item->ImageFile.isEmpty()) {
                     // A picture that cannot be read leaves the cell without
                     // one; the rest of the train is drawn all the same.
-                    grid->SetPictureFile(col, row, FindCellImage(*item), true, true, 0, Qt::AlignCenter);
+                    grid->SetPictureFile(col, row, TVLEPS::findCellImage(item, QString()), true, true, 0, Qt::AlignCenter);
                 }
                 grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
             }

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "document/VLShowCase.h"
@@ -51,13 +50,6 @@ public:
     // The stems of the nine bitmaps in the folder "Graphics" beside the
     // program ("Yellow_Green" -> "Graphics/Yellow_Green_100x50px.bmp").
     static const std::array<QString, cbCount>& ClassBarNames();
-
-    // The picture file of a formation item: the picture name given (or the
-    // item's own when empty) looked up in the graphic library. The graphic
-    // library's owner sets it; without it every picture is "notfound.bmp".
-    using CellImageFinder = std::function<QString(const TVLWaggon& item, const QString& picture)>;
-    static void SetCellImageFinder(CellImageFinder finder);
-    static QString FindCellImage(const TVLWaggon& item, const QString& picture = {});
 
     static TVLDataToGrid* Instance();
     // Destroys the renderer so that the next Instance() makes a new one.

@@ -83,7 +83,6 @@ protected:
     }
 
     void TearDown() override {
-        TVLDataToGrid::SetCellImageFinder({});
         TVLDataToGrid::ReleaseInstance();
         TVLMain::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();

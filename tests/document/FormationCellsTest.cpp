@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "DocumentTestSupport.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 
@@ -175,10 +179,10 @@ TEST_F(FormationCellsTest, AChosenSideStaysAndARegionalSideTwoShowsOnlyTheHatchi
 }
 
 TEST_F(FormationCellsTest, ACarWithAPictureShowsItBehindWhiteTexts) {
-    TVLDataToGrid::SetCellImageFinder([](const TVLWaggon& item, const QString& picture) {
-        return QStringLiteral("/lib/Waggons/") + (picture.isEmpty() ? item.ImageFile : picture) +
-               QStringLiteral(".bmp");
-    });
+    // The picture in the unpacked graphic library, spelt in other letter case.
+    const QString picture = sandbox.TempFolder() + QStringLiteral("VOD_TMP/Waggons/ice/Bistro.bmp");
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    QImage(100, 50, QImage::Format_RGB32).save(picture, "BMP");
     TVLTrain::Values v;
     train = std::make_unique<TVLTrain>(v, Items({"3"}));
     TVLWaggon& car = *train->Waggons[0];
@@ -186,12 +190,16 @@ TEST_F(FormationCellsTest, ACarWithAPictureShowsItBehindWhiteTexts) {
     car.SetSymbols(QStringLiteral("A"));
     car.SetNo(QStringLiteral("7"));
     renderer->WriteFormation(2, train.get(), &grid);
-    EXPECT_EQ(grid.Cell(7, 2),
-              QStringLiteral("<body background=\"file:///lib/Waggons/ICE\\Bistro.bmp\">\n") +
-                  TVLDataToGrid::CellHtml(1, true, true, {"", "", "A", "7"}));
+    EXPECT_EQ(grid.Cell(7, 2), QStringLiteral("<body background=\"file://") + picture + QStringLiteral("\">\n") +
+                                   TVLDataToGrid::CellHtml(1, true, true, {"", "", "A", "7"}));
     EXPECT_FALSE(grid.Style(7, 2).background.isValid());
     EXPECT_FALSE(grid.Style(7, 2).hatch);
     EXPECT_EQ(car.WaggonAlign, 0); // no side while it has a picture
+
+    // A picture that is not in the library names "notfound.bmp".
+    car.SetImageFile(QStringLiteral("ICE\\Fehlt"));
+    renderer->WriteFormation(2, train.get(), &grid);
+    EXPECT_TRUE(grid.Cell(7, 2).startsWith(QStringLiteral("<body background=\"file://notfound.bmp\">\n")));
 }
 
 TEST_F(FormationCellsTest, AHeadWhosePictureCannotBeReadIsDrawnWithTheRestOfTheTrain) {
