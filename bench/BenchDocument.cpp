@@ -61,7 +61,8 @@ std::unique_ptr<TVLWaggon> Item(const QString& code, int number) {
 // them two-coloured), an arrow; remarks and via stations.
 std::unique_ptr<TVLTrain> BenchTrain(int i) {
     TVLTrain::Values v;
-    v.Time = QStringLiteral("%1.%2").arg(5 + i % 19, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+    v.Time =
+        QStringLiteral("%1.%2").arg(5 + i % 19, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
     v.Type = i % 3 ? QStringLiteral("IC") : QStringLiteral("ICE");
     v.No = QString::number(100 + i);
     v.Name = i % 5 ? QString() : QStringLiteral("Rheingold");

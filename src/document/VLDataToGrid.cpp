@@ -86,18 +86,30 @@ QChar MixedClass(const QString& type) {
 QColor ClassColour(QChar cls) {
     using S = VLConfigurationData;
     switch (cls.unicode()) {
-    case u'1': return SettingsColour(&S::CMYK_WAGGONCLASS_1);
-    case u'2': return SettingsColour(&S::CMYK_WAGGONCLASS_2);
-    case u'5': return SettingsColour(&S::CMYK_WAGGONCLASS_5);
-    case u'8': return SettingsColour(&S::CMYK_WAGGONCLASS_8);
-    case u'9': return SettingsColour(&S::CMYK_WAGGONCLASS_9);
-    case u'b': return SettingsColour(&S::CMYK_WAGGONCLASS_b);
-    case u'c': return SettingsColour(&S::CMYK_WAGGONCLASS_c);
-    case u'd': return SettingsColour(&S::CMYK_ORANGE);
-    case u'e': return SettingsColour(&S::CMYK_WAGGONCLASS_e);
-    case u'g': return SettingsColour(&S::CMYK_WAGGONCLASS_g);
-    case u'h': return SettingsColour(&S::CMYK_WAGGONCLASS_h);
-    default: return SettingsColour(&S::CMYK_GREY); // "a" and codes outside the table
+    case u'1':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_1);
+    case u'2':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_2);
+    case u'5':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_5);
+    case u'8':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_8);
+    case u'9':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_9);
+    case u'b':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_b);
+    case u'c':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_c);
+    case u'd':
+        return SettingsColour(&S::CMYK_ORANGE);
+    case u'e':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_e);
+    case u'g':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_g);
+    case u'h':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_h);
+    default:
+        return SettingsColour(&S::CMYK_GREY); // "a" and codes outside the table
     }
 }
 
@@ -113,13 +125,17 @@ SideLook LookOfSide(QChar cls, int side) {
     const bool two = side == 2;
     switch (cls.unicode()) {
     case u'3':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenYellow} : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowGreen};
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenYellow}
+                   : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowGreen};
     case u'4':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_b, G::cbRedYellow} : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowRed};
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_b, G::cbRedYellow}
+                   : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowRed};
     case u'6':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_8, G::cbGreyGreen} : SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenGrey};
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_8, G::cbGreyGreen}
+                   : SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenGrey};
     case u'7':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_7_2, G::cbRedGreen} : SideLook{&S::CMYK_WAGGONCLASS_7_1, G::cbGreenRed};
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_7_2, G::cbRedGreen}
+                   : SideLook{&S::CMYK_WAGGONCLASS_7_1, G::cbGreenRed};
     case u'i':
         return two ? SideLook{} : SideLook{&S::CMYK_WAGGONCLASS_i_1, G::cbYellowGreenRegio, 0};
     default:
@@ -135,11 +151,16 @@ struct NeighbourTexts {
 
 NeighbourTexts NeighboursOf(QChar cls) {
     switch (cls.unicode()) {
-    case u'3': return {{QStringLiteral("2")}, {QStringLiteral("1")}};
-    case u'4': return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
-    case u'6': return {{QStringLiteral("2")}, {QStringLiteral("2")}};
-    case u'7': return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
-    default: return {};
+    case u'3':
+        return {{QStringLiteral("2")}, {QStringLiteral("1")}};
+    case u'4':
+        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
+    case u'6':
+        return {{QStringLiteral("2")}, {QStringLiteral("2")}};
+    case u'7':
+        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
+    default:
+        return {};
     }
 }
 
@@ -243,7 +264,8 @@ void TVLDataToGrid::LoadClassBarPictures() {
     const QString folder = kvx::Environment::ProgramFolder() + QStringLiteral("Graphics/");
     bool complete = true;
     for (int i = 0; i < cbCount; ++i) {
-        ClassBarPictures[i] = kvx::PictureCache::Load(folder + ClassBarNames()[i] + QStringLiteral("_100x50px.bmp"));
+        ClassBarPictures[i] =
+            kvx::PictureCache::Load(folder + ClassBarNames()[i] + QStringLiteral("_100x50px.bmp"));
         if (ClassBarPictures[i].isNull())
             complete = false;
     }
@@ -410,8 +432,8 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
             grid->SetColor(1, row, grey);
             grid->SetCell(2, row,
                           CellHtml(ckTrainNumbers, true, false,
-                                   {train->Type, train->No, train->Type2, train->No2, train->Type3, train->No3,
-                                    train->Type4, train->No4}));
+                                   {train->Type, train->No, train->Type2, train->No2, train->Type3,
+                                    train->No3, train->Type4, train->No4}));
             grid->SetColWidth(2, 65);
             grid->SetCell(3, row, CellHtml(ckNameRemarks, true, false, {train->Name, train->Anno}));
             grid->MergeCells(3, row, 2, 1);
@@ -473,19 +495,21 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                         grid->SetColor(col, row, ClassColour(cls));
                     }
                 }
-                const QStringList texts = {LimitationText(*item), item->DiffDest, item->Symbols + item->SymbolsRegio,
-                                           item->No};
+                const QStringList texts = {LimitationText(*item), item->DiffDest,
+                                           item->Symbols + item->SymbolsRegio, item->No};
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
-                                  QStringLiteral("<body background=\"file://") + TVLEPS::findCellImage(item, QString()) +
-                                      QStringLiteral("\">\n") + CellHtml(ckItem, true, true, texts));
+                                  QStringLiteral("<body background=\"file://") +
+                                      TVLEPS::findCellImage(item, QString()) + QStringLiteral("\">\n") +
+                                      CellHtml(ckItem, true, true, texts));
                 else
                     grid->SetCell(col, row, CellHtml(ckItem, true, false, texts));
             } else {
                 if (!item->ImageFile.isEmpty()) {
                     // A picture that cannot be read leaves the cell without
                     // one; the rest of the train is drawn all the same.
-                    grid->SetPictureFile(col, row, TVLEPS::findCellImage(item, QString()), true, true, 0, Qt::AlignCenter);
+                    grid->SetPictureFile(col, row, TVLEPS::findCellImage(item, QString()), true, true, 0,
+                                         Qt::AlignCenter);
                 }
                 grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
             }
@@ -513,8 +537,9 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                     ++shift;
                 }
             } else {
-                static const QStringList kSingle = {QStringLiteral("t"), QStringLiteral("v"), QStringLiteral(">"),
-                                                    QStringLiteral("&lt;"), QStringLiteral("Ä"), QStringLiteral("Ü")};
+                static const QStringList kSingle = {QStringLiteral("t"), QStringLiteral("v"),
+                                                    QStringLiteral(">"), QStringLiteral("&lt;"),
+                                                    QStringLiteral("Ä"), QStringLiteral("Ü")};
                 if (!kSingle.contains(item->Type)) {
                     item->Length = 2;
                     grid->MergeCells(col, row, 2, 1);
@@ -665,8 +690,8 @@ QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, cons
             break;
         case ckTrainNumbers: {
             const QString arial8 = Tag("Arial", "8pt", w);
-            line(Tag("Arial", "8pt", w, false, true) + Escape(Trim(Text(texts, 0))) + QStringLiteral("</b>&nbsp;") +
-                 Escape(Trim(Text(texts, 1))) + end);
+            line(Tag("Arial", "8pt", w, false, true) + Escape(Trim(Text(texts, 0))) +
+                 QStringLiteral("</b>&nbsp;") + Escape(Trim(Text(texts, 1))) + end);
             for (int part = 1; part < 4; ++part)
                 line(arial8 + Escape(Trim(Text(texts, 2 * part))) + QStringLiteral("&nbsp;") +
                      Escape(Trim(Text(texts, 2 * part + 1))) + end);

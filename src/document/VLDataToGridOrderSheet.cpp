@@ -97,7 +97,8 @@ bool TVLDataToGrid::BuildOrderSheet(kvx::StringGrid* grid) {
                 }
             }
         }
-        for (auto [col, width] : {std::pair{0, 80}, {1, 80}, {2, 80}, {3, 50}, {5, 50}, {6, 90}, {8, 90}, {9, 60}})
+        for (auto [col, width] :
+             {std::pair{0, 80}, {1, 80}, {2, 80}, {3, 50}, {5, 50}, {6, 90}, {8, 90}, {9, 60}})
             grid->SetColWidth(col, width);
         for (const Label& label : kLabels) {
             grid->SetCell(label.col, label.row, QString::fromUtf8(label.text));

@@ -189,7 +189,8 @@ bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
     }
     try {
         auto less = [byNumber](const std::unique_ptr<TVLTrain>& a, const std::unique_ptr<TVLTrain>& b) {
-            return (byNumber ? CompareTrainsByNumber(a.get(), b.get()) : CompareTrainsByTime(a.get(), b.get())) < 0;
+            return (byNumber ? CompareTrainsByNumber(a.get(), b.get())
+                             : CompareTrainsByTime(a.get(), b.get())) < 0;
         };
         // Stable, so trains that compare equal keep their order; a failing
         // number comparison leaves the list as it was.
@@ -201,8 +202,9 @@ bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
         std::vector<std::size_t> index(order.size());
         for (std::size_t i = 0; i < index.size(); ++i)
             index[i] = i;
-        std::stable_sort(index.begin(), index.end(),
-                         [&](std::size_t a, std::size_t b) { return less(track->Trains[a], track->Trains[b]); });
+        std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+            return less(track->Trains[a], track->Trains[b]);
+        });
         for (std::size_t i : index)
             sorted.push_back(std::move(track->Trains[i]));
         track->Trains = std::move(sorted);
@@ -321,8 +323,8 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
     }
 }
 
-bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* /*statusBar*/, int frozenRows,
-                              int frozenCols) {
+bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* /*statusBar*/,
+                              int frozenRows, int frozenCols) {
     TVLTrack* track = ActiveTrack(pageControl);
     if (!track) {
         kvx::ui().Error(kNoTrack);

@@ -42,8 +42,9 @@ TEST_F(ControllerTest, AMissingSettingsFileIsReportedAndTheControllerStaysUsable
     TVLMain* c = TVLMain::Instance();
     EXPECT_FALSE(c->IniFile);
     EXPECT_FALSE(c->no_message);
-    EXPECT_EQ(Ui().BoxLog(), QStringList({"Error/Ok: Konfigurationsdatei \"Lumetra.ini\" wurde nicht gefunden!\n"
-                                          "Applikation wird beendet!"}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({"Error/Ok: Konfigurationsdatei \"Lumetra.ini\" wurde nicht gefunden!\n"
+                           "Applikation wird beendet!"}));
     // Every settings operation fails in its own words.
     QStringList list;
     EXPECT_FALSE(c->ReadTrainTypeList(list));
@@ -54,8 +55,9 @@ TEST_F(ControllerTest, AMissingSettingsFileIsReportedAndTheControllerStaysUsable
 }
 
 TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFile) {
-    WriteIni("[SYMBOLS_TRAINTYPES]\r\nICE=1\r\nIC=2\r\n[TRAINTYPES]\r\nICE=Intercity-Express\r\nNUR=Nur lang\r\n"
-             "[CMYK_RGB_COLORS]\r\nColorType=CMYK\r\nCMYK_TRAINTYPE_ICE=0-100-100-0\r\n");
+    WriteIni(
+        "[SYMBOLS_TRAINTYPES]\r\nICE=1\r\nIC=2\r\n[TRAINTYPES]\r\nICE=Intercity-Express\r\nNUR=Nur lang\r\n"
+        "[CMYK_RGB_COLORS]\r\nColorType=CMYK\r\nCMYK_TRAINTYPE_ICE=0-100-100-0\r\n");
     TVLMain* c = TVLMain::Instance();
     ASSERT_TRUE(c->WriteTrainTypePriority("X", "5"));
     ASSERT_TRUE(c->WriteTrainTypeLongName("X", "Beispiel"));
@@ -107,7 +109,8 @@ TEST_F(ControllerTest, StationsAreLookedUpByCodeAndName) {
     EXPECT_EQ(c->StationCodeOfName("ohne Trenner"), QString());
 
     QLineEdit edit;
-    for (auto [typed, shown] : {std::pair{"xyz", "Musterstadt Hbf"}, {"Nirgendwo", "Nirgendwo"}, {"   ", "   "}}) {
+    for (auto [typed, shown] :
+         {std::pair{"xyz", "Musterstadt Hbf"}, {"Nirgendwo", "Nirgendwo"}, {"   ", "   "}}) {
         edit.setText(QString::fromUtf8(typed));
         EXPECT_TRUE(c->NormalizeStationEdit(&edit));
         EXPECT_EQ(edit.text(), QString::fromUtf8(shown));

@@ -108,10 +108,12 @@ TEST_F(FormationCellsTest, CarsAreColouredByClass) {
         const char* type;
         WinColor S::*colour;
     } cases[] = {
-        {"1", &S::CMYK_WAGGONCLASS_1}, {"2. Kl", &S::CMYK_WAGGONCLASS_2}, {"5", &S::CMYK_WAGGONCLASS_5},
-        {"8", &S::CMYK_WAGGONCLASS_8}, {"9", &S::CMYK_WAGGONCLASS_9},     {"a", &S::CMYK_GREY},
-        {"b", &S::CMYK_WAGGONCLASS_b}, {"c", &S::CMYK_WAGGONCLASS_c},     {"d", &S::CMYK_ORANGE},
-        {"e", &S::CMYK_WAGGONCLASS_e}, {"g", &S::CMYK_WAGGONCLASS_g},     {"k", &S::CMYK_WAGGONCLASS_g},
+        {"1", &S::CMYK_WAGGONCLASS_1}, {"2. Kl", &S::CMYK_WAGGONCLASS_2},
+        {"5", &S::CMYK_WAGGONCLASS_5}, {"8", &S::CMYK_WAGGONCLASS_8},
+        {"9", &S::CMYK_WAGGONCLASS_9}, {"a", &S::CMYK_GREY},
+        {"b", &S::CMYK_WAGGONCLASS_b}, {"c", &S::CMYK_WAGGONCLASS_c},
+        {"d", &S::CMYK_ORANGE},        {"e", &S::CMYK_WAGGONCLASS_e},
+        {"g", &S::CMYK_WAGGONCLASS_g}, {"k", &S::CMYK_WAGGONCLASS_g},
         {"h", &S::CMYK_WAGGONCLASS_h}, {"x", &S::CMYK_GREY},
     };
     for (const auto& c : cases) {
@@ -190,7 +192,8 @@ TEST_F(FormationCellsTest, ACarWithAPictureShowsItBehindWhiteTexts) {
     car.SetSymbols(QStringLiteral("A"));
     car.SetNo(QStringLiteral("7"));
     renderer->WriteFormation(2, train.get(), &grid);
-    EXPECT_EQ(grid.Cell(7, 2), QStringLiteral("<body background=\"file://") + picture + QStringLiteral("\">\n") +
+    EXPECT_EQ(grid.Cell(7, 2), QStringLiteral("<body background=\"file://") + picture +
+                                   QStringLiteral("\">\n") +
                                    TVLDataToGrid::CellHtml(1, true, true, {"", "", "A", "7"}));
     EXPECT_FALSE(grid.Style(7, 2).background.isValid());
     EXPECT_FALSE(grid.Style(7, 2).hatch);

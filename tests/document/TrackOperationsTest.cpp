@@ -131,7 +131,8 @@ TEST_F(TrackOperationsTest, SortingWithoutAnActiveTrackSaysSo) {
     pages.SetActivePageIndex(pages.IndexOfCaption(QStringLiteral("Vitrinenangabe")));
     EXPECT_FALSE(controller->SortTrainsByTime(&pages));
     EXPECT_FALSE(controller->ChangeRowHeight(10, &pages, nullptr, 0, 0));
-    EXPECT_EQ(Ui().BoxTexts(), QStringList({"Fehler beim Ermitteln des Gleises.", "Fehler beim Ermitteln des Gleises."}));
+    EXPECT_EQ(Ui().BoxTexts(),
+              QStringList({"Fehler beim Ermitteln des Gleises.", "Fehler beim Ermitteln des Gleises."}));
 }
 
 TEST_F(TrackOperationsTest, PagesAreSortedByTheNumberInTheirCaption) {
@@ -143,9 +144,8 @@ TEST_F(TrackOperationsTest, PagesAreSortedByTheNumberInTheirCaption) {
     TVLTrack* secondTwo = (*renderer->Tracks)[4].get();
     pages.SetActivePageIndex(0); // Gleis 10
     ASSERT_TRUE(controller->SortTracks(&pages));
-    EXPECT_EQ(Captions(),
-              QStringList({"Gleis 2", "Gleis 2", "Gleis 3a", "Gleis 10", "ohne Gleisnummer", "Vitrinenangabe",
-                           "Zugspeicher"}));
+    EXPECT_EQ(Captions(), QStringList({"Gleis 2", "Gleis 2", "Gleis 3a", "Gleis 10", "ohne Gleisnummer",
+                                       "Vitrinenangabe", "Zugspeicher"}));
     EXPECT_EQ(pages.Caption(pages.ActivePageIndex()), QStringLiteral("Gleis 10"));
     // The list follows the pages, and equal numbers keep their order.
     EXPECT_EQ(TrackNames(),
@@ -224,7 +224,8 @@ TEST_F(TrackOperationsTest, RebuildAppliesTheFrozenCountsAndModifiedTracksAreReb
     TVLTrack loose;
     EXPECT_FALSE(controller->RebuildTrackGrid(&loose));
     ASSERT_EQ(Ui().BoxTexts().size(), 1);
-    EXPECT_TRUE(Ui().BoxTexts().front().startsWith("Fehler beim Aktualisieren eines Gleises (VL-1398)!\nMeldung: "));
+    EXPECT_TRUE(
+        Ui().BoxTexts().front().startsWith("Fehler beim Aktualisieren eines Gleises (VL-1398)!\nMeldung: "));
 }
 
 TEST_F(TrackOperationsTest, RefreshTrainRowRedrawsOneRowAndShowsTheTrain) {

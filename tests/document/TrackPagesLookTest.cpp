@@ -71,9 +71,10 @@ std::unique_ptr<TrackList> Station() {
     list->push_back(std::move(track1));
 
     TrainList two;
-    two.push_back(LookTrain("09.14", "RE", "4711", "", "Fahrradmitnahme", "Abstadt", {"Beispielheim", "Musterdorf"},
-                            {"Ü", "i", "h", "h", "Ä"}));
-    two.push_back(LookTrain("10.02", "EC", "8", "", "", "Zürich HB", {}, {"s", "1", "9", "2", "5", "c", "c"}));
+    two.push_back(LookTrain("09.14", "RE", "4711", "", "Fahrradmitnahme", "Abstadt",
+                            {"Beispielheim", "Musterdorf"}, {"Ü", "i", "h", "h", "Ä"}));
+    two.push_back(
+        LookTrain("10.02", "EC", "8", "", "", "Zürich HB", {}, {"s", "1", "9", "2", "5", "c", "c"}));
     list->push_back(kvxtest::Track(QStringLiteral("Gleis 2"), std::move(two)));
     list->push_back(kvxtest::Track(QStringLiteral("Gleis 3")));
     return list;
@@ -133,8 +134,10 @@ TEST_F(TrackPagesLookTest, TrackPagesShowColoursBarsAndPictograms) {
     const TVLWaggon& mixed = *track.Trains[0]->Waggons[3];
     ASSERT_EQ(mixed.WaggonAlign, 1);
     const QRect mixedRect = view->CellRect(mixed.GridCol, 2);
-    const QColor left = first.pixelColor(view->viewport()->mapTo(&pages, mixedRect.topLeft() + QPoint(10, 5)));
-    const QColor right = first.pixelColor(view->viewport()->mapTo(&pages, mixedRect.topRight() + QPoint(-10, 5)));
+    const QColor left =
+        first.pixelColor(view->viewport()->mapTo(&pages, mixedRect.topLeft() + QPoint(10, 5)));
+    const QColor right =
+        first.pixelColor(view->viewport()->mapTo(&pages, mixedRect.topRight() + QPoint(-10, 5)));
     EXPECT_NE(left, right);
     // The locomotive symbol is drawn in the pictogram font: dark ink in its cell.
     const TVLWaggon& head = *track.Trains[0]->Waggons[0];
