@@ -22,17 +22,6 @@ const QString kOrderPage = QStringLiteral("Vitrinenangabe");
 const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Blanks and control characters off both ends.
-QString Trim(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
-}
-
 // A word of the model inside cell HTML: "<" and "&" would start mark-up.
 QString Escape(const QString& text) {
     if (!text.contains(u'<') && !text.contains(u'&'))
@@ -184,6 +173,16 @@ QString Text(const QStringList& texts, int index) {
 }
 
 } // namespace
+
+QString TVLDataToGrid::Trim(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first);
+}
 
 // --- renderer and track list ---------------------------------------------------
 

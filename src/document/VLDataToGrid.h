@@ -110,6 +110,9 @@ public:
     // "Bistro & Bar" shows as typed; head codes are written as they are
     // stored (the left arrow is stored as "&lt;").
     static QString CellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts);
+    // Blanks and control characters off both ends, as the cell texts and
+    // the track names are compared.
+    static QString Trim(const QString& text);
     // The limitation text of a car cell: "Mo bis Fr", "Mo " or empty.
     static QString LimitationText(const TVLWaggon& item);
 

@@ -26,17 +26,6 @@ std::unique_ptr<TVLMain>& TheController() {
     return controller;
 }
 
-// Blanks and control characters off both ends.
-QString TrimControls(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 TVLMain* TVLMain::Instance() {
@@ -125,7 +114,7 @@ TVLTrack* TVLMain::FindTrack(const QString& name) const {
         if (!renderer->Tracks)
             return nullptr;
         for (const auto& track : *renderer->Tracks) {
-            if (TrimControls(track->No) == name)
+            if (TVLDataToGrid::Trim(track->No) == name)
                 return track.get();
         }
     } catch (const std::exception&) {

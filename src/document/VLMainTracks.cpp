@@ -188,24 +188,20 @@ bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
         return false;
     }
     try {
-        auto less = [byNumber](const std::unique_ptr<TVLTrain>& a, const std::unique_ptr<TVLTrain>& b) {
-            return (byNumber ? CompareTrainsByNumber(a.get(), b.get())
-                             : CompareTrainsByTime(a.get(), b.get())) < 0;
-        };
-        // Stable, so trains that compare equal keep their order; a failing
-        // number comparison leaves the list as it was.
-        TrainList sorted;
-        sorted.reserve(track->Trains.size());
-        std::vector<TVLTrain*> order;
-        for (const auto& train : track->Trains)
-            order.push_back(train.get());
-        std::vector<std::size_t> index(order.size());
-        for (std::size_t i = 0; i < index.size(); ++i)
-            index[i] = i;
-        std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-            return less(track->Trains[a], track->Trains[b]);
+        // Stable, so trains that compare equal keep their order. The sort
+        // works on a list of positions: a number comparison that fails
+        // leaves the trains as they were.
+        std::vector<std::size_t> order(track->Trains.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const TVLTrain* t1 = track->Trains[a].get();
+            const TVLTrain* t2 = track->Trains[b].get();
+            return (byNumber ? CompareTrainsByNumber(t1, t2) : CompareTrainsByTime(t1, t2)) < 0;
         });
-        for (std::size_t i : index)
+        TrainList sorted;
+        sorted.reserve(order.size());
+        for (std::size_t i : order)
             sorted.push_back(std::move(track->Trains[i]));
         track->Trains = std::move(sorted);
         if (track->Grid)
