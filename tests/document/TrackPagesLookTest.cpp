@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 
@@ -61,6 +62,10 @@ std::unique_ptr<TrackList> Station() {
                             "Frankfurt (Main) Hbf", {"Koblenz"}, {"&lt;", "s", "2", "6", "7", "4", "1"}));
     one.push_back(LookTrain("08.30", "ICE", "77", "", "", "Berlin Ostbahnhof", {},
                             {"t", "1", "1", "2", "2", "2", "v"}));
+    // A locomotive and a car with pictures of the sample graphic library.
+    one.push_back(LookTrain("09.45", "IC", "2155", "", "", "Abstadt", {}, {"s", "2", "2", "1"}));
+    one.back()->Waggons[0]->SetImageFile(QStringLiteral("Elektrolok\\E_Lok_rot"));
+    one.back()->Waggons[2]->SetImageFile(QStringLiteral("Fernverkehr\\IC_2Kl"));
     auto track1 = kvxtest::Track(QStringLiteral("Gleis 1"), std::move(one));
     TVLWaggon& limited = *track1->Trains[1]->Waggons[3];
     limited.TrainLimit.UseLimitation = true;
@@ -86,6 +91,14 @@ protected:
         DocumentTest::SetUp();
         kvx::FontMap::Instance().AddFontFolder(StagedFolder() + QStringLiteral("fonts"));
         ASSERT_TRUE(kvx::FontMap::Instance().RegisterApplicationFonts());
+        // The sample graphic library, as the program unpacks it.
+        for (const char* folder : {"Waggons/Fernverkehr", "TractionUnits/Elektrolok"}) {
+            const QString from = QStringLiteral(KORVANEX_SOURCE_DIR "/resources/library/") + folder;
+            const QString to = sandbox.TempFolder() + QStringLiteral("VOD_TMP/") + folder;
+            QDir().mkpath(to);
+            for (const QString& name : QDir(from).entryList(QDir::Files))
+                QFile::copy(from + u'/' + name, to + u'/' + name);
+        }
         pages.resize(1400, 520);
         pages.show();
     }
@@ -150,4 +163,9 @@ TEST_F(TrackPagesLookTest, TrackPagesShowColoursBarsAndPictograms) {
         }
     }
     EXPECT_GT(dark, 30);
+
+    // The pictures of the library reach the cells.
+    const TVLTrain& pictured = *track.Trains[3];
+    EXPECT_NE(track.Grid->Picture(pictured.Waggons[0]->GridCol, 5), nullptr);
+    EXPECT_TRUE(track.Grid->Cell(pictured.Waggons[2]->GridCol, 5).contains(QStringLiteral("IC_2Kl.jpg")));
 }
