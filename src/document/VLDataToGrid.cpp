@@ -402,6 +402,9 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
         grid->BeginUpdate();
         if (grid->RowCount() > 2)
             grid->RemoveRows(2, grid->RowCount() - 2);
+        // Train i stands in row 2 + i whatever rows the grid had.
+        while (grid->RowCount() < 2)
+            grid->AddRow();
         const QColor grey = SettingsColour(&VLConfigurationData::CMYK_GREY);
         const int rowHeight = EffectiveRowHeight();
         if (!track->Trains.empty()) {

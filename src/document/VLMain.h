@@ -167,6 +167,8 @@ private:
 
     // Rows 0 and 1 and every train row of a track's grid, as a new page has them.
     void RedrawTrackGrid(TVLTrack* track);
+    // The controller's frozen rows and columns, when the grid has the columns.
+    void ApplyFrozenCounts(kvx::StringGrid* grid) const;
     bool SortActiveTrack(kvx::PageControl* pageControl, bool byNumber);
     void ShowStatus(QStatusBar* statusBar, const QString& text) const;
 };

@@ -133,16 +133,19 @@ void TVLMain::RedrawTrackGrid(TVLTrack* track) {
     grid->EndUpdate();
 }
 
+void TVLMain::ApplyFrozenCounts(kvx::StringGrid* grid) const {
+    if (grid->ColCount() >= FixedCols) {
+        grid->SetFixedCols(FixedCols);
+        grid->SetFixedRows(FixedRows);
+    }
+}
+
 bool TVLMain::RebuildTrackGrid(TVLTrack* track) {
     try {
         if (!track || !track->Grid)
             throw kvx::Exception(QStringLiteral("Das Gleis hat kein Gitter."));
         RedrawTrackGrid(track);
-        kvx::StringGrid* grid = track->Grid;
-        if (grid->ColCount() >= FixedCols) {
-            grid->SetFixedCols(FixedCols);
-            grid->SetFixedRows(FixedRows);
-        }
+        ApplyFrozenCounts(track->Grid);
         return true;
     } catch (const std::exception& e) {
         kvx::ui().Error(QStringLiteral("Fehler beim Aktualisieren eines Gleises (VL-1398)!\nMeldung: ") +
@@ -204,8 +207,11 @@ bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
         for (std::size_t i : order)
             sorted.push_back(std::move(track->Trains[i]));
         track->Trains = std::move(sorted);
-        if (track->Grid)
+        if (track->Grid) {
             RedrawTrackGrid(track);
+            // The frozen rows and columns the user chose stay after a sort.
+            ApplyFrozenCounts(track->Grid);
+        }
         return true;
     } catch (const std::exception&) {
         return false;

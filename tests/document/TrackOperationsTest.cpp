@@ -103,6 +103,13 @@ TEST_F(TrackOperationsTest, SortingByTimePutsTrainsWithoutTimeFirstAndRedraws) {
         EXPECT_EQ(track->Trains[i]->Waggons[0]->GridRow, i + 2);
     }
     EXPECT_EQ(track->Grid->Cell(1, 3), TVLDataToGrid::CellHtml(3, true, false, {"07.05"}));
+
+    // The frozen rows and columns the user chose survive the sort.
+    controller->FixedRows = 2;
+    controller->FixedCols = 5;
+    ASSERT_TRUE(controller->SortTrainsByTime(&pages));
+    EXPECT_EQ(track->Grid->FixedRows(), 2);
+    EXPECT_EQ(track->Grid->FixedCols(), 5);
 }
 
 TEST_F(TrackOperationsTest, SortingByNumberKeepsUnnumberedTrainsInPlace) {
