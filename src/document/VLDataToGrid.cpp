@@ -62,10 +62,11 @@ bool IsTwoColoured(QChar cls) {
     return cls == u'3' || cls == u'4' || cls == u'6' || cls == u'7' || cls == u'i';
 }
 
-// The class of a two-coloured car as the side choice and the mirror see it.
+// The class of a two-coloured car as the side choice and the mirror see it:
+// the first of "3", "4", "6", "7" in the Type ("3" or "3. Kl"); "i" is none.
 QChar MixedClass(const QString& type) {
     for (QChar c : {u'3', u'4', u'6', u'7'}) {
-        if (type.contains(QString(c) + QStringLiteral(". Kl")) || type.contains(c))
+        if (type.contains(c))
             return c;
     }
     return {};
