@@ -109,8 +109,12 @@ bool TWebUpdate::DoUpdate() {
 }
 
 void TWebUpdate::NotifyUpdateDone(bool succeeded) {
-    if (succeeded)
-        Q_EMIT success();
+    // Only a completed update reports its end: the program ends on it, and
+    // ending after a failed one would end every start while the update
+    // source is broken.
+    if (!succeeded)
+        return;
+    Q_EMIT success();
     Q_EMIT threadUpdateDone();
 }
 
@@ -175,7 +179,7 @@ bool TWebUpdateWizard::Execute(QWidget* parent) {
 
     kvx::ui().ExecDialog(dialog);
     // Files already replaced stay replaced, whichever button closed the
-    // wizard: the program must end and start again either way.
+    // wizard: the program must end and start again.
     WebUpdate->NotifyUpdateDone(updated);
     return updated;
 }

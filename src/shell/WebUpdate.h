@@ -41,7 +41,8 @@ public:
     // changed) when a file is missing or cannot be written. Call after
     // NewVersionAvailable.
     bool DoUpdate();
-    // Reports the end of an update to whoever listens.
+    // Reports the end of a completed update (success, then thread done); a
+    // failed one reports nothing.
     void NotifyUpdateDone(bool succeeded);
 
     // Versions of four numbers joined by "."; compared part by part as
