@@ -318,6 +318,12 @@ void TMainForm::BuildMenus() {
                                                       : QStringLiteral("Menu") + action;
     };
 
+    // The drop-down menus are found by their names, as items of the bar too.
+    for (QAction* top : MainMenu1->actions()) {
+        if (top->menu())
+            top->setObjectName(top->menu()->objectName());
+    }
+
     // "&Datei"
     QMenu* file = ui_->menuItemFile;
     AddItem(file, QStringLiteral("OpenRawData"), mainName(QStringLiteral("OpenRawData")), true);
