@@ -21,6 +21,8 @@
 #include "platform/StringGrid.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
+#include "poster/VLEPS.h"
+#include "poster/VLUpdater.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 #include "shell/FormInfo.h"
@@ -106,10 +108,9 @@ bool TMainForm::Startup() {
             return false;
         }
 
-        // The graphic-library updater installs a newer library from LibraryPath
-        // before the support file is read from the unpacked library. It comes
-        // with the graphic library; until then this is the one place to make it:
-        //     Updater = std::make_shared<VLUpdater>(WebUpdateWizardVOD, settings->LibraryPath);
+        // Installs a newer graphic library before the support file is read
+        // from the unpacked library.
+        Updater = std::make_unique<VLUpdater>(WebUpdateWizardVOD, settings->LibraryPath);
 
         if (!settings->OpenGlobalIni()) {
             kvx::ui().Information(QStringLiteral("Die initialen Pfadangaben für die gloable Konfiguration sind "
@@ -208,8 +209,7 @@ bool TMainForm::FormClose() {
     }
     try {
         Updater.reset();
-        // The post-processor of the graphic library is released here once it
-        // is part of the program: TVLEPS::ReleaseInstance().
+        TVLEPS::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
         // The zoom window, once it exists, is deleted here.
     } catch (...) {

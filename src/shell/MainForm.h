@@ -108,9 +108,7 @@ public:
 
     // --- Members ------------------------------------------------------------
 
-    // The graphic-library updater made at start (shared: the class is only
-    // declared here, its owner is this window alone).
-    std::shared_ptr<VLUpdater> Updater;
+    std::unique_ptr<VLUpdater> Updater; // made at start, deleted by the close
     bool NewVersionFound = false;
     int SelLeft = 0;
     int SelRight = 0;

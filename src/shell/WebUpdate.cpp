@@ -122,6 +122,11 @@ TWebUpdateWizard::TWebUpdateWizard(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("WebUpdateWizardVOD"));
 }
 
+void TWebUpdateWizard::SetLogging(bool value) {
+    if (WebUpdate)
+        WebUpdate->Logging = value;
+}
+
 bool TWebUpdateWizard::Execute(QWidget* parent) {
     if (!WebUpdate)
         return false;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "poster/VLUpdateWizard.h"
+
 class QWidget;
 
 // The program-update component. A control file at a path (the setting
@@ -92,10 +94,15 @@ struct TWebUpdateWizardTexts {
 // update and ends with the restart button. With AutoStart it starts the
 // update as soon as it shows; with AutoRun it also confirms the restart on
 // its own.
-class TWebUpdateWizard : public QObject {
+class TWebUpdateWizard : public QObject, public VLUpdateWizard {
     Q_OBJECT
 public:
     explicit TWebUpdateWizard(QObject* parent = nullptr);
+
+    // What the graphic-library updater sets.
+    void SetAutoStart(bool value) override { AutoStart = value; }
+    void SetAutoRun(bool value) override { AutoRun = value; }
+    void SetLogging(bool value) override;
 
     QString Caption = QStringLiteral("Aktualisierung verfügbar!");
     TWebUpdateWizardTexts Texts;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/PageControl.h"
+#include "poster/VLEPS.h"
 #include "settings/SettingsTestSupport.h"
 #include "shell/MainForm.h"
 #include "shell/ShellDocument.h"
@@ -120,18 +121,23 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         kvx::Environment::SetClock({});
+        TVLEPS::ReleaseInstance();
+        savedCurrent_ = QDir::currentPath();
     }
     void TearDown() override {
         // Windows of a test go before the settings they read.
         form.reset();
         SettingsTest::TearDown();
+        TVLEPS::ReleaseInstance();
         kvx::Environment::SetClock({});
+        // The library update makes the library the current folder.
+        QDir::setCurrent(savedCurrent_);
     }
 
     QString SettingsText(const QString& extra = {}) const {
         return RequiredFolders(sandbox.ProgramFolder()) + QStringLiteral("Updatepath=%1Update/Korvanex.inf\n"
-                                                                         "LibraryPath=%1Library/\n"
-                                                                         "RodedorIzavOutputPath=%1Freigabe/\n")
+                                                                         "RodedorIzavOutputPath=%1Freigabe/\n"
+                                                                         "[EPS]\nLibraryPath=%1Library/\n")
                                                               .arg(sandbox.ProgramFolder()) +
                extra + kColourType;
     }
@@ -175,6 +181,9 @@ protected:
     QAction* Find(const QString& name) const { return form->findChild<QAction*>(name); }
 
     std::unique_ptr<TMainForm> form;
+
+private:
+    QString savedCurrent_;
 };
 
 // A left click on a widget, as the user gives it.

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "poster/LibraryTestSupport.h"
+#include "poster/VLUpdater.h"
 #include "shell/FormSupport.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellTestSupport.h"
@@ -23,6 +25,10 @@ struct StartScenario {
     QStringList boxes;
     bool shown;
     bool logged; // an error-log entry "TMainForm::TMainForm"
+    // The support mail read from the unpacked library (empty: not checked)
+    // and a text the error log must hold (empty: none).
+    QString mail = {};
+    QString logPart = {};
 };
 
 class StartupTest : public ShellTest, public ::testing::WithParamInterface<int> {
@@ -32,7 +38,28 @@ public:
     void Ini(const QString& text) { WriteIni(text); }
     QString Text(const QString& extra = {}) const { return SettingsText(extra); }
     Sandbox& Box() { return sandbox; }
+
+    // The unpacked library as an earlier run left it, with its own support mail.
+    void Installed(const QString& version) {
+        QDir(TVLEPS::getTempPath()).removeRecursively();
+        LibraryFiles files = Library(version);
+        files["Global/VODGlobal.ini"] = "[SUPPORT]\r\nmail=alt@example.org\r\n";
+        for (const auto& [name, content] : files)
+            WriteBytes(TVLEPS::getTempPath() + name, content);
+    }
+    void NoLibrary() { QDir(TVLEPS::getTempPath()).removeRecursively(); }
+    // An archive in the published folder; its support mail is "neu@example.org".
+    QString Publish(const QString& name, const QString& version, const QString& phrase = {}) {
+        LibraryFiles files = Library(version);
+        files["Global/VODGlobal.ini"] = "[SUPPORT]\r\nmail=neu@example.org\r\n";
+        return ZipLibrary(sandbox.ProgramFolder() + QStringLiteral("Library/") + name, files,
+                          phrase.isEmpty() ? QString::fromLatin1(kvx::kLibraryPassPhrase) : phrase);
+    }
 };
+
+StartupTest& Self(ShellTest& t) {
+    return static_cast<StartupTest&>(t);
+}
 
 std::vector<StartScenario> StartupTest::Scenarios() {
     return {
@@ -75,6 +102,54 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          {},
          true,
          true},
+        {"first start with only the archive", [](ShellTest& t) {
+             Self(t).NoLibrary();
+             Self(t).Publish("100.ZIP", "100");
+         }, {}, true, false, "neu@example.org"},
+        {"a newer archive replaces the library", [](ShellTest& t) {
+             Self(t).Installed("100");
+             Self(t).Publish("120.ZIP", "120");
+         }, {}, true, false, "neu@example.org"},
+        {"an archive of the same version is not unpacked", [](ShellTest& t) {
+             Self(t).Installed("120");
+             Self(t).Publish("120.ZIP", "120");
+         }, {}, true, false, "alt@example.org"},
+        {"99.ZIP beside 100.ZIP: the number decides", [](ShellTest& t) {
+             Self(t).Installed("99");
+             Self(t).Publish("100.ZIP", "100");
+             Self(t).Publish("99.ZIP", "99");
+         }, {}, true, false, "neu@example.org"},
+        {"a wrong pass phrase keeps the library", [](ShellTest& t) {
+             Self(t).Installed("100");
+             Self(t).Publish("120.ZIP", "120", "falsch");
+         }, {}, true, false, "alt@example.org", "TVLEPS::ExtractImageZIP"},
+        {"a wrong pass phrase on the first start ends it", [](ShellTest& t) {
+             Self(t).NoLibrary();
+             Self(t).Publish("100.ZIP", "100", "falsch");
+         },
+         {QStringLiteral("Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
+                         "beendet!"),
+          kGlobalBox},
+         false, false, {}, "TVLEPS::ExtractImageZIP"},
+        {"a damaged archive keeps the library", [](ShellTest& t) {
+             Self(t).Installed("100");
+             const QString path = Self(t).Publish("120.ZIP", "120");
+             QByteArray bytes = ReadBytes(path);
+             bytes.truncate(bytes.size() / 2);
+             WriteBytes(path, bytes);
+         }, {}, true, false, "alt@example.org", "TVLEPS::ExtractImageZIP"},
+        {"an archive whose certificate disagrees with its name is refused", [](ShellTest& t) {
+             Self(t).Installed("120");
+             Self(t).Publish("130.ZIP", "125");
+         }, {}, true, false, "alt@example.org", "VLCertificateData::OpenCertificate"},
+        {"an install broken off halfway keeps the working library", [](ShellTest& t) {
+             Self(t).Installed("100");
+             Self(t).Publish("120.ZIP", "120");
+             VLUpdater::SetInstallStepHook([](const QString& step) {
+                 if (step == QStringLiteral("moved-away"))
+                     throw std::runtime_error("Abbruch");
+             });
+         }, {}, true, false, "alt@example.org"},
     };
 }
 
@@ -93,10 +168,17 @@ TEST_P(StartupTest, Scenario) {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Korvanex 3.0.0.1"));
         EXPECT_NE(Form_Support, nullptr);
     }
-    EXPECT_EQ(LogLines().join(u'\n').contains(QStringLiteral("TMainForm::TMainForm")), scenario.logged);
+    VLUpdater::SetInstallStepHook({});
+    EXPECT_EQ(ErrorLogText().contains(QStringLiteral("TMainForm::TMainForm")), scenario.logged);
+    if (!scenario.mail.isEmpty()) {
+        ASSERT_NE(VLConfigurationData::Instance(), nullptr);
+        EXPECT_EQ(VLConfigurationData::Instance()->mail, scenario.mail);
+    }
+    if (!scenario.logPart.isEmpty())
+        EXPECT_TRUE(ErrorLogText().contains(scenario.logPart)) << ErrorLogText().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartupTest, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Table, StartupTest, ::testing::Range(0, int(StartupTest::Scenarios().size())));
 
 TEST_F(ShellTest, StartLoadsTheStationListLineByLine) {
     WriteProgramFolder();
