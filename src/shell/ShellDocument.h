@@ -89,7 +89,7 @@ public:
     virtual bool CleanupTemDir() = 0;
 };
 
-// The document as far as the model exists in this build: no track list yet,
-// nothing to import, open or write. Replaced by the model-backed document
-// once the controller, renderer and transfer code are in.
+// The renderer's document (track list and order header). The steps that
+// need the raw import, the page builder, the transfer files or the showcase
+// and print dialogs fail quietly until those are part of the program.
 std::unique_ptr<TShellDocument> MakeShellDocument();
