@@ -97,7 +97,7 @@ void TFormInfo::labelWebLinkClick() {
 
 void TFormInfo::labelMailAdressClick() {
     kvx::BusyCursor busy;
-    kvx::ui().OpenMailto(QStringLiteral("mailto:") + MakerMail() + QStringLiteral("?subject=") + MailSubject() +
-                         QStringLiteral(" (") + kvxshell::VersionText(Major, Minor, Release, Build) +
-                         QStringLiteral(")"));
+    kvx::ui().OpenMailto(QStringLiteral("mailto:") + MakerMail() + QStringLiteral("?subject=") +
+                         MailSubject() + QStringLiteral(" (") +
+                         kvxshell::VersionText(Major, Minor, Release, Build) + QStringLiteral(")"));
 }

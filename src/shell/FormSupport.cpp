@@ -41,10 +41,10 @@ void TForm_Support::LabelMailClick() {
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     const QString mail = settings ? settings->mail : QString();
     const QString subject = settings ? settings->subject : QString();
-    const QString link = (QStringLiteral("mailto:") + mail + QStringLiteral("?subject=") + subject +
-                          QStringLiteral(" (") + kvxshell::VersionText(major, minor, release, build) +
-                          QStringLiteral(")"))
-                             .trimmed();
+    const QString link =
+        (QStringLiteral("mailto:") + mail + QStringLiteral("?subject=") + subject + QStringLiteral(" (") +
+         kvxshell::VersionText(major, minor, release, build) + QStringLiteral(")"))
+            .trimmed();
     kvx::BusyCursor busy;
     kvx::ui().OpenMailto(link);
 }

@@ -43,11 +43,11 @@ void TMenuItem::Refresh() {
     if (!action_)
         return;
     const QString caption = captionOverride_.isEmpty() ? action_->text() : captionOverride_;
-    const QString hint = captionOverride_.isEmpty() ? action_->statusTip() : QString(captionOverride_).remove(u'&');
+    const QString hint =
+        captionOverride_.isEmpty() ? action_->statusTip() : QString(captionOverride_).remove(u'&');
     // The key is the action's; the item only shows it.
     const QString key = action_->property("key").toString();
-    setText(key.isEmpty() ? caption
-                          : caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
+    setText(key.isEmpty() ? caption : caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
     setStatusTip(hint);
     setToolTip(hint);
     if (followEnabled_)
@@ -96,49 +96,52 @@ struct ActionDef {
 #define H(name) &TMainForm::name
 
 const ActionDef kActions[] = {
-    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute), u"⏻"},
+    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute), u"⊗"},
     {"OpenRawData", "Datei", u"Rohdaten &importieren", "Ctrl+I", true, nullptr, H(OpenRawDataExecute), u"R"},
-    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute), u"📂"},
-    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute), u"🖶"},
-    {"SaveXMLData", "Datei", u"Transferdaten &speichern", "Ctrl+S", true, nullptr, H(SaveXMLDataExecute), u"💾"},
+    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute), u"Ö"},
+    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute), u"D"},
+    {"SaveXMLData", "Datei", u"Transferdaten &speichern", "Ctrl+S", true, nullptr, H(SaveXMLDataExecute),
+     u"S"},
     {"CutMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false,
      u"Objekt(e) / Text &ausschneiden", H(CutMarkedObjectsExecute), u"✂"},
     {"CopyMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &kopieren", "Ctrl+C", false,
-     u"Objekt(e) / Text &kopieren", H(CopyMarkedObjectsExecute), u"⎘"},
+     u"Objekt(e) / Text &kopieren", H(CopyMarkedObjectsExecute), u"K"},
     {"PasteObjects", "Bearbeiten", u"Aus Zwischenablage einf&ügen", "Ctrl+V", false, nullptr,
-     H(PasteObjectsExecute), u"📋"},
+     H(PasteObjectsExecute), u"E"},
     {"MirrorObjects", "Bearbeiten", u"&Markierte Objekte spiegeln", "Ctrl+M", true, nullptr,
      H(MirrorObjectsExecute), u"⇄"},
     {"SortTrainsByTime", "Ansicht", u"Züge sortieren nach &Uhrzeit", "F2", true, nullptr,
-     H(SortTrainsByTimeExecute), u"⌚"},
+     H(SortTrainsByTimeExecute), u"h"},
     {"SortTrainsByNumber", "Ansicht", u"Züge sortieren nach Zug&nummer", "F3", true, nullptr,
      H(SortTrainsByNumberExecute), u"#"},
-    {"MoveObjectsLeftMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen links schieben", "Shift+Ctrl+Left",
-     true, nullptr, H(MoveObjectsLeftMultipleExecute), u"⇇"},
+    {"MoveObjectsLeftMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen links schieben",
+     "Shift+Ctrl+Left", true, nullptr, H(MoveObjectsLeftMultipleExecute), u"⇇"},
     {"MoveObjectsLeft", "Bearbeiten", u"Objekt(e) links schieben", "Ctrl+Left", true, nullptr,
      H(MoveObjectsLeftExecute), u"←"},
     {"MoveObjectsRight", "Bearbeiten", u"Objekt(e) rechts schieben", "Ctrl+Right", true, nullptr,
      H(MoveObjectsRightExecute), u"→"},
     {"MoveObjectsRightMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen rechts schieben",
      "Shift+Ctrl+Right", true, nullptr, H(MoveObjectsRightMultipleExecute), u"⇉"},
-    {"MoveTrainUpMultiple", "Bearbeiten", u"Markierten Zug/Züge nach oben verschieben", "Ctrl+Alt+O", true, nullptr,
-     H(MoveTrainUpMultipleExecute), u"↑"},
+    {"MoveTrainUpMultiple", "Bearbeiten", u"Markierten Zug/Züge nach oben verschieben", "Ctrl+Alt+O", true,
+     nullptr, H(MoveTrainUpMultipleExecute), u"↑"},
     {"MoveTrainDownMultiple", "Bearbeiten", u"Markierten Zug/Züge nach unten verschieben", "Ctrl+Alt+U", true,
      nullptr, H(MoveTrainDownMultipleExecute), u"↓"},
-    {"MirrorWaggon", "Bearbeiten", u"Wagen drehen", "Ctrl+Alt+W", true, nullptr, H(MirrorWaggonExecute), u"↻"},
+    {"MirrorWaggon", "Bearbeiten", u"Wagen drehen", "Ctrl+Alt+W", true, nullptr, H(MirrorWaggonExecute),
+     u"↻"},
     {"EditObject", "Bearbeiten", u"Objekt b&earbeiten", "Ctrl+E", true, nullptr, H(EditObjectExecute), u"✎"},
     {"DeleteObject", "Bearbeiten", u"Objekt(e) löschen", "Del", true, nullptr, H(DeleteObjectExecute), u"✕"},
     {"EditMarkedWaggons", "Bearbeiten", u"Markierte Wagen bearbeiten", "Shift+Ctrl+E", true, nullptr,
      H(EditMarkedWaggonsExecute), u"W"},
-    {"AdjustTrain", "Bearbeiten", u"Zug ausrichten", "Ctrl+Alt+A", true, nullptr, H(AdjustTrainExecute), u"⇥"},
+    {"AdjustTrain", "Bearbeiten", u"Zug ausrichten", "Ctrl+Alt+A", true, nullptr, H(AdjustTrainExecute),
+     u"⇥"},
     {"DeleteTrain", "Bearbeiten", u"Markierten &Zug / Züge löschen", "Ctrl+Del", true, nullptr,
      H(DeleteTrainExecute), u"Z✕"},
     {"CopyTrain", "Bearbeiten", u"Markierten Zug / Züge auf Gleis k&opieren", "Ctrl+Alt+C", true, nullptr,
-     H(CopyTrainExecute), u"Z⎘"},
+     H(CopyTrainExecute), u"Z+"},
     {"MoveTrain", "Bearbeiten", u"Markierten Zug / Züge auf Gleis &verschieben", "Ctrl+Alt+M", true, nullptr,
      H(MoveTrainExecute), u"Z→"},
-    {"CopyTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis kopieren (Eintrag 1.Spalte)", "Ctrl+Alt+V", true,
-     nullptr, H(CopyTrainDirectlyExecute), u"1⎘"},
+    {"CopyTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis kopieren (Eintrag 1.Spalte)", "Ctrl+Alt+V",
+     true, nullptr, H(CopyTrainDirectlyExecute), u"1+"},
     {"MoveTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis verschieben (Eintrag 1.Spalte)", "Ctrl+Alt+X",
      true, nullptr, H(MoveTrainDirectlyExecute), u"1→"},
     {"RenameTrack", "Bearbeiten", u"Gleis &umbenennen", "Shift+Ctrl+R", true, nullptr, H(RenameTrackExecute),
@@ -146,8 +149,8 @@ const ActionDef kActions[] = {
     {"DeleteTrack", "Bearbeiten", u"Gleis &löschen", "Shift+Ctrl+Del", true, nullptr, H(DeleteTrackExecute),
      u"G✕"},
     {"SortTracks", "Bearbeiten", u"Gleise &sortieren", "F4", true, nullptr, H(SortTracksExecute), u"G↕"},
-    {"InsertTrain", "Bearbeiten", u"&Triebkopf/Lok einfügen", "Ctrl+Alt+T", true, nullptr, H(InsertTrainExecute),
-     u"L+"},
+    {"InsertTrain", "Bearbeiten", u"&Triebkopf/Lok einfügen", "Ctrl+Alt+T", true, nullptr,
+     H(InsertTrainExecute), u"L+"},
     {"InsertWaggon", "Bearbeiten", u"&Wagen einfügen", "Ctrl+Alt+G", true, nullptr, H(InsertWaggonExecute),
      u"W+"},
     {"InsertArrowLeft", "Bearbeiten", u"Richtungspfeil &LINKS", "Ctrl+Alt+Left", true, nullptr,
@@ -157,34 +160,35 @@ const ActionDef kActions[] = {
     {"SetBannerToTrack", "Bearbeiten", u"Werbe&banner einfügen", "Ctrl+Alt+B", true, nullptr,
      H(SetBannerToTrackExecute), u"B"},
     {"CopyCellText", "Bearbeiten", u"Objekt(e) / Text &kopieren", "Ctrl+C", false, nullptr,
-     H(CopyCellTextExecute), u"⎘"},
+     H(CopyCellTextExecute), u"K"},
     {"CutCellText", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false, nullptr,
      H(CutCellTextExecute), u"✂"},
     {"PasteCellText", "Bearbeiten", u"Aus Zwischenablage einf&ügen", "Ctrl+V", false, nullptr,
-     H(PasteCellTextExecute), u"📋"},
+     H(PasteCellTextExecute), u"E"},
     {"ShowTrainInformationAlways", "Ansicht", u"Zug&info immer anzeigen", "F7", true, nullptr,
-     H(ShowTrainInformationAlwaysExecute), u"ⓘ"},
+     H(ShowTrainInformationAlwaysExecute), u"i"},
     {"ShowStationsAlways", "Ansicht", u"&Bähnhöfe immer anzeigen", "F8", true, nullptr,
      H(ShowStationsAlwaysExecute), u"⌂"},
     {"ZoomIn", "Ansicht", u"Zeilenhöhe +1", "F9", true, nullptr, H(ZoomInExecute), u"+"},
     {"ZoomOut", "Ansicht", u"Zeilenhöhe  -1", "F10", true, nullptr, H(ZoomOutExecute), u"−"},
-    {"Zoom", "Ansicht", u"&Zoom", "F11", true, nullptr, H(ZoomExecute), u"🔍"},
+    {"Zoom", "Ansicht", u"&Zoom", "F11", true, nullptr, H(ZoomExecute), u"Z"},
     {"OpenShowCase", "Ansicht", u"Vitrine anzeigen", "F12", true, nullptr, H(OpenShowCaseExecute), u"V"},
     {"EditTrainTypes", "Datei", u"Zuggatungen bearbeiten", "Ctrl+Z", true, nullptr, H(EditTrainTypesExecute),
      u"ZG"},
-    {"InsertBlankLine", "Bearbeiten", u"Leerzeile einfügen", "Ctrl+N", true, nullptr, H(InsertBlankLineExecute),
-     u"▭"},
+    {"InsertBlankLine", "Bearbeiten", u"Leerzeile einfügen", "Ctrl+N", true, nullptr,
+     H(InsertBlankLineExecute), u"▭"},
     {"MarkRightEnd", "Bearbeiten", u"Rechtes Zugende ist relevant", "Ctrl+Alt+R", true, u"",
      H(MarkRightEndExecute), u"⊣"},
-    {"MarkLeftEnd", "Bearbeiten", u"Linkes Zugende ist relevant", "Ctrl+Alt+L", true, u"", H(MarkLeftEndExecute),
-     u"⊢"},
+    {"MarkLeftEnd", "Bearbeiten", u"Linkes Zugende ist relevant", "Ctrl+Alt+L", true, u"",
+     H(MarkLeftEndExecute), u"⊢"},
     {"EditCellImage", "Bearbeiten", u"Grafik einfügen / bearbeiten", "Ctrl+Alt+G", false, u"",
-     H(EditCellImageExecute), u"🖼"},
+     H(EditCellImageExecute), u"G"},
     {"ActionEditVitrinenDaten", "Einstellungen", u"&Vitrinendaten", "", true, u"",
      H(ActionEditVitrinenDatenExecute), u"V"},
-    {"ActionSortPictoList", "Einstellungen", u"Sort. Piktoramme", "", true, u"", H(ActionSortPictoListExecute),
-     u"S"},
-    {"ActionKVXCloudUpdate", "KVXOut", u"online Freigabe", "", true, u"", H(ActionKVXCloudUpdateExecute), u"☁"},
+    {"ActionSortPictoList", "Einstellungen", u"Sort. Piktoramme", "", true, u"",
+     H(ActionSortPictoListExecute), u"S"},
+    {"ActionKVXCloudUpdate", "KVXOut", u"online Freigabe", "", true, u"", H(ActionKVXCloudUpdateExecute),
+     u"☁"},
 };
 
 #undef H
@@ -209,12 +213,33 @@ QIcon GlyphIcon(const QString& glyph) {
 
 // The menus as lists of action names; "-" is a separator. An entry
 // "name=item" gives the item's own object name.
-const char* const kEditItems[] = {
-    "InsertBlankLine", "-", "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "MirrorObjects", "-",
-    "EditObject", "MoveObjectsLeft", "MoveObjectsRight", "MoveObjectsLeftMultiple", "MoveObjectsRightMultiple",
-    "DeleteObject", "EditMarkedWaggons", "*Zielbahnhof", "MirrorWaggon", "-", "DeleteTrain", "CopyTrain",
-    "MoveTrain", "CopyTrainDirectly", "MoveTrainDirectly", "MoveTrainUpMultiple", "MoveTrainDownMultiple",
-    "AdjustTrain", "*Alignment", "-"};
+const char* const kEditItems[] = {"InsertBlankLine",
+                                  "-",
+                                  "CutMarkedObjects",
+                                  "CopyMarkedObjects",
+                                  "PasteObjects",
+                                  "MirrorObjects",
+                                  "-",
+                                  "EditObject",
+                                  "MoveObjectsLeft",
+                                  "MoveObjectsRight",
+                                  "MoveObjectsLeftMultiple",
+                                  "MoveObjectsRightMultiple",
+                                  "DeleteObject",
+                                  "EditMarkedWaggons",
+                                  "*Zielbahnhof",
+                                  "MirrorWaggon",
+                                  "-",
+                                  "DeleteTrain",
+                                  "CopyTrain",
+                                  "MoveTrain",
+                                  "CopyTrainDirectly",
+                                  "MoveTrainDirectly",
+                                  "MoveTrainUpMultiple",
+                                  "MoveTrainDownMultiple",
+                                  "AdjustTrain",
+                                  "*Alignment",
+                                  "-"};
 
 const char* const kToolBar[] = {"CloseApp",
                                 "-",
@@ -303,8 +328,8 @@ QAction* TMainForm::Action(const QString& name) const {
     return nullptr;
 }
 
-TMenuItem* TMainForm::AddItem(QMenu* menu, const QString& actionName, const QString& itemName, bool followEnabled,
-                              const QString& caption) {
+TMenuItem* TMainForm::AddItem(QMenu* menu, const QString& actionName, const QString& itemName,
+                              bool followEnabled, const QString& caption) {
     auto* item = new TMenuItem(itemName, menu);
     item->SetAction(Action(actionName), followEnabled, caption);
     menu->addAction(item);
@@ -329,9 +354,10 @@ void TMainForm::BuildMenus() {
     AddItem(file, QStringLiteral("OpenRawData"), mainName(QStringLiteral("OpenRawData")), true);
     file->addSeparator();
     AddItem(file, QStringLiteral("OpenXMLData"), mainName(QStringLiteral("OpenXMLData")), true);
-    menuItemSaveKVX = new QAction(QStringLiteral("Transferdaten &speichern\t") +
-                                      QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText),
-                                  file);
+    menuItemSaveKVX =
+        new QAction(QStringLiteral("Transferdaten &speichern\t") +
+                        QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText),
+                    file);
     menuItemSaveKVX->setObjectName(QStringLiteral("menuItemSaveKVX"));
     connect(menuItemSaveKVX, &QAction::triggered, this, &TMainForm::SaveXMLDataExecute);
     file->addAction(menuItemSaveKVX);
@@ -370,13 +396,14 @@ void TMainForm::BuildMenus() {
                 sub->setObjectName(popup ? QStringLiteral("PopUpMarkEnd") : QStringLiteral("MenuMarkEnd"));
                 sub->menuAction()->setObjectName(sub->objectName());
                 auto* group = new QActionGroup(sub);
-                TMenuItem* left = AddItem(sub, QStringLiteral("MarkLeftEnd"),
-                                          popup ? QStringLiteral("PopUpMarkLeftEnd") : mainName(QStringLiteral("MarkLeftEnd")),
-                                          true, popup ? QString() : QStringLiteral("Linkes Zugende ist relevant"));
-                TMenuItem* right = AddItem(sub, QStringLiteral("MarkRightEnd"),
-                                           popup ? QStringLiteral("PopUpMarkRightEnd")
-                                                 : mainName(QStringLiteral("MarkRightEnd")),
-                                           true, popup ? QString() : QStringLiteral("Rechtes Zugende ist relevant"));
+                TMenuItem* left = AddItem(
+                    sub, QStringLiteral("MarkLeftEnd"),
+                    popup ? QStringLiteral("PopUpMarkLeftEnd") : mainName(QStringLiteral("MarkLeftEnd")),
+                    true, popup ? QString() : QStringLiteral("Linkes Zugende ist relevant"));
+                TMenuItem* right = AddItem(
+                    sub, QStringLiteral("MarkRightEnd"),
+                    popup ? QStringLiteral("PopUpMarkRightEnd") : mainName(QStringLiteral("MarkRightEnd")),
+                    true, popup ? QString() : QStringLiteral("Rechtes Zugende ist relevant"));
                 left->setCheckable(true);
                 right->setCheckable(true);
                 group->addAction(left);
@@ -384,7 +411,8 @@ void TMainForm::BuildMenus() {
                 left->setChecked(true);
             } else {
                 TMenuItem* item = AddItem(menu, name, itemName(name), !popup);
-                if (name.endsWith(QStringLiteral("Multiple")) && name.startsWith(QStringLiteral("MoveObjects")))
+                if (name.endsWith(QStringLiteral("Multiple")) &&
+                    name.startsWith(QStringLiteral("MoveObjects")))
                     item->setVisible(false);
             }
         }
@@ -393,15 +421,17 @@ void TMainForm::BuildMenus() {
                 AddItem(menu, QString::fromLatin1(name), mainName(QString::fromLatin1(name)), true);
             menu->addSeparator();
         }
-        for (const char* name : {"InsertTrain", "InsertWaggon", "InsertArrowLeft", "InsertArrowRight",
-                                 "SetBannerToTrack"})
+        for (const char* name :
+             {"InsertTrain", "InsertWaggon", "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack"})
             AddItem(menu, QString::fromLatin1(name), itemName(QString::fromLatin1(name)), !popup);
         if (popup) {
             AddItem(menu, QStringLiteral("EditCellImage"), QStringLiteral("PopUpInsertImage"), false);
             QAction* separator = menu->addSeparator();
             separator->setVisible(false);
-            AddItem(menu, QStringLiteral("CopyCellText"), QStringLiteral("PopUpCopyCellText"), false)->setVisible(false);
-            AddItem(menu, QStringLiteral("CutCellText"), QStringLiteral("PopUpCutCellText"), false)->setVisible(false);
+            AddItem(menu, QStringLiteral("CopyCellText"), QStringLiteral("PopUpCopyCellText"), false)
+                ->setVisible(false);
+            AddItem(menu, QStringLiteral("CutCellText"), QStringLiteral("PopUpCutCellText"), false)
+                ->setVisible(false);
             AddItem(menu, QStringLiteral("PasteCellText"), QStringLiteral("PopUpInsertCellText"), false)
                 ->setVisible(false);
         }
@@ -411,9 +441,9 @@ void TMainForm::BuildMenus() {
     fillEdit(PopupMenu1, true);
     // The edit-menu items of cut, copy and paste hold the keys: they run the
     // set of actions the cell click bound them to.
-    for (const auto& [item, key] : {std::pair{"MenuCutMarkedObjects", "Ctrl+X"},
-                                    std::pair{"MenuCopyMarkedObjects", "Ctrl+C"},
-                                    std::pair{"MenuPasteObjects", "Ctrl+V"}}) {
+    for (const auto& [item, key] :
+         {std::pair{"MenuCutMarkedObjects", "Ctrl+X"}, std::pair{"MenuCopyMarkedObjects", "Ctrl+C"},
+          std::pair{"MenuPasteObjects", "Ctrl+V"}}) {
         auto* menuItem = menuItemEdit->findChild<TMenuItem*>(QString::fromLatin1(item));
         menuItem->setShortcut(QKeySequence(QString::fromLatin1(key)));
         menuItem->setShortcutContext(Qt::WindowShortcut);
@@ -435,10 +465,11 @@ void TMainForm::BuildMenus() {
               &TMainForm::Gleisdrucken1Click);
     plainItem(menuItemKVXOut, QStringLiteral("SammelWSAdrucken1"), QStringLiteral("Bahnhof drucken"),
               &TMainForm::SammelWSAdrucken1Click);
-    plainItem(menuItemKVXOut, QStringLiteral("Bestellen1"), QStringLiteral("Bestellen"), &TMainForm::Bestellen1Click);
+    plainItem(menuItemKVXOut, QStringLiteral("Bestellen1"), QStringLiteral("Bestellen"),
+              &TMainForm::Bestellen1Click);
     menuItemKVXOut->addSeparator();
-    AddItem(menuItemKVXOut, QStringLiteral("ActionKVXCloudUpdate"), mainName(QStringLiteral("ActionKVXCloudUpdate")),
-            true);
+    AddItem(menuItemKVXOut, QStringLiteral("ActionKVXCloudUpdate"),
+            mainName(QStringLiteral("ActionKVXCloudUpdate")), true);
 
     // "&Ansicht"
     menuItemView = ui_->menuItemView;
@@ -460,9 +491,8 @@ void TMainForm::BuildMenus() {
     // "?": F12 belongs to "Vitrine anzeigen", so the about item shows it only.
     plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemInfo"), QStringLiteral("Über Korvanex"),
               &TMainForm::System1Click);
-    QAction* support =
-        plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemSupport"), QStringLiteral("&Support"),
-                  &TMainForm::Support1Click);
+    QAction* support = plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemSupport"),
+                                 QStringLiteral("&Support"), &TMainForm::Support1Click);
     support->setShortcut(QKeySequence(Qt::Key_F1));
     support->setShortcutContext(Qt::WindowShortcut);
     addAction(support);

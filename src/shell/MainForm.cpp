@@ -113,8 +113,9 @@ bool TMainForm::Startup() {
         Updater = std::make_unique<VLUpdater>(WebUpdateWizardVOD, settings->LibraryPath);
 
         if (!settings->OpenGlobalIni()) {
-            kvx::ui().Information(QStringLiteral("Die initialen Pfadangaben für die gloable Konfiguration sind "
-                                                 "fehlerhaft, das Programm wird beendet !"));
+            kvx::ui().Information(
+                QStringLiteral("Die initialen Pfadangaben für die gloable Konfiguration sind "
+                               "fehlerhaft, das Programm wird beendet !"));
             return false;
         }
 
@@ -233,8 +234,8 @@ bool TMainForm::DocumentOpen() const {
 }
 
 void TMainForm::SaveQuestion() {
-    if (DocumentOpen() && kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNo) ==
-                              kvx::MsgResult::Yes)
+    if (DocumentOpen() && kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion,
+                                            kvx::MsgButtons::YesNo) == kvx::MsgResult::Yes)
         SaveTransferData();
 }
 
@@ -305,7 +306,8 @@ void TMainForm::OpenXMLDataExecute() {
     try {
         const QString schema = kvx::Environment::ProgramFolder() + QStringLiteral("wagenstand.xsd");
         if (!QFileInfo::exists(schema)) {
-            kvx::ui().Error(QStringLiteral("ACHTUNG: XML kann nicht geladen werden. Keine Schema Datei gefunden!"));
+            kvx::ui().Error(
+                QStringLiteral("ACHTUNG: XML kann nicht geladen werden. Keine Schema Datei gefunden!"));
             restore();
             return;
         }
@@ -370,22 +372,23 @@ bool TMainForm::SaveTransferData() {
     request.filter = QStringLiteral("XML-Datei (*.xml)|*.xml");
 
     if (document_->TrackCount() < 2) {
-        kvx::ui().Error(QStringLiteral("ACHTUNG: XML kann nicht gespeichert werden. Gleisliste nicht vollständig !"));
+        kvx::ui().Error(
+            QStringLiteral("ACHTUNG: XML kann nicht gespeichert werden. Gleisliste nicht vollständig !"));
         return false;
     }
     const QString fileName = kvx::ui().SaveFileName(request);
     if (fileName.isEmpty())
         return false;
     if (QFileInfo::exists(fileName) &&
-        !kvx::ui().Confirm(QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
+        !kvx::ui().Confirm(
+            QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
         return false;
 
     kvx::BusyCursor busy;
     bool result = false;
     const QString backupFolder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML");
     if (QDir().mkpath(backupFolder)) {
-        const QString backup =
-            backupFolder + u'/' + BackupFileName(fileName, kvx::Environment::Now());
+        const QString backup = backupFolder + u'/' + BackupFileName(fileName, kvx::Environment::Now());
         if (document_->WriteTransferFile(backup, backupFolder + u'/')) {
             // The chosen file changes only now that the whole document is
             // written; it is replaced in one step, never half-written.
@@ -397,10 +400,11 @@ bool TMainForm::SaveTransferData() {
             }
         }
     } else {
-        if (kvx::ui().Message(kvx::MsgKind::Warning,
-                              QStringLiteral("Sicherheitsspeicherpfad konnte nicht angelegt werden! \nEs wird keine "
-                                             "Sicherungskopie angelgt!\n Trotzdem fortfahren?"),
-                              kvx::MsgButtons::YesNo) != kvx::MsgResult::Yes)
+        if (kvx::ui().Message(
+                kvx::MsgKind::Warning,
+                QStringLiteral("Sicherheitsspeicherpfad konnte nicht angelegt werden! \nEs wird keine "
+                               "Sicherungskopie angelgt!\n Trotzdem fortfahren?"),
+                kvx::MsgButtons::YesNo) != kvx::MsgResult::Yes)
             return false;
         result = document_->WriteTransferFile(fileName, FolderOf(fileName));
     }
@@ -480,7 +484,8 @@ bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bo
             const QString from = document_->OrderRangeFrom().trimmed();
             const QString to = document_->OrderRangeTo().trimmed();
             if (missing(from) || missing(to)) {
-                QString text = QStringLiteral("In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n");
+                QString text =
+                    QStringLiteral("In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n");
                 if (saving)
                     text += QStringLiteral("Es kann erst gespeichert werden,\n") +
                             QStringLiteral("nachdem ein Gültigkeitszeitraum eingerichtet wurde. \n\n");
@@ -503,11 +508,12 @@ bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bo
                 result = true;
                 break;
             }
-            if (kvx::ui().Message(kvx::MsgKind::Information,
-                                  QStringLiteral("Sie sind im Begriff den Plan mit einer Gültigkeit von weniger als 4 "
-                                                 "Wochen zu speichern.\n\n") +
-                                      QStringLiteral("Sind Sie sicher? \n"),
-                                  kvx::MsgButtons::YesNo) == kvx::MsgResult::Yes) {
+            if (kvx::ui().Message(
+                    kvx::MsgKind::Information,
+                    QStringLiteral("Sie sind im Begriff den Plan mit einer Gültigkeit von weniger als 4 "
+                                   "Wochen zu speichern.\n\n") +
+                        QStringLiteral("Sind Sie sicher? \n"),
+                    kvx::MsgButtons::YesNo) == kvx::MsgResult::Yes) {
                 result = true;
                 break;
             }
@@ -534,7 +540,8 @@ void TMainForm::SammelWSAdrucken1Click() {
 }
 
 void TMainForm::Bestellen1Click() {
-    if (!kvx::ui().Confirm(QStringLiteral("Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?")))
+    if (!kvx::ui().Confirm(
+            QStringLiteral("Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?")))
         return;
     if (SaveTransferData())
         document_->ShowOrderWizard(this);
@@ -550,9 +557,9 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         return;
     }
     const VLConfigurationData* settings = VLConfigurationData::Instance();
-    const QString path = (settings ? settings->RodedorIzavOutputPath : QString()) + document_->StationShortName() +
-                         u'_' + kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now()) +
-                         QStringLiteral(".xml");
+    const QString path =
+        (settings ? settings->RodedorIzavOutputPath : QString()) + document_->StationShortName() + u'_' +
+        kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now()) + QStringLiteral(".xml");
     document_->ExportStationXml(path);
 }
 
@@ -600,9 +607,10 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
                 return;
             for (QAction* item : PopupMenu1->actions())
                 item->setEnabled(false);
-            for (const char* name : {"PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain", "PopUpCopyTrainDirectly",
-                                     "PopUpMoveTrainDirectly", "PopUpMoveTrainUpMultiple",
-                                     "PopUpMoveTrainDownMultiple", "PopUpAdjustTrain"})
+            for (const char* name :
+                 {"PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain", "PopUpCopyTrainDirectly",
+                  "PopUpMoveTrainDirectly", "PopUpMoveTrainUpMultiple", "PopUpMoveTrainDownMultiple",
+                  "PopUpAdjustTrain"})
                 EnablePopupItem(PopupMenu1, QString::fromLatin1(name));
             return;
         }

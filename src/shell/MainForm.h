@@ -211,7 +211,8 @@ public:
     void pmPageControlPopup();
     void PageControlChange();
     void FormMouseMove();
-    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int col, int row);
+    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int col,
+                     int row);
     void ClickCell(kvx::StringGrid* grid, int row, int col);
     void WebUpdateVODSuccess();
     void WebUpdateVODThreadUpdateDone();

@@ -57,7 +57,8 @@ bool TWebUpdate::NewVersionAvailable() {
         for (const QString& file : control.ReadString(section, QStringLiteral("Files")).split(u';')) {
             const QString name = file.trimmed();
             // Plain file names only: the update writes nowhere but the program folder.
-            if (!name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QStringLiteral(".."))
+            if (!name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+                name != QStringLiteral(".."))
                 files_.append(name);
         }
         whatsNew_ = control.ReadString(section, QStringLiteral("WhatsNew"));
@@ -141,11 +142,11 @@ bool TWebUpdateWizard::Execute(QWidget* parent) {
 
     const auto showWelcome = [&] {
         form.lbInfo->setText(Texts.NewVersionAvail + u'\n' + Texts.Welcome);
-        form.lbCurrentVersion->setText(Texts.CurrentVersion + QStringLiteral(": ") + WebUpdate->CurrentVersion());
+        form.lbCurrentVersion->setText(Texts.CurrentVersion + QStringLiteral(": ") +
+                                       WebUpdate->CurrentVersion());
         form.lbNewVersion->setText(Texts.NewVersion + QStringLiteral(": ") + WebUpdate->NewVersion());
-        form.lbWhatsNew->setText(WebUpdate->WhatsNew().isEmpty()
-                                     ? QString()
-                                     : Texts.WhatsNew + u'\n' + WebUpdate->WhatsNew());
+        form.lbWhatsNew->setText(
+            WebUpdate->WhatsNew().isEmpty() ? QString() : Texts.WhatsNew + u'\n' + WebUpdate->WhatsNew());
         form.btStart->setText(Texts.StartButton);
         form.btCancel->setText(Texts.CancelButton);
     };

@@ -32,7 +32,8 @@ const ActionRow kList[] = {
     {"MirrorObjects", "Bearbeiten", "&Markierte Objekte spiegeln", "Ctrl+M"},
     {"SortTrainsByTime", "Ansicht", "Züge sortieren nach &Uhrzeit", "F2"},
     {"SortTrainsByNumber", "Ansicht", "Züge sortieren nach Zug&nummer", "F3"},
-    {"MoveObjectsLeftMultiple", "Bearbeiten", "Objekt(e) um mehrere Positionen links schieben", "Shift+Ctrl+Left"},
+    {"MoveObjectsLeftMultiple", "Bearbeiten", "Objekt(e) um mehrere Positionen links schieben",
+     "Shift+Ctrl+Left"},
     {"MoveObjectsLeft", "Bearbeiten", "Objekt(e) links schieben", "Ctrl+Left"},
     {"MoveObjectsRight", "Bearbeiten", "Objekt(e) rechts schieben", "Ctrl+Right"},
     {"MoveObjectsRightMultiple", "Bearbeiten", "Objekt(e) um mehrere Positionen rechts schieben",
@@ -130,15 +131,18 @@ TEST_F(ShellTest, EveryKeyRunsExactlyOneCommand) {
         EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(", ").toStdString();
     // Every key of the list reaches a command.
     for (const ActionRow& row : kList) {
-        if (*row.key)
+        if (*row.key) {
             EXPECT_TRUE(holders.count(QKeySequence(QString::fromUtf8(row.key)).toString())) << row.key;
+        }
     }
     EXPECT_EQ(holders[QKeySequence(QStringLiteral("Ctrl+X")).toString()],
               QStringList({QStringLiteral("MenuCutMarkedObjects")}));
     EXPECT_EQ(holders[QKeySequence(QStringLiteral("Ctrl+Alt+G")).toString()],
               QStringList({QStringLiteral("InsertWaggon")}));
-    EXPECT_EQ(holders[QKeySequence(QStringLiteral("F12")).toString()], QStringList({QStringLiteral("OpenShowCase")}));
-    EXPECT_EQ(holders[QKeySequence(QStringLiteral("F1")).toString()], QStringList({QStringLiteral("MenuItemSupport")}));
+    EXPECT_EQ(holders[QKeySequence(QStringLiteral("F12")).toString()],
+              QStringList({QStringLiteral("OpenShowCase")}));
+    EXPECT_EQ(holders[QKeySequence(QStringLiteral("F1")).toString()],
+              QStringList({QStringLiteral("MenuItemSupport")}));
 }
 
 TEST_F(ShellTest, CutCopyPasteKeysRunTheCommandBoundToTheEditMenu) {
@@ -162,37 +166,64 @@ TEST_F(ShellTest, CutCopyPasteKeysRunTheCommandBoundToTheEditMenu) {
 TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
     StartWithDocument();
     EXPECT_EQ(Names(form->MainMenu1->actions()),
-              QStringList({"menuItemFile", "menuItemEdit", "menuItemKVXOut", "menuItemView", "menuItemSettings",
-                           "menuItemHelp"}));
+              QStringList({"menuItemFile", "menuItemEdit", "menuItemKVXOut", "menuItemView",
+                           "menuItemSettings", "menuItemHelp"}));
     const auto menu = [&](const char* name) { return form->findChild<QMenu*>(QString::fromLatin1(name)); };
     EXPECT_EQ(Names(menu("menuItemFile")->actions()),
-              QStringList({"MenuOpenRawData", "-", "MenuOpenXMLData", "menuItemSaveKVX", "-", "menuItemPrint", "-",
-                           "MenuEditTrainTypes", "-", "MenuCloseApp"}));
-    EXPECT_EQ(Names(menu("menuItemKVXOut")->actions()),
-              QStringList({"Gleisdrucken1", "SammelWSAdrucken1", "Bestellen1", "-", "MenuActionKVXCloudUpdate"}));
+              QStringList({"MenuOpenRawData", "-", "MenuOpenXMLData", "menuItemSaveKVX", "-", "menuItemPrint",
+                           "-", "MenuEditTrainTypes", "-", "MenuCloseApp"}));
+    EXPECT_EQ(
+        Names(menu("menuItemKVXOut")->actions()),
+        QStringList({"Gleisdrucken1", "SammelWSAdrucken1", "Bestellen1", "-", "MenuActionKVXCloudUpdate"}));
     EXPECT_EQ(Names(menu("menuItemView")->actions()),
-              QStringList({"MenuSortTrainsByTime", "MenuSortTrainsByNumber", "-", "MenuShowTrainInformationAlways",
-                           "MenuShowStationsAlways", "-", "MenuZoomIn", "MenuZoomOut", "MenuZoom", "-",
-                           "MenuOpenShowCase"}));
+              QStringList({"MenuSortTrainsByTime", "MenuSortTrainsByNumber", "-",
+                           "MenuShowTrainInformationAlways", "MenuShowStationsAlways", "-", "MenuZoomIn",
+                           "MenuZoomOut", "MenuZoom", "-", "MenuOpenShowCase"}));
     EXPECT_EQ(Names(menu("menuItemHelp")->actions()), QStringList({"MenuItemInfo", "MenuItemSupport"}));
     EXPECT_EQ(Names(form->pmPageControl->actions()),
               QStringList({"PopUpRenameTrack", "PopUpDeleteTrack", "MenuSortTracks"}));
-    EXPECT_EQ(Names(form->PopupMenu1->actions()),
-              QStringList({"PopUpInsertBlankLine", "-", "PopUpCutMarkedObjects", "PopUpCopyMarkedObjects",
-                           "PopUpPasteObjects", "PopUpMirrorObjects", "-", "PopUpEditObject", "PopUpMoveObjectsLeft",
-                           "PopUpMoveObjectsRight", "PopUpMoveObjectsLeftMultiple", "PopUpMoveObjectsRightMultiple",
-                           "PopUpDeleteObject", "PopUpMarkedWaggons", "MehrereWagenzielebearbeiten2",
-                           "PopUpMirrorWaggon", "-", "PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain",
-                           "PopUpCopyTrainDirectly", "PopUpMoveTrainDirectly", "PopUpMoveTrainUpMultiple",
-                           "PopUpMoveTrainDownMultiple", "PopUpAdjustTrain", "PopUpMarkEnd", "-",
-                           "PopUpInsertTrain", "PopUpInsertWaggon", "PopUpInsertArrowLeft", "PopUpInsertArrowRight",
-                           "PopUpSetBannerToTrack", "PopUpInsertImage", "-", "PopUpCopyCellText",
-                           "PopUpCutCellText", "PopUpInsertCellText"}));
+    EXPECT_EQ(Names(form->PopupMenu1->actions()), QStringList({"PopUpInsertBlankLine",
+                                                               "-",
+                                                               "PopUpCutMarkedObjects",
+                                                               "PopUpCopyMarkedObjects",
+                                                               "PopUpPasteObjects",
+                                                               "PopUpMirrorObjects",
+                                                               "-",
+                                                               "PopUpEditObject",
+                                                               "PopUpMoveObjectsLeft",
+                                                               "PopUpMoveObjectsRight",
+                                                               "PopUpMoveObjectsLeftMultiple",
+                                                               "PopUpMoveObjectsRightMultiple",
+                                                               "PopUpDeleteObject",
+                                                               "PopUpMarkedWaggons",
+                                                               "MehrereWagenzielebearbeiten2",
+                                                               "PopUpMirrorWaggon",
+                                                               "-",
+                                                               "PopUpDeleteTrain",
+                                                               "PopUpCopyTrain",
+                                                               "PopUpMoveTrain",
+                                                               "PopUpCopyTrainDirectly",
+                                                               "PopUpMoveTrainDirectly",
+                                                               "PopUpMoveTrainUpMultiple",
+                                                               "PopUpMoveTrainDownMultiple",
+                                                               "PopUpAdjustTrain",
+                                                               "PopUpMarkEnd",
+                                                               "-",
+                                                               "PopUpInsertTrain",
+                                                               "PopUpInsertWaggon",
+                                                               "PopUpInsertArrowLeft",
+                                                               "PopUpInsertArrowRight",
+                                                               "PopUpSetBannerToTrack",
+                                                               "PopUpInsertImage",
+                                                               "-",
+                                                               "PopUpCopyCellText",
+                                                               "PopUpCutCellText",
+                                                               "PopUpInsertCellText"}));
     // Hidden items.
-    for (const char* name : {"PopUpMoveObjectsLeftMultiple", "PopUpMoveObjectsRightMultiple",
-                             "MehrereWagenzielebearbeiten2", "PopUpSetBannerToTrack", "PopUpCopyCellText",
-                             "PopUpCutCellText", "PopUpInsertCellText", "MenuMoveObjectsLeftMultiple",
-                             "MehrereWagenzielebearbeiten1"})
+    for (const char* name :
+         {"PopUpMoveObjectsLeftMultiple", "PopUpMoveObjectsRightMultiple", "MehrereWagenzielebearbeiten2",
+          "PopUpSetBannerToTrack", "PopUpCopyCellText", "PopUpCutCellText", "PopUpInsertCellText",
+          "MenuMoveObjectsLeftMultiple", "MehrereWagenzielebearbeiten1"})
         EXPECT_FALSE(form->findChild<QAction*>(QString::fromLatin1(name))->isVisible()) << name;
     // The alignment sub-menu: one radio group, the left end checked.
     auto* left = form->findChild<QAction*>(QStringLiteral("PopUpMarkLeftEnd"));
@@ -201,22 +232,25 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
     right->setChecked(true);
     EXPECT_FALSE(left->isChecked());
     EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("MenuEditTrainTypes"))->text(),
-              QStringLiteral("Zuggattungen bearbeiten\t") + QKeySequence(QStringLiteral("Ctrl+Z")).toString(QKeySequence::NativeText));
+              QStringLiteral("Zuggattungen bearbeiten\t") +
+                  QKeySequence(QStringLiteral("Ctrl+Z")).toString(QKeySequence::NativeText));
 }
 
 TEST_F(ShellTest, ToolBarButtonsFollowTheListAndWaitForADocument) {
     StartWithDocument();
     QStringList names;
     for (QAction* item : form->ToolBar2->actions())
-        names << (item->isSeparator() ? QStringLiteral("|") : item->objectName().remove(QStringLiteral("ToolButton")));
+        names << (item->isSeparator() ? QStringLiteral("|")
+                                      : item->objectName().remove(QStringLiteral("ToolButton")));
     EXPECT_EQ(names.join(u' '),
-              QStringLiteral("CloseApp | OpenRawData | OpenXMLData SaveXMLData Print | SortTrainsByTime "
-                             "SortTrainsByNumber | CutMarkedObjects CopyMarkedObjects PasteObjects MirrorObjects | "
-                             "EditObject MoveObjectsLeft MoveObjectsRight MoveObjectsLeftMultiple "
-                             "MoveObjectsRightMultiple DeleteObject EditMarkedWaggons MirrorWaggon | DeleteTrain "
-                             "CopyTrain MoveTrain MoveTrainUpMultiple MoveTrainDownMultiple AdjustTrain | RenameTrack "
-                             "DeleteTrack SortTracks | ShowTrainInformationAlways ShowStationsAlways | ZoomIn ZoomOut "
-                             "Zoom | OpenShowCase ActionKVXCloudUpdate"));
+              QStringLiteral(
+                  "CloseApp | OpenRawData | OpenXMLData SaveXMLData Print | SortTrainsByTime "
+                  "SortTrainsByNumber | CutMarkedObjects CopyMarkedObjects PasteObjects MirrorObjects | "
+                  "EditObject MoveObjectsLeft MoveObjectsRight MoveObjectsLeftMultiple "
+                  "MoveObjectsRightMultiple DeleteObject EditMarkedWaggons MirrorWaggon | DeleteTrain "
+                  "CopyTrain MoveTrain MoveTrainUpMultiple MoveTrainDownMultiple AdjustTrain | RenameTrack "
+                  "DeleteTrack SortTracks | ShowTrainInformationAlways ShowStationsAlways | ZoomIn ZoomOut "
+                  "Zoom | OpenShowCase ActionKVXCloudUpdate"));
     const QList<QAction*> buttons = form->ToolBar2->actions();
     EXPECT_TRUE(buttons[0]->isEnabled());
     EXPECT_FALSE(buttons[2]->isEnabled());
@@ -257,14 +291,15 @@ TEST_F(ShellTest, MoveCommandsRefuseABadSelection) {
     // No document.
     form->Action(QStringLiteral("MoveObjectsLeft"))->trigger();
     form->Action(QStringLiteral("MoveObjectsRight"))->trigger();
-    EXPECT_EQ(Ui().BoxTexts(),
-              QStringList({QStringLiteral("Fehlerhafte Markierung !"), QStringLiteral("Fehlerhafte Markierung !")}));
+    EXPECT_EQ(Ui().BoxTexts(), QStringList({QStringLiteral("Fehlerhafte Markierung !"),
+                                            QStringLiteral("Fehlerhafte Markierung !")}));
     // A selection starting in the first formation column.
     Import(document, {QStringLiteral("Gleis 1")});
     form->SelLeft = 7;
     form->Action(QStringLiteral("MoveObjectsLeft"))->trigger();
     EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Information/Ok: Der Zug kann nicht noch weiter nach links veschoben werden!")}));
+              QStringList({QStringLiteral(
+                  "Information/Ok: Der Zug kann nicht noch weiter nach links veschoben werden!")}));
 }
 
 } // namespace

@@ -41,8 +41,8 @@ TEST_F(ShellTest, ImportBuildsPagesFillsTheStatusBarAndRemembersTheFolder) {
     EXPECT_TRUE(Ui().Boxes().empty()); // no document to save, a valid period
     EXPECT_EQ(form->SelectedCol, 0);
 
-    EXPECT_EQ(document.calls,
-              QStringList({QStringLiteral("import ") + file, QStringLiteral("clear pages"), QStringLiteral("build 1")}));
+    EXPECT_EQ(document.calls, QStringList({QStringLiteral("import ") + file, QStringLiteral("clear pages"),
+                                           QStringLiteral("build 1")}));
     EXPECT_EQ(Captions(*form->PageControl),
               QStringList({QStringLiteral("ohne Gleisnummer"), QStringLiteral("Zugspeicher"),
                            QStringLiteral("Vitrinenangabe")}));
@@ -50,10 +50,12 @@ TEST_F(ShellTest, ImportBuildsPagesFillsTheStatusBarAndRemembersTheFolder) {
     EXPECT_EQ(form->PanelText(0), QStringLiteral("bahnhof.csv"));
     EXPECT_EQ(form->PanelText(1), QStringLiteral("Bahnhof: Mainz"));
     EXPECT_EQ(form->PanelText(2), QStringLiteral("Anzahl der Züge: 3"));
-    EXPECT_TRUE(form->PanelText(3).startsWith(QStringLiteral("Letzte Änderung:   ") +
-                                              QFileInfo(file).lastModified().toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(
+        form->PanelText(3).startsWith(QStringLiteral("Letzte Änderung:   ") +
+                                      QFileInfo(file).lastModified().toString(QStringLiteral("dd.MM.yyyy"))));
     EXPECT_TRUE(form->menuItemSaveKVX->isEnabled());
-    EXPECT_EQ(VLConfigurationData::Instance()->Rawdatapath, sandbox.ProgramFolder() + QStringLiteral("Rohdaten/Neu/"));
+    EXPECT_EQ(VLConfigurationData::Instance()->Rawdatapath,
+              sandbox.ProgramFolder() + QStringLiteral("Rohdaten/Neu/"));
     EXPECT_FALSE(Ui().BusyCursorShown());
     EXPECT_EQ(Ui().BusyCursorCount(), 1);
 }
@@ -98,8 +100,9 @@ TEST_F(ShellTest, OpenWithoutSchemaFileKeepsTheDocumentAndTheRememberedFolder) {
     const QString importPath = VLConfigurationData::Instance()->Importpath;
     Ui().AnswerPath(sandbox.WriteFile(QStringLiteral("Neu/plan.xml"), "x"));
     form->OpenXMLDataExecute();
-    EXPECT_EQ(Ui().BoxLog().value(1),
-              QStringLiteral("Error/Ok: ACHTUNG: XML kann nicht geladen werden. Keine Schema Datei gefunden!"));
+    EXPECT_EQ(
+        Ui().BoxLog().value(1),
+        QStringLiteral("Error/Ok: ACHTUNG: XML kann nicht geladen werden. Keine Schema Datei gefunden!"));
     EXPECT_EQ(Captions(*form->PageControl).size(), 3);
     EXPECT_TRUE(document.calls.isEmpty());
     EXPECT_EQ(VLConfigurationData::Instance()->Importpath, importPath);
@@ -118,7 +121,8 @@ TEST_F(ShellTest, OpenWithRejectedSchemaOrUnreadableFileKeepsTheDocument) {
         Ui().AnswerPath(sandbox.WriteFile(QStringLiteral("plan.xml"), "x"));
         form->OpenXMLDataExecute();
         EXPECT_EQ(Captions(*form->PageControl),
-                  QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher"), QStringLiteral("Vitrinenangabe")}));
+                  QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher"),
+                               QStringLiteral("Vitrinenangabe")}));
         EXPECT_FALSE(document.calls.contains(QStringLiteral("clear pages")));
     }
 }
@@ -139,7 +143,8 @@ TEST_F(ShellTest, OpenBuildsSortsAndRemovesEmptyTracks) {
                                            QStringLiteral("build 2"), QStringLiteral("sort tracks"),
                                            QStringLiteral("delete empty tracks")}));
     EXPECT_EQ(form->PanelText(0), QStringLiteral("plan.xml"));
-    EXPECT_EQ(VLConfigurationData::Instance()->Importpath, sandbox.ProgramFolder() + QStringLiteral("Import/Alt/"));
+    EXPECT_EQ(VLConfigurationData::Instance()->Importpath,
+              sandbox.ProgramFolder() + QStringLiteral("Import/Alt/"));
     EXPECT_TRUE(form->PageControl->isVisible());
     EXPECT_FALSE(form->AdvCircularProgressMain->isVisible());
 }
@@ -150,8 +155,10 @@ TEST(BackupName, IsTheFileNameLessFourCharactersWithDateAndTime) {
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
     EXPECT_EQ(TMainForm::BackupFileName(QStringLiteral("/x/Mainz.xml"), when),
               QStringLiteral("Mainz05_03_2024_14_07_09_Backup.xml"));
-    EXPECT_EQ(TMainForm::BackupFileName(QStringLiteral("/x/a.xm"), when), QStringLiteral("05_03_2024_14_07_09_Backup.xml"));
-    EXPECT_EQ(TMainForm::BackupFileName(QStringLiteral("/x/ab"), when), QStringLiteral("05_03_2024_14_07_09_Backup.xml"));
+    EXPECT_EQ(TMainForm::BackupFileName(QStringLiteral("/x/a.xm"), when),
+              QStringLiteral("05_03_2024_14_07_09_Backup.xml"));
+    EXPECT_EQ(TMainForm::BackupFileName(QStringLiteral("/x/ab"), when),
+              QStringLiteral("05_03_2024_14_07_09_Backup.xml"));
 }
 
 TEST_F(ShellTest, SaveWritesTheBackupFirstThenReplacesTheChosenFile) {
@@ -169,12 +176,14 @@ TEST_F(ShellTest, SaveWritesTheBackupFirstThenReplacesTheChosenFile) {
     EXPECT_EQ(request.defaultExt, QStringLiteral("xml"));
     EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Confirmation/YesNo: Die Datei existiert bereits. \n"
                                                          "Möchten Sie die Datei überschreiben?")}));
-    const QString backup = sandbox.TempFolder() + QStringLiteral("KVX_Backup_XML/Mainz05_03_2024_14_07_09_Backup.xml");
+    const QString backup =
+        sandbox.TempFolder() + QStringLiteral("KVX_Backup_XML/Mainz05_03_2024_14_07_09_Backup.xml");
     EXPECT_EQ(document.written, QStringList({backup}));
     EXPECT_EQ(sandbox.ReadFile(chosen), QByteArray("<Header>Mainz</Header>"));
     EXPECT_EQ(sandbox.ReadFile(backup), QByteArray("<Header>Mainz</Header>"));
     EXPECT_EQ(form->PanelText(0), QStringLiteral("Mainz.xml"));
-    EXPECT_EQ(VLConfigurationData::Instance()->Exportpath, sandbox.ProgramFolder() + QStringLiteral("Export/Neu/"));
+    EXPECT_EQ(VLConfigurationData::Instance()->Exportpath,
+              sandbox.ProgramFolder() + QStringLiteral("Export/Neu/"));
     EXPECT_FALSE(Ui().BusyCursorShown());
 }
 
@@ -203,8 +212,9 @@ TEST_F(ShellTest, SaveRefusalsWriteNothing) {
     document.tracks.clear();
     Ui().Clear();
     EXPECT_FALSE(form->SaveTransferData());
-    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Error/Ok: ACHTUNG: XML kann nicht gespeichert werden. "
-                                                         "Gleisliste nicht vollständig !")}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Error/Ok: ACHTUNG: XML kann nicht gespeichert werden. "
+                                          "Gleisliste nicht vollständig !")}));
 }
 
 TEST_F(ShellTest, SaveWithoutBackupFolderAsksAndWritesDirectly) {
@@ -215,8 +225,9 @@ TEST_F(ShellTest, SaveWithoutBackupFolderAsksAndWritesDirectly) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString chosen = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz.xml");
-    const QString warning = QStringLiteral("Warning/YesNo: Sicherheitsspeicherpfad konnte nicht angelegt werden! \n"
-                                           "Es wird keine Sicherungskopie angelgt!\n Trotzdem fortfahren?");
+    const QString warning =
+        QStringLiteral("Warning/YesNo: Sicherheitsspeicherpfad konnte nicht angelegt werden! \n"
+                       "Es wird keine Sicherungskopie angelgt!\n Trotzdem fortfahren?");
     Ui().AnswerPath(chosen).Answer(kvx::MsgResult::No);
     EXPECT_FALSE(form->SaveTransferData());
     EXPECT_EQ(Ui().BoxLog(), QStringList({warning}));
@@ -243,8 +254,9 @@ TEST_F(ShellTest, SaveActionsRunTheSave) {
 TEST_F(ShellTest, PrintChecksThePage) {
     FakeDocument& document = StartWithDocument();
     form->PrintExecute();
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Information/Ok: Keine Aktive Seite - Druck ist nicht möglich !")}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Information/Ok: Keine Aktive Seite - Druck ist nicht möglich !")}));
 
     Import(document, {QStringLiteral("Gleis 12")});
     form->PrintExecute();
@@ -257,7 +269,8 @@ TEST_F(ShellTest, PrintChecksThePage) {
 
     // "Gleis drucken" on the order page finds no track.
     form->Gleisdrucken1Click();
-    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Error/Ok: Das Gleis konnte nicht geöffnet werden!")}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Error/Ok: Das Gleis konnte nicht geöffnet werden!")}));
     form->SammelWSAdrucken1Click();
     EXPECT_EQ(document.calls.last(), QStringLiteral("print station"));
 }
@@ -265,8 +278,8 @@ TEST_F(ShellTest, PrintChecksThePage) {
 TEST_F(ShellTest, OnlineReleaseNamesTheFileByStationAndTime) {
     FakeDocument& document = StartWithDocument();
     form->ActionKVXCloudUpdateExecute();
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Information/Ok: Sie müssen erst einen Bahnhof zur Bearbeitung öffnen.")}));
+    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
+                                 "Information/Ok: Sie müssen erst einen Bahnhof zur Bearbeitung öffnen.")}));
     Import(document, {QStringLiteral("Gleis 1")});
     SetClock(QDateTime(QDate(2017, 3, 3), QTime(14, 5, 9)));
     form->ActionKVXCloudUpdateExecute();
@@ -278,8 +291,8 @@ TEST_F(ShellTest, OnlineReleaseNamesTheFileByStationAndTime) {
 TEST_F(ShellTest, OrderSavesFirstAndStopsWhenTheSaveFails) {
     FakeDocument& document = StartWithDocument();
     Import(document, {QStringLiteral("Gleis 1")});
-    const QString question =
-        QStringLiteral("Confirmation/YesNo: Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?");
+    const QString question = QStringLiteral(
+        "Confirmation/YesNo: Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?");
     form->Bestellen1Click(); // No
     EXPECT_EQ(Ui().BoxLog(), QStringList({question}));
     EXPECT_TRUE(document.calls.isEmpty());
@@ -287,8 +300,9 @@ TEST_F(ShellTest, OrderSavesFirstAndStopsWhenTheSaveFails) {
     Ui().Clear();
     Ui().Answer(kvx::MsgResult::Yes); // the save dialog is cancelled
     form->Bestellen1Click();
-    EXPECT_EQ(Ui().BoxLog(), QStringList({question, QStringLiteral("Error/Ok: Sie haben die Änderungen nicht "
-                                                                  "gespeichert. Die Bestellung wird abgebrochen.")}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({question, QStringLiteral("Error/Ok: Sie haben die Änderungen nicht "
+                                                    "gespeichert. Die Bestellung wird abgebrochen.")}));
 
     Ui().Answer(kvx::MsgResult::Yes).AnswerPath(sandbox.ProgramFolder() + QStringLiteral("Export/Mainz.xml"));
     form->Bestellen1Click();
@@ -299,7 +313,8 @@ TEST_F(ShellTest, ShowcaseCommandsNeedADocument) {
     FakeDocument& document = StartWithDocument();
     form->Action(QStringLiteral("OpenShowCase"))->trigger();
     form->Action(QStringLiteral("ActionEditVitrinenDaten"))->trigger();
-    EXPECT_EQ(Ui().BoxTexts(), QStringList(2, QStringLiteral("Öffen sie bitte zuerst einen Bahnhof zur Bearbeitung.")));
+    EXPECT_EQ(Ui().BoxTexts(),
+              QStringList(2, QStringLiteral("Öffen sie bitte zuerst einen Bahnhof zur Bearbeitung.")));
     Import(document, {QStringLiteral("Gleis 1")});
     form->Action(QStringLiteral("OpenShowCase"))->trigger();
     EXPECT_EQ(document.calls, QStringList({QStringLiteral("editor 1 0 0")}));
@@ -311,8 +326,9 @@ const QString kMissing = QStringLiteral("In der Vitrinenangabe ist kein Gültigk
 const QString kMissingSaving = kMissing + QStringLiteral("Es kann erst gespeichert werden,\nnachdem ein "
                                                          "Gültigkeitszeitraum eingerichtet wurde. \n\n");
 const QString kChange = QStringLiteral("Wollen Sie die Änderung jetzt vornehmen ?");
-const QString kShort = QStringLiteral("Sie sind im Begriff den Plan mit einer Gültigkeit von weniger als 4 Wochen zu "
-                                      "speichern.\n\nSind Sie sicher? \n");
+const QString kShort =
+    QStringLiteral("Sie sind im Begriff den Plan mit einer Gültigkeit von weniger als 4 Wochen zu "
+                   "speichern.\n\nSind Sie sicher? \n");
 
 struct ValidityCase {
     const char* name;
@@ -359,25 +375,91 @@ using R = kvx::MsgResult;
 INSTANTIATE_TEST_SUITE_P(
     Table, ValidityTest,
     ::testing::Values(
-        ValidityCase{"missing end, saving, No", kJan15, "01.03.2024", "(leer)", true, {R::No}, {}, false,
-                     {kMissingSaving + kChange}, {}},
-        ValidityCase{"missing end, not saving, No", kJan15, "01.03.2024", " (leer) ", false, {R::No}, {}, false,
-                     {kMissing + kChange}, {}},
-        ValidityCase{"start 0, Yes, the editor sets the period", kJan15, "0", "31.12.2024", false, {R::Yes},
-                     "31.12.2024", true, {kMissing + kChange}, {"editor 0 0 0"}},
-        ValidityCase{"start 0, Yes, editor unchanged, then No", kJan15, "0", "31.12.2024", false, {R::Yes, R::No},
-                     {}, false, {kMissing + kChange, kMissing + kChange}, {"editor 0 0 0"}},
-        ValidityCase{"not saving, end in the past", kJan15, "01.01.2020", "31.01.2020", false, {}, {}, true, {}, {}},
-        ValidityCase{"saving, ends a day short of a month", kJan15, "01.01.2024", "14.02.2024", true, {R::Yes}, {},
-                     true, {kShort}, {}},
-        ValidityCase{"saving, ends a month on", kJan15, "01.01.2024", "15.02.2024", true, {}, {}, true, {}, {}},
-        ValidityCase{"saving, short, No, editor unchanged, then Yes", kJan15, "01.01.2024", "14.02.2024", true,
-                     {R::No, R::Yes}, {}, true, {kShort, kShort}, {"editor 1 0 0"}},
-        ValidityCase{"saving, short, No, editor lengthens it", kJan15, "01.01.2024", "14.02.2024", true, {R::No},
-                     "30.06.2024", true, {kShort}, {"editor 1 0 0"}},
+        ValidityCase{"missing end, saving, No",
+                     kJan15,
+                     "01.03.2024",
+                     "(leer)",
+                     true,
+                     {R::No},
+                     {},
+                     false,
+                     {kMissingSaving + kChange},
+                     {}},
+        ValidityCase{"missing end, not saving, No",
+                     kJan15,
+                     "01.03.2024",
+                     " (leer) ",
+                     false,
+                     {R::No},
+                     {},
+                     false,
+                     {kMissing + kChange},
+                     {}},
+        ValidityCase{"start 0, Yes, the editor sets the period",
+                     kJan15,
+                     "0",
+                     "31.12.2024",
+                     false,
+                     {R::Yes},
+                     "31.12.2024",
+                     true,
+                     {kMissing + kChange},
+                     {"editor 0 0 0"}},
+        ValidityCase{"start 0, Yes, editor unchanged, then No",
+                     kJan15,
+                     "0",
+                     "31.12.2024",
+                     false,
+                     {R::Yes, R::No},
+                     {},
+                     false,
+                     {kMissing + kChange, kMissing + kChange},
+                     {"editor 0 0 0"}},
+        ValidityCase{
+            "not saving, end in the past", kJan15, "01.01.2020", "31.01.2020", false, {}, {}, true, {}, {}},
+        ValidityCase{"saving, ends a day short of a month",
+                     kJan15,
+                     "01.01.2024",
+                     "14.02.2024",
+                     true,
+                     {R::Yes},
+                     {},
+                     true,
+                     {kShort},
+                     {}},
+        ValidityCase{
+            "saving, ends a month on", kJan15, "01.01.2024", "15.02.2024", true, {}, {}, true, {}, {}},
+        ValidityCase{"saving, short, No, editor unchanged, then Yes",
+                     kJan15,
+                     "01.01.2024",
+                     "14.02.2024",
+                     true,
+                     {R::No, R::Yes},
+                     {},
+                     true,
+                     {kShort, kShort},
+                     {"editor 1 0 0"}},
+        ValidityCase{"saving, short, No, editor lengthens it",
+                     kJan15,
+                     "01.01.2024",
+                     "14.02.2024",
+                     true,
+                     {R::No},
+                     "30.06.2024",
+                     true,
+                     {kShort},
+                     {"editor 1 0 0"}},
         ValidityCase{"saving, end no date", kJan15, "01.01.2024", "bald", true, {}, {}, false, {}, {}},
-        ValidityCase{"month end: 31 January plus a month is 29 February", QDate(2024, 1, 31), "01.01.2024",
-                     "29.02.2024", true, {}, {}, true, {}, {}}));
+        ValidityCase{"month end: 31 January plus a month is 29 February",
+                     QDate(2024, 1, 31),
+                     "01.01.2024",
+                     "29.02.2024",
+                     true,
+                     {},
+                     {},
+                     true,
+                     {},
+                     {}}));
 
 TEST_F(ShellTest, SaveWithoutPeriodWritesNothing) {
     FakeDocument& document = StartWithDocument();

@@ -17,16 +17,16 @@ TEST_F(ShellTest, SupportDialogShowsTheContactAndPreparesTheMail) {
     form->show();
     QStringList shown;
     Ui().OnDialog([&](QDialog& dialog) {
-        for (const char* name : {"LabelSupporter", "LabelDepartment", "LabelTelExt", "LabelTelIntern", "LabelMobile",
-                                 "LabelFax", "LabelMail"})
+        for (const char* name : {"LabelSupporter", "LabelDepartment", "LabelTelExt", "LabelTelIntern",
+                                 "LabelMobile", "LabelFax", "LabelMail"})
             shown << LabelText(dialog, name);
         Click(dialog.findChild<QLabel*>(QStringLiteral("LabelMail")));
         return QDialog::Accepted;
     });
     form->findChild<QAction*>(QStringLiteral("MenuItemSupport"))->trigger();
 
-    EXPECT_EQ(shown, QStringList({"Erika Muster", "Fahrgastinformation", "069 1234", "955-1234", "0170 1234567",
-                                  "069 1235", "hilfe@example.org"}));
+    EXPECT_EQ(shown, QStringList({"Erika Muster", "Fahrgastinformation", "069 1234", "955-1234",
+                                  "0170 1234567", "069 1235", "hilfe@example.org"}));
     EXPECT_EQ(Ui().MailtoLinks(),
               QStringList({QStringLiteral("mailto:hilfe@example.org?subject=Korvanex Frage (3.0.0.1)")}));
     ASSERT_EQ(Ui().Dialogs().size(), 1u);
@@ -66,7 +66,8 @@ TEST_F(ShellTest, AboutBoxShowsVersionAndNoticeAndIsMadeOnce) {
     EXPECT_EQ(FormInfo, first);
     EXPECT_EQ(form->findChildren<TFormInfo*>().size(), 1);
 
-    EXPECT_EQ(shown.mid(0, 4), QStringList({"Korvanex 3.0", "Korvanex", "3.0.0.1", TFormInfo::LegalCopyright()}));
+    EXPECT_EQ(shown.mid(0, 4),
+              QStringList({"Korvanex 3.0", "Korvanex", "3.0.0.1", TFormInfo::LegalCopyright()}));
     EXPECT_EQ(TFormInfo::LegalCopyright().count(u'&'), 1); // shown with its one "&"
     ASSERT_EQ(Ui().Dialogs().size(), 2u);
     EXPECT_EQ(Ui().Dialogs()[0].title, QStringLiteral("Info"));

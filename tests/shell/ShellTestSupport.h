@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "platform/PageControl.h"
 #include "poster/VLEPS.h"
@@ -43,7 +43,9 @@ public:
     QStringList written; // files written
 
     int TrackCount() const override { return hasList ? int(tracks.size()) + 1 : -1; }
-    bool ImportRawData(const QString& fileName) override { return Read(QStringLiteral("import ") + fileName); }
+    bool ImportRawData(const QString& fileName) override {
+        return Read(QStringLiteral("import ") + fileName);
+    }
     bool ReadTransferFile(const QString& fileName, const QString&) override {
         return Read(QStringLiteral("read ") + fileName);
     }
@@ -135,10 +137,11 @@ protected:
     }
 
     QString SettingsText(const QString& extra = {}) const {
-        return RequiredFolders(sandbox.ProgramFolder()) + QStringLiteral("Updatepath=%1Update/Korvanex.inf\n"
-                                                                         "RodedorIzavOutputPath=%1Freigabe/\n"
-                                                                         "[EPS]\nLibraryPath=%1Library/\n")
-                                                              .arg(sandbox.ProgramFolder()) +
+        return RequiredFolders(sandbox.ProgramFolder()) +
+               QStringLiteral("Updatepath=%1Update/Korvanex.inf\n"
+                              "RodedorIzavOutputPath=%1Freigabe/\n"
+                              "[EPS]\nLibraryPath=%1Library/\n")
+                   .arg(sandbox.ProgramFolder()) +
                extra + kColourType;
     }
     void WriteProgramFolder() {
@@ -153,9 +156,10 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[SUPPORT]\r\nmail=hilfe@example.org\r\nsubject=Korvanex Frage\r\nsupporter=Erika Muster\r\n"
-                   "department=Fahrgastinformation\r\ntelext=069 1234\r\ntelintern=955-1234\r\n"
-                   "telmobile=0170 1234567\r\nfax=069 1235\r\n");
+        file.write(
+            "[SUPPORT]\r\nmail=hilfe@example.org\r\nsubject=Korvanex Frage\r\nsupporter=Erika Muster\r\n"
+            "department=Fahrgastinformation\r\ntelext=069 1234\r\ntelintern=955-1234\r\n"
+            "telmobile=0170 1234567\r\nfax=069 1235\r\n");
     }
 
     // The main window after a good start, with a fake document.
@@ -172,7 +176,8 @@ protected:
     // Opens a document with these tracks through the import.
     void Import(FakeDocument& document, const QStringList& tracks, const QString& file = {}) {
         document.nextFile = tracks;
-        const QString path = file.isEmpty() ? sandbox.WriteFile(QStringLiteral("Rohdaten/bahnhof.csv"), "x") : file;
+        const QString path =
+            file.isEmpty() ? sandbox.WriteFile(QStringLiteral("Rohdaten/bahnhof.csv"), "x") : file;
         Ui().AnswerPath(path);
         form->OpenRawDataExecute();
         Ui().Clear();
@@ -191,8 +196,8 @@ inline void Click(QWidget* widget) {
     const QPointF pos(2, 2);
     QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
 }

@@ -16,8 +16,9 @@ namespace {
 
 const QString kPathsBox =
     QStringLiteral("Information/Ok: Die initialen Pfadangaben sind fehlerhaft, das Programm wird beendet !");
-const QString kGlobalBox = QStringLiteral("Information/Ok: Die initialen Pfadangaben für die gloable Konfiguration "
-                                          "sind fehlerhaft, das Programm wird beendet !");
+const QString kGlobalBox =
+    QStringLiteral("Information/Ok: Die initialen Pfadangaben für die gloable Konfiguration "
+                   "sind fehlerhaft, das Programm wird beendet !");
 
 struct StartScenario {
     const char* name;
@@ -65,9 +66,12 @@ std::vector<StartScenario> StartupTest::Scenarios() {
     return {
         {"everything in place", [](ShellTest&) {}, {}, true, false},
         {"settings file missing",
-         [](ShellTest& t) { QFile::remove(static_cast<StartupTest&>(t).Box().ProgramFolder() + "Lumetra.ini"); },
-         {QStringLiteral("Error/Ok: Konfigurationsdatei [Lumetra.ini ] wurde nicht gefunden!\nApplikation wird "
-                         "beendet!"),
+         [](ShellTest& t) {
+             QFile::remove(static_cast<StartupTest&>(t).Box().ProgramFolder() + "Lumetra.ini");
+         },
+         {QStringLiteral(
+              "Error/Ok: Konfigurationsdatei [Lumetra.ini ] wurde nicht gefunden!\nApplikation wird "
+              "beendet!"),
           kPathsBox},
          false,
          false},
@@ -92,64 +96,115 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          [](ShellTest& t) {
              QFile::remove(static_cast<StartupTest&>(t).Box().TempFolder() + "VOD_TMP/Global/VODGlobal.ini");
          },
-         {QStringLiteral("Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
-                         "beendet!"),
+         {QStringLiteral(
+              "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
+              "beendet!"),
           kGlobalBox},
          false,
          false},
         {"station list missing",
-         [](ShellTest& t) { QFile::remove(static_cast<StartupTest&>(t).Box().ProgramFolder() + "DS100.csv"); },
+         [](ShellTest& t) {
+             QFile::remove(static_cast<StartupTest&>(t).Box().ProgramFolder() + "DS100.csv");
+         },
          {},
          true,
          true},
-        {"first start with only the archive", [](ShellTest& t) {
+        {"first start with only the archive",
+         [](ShellTest& t) {
              Self(t).NoLibrary();
              Self(t).Publish("100.ZIP", "100");
-         }, {}, true, false, "neu@example.org"},
-        {"a newer archive replaces the library", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "neu@example.org"},
+        {"a newer archive replaces the library",
+         [](ShellTest& t) {
              Self(t).Installed("100");
              Self(t).Publish("120.ZIP", "120");
-         }, {}, true, false, "neu@example.org"},
-        {"an archive of the same version is not unpacked", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "neu@example.org"},
+        {"an archive of the same version is not unpacked",
+         [](ShellTest& t) {
              Self(t).Installed("120");
              Self(t).Publish("120.ZIP", "120");
-         }, {}, true, false, "alt@example.org"},
-        {"99.ZIP beside 100.ZIP: the number decides", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "alt@example.org"},
+        {"99.ZIP beside 100.ZIP: the number decides",
+         [](ShellTest& t) {
              Self(t).Installed("99");
              Self(t).Publish("100.ZIP", "100");
              Self(t).Publish("99.ZIP", "99");
-         }, {}, true, false, "neu@example.org"},
-        {"a wrong pass phrase keeps the library", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "neu@example.org"},
+        {"a wrong pass phrase keeps the library",
+         [](ShellTest& t) {
              Self(t).Installed("100");
              Self(t).Publish("120.ZIP", "120", "falsch");
-         }, {}, true, false, "alt@example.org", "TVLEPS::ExtractImageZIP"},
-        {"a wrong pass phrase on the first start ends it", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "alt@example.org",
+         "TVLEPS::ExtractImageZIP"},
+        {"a wrong pass phrase on the first start ends it",
+         [](ShellTest& t) {
              Self(t).NoLibrary();
              Self(t).Publish("100.ZIP", "100", "falsch");
          },
-         {QStringLiteral("Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
-                         "beendet!"),
+         {QStringLiteral(
+              "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
+              "beendet!"),
           kGlobalBox},
-         false, false, {}, "TVLEPS::ExtractImageZIP"},
-        {"a damaged archive keeps the library", [](ShellTest& t) {
+         false,
+         false,
+         {},
+         "TVLEPS::ExtractImageZIP"},
+        {"a damaged archive keeps the library",
+         [](ShellTest& t) {
              Self(t).Installed("100");
              const QString path = Self(t).Publish("120.ZIP", "120");
              QByteArray bytes = ReadBytes(path);
              bytes.truncate(bytes.size() / 2);
              WriteBytes(path, bytes);
-         }, {}, true, false, "alt@example.org", "TVLEPS::ExtractImageZIP"},
-        {"an archive whose certificate disagrees with its name is refused", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "alt@example.org",
+         "TVLEPS::ExtractImageZIP"},
+        {"an archive whose certificate disagrees with its name is refused",
+         [](ShellTest& t) {
              Self(t).Installed("120");
              Self(t).Publish("130.ZIP", "125");
-         }, {}, true, false, "alt@example.org", "VLCertificateData::OpenCertificate"},
-        {"an install broken off halfway keeps the working library", [](ShellTest& t) {
+         },
+         {},
+         true,
+         false,
+         "alt@example.org",
+         "VLCertificateData::OpenCertificate"},
+        {"an install broken off halfway keeps the working library",
+         [](ShellTest& t) {
              Self(t).Installed("100");
              Self(t).Publish("120.ZIP", "120");
              VLUpdater::SetInstallStepHook([](const QString& step) {
                  if (step == QStringLiteral("moved-away"))
                      throw std::runtime_error("Abbruch");
              });
-         }, {}, true, false, "alt@example.org"},
+         },
+         {},
+         true,
+         false,
+         "alt@example.org"},
     };
 }
 
@@ -174,8 +229,9 @@ TEST_P(StartupTest, Scenario) {
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
         EXPECT_EQ(VLConfigurationData::Instance()->mail, scenario.mail);
     }
-    if (!scenario.logPart.isEmpty())
+    if (!scenario.logPart.isEmpty()) {
         EXPECT_TRUE(ErrorLogText().contains(scenario.logPart)) << ErrorLogText().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartupTest, ::testing::Range(0, int(StartupTest::Scenarios().size())));
@@ -218,11 +274,13 @@ class UpdateTest : public ShellTest {
 protected:
     // A control file offering the version with the files in "Update/<version>/".
     void Offer(const QString& version, const QStringList& files, bool writeFiles = true) {
-        QString text = QStringLiteral("[Update]\r\nVersion=%1\r\nFolder=%1\r\nFiles=%2\r\n").arg(version, files.join(u';'));
+        QString text = QStringLiteral("[Update]\r\nVersion=%1\r\nFolder=%1\r\nFiles=%2\r\n")
+                           .arg(version, files.join(u';'));
         sandbox.WriteFile(QStringLiteral("Update/Korvanex.inf"), text.toUtf8());
         if (writeFiles) {
             for (const QString& file : files)
-                sandbox.WriteFile(QStringLiteral("Update/") + version + u'/' + file, ("new " + file).toUtf8());
+                sandbox.WriteFile(QStringLiteral("Update/") + version + u'/' + file,
+                                  ("new " + file).toUtf8());
         }
     }
     QByteArray Settings() const { return IniBytes(); }
@@ -230,8 +288,8 @@ protected:
 
 TEST_F(UpdateTest, NoControlFileOrNoNewerVersionShowsNoWizard) {
     WriteProgramFolder();
-    for (const QString version : {QString(), QStringLiteral("3.0.0.1"), QStringLiteral("2.9.9.9"),
-                                  QStringLiteral("kaputt")}) {
+    for (const QString& version :
+         {QString(), QStringLiteral("3.0.0.1"), QStringLiteral("2.9.9.9"), QStringLiteral("kaputt")}) {
         SCOPED_TRACE(version.toStdString());
         QFile::remove(sandbox.ProgramFolder() + "Update/Korvanex.inf");
         if (!version.isEmpty())
@@ -270,14 +328,15 @@ TEST_F(UpdateTest, NewerVersionRunsTheWizardReplacesTheFilesAndEndsWithoutTheClo
     // A changed folder that a normal close would write back.
     VLConfigurationData::Instance()->SetImportPath(sandbox.ProgramFolder() + "Export");
 
-    EXPECT_EQ(seen, QStringList({QStringLiteral("Aktualisierung verfügbar!"),
-                                 QStringLiteral("Eine neue Version ist verfügbar\nKlicken Sie auf Start, um das "
-                                                "Programm zu aktualisieren."),
-                                 QStringLiteral("Ihre Version: 3.0.0.1"), QStringLiteral("Neue Version: 3.0.0.10"),
-                                 QStringLiteral("Start"),
-                                 QStringLiteral("Alle Aktualisierungen wurden heruntergeladen.\nBestätigen Sie den "
-                                                "Neustart,\r\num das Updateprogramm zu starten."),
-                                 QStringLiteral("Neu starten")}));
+    EXPECT_EQ(seen,
+              QStringList({QStringLiteral("Aktualisierung verfügbar!"),
+                           QStringLiteral("Eine neue Version ist verfügbar\nKlicken Sie auf Start, um das "
+                                          "Programm zu aktualisieren."),
+                           QStringLiteral("Ihre Version: 3.0.0.1"), QStringLiteral("Neue Version: 3.0.0.10"),
+                           QStringLiteral("Start"),
+                           QStringLiteral("Alle Aktualisierungen wurden heruntergeladen.\nBestätigen Sie den "
+                                          "Neustart,\r\num das Updateprogramm zu starten."),
+                           QStringLiteral("Neu starten")}));
     EXPECT_TRUE(form->NewVersionFound);
     EXPECT_TRUE(form->Terminated());
     EXPECT_EQ(sandbox.ReadFile(sandbox.ProgramFolder() + "korvanex"), QByteArray("new korvanex"));
@@ -380,7 +439,8 @@ TEST_F(ShellTest, CloseWithDocumentYesAndCancelledSaveKeepsTheWindowThenNoCloses
     Ui().Answer(kvx::MsgResult::Yes); // save? - then the save dialog is cancelled
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
     EXPECT_EQ(Ui().PathDialogs().size(), 1u);
     EXPECT_FALSE(document.calls.contains(QStringLiteral("cleanup")));
     ASSERT_NE(VLConfigurationData::Instance(), nullptr);
@@ -397,8 +457,9 @@ TEST_F(ShellTest, CloseWritesChangedFoldersBack) {
     form->show();
     VLConfigurationData::Instance()->SetImportPath(sandbox.ProgramFolder() + "Export");
     EXPECT_TRUE(form->close());
-    EXPECT_TRUE(QString::fromLatin1(IniBytes()).contains(QStringLiteral("Importpath=") + sandbox.ProgramFolder() +
-                                                          QStringLiteral("Export")));
+    EXPECT_TRUE(
+        QString::fromLatin1(IniBytes())
+            .contains(QStringLiteral("Importpath=") + sandbox.ProgramFolder() + QStringLiteral("Export")));
 }
 
 } // namespace
