@@ -211,81 +211,25 @@ QIcon GlyphIcon(const QString& glyph) {
     return QIcon(pixmap);
 }
 
-// The menus as lists of action names; "-" is a separator. An entry
-// "name=item" gives the item's own object name.
-const char* const kEditItems[] = {"InsertBlankLine",
-                                  "-",
-                                  "CutMarkedObjects",
-                                  "CopyMarkedObjects",
-                                  "PasteObjects",
-                                  "MirrorObjects",
-                                  "-",
-                                  "EditObject",
-                                  "MoveObjectsLeft",
-                                  "MoveObjectsRight",
-                                  "MoveObjectsLeftMultiple",
-                                  "MoveObjectsRightMultiple",
-                                  "DeleteObject",
-                                  "EditMarkedWaggons",
-                                  "*Zielbahnhof",
-                                  "MirrorWaggon",
-                                  "-",
-                                  "DeleteTrain",
-                                  "CopyTrain",
-                                  "MoveTrain",
-                                  "CopyTrainDirectly",
-                                  "MoveTrainDirectly",
-                                  "MoveTrainUpMultiple",
-                                  "MoveTrainDownMultiple",
-                                  "AdjustTrain",
-                                  "*Alignment",
-                                  "-"};
-
-const char* const kToolBar[] = {"CloseApp",
-                                "-",
-                                "OpenRawData",
-                                "-",
-                                "OpenXMLData",
-                                "SaveXMLData",
-                                "Print",
-                                "-",
-                                "SortTrainsByTime",
-                                "SortTrainsByNumber",
-                                "-",
-                                "CutMarkedObjects",
-                                "CopyMarkedObjects",
-                                "PasteObjects",
-                                "MirrorObjects",
-                                "-",
-                                "EditObject",
-                                "MoveObjectsLeft",
-                                "MoveObjectsRight",
-                                "MoveObjectsLeftMultiple",
-                                "MoveObjectsRightMultiple",
-                                "DeleteObject",
-                                "EditMarkedWaggons",
-                                "MirrorWaggon",
-                                "-",
-                                "DeleteTrain",
-                                "CopyTrain",
-                                "MoveTrain",
-                                "MoveTrainUpMultiple",
-                                "MoveTrainDownMultiple",
-                                "AdjustTrain",
-                                "-",
-                                "RenameTrack",
-                                "DeleteTrack",
-                                "SortTracks",
-                                "-",
-                                "ShowTrainInformationAlways",
-                                "ShowStationsAlways",
-                                "-",
-                                "ZoomIn",
-                                "ZoomOut",
-                                "Zoom",
-                                "-",
-                                "OpenShowCase",
-                                "ActionKVXCloudUpdate"};
+// The edit menu and the tool bar as lists of action names; "-" is a
+// separator, "*" marks an item of its own.
+const QString kEditItems = QStringLiteral(
+    "InsertBlankLine - CutMarkedObjects CopyMarkedObjects PasteObjects MirrorObjects - EditObject "
+    "MoveObjectsLeft "
+    "MoveObjectsRight MoveObjectsLeftMultiple MoveObjectsRightMultiple DeleteObject EditMarkedWaggons "
+    "*Zielbahnhof "
+    "MirrorWaggon - DeleteTrain CopyTrain MoveTrain CopyTrainDirectly MoveTrainDirectly MoveTrainUpMultiple "
+    "MoveTrainDownMultiple AdjustTrain *Alignment -");
+const QString kToolBar = QStringLiteral(
+    "CloseApp - OpenRawData - OpenXMLData SaveXMLData Print - SortTrainsByTime SortTrainsByNumber - "
+    "CutMarkedObjects CopyMarkedObjects PasteObjects MirrorObjects - EditObject MoveObjectsLeft "
+    "MoveObjectsRight "
+    "MoveObjectsLeftMultiple MoveObjectsRightMultiple DeleteObject EditMarkedWaggons MirrorWaggon - "
+    "DeleteTrain "
+    "CopyTrain MoveTrain MoveTrainUpMultiple MoveTrainDownMultiple AdjustTrain - RenameTrack DeleteTrack "
+    "SortTracks - "
+    "ShowTrainInformationAlways ShowStationsAlways - ZoomIn ZoomOut Zoom - OpenShowCase "
+    "ActionKVXCloudUpdate");
 
 const QString kDestinationCaption = QStringLiteral("Zielbahnhof für markierte(n) Wagen bearbeiten");
 const QString kAlignmentCaption = QStringLiteral("Zugausrichtung für Druck");
@@ -380,8 +324,7 @@ void TMainForm::BuildMenus() {
                 return QStringLiteral("PopUpMarkedWaggons");
             return QStringLiteral("PopUp") + action;
         };
-        for (const char* entry : kEditItems) {
-            const QString name = QString::fromLatin1(entry);
+        for (const QString& name : kEditItems.split(u' ')) {
             if (name == QStringLiteral("-")) {
                 menu->addSeparator();
             } else if (name == QStringLiteral("*Zielbahnhof")) {
@@ -508,8 +451,7 @@ void TMainForm::BuildMenus() {
 
     // The tool bar.
     ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const char* entry : kToolBar) {
-        const QString name = QString::fromLatin1(entry);
+    for (const QString& name : kToolBar.split(u' ')) {
         if (name == QStringLiteral("-")) {
             ToolBar2->addSeparator();
             continue;
@@ -520,13 +462,18 @@ void TMainForm::BuildMenus() {
     }
 
     // Disabled until a document is loaded.
+    SetDocumentMenusEnabled(false);
+}
+
+void TMainForm::SetDocumentMenusEnabled(bool enabled) {
     for (QMenu* menu : {menuItemEdit, menuItemView, menuItemKVXOut})
-        menu->menuAction()->setEnabled(false);
-    menuItemSaveKVX->setEnabled(false);
-    menuItemPrint->setEnabled(false);
+        menu->menuAction()->setEnabled(enabled);
+    menuItemSaveKVX->setEnabled(enabled);
+    menuItemPrint->setEnabled(enabled);
+    // Every button but the close button.
     const QList<QAction*> buttons = ToolBar2->actions();
     for (qsizetype i = 1; i < buttons.size(); ++i)
-        buttons[i]->setEnabled(false);
+        buttons[i]->setEnabled(enabled);
 }
 
 void TMainForm::EnablePopupItem(QMenu* menu, const QString& name) {

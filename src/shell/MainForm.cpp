@@ -42,6 +42,16 @@ const QString kTrainStore = QStringLiteral("Zugspeicher");
 // Widths of the six status-bar panels.
 constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
 
+kvx::FileDialogRequest FileRequest(const QString& folder, const QString& fileName, const QString& defaultExt,
+                                   const QString& filter) {
+    kvx::FileDialogRequest request;
+    request.folder = folder;
+    request.fileName = fileName;
+    request.defaultExt = defaultExt;
+    request.filter = filter;
+    return request;
+}
+
 QString FolderOf(const QString& fileName) {
     return QFileInfo(fileName).absolutePath() + u'/';
 }
@@ -239,15 +249,20 @@ void TMainForm::SaveQuestion() {
         SaveTransferData();
 }
 
+void TMainForm::ShowOpenedDocument(const QString& fileName) {
+    UpdateStatusBar(PageControl->ActiveGrid(), fileName);
+    EnableMenus();
+    bool valid = false;
+    CheckShowcaseValidityPeriod(nullptr, valid, false);
+}
+
 void TMainForm::OpenRawDataExecute() {
     SelectedCol = 0;
     SelectedRow = 0;
     VLConfigurationData* settings = VLConfigurationData::Instance();
-    kvx::FileDialogRequest request;
-    request.folder = settings ? settings->Rawdatapath : QString();
-    request.defaultExt = QStringLiteral("CSV");
-    request.fileName = QStringLiteral("*.csv");
-    request.filter = QStringLiteral("CSV-Datei (*.csv)|*.csv");
+    const kvx::FileDialogRequest request =
+        FileRequest(settings ? settings->Rawdatapath : QString(), QStringLiteral("*.csv"),
+                    QStringLiteral("CSV"), QStringLiteral("CSV-Datei (*.csv)|*.csv"));
 
     SaveQuestion();
     const QString fileName = kvx::ui().OpenFileName(request);
@@ -264,10 +279,7 @@ void TMainForm::OpenRawDataExecute() {
     PageControl->SetActivePageIndex(-1);
     if (HasPages()) {
         PageControl->SetActivePageIndex(0);
-        UpdateStatusBar(PageControl->ActiveGrid(), fileName);
-        EnableMenus();
-        bool valid = false;
-        CheckShowcaseValidityPeriod(nullptr, valid, false);
+        ShowOpenedDocument(fileName);
     }
     if (settings)
         settings->SetRawDataPath(FolderOf(fileName));
@@ -280,11 +292,9 @@ void TMainForm::OpenXMLDataExecute() {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OpenXMLDataExecute", &e);
     }
     VLConfigurationData* settings = VLConfigurationData::Instance();
-    kvx::FileDialogRequest request;
-    request.folder = settings ? settings->Importpath : QString();
-    request.defaultExt = QStringLiteral("XML");
-    request.fileName = QStringLiteral("*.xml");
-    request.filter = QStringLiteral("XML-Datei (*.xml)|*.xml");
+    const kvx::FileDialogRequest request =
+        FileRequest(settings ? settings->Importpath : QString(), QStringLiteral("*.xml"),
+                    QStringLiteral("XML"), QStringLiteral("XML-Datei (*.xml)|*.xml"));
     const QString fileName = kvx::ui().OpenFileName(request);
     if (fileName.isEmpty())
         return;
@@ -329,10 +339,7 @@ void TMainForm::OpenXMLDataExecute() {
                 PageControl->SetActivePageIndex(0);
                 document_->SortTracks(*PageControl);
                 document_->DeleteEmptyTracks(*PageControl);
-                UpdateStatusBar(PageControl->ActiveGrid(), fileName);
-                EnableMenus();
-                bool valid = false;
-                CheckShowcaseValidityPeriod(nullptr, valid, false);
+                ShowOpenedDocument(fileName);
             }
         }
         if (settings)
@@ -365,11 +372,9 @@ bool TMainForm::SaveTransferData() {
         return false;
 
     VLConfigurationData* settings = VLConfigurationData::Instance();
-    kvx::FileDialogRequest request;
-    request.folder = settings ? settings->Exportpath : QString();
-    request.fileName = document_->MakeValidFileName(document_->StationName());
-    request.defaultExt = QStringLiteral("xml");
-    request.filter = QStringLiteral("XML-Datei (*.xml)|*.xml");
+    const kvx::FileDialogRequest request = FileRequest(
+        settings ? settings->Exportpath : QString(), document_->MakeValidFileName(document_->StationName()),
+        QStringLiteral("xml"), QStringLiteral("XML-Datei (*.xml)|*.xml"));
 
     if (document_->TrackCount() < 2) {
         kvx::ui().Error(
@@ -454,13 +459,7 @@ void TMainForm::UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName) 
 
 void TMainForm::EnableMenus() {
     try {
-        for (QMenu* menu : {menuItemEdit, menuItemView, menuItemKVXOut})
-            menu->menuAction()->setEnabled(true);
-        menuItemSaveKVX->setEnabled(true);
-        menuItemPrint->setEnabled(true);
-        const QList<QAction*> buttons = ToolBar2->actions();
-        for (qsizetype i = 1; i < buttons.size(); ++i)
-            buttons[i]->setEnabled(true);
+        SetDocumentMenusEnabled(true);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::EnableMenus", &e);
     }

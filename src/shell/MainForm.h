@@ -224,6 +224,8 @@ protected:
 private:
     void BuildActions();
     void BuildMenus();
+    // The menus, items and tool buttons that need a document.
+    void SetDocumentMenusEnabled(bool enabled);
     TMenuItem* AddItem(QMenu* menu, const QString& actionName, const QString& itemName, bool followEnabled,
                        const QString& caption = {});
     bool Startup();
@@ -234,6 +236,9 @@ private:
     bool DocumentOpen() const;
     void ShowMoveMessage(int kind);
     void SaveQuestion();
+    // After the pages of a new document are built: status bar, menus, the
+    // validity period.
+    void ShowOpenedDocument(const QString& fileName);
     void ShowShowcaseEditor();
 
     std::unique_ptr<Ui::MainForm> ui_;
