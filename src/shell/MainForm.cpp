@@ -9,9 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
+#include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
@@ -68,6 +72,8 @@ TMainForm::TMainForm(QWidget* parent)
     ToolBar2 = ui_->ToolBar2;
     AdvCircularProgressMain = ui_->AdvCircularProgressMain;
     designCaption_ = windowTitle();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     for (int i = 0; i < 6; ++i) {
         auto* panel = new QLabel(StatusBar1);
@@ -660,6 +666,35 @@ void TMainForm::MoveObjectsRightExecute() {
     // One step to the right: through the mover, once it is in.
 }
 
+void TMainForm::DeleteTrackExecute() {
+    try {
+        if (!HasPages())
+            return;
+        const int index = PageControl->ActivePageIndex();
+        const QString caption = PageControl->Caption(index);
+        if (caption == kOrderPage || caption == kTrainStore)
+            return;
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        if (!renderer->Tracks)
+            return;
+        TrackList& tracks = *renderer->Tracks;
+        const auto track =
+            std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t->No == caption; });
+        if (track == tracks.end())
+            return;
+        if (!(*track)->Trains.empty()) {
+            kvx::ui().Information(QStringLiteral("Das Gleis kann nicht gelöscht werden, \n") +
+                                  QStringLiteral("da sich darauf noch Züge befinden !"));
+            return;
+        }
+        tracks.erase(track);
+        PageControl->DeletePage(index);
+        PageControl->SetActivePageIndex(0);
+        PageControl->update();
+    } catch (...) {
+    }
+}
+
 // The commands below need the controller, the mover or the renderer; they
 // are completed as those join the program.
 
@@ -684,7 +719,6 @@ void TMainForm::MoveTrainExecute() {}
 void TMainForm::CopyTrainDirectlyExecute() {}
 void TMainForm::MoveTrainDirectlyExecute() {}
 void TMainForm::RenameTrackExecute() {}
-void TMainForm::DeleteTrackExecute() {}
 void TMainForm::SortTracksExecute() {}
 void TMainForm::InsertTrainExecute() {}
 void TMainForm::InsertWaggonExecute() {}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "poster/VLEPS.h"
 #include "settings/SettingsTestSupport.h"
@@ -36,6 +37,7 @@ public:
     std::optional<QStringList> nextFile = QStringList{QStringLiteral("ohne Gleisnummer")};
     bool schemaOk = true;
     bool writeOk = true;
+    bool writeThrows = false;
     // Run when the showcase editor is shown (may change from/to).
     std::function<void(bool normalStart)> onEditor;
 
@@ -64,6 +66,8 @@ public:
     bool CheckSchema(const QString&) override { return schemaOk; }
     bool WriteTransferFile(const QString& fileName, const QString& folder) override {
         calls << QStringLiteral("write ") + fileName;
+        if (writeThrows)
+            throw kvx::FileError(QStringLiteral("Der Datenträger ist voll."));
         if (!writeOk)
             return false;
         QDir().mkpath(folder);

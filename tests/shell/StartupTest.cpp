@@ -452,6 +452,20 @@ TEST_F(ShellTest, CloseWithDocumentYesAndCancelledSaveKeepsTheWindowThenNoCloses
     EXPECT_TRUE(document.calls.contains(QStringLiteral("cleanup")));
 }
 
+TEST_F(ShellTest, CloseKeepsTheWindowWhenTheSaveBreaksOff) {
+    FakeDocument& document = StartWithDocument();
+    form->show();
+    Import(document, {QStringLiteral("Gleis 1")});
+    document.writeThrows = true;
+    Ui().Answer(kvx::MsgResult::Yes).AnswerPath(sandbox.ProgramFolder() + QStringLiteral("Export/Mainz.xml"));
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Ui().BoxLog().value(1), QStringLiteral("Error/Ok: Der Datenträger ist voll."));
+    EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("TMainForm::FormClose")));
+    EXPECT_FALSE(document.calls.contains(QStringLiteral("cleanup")));
+    EXPECT_FALSE(Ui().BusyCursorShown());
+}
+
 TEST_F(ShellTest, CloseWritesChangedFoldersBack) {
     StartWithDocument();
     form->show();
