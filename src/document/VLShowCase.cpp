@@ -1,0 +1,57 @@
+#include "document/VLShowCase.h"
+
+#include "platform/Application.h"
+
+TVLShowCaseRows* TVLShowCaseRows::Create(TVLShowCase& owner, const Values& v) {
+    auto row = std::make_unique<TVLShowCaseRows>();
+    row->Gleis = v.Gleis;
+    row->PaperFormat_Height = v.PaperFormat_Height;
+    row->PaperFormat_Width = v.PaperFormat_Width;
+    row->ShownPaperFormat_Height = v.ShownPaperFormat_Height;
+    row->ShownPaperFormat_Width = v.ShownPaperFormat_Width;
+    row->ShowCaseType = v.ShowCaseType;
+    row->CountTrackIndicator = v.CountTrackIndicator;
+    row->Material = v.Material;
+    row->Order = v.Order;
+    row->CompleteTrack = v.CompleteTrack;
+    row->Language = v.Language;
+    return owner.AddRow(std::move(row));
+}
+
+TVLShowCaseRows::~TVLShowCaseRows() {
+    kvx::Application::ProcessMessages();
+}
+
+TVLShowCase::TVLShowCase(const Values& v)
+    : PartNumber(v.PartNumber), OrderKind(v.OrderKind), OrderRangeFrom(v.OrderRangeFrom),
+      OrderRangeTo(v.OrderRangeTo), Specimens(v.Specimens), ShowCaseCount(v.ShowCaseCount),
+      PaperFormat_Height(v.PaperFormat_Height), PaperFormat_Width(v.PaperFormat_Width),
+      VisiblePaperFormat_Height(v.VisiblePaperFormat_Height),
+      VisiblePaperFormat_Width(v.VisiblePaperFormat_Width), ExtraOrder(v.ExtraOrder),
+      StationName(v.StationName), StationShortName(v.StationShortName), OrderOccasion(v.OrderOccasion) {}
+
+std::unique_ptr<TVLShowCase> TVLShowCase::FromRawHeader(const QString& stationName,
+                                                        const QString& stationShortName,
+                                                        const QString& orderOccasion,
+                                                        const QString& orderRangeFrom,
+                                                        const QString& orderRangeTo) {
+    auto header = std::make_unique<TVLShowCase>();
+    header->StationName = stationName;
+    header->StationShortName = stationShortName;
+    header->OrderOccasion = orderOccasion;
+    header->OrderRangeFrom = orderRangeFrom;
+    header->OrderRangeTo = orderRangeTo;
+    return header;
+}
+
+TVLShowCase::~TVLShowCase() {
+    // Rows go one by one, each letting pending events run.
+    while (!Rows.empty())
+        Rows.pop_back();
+}
+
+TVLShowCaseRows* TVLShowCase::AddRow(std::unique_ptr<TVLShowCaseRows> row) {
+    row->Owner = this;
+    Rows.push_back(std::move(row));
+    return Rows.back().get();
+}

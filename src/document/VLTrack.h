@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "document/VLTrain.h"
+
+namespace kvx {
+class StringGrid;
+}
+
+using TrainList = std::vector<std::unique_ptr<TVLTrain>>;
+
+// One platform track: its header lines, name (the page caption), section
+// letters and the trains of its poster in row order.
+class TVLTrack {
+public:
+    // The values a transfer file gives for a track.
+    struct Values {
+        QString Row1;
+        QString Row2;
+        QString No;
+        QString Annotation;
+        QString Reference;
+    };
+
+    // The section-letter line of a new track: letter p at column p + 6.
+    static const QString DefaultReference;
+
+    TVLTrack() = default;
+    // Takes over the trains; no banner.
+    TVLTrack(const Values& values, TrainList trains);
+    ~TVLTrack() = default;
+    TVLTrack(const TVLTrack&) = delete;
+    TVLTrack& operator=(const TVLTrack&) = delete;
+
+    // Sets the header lines and the name, drops the banner and sets the
+    // default section letters; Annotation stays.
+    bool SetHeader(const QString& row1, const QString& row2, const QString& no);
+    void SetRow1(const QString& text) { Row1 = text; }
+
+    // The widest remark and destination lines of the trains in the poster's
+    // fonts (pixels).
+    int TextWidthMaxAnno = 0;
+    int TextWidthMaxDest = 0;
+    // Positions of the text-fit gauges.
+    int LengthMarkAnno = 0;
+    int LengthMarkDest = 0;
+    // The grid must be rebuilt.
+    bool Modified = false;
+    // The grid of the track's page; not owned.
+    kvx::StringGrid* Grid = nullptr;
+    // Raw header lines, fields separated by ";".
+    QString Row1;
+    QString Row2;
+    // Name and page caption ("Gleis 3", "ohne Gleisnummer", "Zugspeicher").
+    QString No;
+    QString Annotation;
+    // Banner picture text; not stored in the transfer file.
+    QString BannerText;
+    // Section letters: the character at position p (from 1) stands over
+    // grid column p + 6.
+    QString Reference;
+    TrainList Trains;
+    // The train being filled by the raw import.
+    TVLTrain* CurrentTrain = nullptr;
+};
+
+using TrackList = std::vector<std::unique_ptr<TVLTrack>>;

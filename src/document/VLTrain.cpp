@@ -1,0 +1,110 @@
+#include "document/VLTrain.h"
+
+#include <exception>
+
+TVLTrain::TVLTrain(const Values& v, WaggonList items)
+    : Time(v.Time), Type(v.Type), TrainTypeIndex(v.TrainTypeIndex), No(v.No), Type2(v.Type2), No2(v.No2),
+      Type3(v.Type3), No3(v.No3), Type4(v.Type4), No4(v.No4), LH(v.LH), Name(v.Name), Anno(v.Anno),
+      AnnoRawData(v.AnnoRawData), Dest(v.Dest), GridRow(v.GridRow),
+      TrainBeginIndex(v.TrainBeginIndex == -1 ? 7 : v.TrainBeginIndex), TrainAlignment(v.TrainAlignment),
+      SecondDestination(v.SecondDestination), ThirdFourthDestination(v.ThirdFourthDestination),
+      SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth),
+      TrainSplitterShort(v.TrainSplitterShort), TrainSplitterLong(v.TrainSplitterLong),
+      Waggons(std::move(items)) {
+    if (!v.DestVia.isEmpty()) {
+        // Lines as a text list reads them: a closing line break adds no line.
+        QString via = v.DestVia;
+        via.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        via.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (via.endsWith(QLatin1Char('\n')))
+            via.chop(1);
+        DestVia = via.split(QLatin1Char('\n'));
+    }
+}
+
+TVLTrain::TVLTrain(const TVLTrain& o)
+    : Time(o.Time), Type(o.Type), TrainTypeIndex(o.TrainTypeIndex), No(o.No), Type2(o.Type2), No2(o.No2),
+      Type3(o.Type3), No3(o.No3), Type4(o.Type4), No4(o.No4), LH(o.LH), Name(o.Name), Anno(o.Anno),
+      AnnoRawData(o.AnnoRawData), Dest(o.Dest), DestVia(o.DestVia), TrainBeginIndex(o.TrainBeginIndex),
+      TrainAlignment(o.TrainAlignment), SecondDestination(o.SecondDestination),
+      ThirdFourthDestination(o.ThirdFourthDestination), SizeWagonLongWidth(o.SizeWagonLongWidth),
+      SizeWagonShortWidth(o.SizeWagonShortWidth), TrainSplitterShort(o.TrainSplitterShort),
+      TrainSplitterLong(o.TrainSplitterLong) {}
+
+std::unique_ptr<TVLTrain> TVLTrain::CopyTo() const {
+    try {
+        auto copy = std::make_unique<TVLTrain>();
+        copy->Time = Time;
+        copy->Type = Type;
+        copy->TrainTypeIndex = TrainTypeIndex;
+        copy->No = No;
+        copy->Type2 = Type2;
+        copy->No2 = No2;
+        copy->Type3 = Type3;
+        copy->No3 = No3;
+        copy->Type4 = Type4;
+        copy->No4 = No4;
+        copy->LH = LH;
+        copy->Name = Name;
+        copy->Anno = Anno;
+        copy->AnnoRawData = AnnoRawData;
+        copy->Dest = Dest;
+        copy->SecondDestination = SecondDestination;
+        copy->ThirdFourthDestination = ThirdFourthDestination;
+        copy->DestVia = DestVia;
+        copy->SizeWagonLongWidth = SizeWagonLongWidth;
+        copy->SizeWagonShortWidth = SizeWagonShortWidth;
+        copy->TrainSplitterShort = TrainSplitterShort;
+        copy->TrainSplitterLong = TrainSplitterLong;
+        for (const auto& item : Waggons) {
+            auto clone = item->Clone();
+            if (!clone)
+                return nullptr;
+            copy->Waggons.push_back(std::move(clone));
+        }
+        return copy;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void TVLTrain::CleanAnnotation() {
+    QStringList lines = Anno.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].trimmed().isEmpty())
+            lines.removeAt(i);
+    }
+    if (!Name.trimmed().isEmpty()) {
+        while (lines.size() > 4)
+            lines.removeLast();
+    }
+    QString result;
+    for (const QString& line : lines) {
+        result += line.trimmed();
+        result += QLatin1Char('\n');
+    }
+    Anno = result;
+}
+
+TVLWaggon* TVLTrain::ItemAtColumn(int column) const {
+    for (const auto& item : Waggons) {
+        if (item->GridCol == column)
+            return item.get();
+        if (item->GridCol > column)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+int TVLTrain::CountSemicolons(const QString& text) {
+    int count = 0;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char(';'))
+            ++count;
+    }
+    return count;
+}

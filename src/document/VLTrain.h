@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "document/VLWaggon.h"
+
+using WaggonList = std::vector<std::unique_ptr<TVLWaggon>>;
+
+// One train row of a track: time, up to four categories and numbers, name,
+// remarks, destinations and the formation items it owns in column order.
+class TVLTrain {
+public:
+    // The values a transfer file gives for a new train. Named fields, so
+    // that no call can mix up the many texts and numbers.
+    struct Values {
+        QString Time;
+        QString Type;
+        QString No;
+        QString Anno;
+        QString AnnoRawData;
+        QString Dest;
+        // Via stations, one per line.
+        QString DestVia;
+        QString Name;
+        int GridRow = 0;
+        // -1 stands for the default 7.
+        int TrainBeginIndex = 7;
+        QString LH;
+        bool SecondDestination = false;
+        bool ThirdFourthDestination = false;
+        int TrainTypeIndex = 0;
+        double SizeWagonLongWidth = 0;
+        double SizeWagonShortWidth = 0;
+        double TrainSplitterShort = 0;
+        double TrainSplitterLong = 0;
+        QString Type2;
+        QString No2;
+        QString Type3;
+        QString No3;
+        QString Type4;
+        QString No4;
+        int TrainAlignment = -1;
+    };
+
+    TVLTrain() = default;
+    // Takes over the items; RawKey stays empty.
+    TVLTrain(const Values& values, WaggonList items);
+    // The copy kept by the cell-text clipboard: every text, flag and size
+    // but no RawKey and no GridRow. Only its texts are ever read, so it gets
+    // no formation items: the source keeps owning them alone.
+    TVLTrain(const TVLTrain& other);
+    TVLTrain& operator=(const TVLTrain&) = delete;
+    ~TVLTrain() = default;
+
+    // A new train for another track: the texts, flags, via lines, sizes and
+    // a clone of every item; RawKey, GridRow, TrainBeginIndex (7) and
+    // TrainAlignment (-1) as a new train has them. Null on a failure.
+    std::unique_ptr<TVLTrain> CopyTo() const;
+
+    // Drops blank remark lines; with a name, keeps at most four lines. Every
+    // kept line, the last included, ends with a line feed.
+    void CleanAnnotation();
+
+    // The item at a grid column, or null. Relies on the column order.
+    TVLWaggon* ItemAtColumn(int column) const;
+
+    // The number of ";" in the text without its last character.
+    static int CountSemicolons(const QString& text);
+
+    // Via lines as one text, joined by line feeds.
+    QString DestViaText() const { return DestVia.join(QLatin1Char('\n')); }
+
+    void SetTime(const QString& text) { Time = text; }
+    void SetType(const QString& text) { Type = text; }
+    void SetNo(const QString& text) { No = text; }
+    void SetType2(const QString& text) { Type2 = text; }
+    void SetNo2(const QString& text) { No2 = text; }
+    void SetType3(const QString& text) { Type3 = text; }
+    void SetNo3(const QString& text) { No3 = text; }
+    void SetType4(const QString& text) { Type4 = text; }
+    void SetNo4(const QString& text) { No4 = text; }
+    void SetName(const QString& text) { Name = text; }
+    void SetAnno(const QString& text) { Anno = text; }
+    void SetAnnoRawData(const QString& text) { AnnoRawData = text; }
+    void SetDest(const QString& text) { Dest = text; }
+
+    // Record key of the raw data ("0" when the block had none).
+    QString RawKey;
+    // Hours and minutes joined by "." ("07.05"); empty without a time.
+    QString Time;
+    QString Type;
+    // Position of Type among the configured categories, -1 for none.
+    int TrainTypeIndex = 0;
+    QString No;
+    QString Type2;
+    QString No2;
+    QString Type3;
+    QString No3;
+    QString Type4;
+    QString No4;
+    QString LH;
+    QString Name;
+    // Remark lines separated by line feeds.
+    QString Anno;
+    QString AnnoRawData;
+    QString Dest;
+    // Via stations, or with SecondDestination / ThirdFourthDestination the
+    // ranges and destinations of the train parts.
+    QStringList DestVia;
+    // Set to the list position + 2 whenever the track is drawn.
+    int GridRow = 0;
+    // First grid column of the formation.
+    int TrainBeginIndex = 7;
+    // -1 the left end is relevant, 1 the right end.
+    int TrainAlignment = -1;
+    bool SecondDestination = false;
+    bool ThirdFourthDestination = false;
+    double SizeWagonLongWidth = 0;
+    double SizeWagonShortWidth = 0;
+    double TrainSplitterShort = 0;
+    double TrainSplitterLong = 0;
+    // The formation items in grid-column order.
+    WaggonList Waggons;
+    // The item being filled by the raw import.
+    TVLWaggon* CurrentWaggon = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "document/VLWaggon.h"
+
+#include <exception>
+
+TVLWaggon::TVLWaggon(const Values& v)
+    : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
+      SymbolsRegio(v.SymbolsRegio), DiffDest(v.DiffDest), GridRow(v.GridRow), GridCol(v.GridCol),
+      SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth) {}
+
+std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
+    try {
+        auto copy = std::make_unique<TVLWaggon>();
+        copy->Symbols = Symbols;
+        copy->Type = Type;
+        copy->No = No;
+        copy->DiffDest = DiffDest;
+        copy->IsWaggon = IsWaggon;
+        copy->Length = Length;
+        copy->GridCol = GridCol;
+        copy->GridRow = GridRow;
+        copy->Marked = Marked;
+        copy->GraphicContainer = GraphicContainer;
+        copy->SetLimitFrom(getFromWeekdayName());
+        copy->SetAndOr(TrainLimit.AndOr);
+        copy->SetLimitTo(getToWeekdayName());
+        copy->SetPlaceholder(TrainLimit.Placeholder);
+        copy->TrainLimit.UseLimitation = TrainLimit.UseLimitation;
+        copy->SizeWagonLongWidth = SizeWagonLongWidth;
+        copy->SizeWagonShortWidth = SizeWagonShortWidth;
+        copy->DiffWidthIndex = DiffWidthIndex;
+        copy->SymbolsRegio = SymbolsRegio;
+        copy->ImageFile = ImageFile;
+        copy->WaggonAlign = WaggonAlign;
+        return copy;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+QString TVLWaggon::WeekdayName(const QString& code) {
+    static const char* const table[][2] = {
+        {"Mo", "Montag"},  {"Di", "Dienstag"}, {"Mi", "Mittwoch"}, {"Do", "Donnerstag"},
+        {"Fr", "Freitag"}, {"Sa", "Samstag"},  {"So", "Sonntag"},
+    };
+    for (const auto& entry : table) {
+        if (code == QLatin1String(entry[0]))
+            return QString::fromLatin1(entry[1]);
+    }
+    return QStringLiteral("0");
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TVLGraphicContainer;
+
+// The running-day limitation of a formation item: the car runs only on some
+// days ("verkehrt nicht täglich"), optionally between two weekdays.
+struct TrainLimit {
+    // First weekday as two letters ("Mo" to "So"); "<K" from the car dialog
+    // and "0" from a clone or a file read mean none.
+    QString From;
+    // "bis" or "und".
+    QString AndOr;
+    // Second weekday, same forms as From.
+    QString To;
+    // "U" when the limitation is set without weekdays, else empty.
+    QString Placeholder;
+    bool UseLimitation = false;
+};
+
+// One width choice of the car dialog: the width it stands for and the value
+// stored in TVLWaggon::DiffWidthIndex. The combo-box entry that carries it
+// as its object holds the caption.
+class TVLDiffWaggonWidth {
+public:
+    TVLDiffWaggonWidth(int xmlIndex, double width) : Width(width), XmlIndex(xmlIndex) {}
+
+    double Width = 0;
+    int XmlIndex = 0;
+};
+
+// The member of TVLWaggon bears the name of its record type.
+using TrainLimitRecord = TrainLimit;
+
+// One formation item of a train: a car, a head or locomotive symbol, or an
+// arrow.
+class TVLWaggon {
+public:
+    // The values a raw import or a transfer file gives for a new item. Named
+    // fields, so that no call can mix up the many texts and numbers.
+    struct Values {
+        bool IsWaggon = false;
+        QString No;
+        QString Type;
+        int Length = 0;
+        QString Symbols;
+        QString SymbolsRegio;
+        QString DiffDest;
+        int GridRow = 0;
+        int GridCol = 0;
+        double SizeWagonLongWidth = 0;
+        double SizeWagonShortWidth = 0;
+    };
+
+    TVLWaggon() = default;
+    // DiffWidthIndex 0, no picture; IsNew, Marked, WaggonAlign and the
+    // limitation keep their defaults.
+    explicit TVLWaggon(const Values& values);
+    ~TVLWaggon() = default;
+
+    // Items are copied only through Clone().
+    TVLWaggon(const TVLWaggon&) = delete;
+    TVLWaggon& operator=(const TVLWaggon&) = delete;
+
+    // A copy for another train. The weekday codes pass through their full
+    // names, so a code that is no weekday becomes "0"; IsNew stays false; the
+    // graphic container is shared, not copied. Null on a failure.
+    std::unique_ptr<TVLWaggon> Clone() const;
+
+    // "Mo" -> "Montag" ... "So" -> "Sonntag" (case counts); anything else "0".
+    static QString WeekdayName(const QString& code);
+    QString getFromWeekdayName() const { return WeekdayName(TrainLimit.From); }
+    QString getToWeekdayName() const { return WeekdayName(TrainLimit.To); }
+
+    void SetType(const QString& text) { Type = text; }
+    void SetNo(const QString& text) { No = text; }
+    void SetSymbols(const QString& text) { Symbols = text; }
+    void SetSymbolsRegio(const QString& text) { SymbolsRegio = text; }
+    void SetDiffDest(const QString& text) { DiffDest = text; }
+    void SetImageFile(const QString& text) { ImageFile = text; }
+    void SetAndOr(const QString& text) { TrainLimit.AndOr = text; }
+    void SetPlaceholder(const QString& text) { TrainLimit.Placeholder = text; }
+    // Keep the first two characters: "Montag" is stored as "Mo".
+    void SetLimitFrom(const QString& text) { TrainLimit.From = text.left(2); }
+    void SetLimitTo(const QString& text) { TrainLimit.To = text.left(2); }
+
+    bool IsWaggon = false;
+    // Just inserted: a new car whose dialog is cancelled goes again.
+    bool IsNew = false;
+    // Marked for a move.
+    bool Marked = false;
+    QString No;
+    // Car class code ("2", "2. Kl") or, for anything else, the head or arrow
+    // code.
+    QString Type;
+    // Grid columns covered: 1 or 2 for a car, 0 for a head or arrow until it
+    // is first drawn. The renderer rewrites it.
+    int Length = 0;
+    // Pictogram letters of the car and of the lower half of a regional car.
+    QString Symbols;
+    QString SymbolsRegio;
+    // Destination of this car when it differs from the train's.
+    QString DiffDest;
+    int GridRow = 0;
+    int GridCol = 0;
+    // Colour side of a two-coloured car: 0 none, 1 or 2 (2 swaps the colours).
+    int WaggonAlign = 0;
+    double SizeWagonLongWidth = 0;
+    double SizeWagonShortWidth = 0;
+    // Width variant: the XmlIndex of the chosen TVLDiffWaggonWidth.
+    int DiffWidthIndex = 0;
+    // Picture name without folder and extension.
+    QString ImageFile;
+    // The running-day limitation.
+    TrainLimitRecord TrainLimit;
+    // Car symbol built for printing. Belongs to the print run, which frees
+    // it; the item only refers to it.
+    TVLGraphicContainer* GraphicContainer = nullptr;
+};

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "document/VLDataToGrid.h"
+#include "document/VLShowCase.h"
+#include "document/VLTrack.h"
+
+namespace {
+
+std::unique_ptr<TVLWaggon> ItemAt(int column) {
+    TVLWaggon::Values v;
+    v.IsWaggon = true;
+    v.Type = QStringLiteral("2");
+    v.Length = 2;
+    v.GridCol = column;
+    return std::make_unique<TVLWaggon>(v);
+}
+
+} // namespace
+
+TEST(TrainTest, CleanAnnotationDropsBlankLinesAndKeepsFourWithAName) {
+    const struct {
+        const char* name;
+        const char* anno;
+        const char* expected;
+    } cases[] = {
+        {"Rheingold", "a\nb\n \nc\nd\ne\nf\n", "a\nb\nc\nd\n"},
+        {"", "a\nb\n \nc\nd\ne\nf\n", "a\nb\nc\nd\ne\nf\n"},
+        {"  ", "  a  \n\n\nb", "a\nb\n"},
+        {"X", "", ""},
+    };
+    for (const auto& c : cases) {
+        TVLTrain train;
+        train.Name = QString::fromUtf8(c.name);
+        train.Anno = QString::fromUtf8(c.anno);
+        train.CleanAnnotation();
+        EXPECT_EQ(train.Anno, QString::fromUtf8(c.expected)) << c.anno;
+    }
+}
+
+TEST(TrainTest, ItemAtColumnStopsAtTheFirstGreaterColumn) {
+    TVLTrain train;
+    for (int column : {7, 9, 11})
+        train.Waggons.push_back(ItemAt(column));
+    EXPECT_EQ(train.ItemAtColumn(9), train.Waggons[1].get());
+    EXPECT_EQ(train.ItemAtColumn(8), nullptr);
+    EXPECT_EQ(train.ItemAtColumn(12), nullptr);
+    EXPECT_EQ(train.ItemAtColumn(7), train.Waggons[0].get());
+}
+
+TEST(TrainTest, CountSemicolonsIgnoresTheLastCharacter) {
+    EXPECT_EQ(TVLTrain::CountSemicolons(QStringLiteral(";")), 0);
+    EXPECT_EQ(TVLTrain::CountSemicolons(QStringLiteral(";;")), 1);
+    EXPECT_EQ(TVLTrain::CountSemicolons(QStringLiteral("a;b;")), 1);
+    EXPECT_EQ(TVLTrain::CountSemicolons(QString()), 0);
+}
+
+TEST(TrainTest, FileValuesTurnBeginIndexMinusOneIntoSeven) {
+    for (auto [given, expected] : {std::pair{-1, 7}, std::pair{9, 9}}) {
+        TVLTrain::Values v;
+        v.TrainBeginIndex = given;
+        v.DestVia = QStringLiteral("Köln\nMainz\n");
+        TVLTrain train(v, {});
+        EXPECT_EQ(train.TrainBeginIndex, expected);
+        EXPECT_EQ(train.DestVia, QStringList({QStringLiteral("Köln"), QStringLiteral("Mainz")}));
+        EXPECT_TRUE(train.RawKey.isEmpty());
+    }
+}
+
+TEST(TrainTest, CopyToClonesItemsAndResetsThePosition) {
+    TVLTrain train;
+    train.Time = QStringLiteral("07.05");
+    train.RawKey = QStringLiteral("4711");
+    train.TrainBeginIndex = 9;
+    train.TrainAlignment = 1;
+    train.GridRow = 5;
+    train.DestVia = {QStringLiteral("Fulda")};
+    train.Waggons.push_back(ItemAt(9));
+    train.Waggons.push_back(ItemAt(11));
+    auto copy = train.CopyTo();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Time, train.Time);
+    EXPECT_TRUE(copy->RawKey.isEmpty());
+    EXPECT_EQ(copy->TrainBeginIndex, 7);
+    EXPECT_EQ(copy->TrainAlignment, -1);
+    EXPECT_EQ(copy->GridRow, 0);
+    EXPECT_EQ(copy->DestVia, train.DestVia);
+    ASSERT_EQ(copy->Waggons.size(), 2u);
+    EXPECT_EQ(copy->Waggons[0]->GridCol, 9);
+    EXPECT_NE(copy->Waggons[0].get(), train.Waggons[0].get());
+}
+
+TEST(TrainTest, TheClipboardCopyOwnsNoItems) {
+    auto source = std::make_unique<TVLTrain>();
+    source->Name = QStringLiteral("Rheingold");
+    source->RawKey = QStringLiteral("12");
+    source->GridRow = 4;
+    source->Waggons.push_back(ItemAt(7));
+    TVLTrain copy(*source);
+    EXPECT_EQ(copy.Name, source->Name);
+    EXPECT_TRUE(copy.RawKey.isEmpty());
+    EXPECT_EQ(copy.GridRow, 0);
+    EXPECT_TRUE(copy.Waggons.empty());
+    source.reset(); // the copy can outlive its source: it shares nothing
+    EXPECT_EQ(copy.Name, QStringLiteral("Rheingold"));
+}
+
+TEST(WaggonTest, CloneSendsWeekdaysThroughTheirNames) {
+    const struct {
+        const char* from;
+        const char* expected;
+    } cases[] = {{"", "0"}, {"Mi", "Mi"}, {"<K", "0"}, {"mo", "0"}, {"So", "So"}};
+    for (const auto& c : cases) {
+        TVLWaggon item;
+        item.SetLimitFrom(QString::fromUtf8(c.from));
+        item.IsNew = true;
+        item.ImageFile = QStringLiteral("ICE\\Bistro");
+        auto clone = item.Clone();
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(clone->TrainLimit.From, QString::fromUtf8(c.expected)) << c.from;
+        EXPECT_FALSE(clone->IsNew);
+        EXPECT_EQ(clone->ImageFile, item.ImageFile);
+    }
+}
+
+TEST(WaggonTest, LimitSettersKeepTwoCharacters) {
+    TVLWaggon item;
+    item.SetLimitFrom(QStringLiteral("Montag"));
+    item.SetLimitTo(QStringLiteral("0"));
+    EXPECT_EQ(item.TrainLimit.From, QStringLiteral("Mo"));
+    EXPECT_EQ(item.TrainLimit.To, QStringLiteral("0"));
+    EXPECT_EQ(item.getFromWeekdayName(), QStringLiteral("Montag"));
+    EXPECT_EQ(item.getToWeekdayName(), QStringLiteral("0"));
+}
+
+TEST(TrackTest, SetHeaderSetsTheDefaultLettersAndKeepsTheAnnotation) {
+    TVLTrack track;
+    track.Annotation = QStringLiteral("Bauarbeiten");
+    track.BannerText = QStringLiteral("Banner");
+    EXPECT_TRUE(track.SetHeader(QStringLiteral("a;b;"), QStringLiteral("c;"), QStringLiteral("Gleis 3")));
+    EXPECT_EQ(track.Reference, QStringLiteral(" A   B   C   D   E   F"));
+    EXPECT_EQ(track.Annotation, QStringLiteral("Bauarbeiten"));
+    EXPECT_TRUE(track.BannerText.isEmpty());
+    EXPECT_EQ(track.No, QStringLiteral("Gleis 3"));
+}
+
+class OrderHeaderTest : public kvxtest::SandboxTest {};
+
+TEST_F(OrderHeaderTest, RowsBelongToTheirHeader) {
+    auto header = TVLShowCase::FromRawHeader(QStringLiteral("Lumetra Hbf"), QStringLiteral("XLH"),
+                                             QStringLiteral("Fahrplanwechsel"), QStringLiteral("01.01.2027"),
+                                             QStringLiteral("31.12.2027"));
+    EXPECT_TRUE(header->Rows.empty());
+    EXPECT_EQ(header->Specimens, 0);
+    EXPECT_EQ(header->PaperFormat_Height, 0.0);
+    TVLShowCaseRows::Values v;
+    v.Gleis = QStringLiteral("1");
+    TVLShowCaseRows* row = TVLShowCaseRows::Create(*header, v);
+    EXPECT_EQ(header->Rows.size(), 1u);
+    EXPECT_EQ(row->Owner, header.get());
+    EXPECT_EQ(row->SheetRow, 0);
+    TVLShowCaseRows loose;
+    EXPECT_EQ(loose.Owner, nullptr);
+}
+
+class RendererListTest : public kvxtest::SandboxTest {
+protected:
+    void TearDown() override { TVLDataToGrid::ReleaseInstance(); }
+};
+
+TEST_F(RendererListTest, TheTrainStoreSurvivesEveryChangeOfList) {
+    TVLDataToGrid* r = TVLDataToGrid::Instance();
+    TVLTrack* store = r->TrainStore;
+    ASSERT_TRUE(r->Tracks);
+    ASSERT_EQ(r->Tracks->size(), 1u);
+    EXPECT_EQ(store->No, QStringLiteral("Zugspeicher"));
+    EXPECT_EQ(store->Row2, QStringLiteral(";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;"));
+
+    auto list = std::make_unique<TrackList>();
+    list->push_back(std::make_unique<TVLTrack>());
+    r->SetTrackList(std::move(list));
+    ASSERT_EQ(r->Tracks->size(), 2u);
+    EXPECT_EQ(r->Tracks->back().get(), store);
+
+    r->NewTrackList();
+    ASSERT_EQ(r->Tracks->size(), 1u);
+    EXPECT_EQ(r->Tracks->front().get(), store);
+    r->FreeTrackList();
+    EXPECT_FALSE(r->Tracks);
+    EXPECT_EQ(r->TrainStore, store);
+}
