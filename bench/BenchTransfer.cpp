@@ -33,8 +33,9 @@ struct LargeDocument {
         const QString folder = dir.path() + QStringLiteral("/");
         kvx::Environment::SetProgramFolder(folder);
         kvx::Environment::SetTempFolder(folder);
-        kvx::TextFile::WriteBytes(folder + QStringLiteral("Lumetra.ini"),
-                                  kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
+        kvx::TextFile::WriteBytes(
+            folder + QStringLiteral("Lumetra.ini"),
+            kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
         VLConfigurationData::Instance();
         Build();
         file = folder + QStringLiteral("station.xml");
@@ -59,7 +60,9 @@ struct LargeDocument {
                     items.push_back(std::make_unique<TVLWaggon>(w));
                 }
                 TVLTrain::Values v;
-                v.Time = QStringLiteral("%1.%2").arg(n % 24, 2, 10, QLatin1Char('0')).arg(n % 60, 2, 10, QLatin1Char('0'));
+                v.Time = QStringLiteral("%1.%2")
+                             .arg(n % 24, 2, 10, QLatin1Char('0'))
+                             .arg(n % 60, 2, 10, QLatin1Char('0'));
                 v.Type = QStringLiteral("ICE");
                 v.No = QString::number(100 + n);
                 v.Name = QStringLiteral("Wörthersee");

@@ -14,14 +14,12 @@ struct NamedColor {
 // The standard colours of the class library and its extended ones. The
 // system colours (negative values on Windows) mean nothing here.
 constexpr std::array<NamedColor, 22> kNamedColors = {{
-    {0x000000, u"clBlack"},   {0x000080, u"clMaroon"},     {0x008000, u"clGreen"},
-    {0x008080, u"clOlive"},   {0x800000, u"clNavy"},       {0x800080, u"clPurple"},
-    {0x808000, u"clTeal"},    {0x808080, u"clGray"},       {0xC0C0C0, u"clSilver"},
-    {0x0000FF, u"clRed"},     {0x00FF00, u"clLime"},       {0x00FFFF, u"clYellow"},
-    {0xFF0000, u"clBlue"},    {0xFF00FF, u"clFuchsia"},    {0xFFFF00, u"clAqua"},
-    {0xFFFFFF, u"clWhite"},   {0xC0DCC0, u"clMoneyGreen"}, {0xF0CAA6, u"clSkyBlue"},
-    {0xF0FBFF, u"clCream"},   {0xA4A0A0, u"clMedGray"},    {0x1FFFFFFF, u"clNone"},
-    {0x20000000, u"clDefault"},
+    {0x000000, u"clBlack"},      {0x000080, u"clMaroon"},    {0x008000, u"clGreen"}, {0x008080, u"clOlive"},
+    {0x800000, u"clNavy"},       {0x800080, u"clPurple"},    {0x808000, u"clTeal"},  {0x808080, u"clGray"},
+    {0xC0C0C0, u"clSilver"},     {0x0000FF, u"clRed"},       {0x00FF00, u"clLime"},  {0x00FFFF, u"clYellow"},
+    {0xFF0000, u"clBlue"},       {0xFF00FF, u"clFuchsia"},   {0xFFFF00, u"clAqua"},  {0xFFFFFF, u"clWhite"},
+    {0xC0DCC0, u"clMoneyGreen"}, {0xF0CAA6, u"clSkyBlue"},   {0xF0FBFF, u"clCream"}, {0xA4A0A0, u"clMedGray"},
+    {0x1FFFFFFF, u"clNone"},     {0x20000000, u"clDefault"},
 }};
 
 } // namespace

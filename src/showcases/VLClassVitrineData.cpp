@@ -23,7 +23,7 @@ const QString VLClassVitrineData::OldCollectiveVitrineName = QStringLiteral("Sam
 
 namespace {
 
-#define VITRINE_LOG(method, exception)                                                                     \
+#define VITRINE_LOG(method, exception)                                                                       \
     VL_LOG_EXCEPTION(this, "Code\\showcases\\ClassVitrineData", "VLClassVitrineData::" method, exception)
 
 const QString kPrintTableName = QStringLiteral("TableOfVitrinePrintDimensions.INI");

@@ -198,7 +198,8 @@ bool WriteTrain(const TVLTrain& train, const TVLTrack& track, Lines& out, QStrin
         if (IsArrow(*item))
             continue;
         out.Add(6, QStringLiteral("<waggon>"));
-        out.Add(7, QStringLiteral("<position>") + QString::number(position++) + QStringLiteral("</position>"));
+        out.Add(7,
+                QStringLiteral("<position>") + QString::number(position++) + QStringLiteral("</position>"));
         out.Add(7, QStringLiteral("<isWaggon>") + QString(item->IsWaggon ? u'1' : u'0') +
                        QStringLiteral("</isWaggon>"));
         out.Add(7, QStringLiteral("<sections>"));
@@ -306,7 +307,8 @@ QString StationExportFileName() {
         return QString();
     }
     return folder + SafeFileNamePart(header->StationShortName) + u'_' +
-           kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now()) + QStringLiteral(".xml");
+           kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now()) +
+           QStringLiteral(".xml");
 }
 
 bool ExportStationXml(const QString& fileName, QString* error) {
@@ -330,11 +332,14 @@ bool ExportStationXml(const QString& fileName, QString* error) {
     out.Element(1, QStringLiteral("name"), header->StationName);
     QDate from, to;
     if (!ValidityDate(header->OrderRangeFrom, from))
-        return fail(QStringLiteral("Der Gültigkeitsbeginn \"%1\" ist kein gültiges Datum.").arg(header->OrderRangeFrom));
+        return fail(QStringLiteral("Der Gültigkeitsbeginn \"%1\" ist kein gültiges Datum.")
+                        .arg(header->OrderRangeFrom));
     if (!ValidityDate(header->OrderRangeTo, to))
-        return fail(QStringLiteral("Das Gültigkeitsende \"%1\" ist kein gültiges Datum.").arg(header->OrderRangeTo));
+        return fail(
+            QStringLiteral("Das Gültigkeitsende \"%1\" ist kein gültiges Datum.").arg(header->OrderRangeTo));
     out.Add(1, QStringLiteral("<validity>"));
-    out.Add(2, QStringLiteral("<from>") + from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("</from>"));
+    out.Add(2, QStringLiteral("<from>") + from.toString(QStringLiteral("yyyy-MM-dd")) +
+                   QStringLiteral("</from>"));
     out.Add(2, QStringLiteral("<to>") + to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("</to>"));
     out.Add(1, QStringLiteral("</validity>"));
 

@@ -21,7 +21,8 @@ const QString kOldFileVersion = QStringLiteral("1.3.4.2");
 
 // A damaged value: the whole read fails, nothing is handed over.
 [[noreturn]] void Damaged(const QString& element, const QString& text) {
-    throw kvx::ConvertError(QStringLiteral("Der Wert \"%1\" des Elements %2 ist ungültig.").arg(text, element));
+    throw kvx::ConvertError(
+        QStringLiteral("Der Wert \"%1\" des Elements %2 ist ungültig.").arg(text, element));
 }
 
 // Values of one element's children. "Absent" means missing or without text.
@@ -34,25 +35,14 @@ public:
     bool Has(const QString& name) const { return !Node(name).Text().isEmpty(); }
     QString Text(const QString& name) const { return Node(name).Text(); }
 
-    int Int(const QString& name, int absent) const {
-        const QString text = Text(name);
-        if (text.isEmpty())
-            return absent;
-        int value = 0;
-        if (!kvx::Format::TryStrToInt(text, value))
-            Damaged(name, text);
-        return value;
-    }
-    // A number that must be there when its element is: an empty one is
-    // damaged too.
-    int StrictInt(const QString& name) const {
-        const QString text = Text(name);
-        int value = 0;
-        if (!kvx::Format::TryStrToInt(text, value))
-            Damaged(name, text);
-        return value;
-    }
-    double StrictReal(const QString& name) const {
+    // The number, or the value for an absent one.
+    int Int(const QString& name, int absent) const { return Has(name) ? StrictInt(name) : absent; }
+    // Numbers that must be there when their element is: an element without
+    // text is damaged too. A missing element gives 0.
+    int PresentInt(const QString& name) const { return Present(name) ? StrictInt(name) : 0; }
+    double PresentReal(const QString& name) const {
+        if (!Present(name))
+            return 0;
         const QString text = Text(name);
         double value = 0;
         if (!kvx::Format::TryStrToFloat(text, value))
@@ -75,6 +65,14 @@ public:
     }
 
 private:
+    int StrictInt(const QString& name) const {
+        const QString text = Text(name);
+        int value = 0;
+        if (!kvx::Format::TryStrToInt(text, value))
+            Damaged(name, text);
+        return value;
+    }
+
     kvx::XmlNode parent_;
 };
 
@@ -332,13 +330,10 @@ std::unique_ptr<TVLShowCase> ReadShowcaseHeader(kvx::XmlNode element) {
     }
     v.Specimens = c.Int(QStringLiteral("Specimens"), 0);
     v.ShowCaseCount = c.Int(QStringLiteral("ShowCaseCount"), 0);
-    auto real = [&c](const QString& name) {
-        return c.Present(name) ? c.StrictReal(name) : 0.0;
-    };
-    v.PaperFormat_Height = real(QStringLiteral("PaperFormat_Height"));
-    v.PaperFormat_Width = real(QStringLiteral("PaperFormat_Width"));
-    v.VisiblePaperFormat_Height = real(QStringLiteral("VisiblePaperFormat_Height"));
-    v.VisiblePaperFormat_Width = real(QStringLiteral("VisiblePaperFormat_Width"));
+    v.PaperFormat_Height = c.PresentReal(QStringLiteral("PaperFormat_Height"));
+    v.PaperFormat_Width = c.PresentReal(QStringLiteral("PaperFormat_Width"));
+    v.VisiblePaperFormat_Height = c.PresentReal(QStringLiteral("VisiblePaperFormat_Height"));
+    v.VisiblePaperFormat_Width = c.PresentReal(QStringLiteral("VisiblePaperFormat_Width"));
     v.PartNumber = c.Text(QStringLiteral("PartNumber"));
     v.OrderKind = c.Text(QStringLiteral("OrderKind"));
     v.ExtraOrder = c.Bool(QStringLiteral("ExtraOrder"), false);
@@ -349,18 +344,12 @@ void ReadShowcaseRow(kvx::XmlNode element, TVLShowCase& header) {
     const Children c(element);
     TVLShowCaseRows::Values v;
     v.Gleis = c.Text(QStringLiteral("Gleis"));
-    auto real = [&c](const QString& name) {
-        return c.Present(name) ? c.StrictReal(name) : 0.0;
-    };
-    auto integer = [&c](const QString& name) {
-        return c.Present(name) ? c.StrictInt(name) : 0;
-    };
-    v.PaperFormat_Height = real(QStringLiteral("PaperFormat_Height"));
-    v.PaperFormat_Width = real(QStringLiteral("PaperFormat_Width"));
-    v.ShownPaperFormat_Height = real(QStringLiteral("ShownPaperFormat_Height"));
-    v.ShownPaperFormat_Width = real(QStringLiteral("ShownPaperFormat_Width"));
-    v.ShowCaseType = integer(QStringLiteral("ShowCaseType"));
-    v.CountTrackIndicator = integer(QStringLiteral("CountTrackIndicator"));
+    v.PaperFormat_Height = c.PresentReal(QStringLiteral("PaperFormat_Height"));
+    v.PaperFormat_Width = c.PresentReal(QStringLiteral("PaperFormat_Width"));
+    v.ShownPaperFormat_Height = c.PresentReal(QStringLiteral("ShownPaperFormat_Height"));
+    v.ShownPaperFormat_Width = c.PresentReal(QStringLiteral("ShownPaperFormat_Width"));
+    v.ShowCaseType = c.PresentInt(QStringLiteral("ShowCaseType"));
+    v.CountTrackIndicator = c.PresentInt(QStringLiteral("CountTrackIndicator"));
     auto textWithDefault = [&c](const QString& name, const QString& fallback) {
         if (!c.Present(name))
             return QString();
@@ -445,8 +434,9 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             if (controller->CompareVersions(kOldFileVersion, text) < 0)
                 oldFile = true;
             if (controller->CompareWithProgramVersion(text) < 0) {
-                kvx::ui().Error(QStringLiteral("Die Datei benötigt eine aktuellere Version des KVX um bearbeitet "
-                                               "werden zu können !"));
+                kvx::ui().Error(
+                    QStringLiteral("Die Datei benötigt eine aktuellere Version des KVX um bearbeitet "
+                                   "werden zu können !"));
                 return false;
             }
         }

@@ -141,7 +141,8 @@ bool TVLXML_Data::WriteData() {
                 return false;
             for (const VLClassVitrineData* vitrine : VitrineList) {
                 kvx::Application::ProcessMessages();
-                const kvx::XmlNode node = AddTextNode(showcases, QStringLiteral("ShowcaseNewRows"), QString());
+                const kvx::XmlNode node =
+                    AddTextNode(showcases, QStringLiteral("ShowcaseNewRows"), QString());
                 if (!WriteVitrine(*vitrine, node))
                     return false;
             }
@@ -183,7 +184,8 @@ bool TVLXML_Data::WriteTrain(const TVLTrain& train, kvx::XmlNode element) {
     w.Add(QStringLiteral("GridRow"), IntText(train.GridRow));
     w.Add(QStringLiteral("TrainBeginIndex"), IntText(train.TrainBeginIndex));
     w.Add(QStringLiteral("LH"), train.LH);
-    w.Add(QStringLiteral("SecondDestination"), train.SecondDestination ? QStringLiteral("-1") : QStringLiteral("0"));
+    w.Add(QStringLiteral("SecondDestination"),
+          train.SecondDestination ? QStringLiteral("-1") : QStringLiteral("0"));
     w.Add(QStringLiteral("ThirdFourthDestination"),
           train.ThirdFourthDestination ? QStringLiteral("-1") : QStringLiteral("0"));
     w.Add(QStringLiteral("TrainTypeIndex"), IntText(train.TrainTypeIndex));
@@ -227,15 +229,18 @@ bool TVLXML_Data::WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlNode el
     w.Add(QStringLiteral("OrderRangeTo"), header.OrderRangeTo);
     w.Add(QStringLiteral("StationName"), OrDefault(header.StationName, kDefaultStationName));
     w.Add(QStringLiteral("StationShortName"), header.StationShortName);
-    w.Add(QStringLiteral("OrderOccasion"), OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
+    w.Add(QStringLiteral("OrderOccasion"),
+          OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
     // The order data of the order sheet, which the reader has always read
     // back: without them every save lost what the order data dialog set.
     w.Add(QStringLiteral("Specimens"), IntText(header.Specimens));
     w.Add(QStringLiteral("ShowCaseCount"), IntText(header.ShowCaseCount));
     w.Add(QStringLiteral("PaperFormat_Height"), kvx::Format::FloatToStr(header.PaperFormat_Height));
     w.Add(QStringLiteral("PaperFormat_Width"), kvx::Format::FloatToStr(header.PaperFormat_Width));
-    w.Add(QStringLiteral("VisiblePaperFormat_Height"), kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
-    w.Add(QStringLiteral("VisiblePaperFormat_Width"), kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
+    w.Add(QStringLiteral("VisiblePaperFormat_Height"),
+          kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
+    w.Add(QStringLiteral("VisiblePaperFormat_Width"),
+          kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
     w.Add(QStringLiteral("PartNumber"), header.PartNumber);
     w.Add(QStringLiteral("OrderKind"), header.OrderKind);
     w.Add(QStringLiteral("ExtraOrder"), OneOrZero(header.ExtraOrder));
@@ -275,7 +280,8 @@ bool TVLXML_Data::WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlNode e
     w.Add(QStringLiteral("VitrineTypeName"), vitrine.VitrineName);
     w.Add(QStringLiteral("VitrineName"), vitrine.VitrineName);
     w.Add(QStringLiteral("VitrineStyle"), vitrine.getVitrineStyleName());
-    w.Add(QStringLiteral("Illuminated"), vitrine.Illuminated ? QStringLiteral("True") : QStringLiteral("False"));
+    w.Add(QStringLiteral("Illuminated"),
+          vitrine.Illuminated ? QStringLiteral("True") : QStringLiteral("False"));
     w.Add(QStringLiteral("PositionLineWidth"), IntText(vitrine.PositionLineWidth));
     w.Add(QStringLiteral("PositionLineColor"), vitrine.getPositionLineColorString());
     w.Add(QStringLiteral("SectionLetter"), vitrine.SectionLetter);

@@ -27,8 +27,9 @@ void Tdm_XML::ReleaseInstance() {
 
 bool Tdm_XML::CheckSchema(const QString& schemaPath) {
     if (!QFileInfo(schemaPath).isFile()) {
-        kvx::ui().Error(QStringLiteral("Es wurde keine passendes XML-Schema gefunden. wagenstand.xsd  befindet "
-                                       "nicht im richtigen Verzeichnis !"));
+        kvx::ui().Error(
+            QStringLiteral("Es wurde keine passendes XML-Schema gefunden. wagenstand.xsd  befindet "
+                           "nicht im richtigen Verzeichnis !"));
         return false;
     }
     kvx::XmlDocument schema;

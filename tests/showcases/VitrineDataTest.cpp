@@ -66,13 +66,14 @@ TEST_F(VitrineDataTest, SettersAndTheirWarnings) {
         int value, stored;
         bool ok;
     };
-    for (const WidthCase& c : {WidthCase{1, 1, true}, WidthCase{5, 5, true}, WidthCase{0, 2, false},
-                               WidthCase{6, 2, false}}) {
+    for (const WidthCase& c :
+         {WidthCase{1, 1, true}, WidthCase{5, 5, true}, WidthCase{0, 2, false}, WidthCase{6, 2, false}}) {
         Ui().Clear();
         EXPECT_EQ(v.SetPositionLineWidth(c.value), c.ok);
         EXPECT_EQ(v.PositionLineWidth, c.stored);
-        EXPECT_EQ(Ui().BoxLog(), c.ok ? QStringList()
-                                      : QStringList({"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen"}));
+        EXPECT_EQ(Ui().BoxLog(),
+                  c.ok ? QStringList()
+                       : QStringList({"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen"}));
     }
 
     Ui().Clear();
@@ -92,8 +93,11 @@ TEST_F(VitrineDataTest, SettersAndTheirWarnings) {
     EXPECT_TRUE(Ui().Boxes().empty());
     EXPECT_TRUE(LogLines().join('\n').contains("VLClassVitrineData::SetPositionLineColor"));
 
-    for (const auto& [name, style] : {std::pair{"Vierfachvitrine", 4}, {"Doppelvitrine", 2}, {"Doppel", 1},
-                                      {"", 1}, {"doppelvitrine", 1}}) {
+    for (const auto& [name, style] : {std::pair{"Vierfachvitrine", 4},
+                                      {"Doppelvitrine", 2},
+                                      {"Doppel", 1},
+                                      {"", 1},
+                                      {"doppelvitrine", 1}}) {
         v.SetVitrineStyle(name);
         EXPECT_EQ(v.VitrineStyle, style) << name;
     }
@@ -124,8 +128,8 @@ TEST_F(VitrineDataTest, TrainCountTableLookup) {
     struct Case {
         int height, count;
     };
-    for (const Case& c : {Case{500, 2}, Case{420, 2}, Case{100, 1}, Case{600, -1}, Case{0, 1}, Case{540, -1},
-                          Case{539, 2}}) {
+    for (const Case& c :
+         {Case{500, 2}, Case{420, 2}, Case{100, 1}, Case{600, -1}, Case{0, 1}, Case{540, -1}, Case{539, 2}}) {
         EXPECT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(c.height), c.count) << c.height;
     }
     // A print size never set looks up height 0.

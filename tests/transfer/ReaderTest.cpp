@@ -70,8 +70,13 @@ TEST_F(ReaderTest, VersionTable) {
         {"old file: joined fields split", "<Version>1.3.4.1</Version>", true, {}, "ICE IC", "123", "IC 456"},
         {"equal to 1.3.4.2: texts kept", "<Version>1.3.4.2</Version>", true, {}, "ICE 123/IC 456", "", ""},
         {"older 2.x program", "<Version>2.6.0.2</Version>", true, {}, "ICE 123/IC 456", "", ""},
-        {"this program", "<Version>" + kvx::Environment::ProgramVersion() + "</Version>", true, {}, "ICE 123/IC 456",
-         "", ""},
+        {"this program",
+         "<Version>" + kvx::Environment::ProgramVersion() + "</Version>",
+         true,
+         {},
+         "ICE 123/IC 456",
+         "",
+         ""},
         {"missing: read as current", "", true, {}, "ICE 123/IC 456", "", ""},
         {"newer: refused", "<Version>3.0.0.2</Version>", false, {kTooNew, kLoadFailed}},
         {"much newer: refused", "<Version>12.0.0.0</Version>", false, {kTooNew, kLoadFailed}},
@@ -127,10 +132,9 @@ TEST_F(ReaderTest, OldFileSplitTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString() + " | " + c.no.toStdString() + " | " + c.lh.toStdString());
         ClearDocument();
-        const QString file = WriteTransferFile("<Version>1.3.4.1</Version><TRACK><No>Gleis 1</No>" +
-                                               Train("<Type>" + c.type + "</Type><No>" + c.no + "</No><LH>" + c.lh +
-                                                     "</LH>") +
-                                               "</TRACK>");
+        const QString file = WriteTransferFile(
+            "<Version>1.3.4.1</Version><TRACK><No>Gleis 1</No>" +
+            Train("<Type>" + c.type + "</Type><No>" + c.no + "</No><LH>" + c.lh + "</LH>") + "</TRACK>");
         ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join('\n').toStdString();
         const TVLTrain* t = FirstTrain();
         ASSERT_NE(t, nullptr);
@@ -155,24 +159,37 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
         {"not well-formed", head + "<TRACK><No>Gleis 1</No></TRAC>" + tail, {kLoadFailed}, true},
         {"empty file", "", {kLoadFailed}, true},
         {"no STRUCTUREDATEN_0", "<?xml version=\"1.0\"?><Header><TRACK/></Header>", {kLoadFailed}, false},
-        {"bad number in a showcase", head + "<TRACK><No>Gleis 1</No></TRACK><ShowcaseNew><ShowcaseNewRows>"
-                                            "<VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight>"
-                                            "</ShowcaseNewRows></ShowcaseNew>" + tail,
-         {kLoadFailed}, false},
-        {"bad number in a showcase row", head + showcase +
-                                            "<ShowcaseRows><Gleis>1</Gleis><PaperFormat_Height>8,4,1</PaperFormat_Height>"
-                                            "</ShowcaseRows></Showcase>" + tail,
-         {kLoadFailed}, false},
-        {"empty number in a showcase row", head + showcase +
-                                               "<ShowcaseRows><ShowCaseType></ShowCaseType></ShowcaseRows></Showcase>" +
-                                               tail,
-         {kLoadFailed}, false},
-        {"bad number in a car", head + "<TRACK><TRAIN>" + Waggon("<WaggonAlign>x</WaggonAlign>").toLatin1() +
-                                    "</TRAIN></TRACK>" + tail,
-         {kLoadFailed}, false},
-        {"bad flag in a car", head + "<TRACK><TRAIN><WAGGON><TrainLimit><UseLimitation>vielleicht</UseLimitation>"
-                                     "</TrainLimit></WAGGON></TRAIN></TRACK>" + tail,
-         {kLoadFailed}, false},
+        {"bad number in a showcase",
+         head +
+             "<TRACK><No>Gleis 1</No></TRACK><ShowcaseNew><ShowcaseNewRows>"
+             "<VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight>"
+             "</ShowcaseNewRows></ShowcaseNew>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"bad number in a showcase row",
+         head + showcase +
+             "<ShowcaseRows><Gleis>1</Gleis><PaperFormat_Height>8,4,1</PaperFormat_Height>"
+             "</ShowcaseRows></Showcase>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"empty number in a showcase row",
+         head + showcase + "<ShowcaseRows><ShowCaseType></ShowCaseType></ShowcaseRows></Showcase>" + tail,
+         {kLoadFailed},
+         false},
+        {"bad number in a car",
+         head + "<TRACK><TRAIN>" + Waggon("<WaggonAlign>x</WaggonAlign>").toLatin1() + "</TRAIN></TRACK>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"bad flag in a car",
+         head +
+             "<TRACK><TRAIN><WAGGON><TrainLimit><UseLimitation>vielleicht</UseLimitation>"
+             "</TrainLimit></WAGGON></TRAIN></TRACK>" +
+             tail,
+         {kLoadFailed},
+         false},
         {"empty GrafikBiblio", head + "<GrafikBiblio></GrafikBiblio>" + tail, {kLoadFailed}, false},
         {"missing file", QByteArray(), {kLoadFailed}, false},
     };
@@ -189,7 +206,8 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
         QStringList boxes = Ui().BoxLog();
         if (c.parserBox) {
             ASSERT_FALSE(boxes.isEmpty());
-            EXPECT_TRUE(boxes.front().startsWith("Information/Ok: Die XML-Datei")) << boxes.front().toStdString();
+            EXPECT_TRUE(boxes.front().startsWith("Information/Ok: Die XML-Datei"))
+                << boxes.front().toStdString();
             boxes.removeFirst();
         }
         EXPECT_EQ(boxes, c.boxes);
@@ -216,7 +234,8 @@ TEST_F(ReaderTest, TimesAreReadPadded) {
     };
     for (const Case& c : cases) {
         ClearDocument();
-        ASSERT_TRUE(OpenDocument(WriteTransferFile("<TRACK>" + Train("<Time>" + c.file + "</Time>") + "</TRACK>")));
+        ASSERT_TRUE(
+            OpenDocument(WriteTransferFile("<TRACK>" + Train("<Time>" + c.file + "</Time>") + "</TRACK>")));
         EXPECT_EQ(FirstTrain()->Time, c.model) << c.file.toStdString();
     }
     ClearDocument();
@@ -249,7 +268,8 @@ TEST_F(ReaderTest, MissingWidthIndexIsRepairedByTheTrainCategory) {
 TEST_F(ReaderTest, ElementFormsOfTheReader) {
     const QString file = WriteTransferFile(
         "<TRACK>" +
-        Train("", "<WAGGON><IsWaggon>False</IsWaggon></WAGGON><WAGGON><IsWaggon>false</IsWaggon></WAGGON><WAGGON/>") +
+        Train("", "<WAGGON><IsWaggon>False</IsWaggon></WAGGON><WAGGON><IsWaggon>false</IsWaggon></"
+                  "WAGGON><WAGGON/>") +
         "</TRACK><Showcase><OrderOccasion/><ShowcaseRows><Gleis/><Material/><Language/><Order>x</Order>"
         "<CompleteTrack> 1 </CompleteTrack></ShowcaseRows><ShowcaseRows/></Showcase>");
     ASSERT_TRUE(OpenDocument(file));
@@ -278,7 +298,8 @@ TEST_F(ReaderTest, ElementFormsOfTheReader) {
 // every open; the showcase list is emptied.
 TEST_F(ReaderTest, FileWithoutShowcasesGetsABackupCopy) {
     BuildRichDocument();
-    const QString file = WriteTransferFile("<Version>2.6.0.2</Version><TRACK><No>Gleis 7</No></TRACK>", "old.xml");
+    const QString file =
+        WriteTransferFile("<Version>2.6.0.2</Version><TRACK><No>Gleis 7</No></TRACK>", "old.xml");
     sandbox.WriteFile("BACKUP_old.xml", "an older copy");
     ASSERT_TRUE(OpenDocument(file));
     EXPECT_TRUE(VitrineList.isEmpty());
@@ -287,10 +308,11 @@ TEST_F(ReaderTest, FileWithoutShowcasesGetsABackupCopy) {
 
 // Two showcases of one name both come back: the reader does not check names.
 TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
-    const QString file = WriteTransferFile(
-        "<ShowcaseNew><ShowcaseNewRows><VitrineName>V1</VitrineName></ShowcaseNewRows>"
-        "<ShowcaseNewRows><VitrineName>V1</VitrineName><PositionLineWidth>9</PositionLineWidth></ShowcaseNewRows>"
-        "<ShowcaseNewRows><VitrineName></VitrineName></ShowcaseNewRows></ShowcaseNew>");
+    const QString file =
+        WriteTransferFile("<ShowcaseNew><ShowcaseNewRows><VitrineName>V1</VitrineName></ShowcaseNewRows>"
+                          "<ShowcaseNewRows><VitrineName>V1</VitrineName><PositionLineWidth>9</"
+                          "PositionLineWidth></ShowcaseNewRows>"
+                          "<ShowcaseNewRows><VitrineName></VitrineName></ShowcaseNewRows></ShowcaseNew>");
     ASSERT_TRUE(OpenDocument(file));
     ASSERT_EQ(VitrineList.size(), 2);
     EXPECT_EQ(VitrineList[1]->PositionLineWidth, 2);

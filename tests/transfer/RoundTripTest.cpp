@@ -52,8 +52,9 @@ TEST_F(RoundTripTest, FileIsLatin1WithReferencesAndEscapes) {
     EXPECT_TRUE(bytes.contains("W\xF6rthersee")) << "ö as one Latin-1 byte";
     EXPECT_TRUE(bytes.contains("<Type>&amp;lt;</Type>"));
     EXPECT_TRUE(bytes.contains("<Time>99.99</Time>"));
-    EXPECT_TRUE(bytes.contains("<DestVia>K\xF6ln Hbf&#13;\r\nD\xFCsseldorf &amp; Duisburg&#13;\r\n&lt;Essen&gt;&#13;\r\n"
-                               "</DestVia>"));
+    EXPECT_TRUE(bytes.contains(
+        "<DestVia>K\xF6ln Hbf&#13;\r\nD\xFCsseldorf &amp; Duisburg&#13;\r\n&lt;Essen&gt;&#13;\r\n"
+        "</DestVia>"));
     EXPECT_TRUE(bytes.contains("<From>Montag</From>"));
     EXPECT_TRUE(bytes.contains("<PositionLineColor>clNavy</PositionLineColor>"));
     EXPECT_TRUE(bytes.contains("<PositionLineColor>$00FF8040</PositionLineColor>"));
@@ -70,9 +71,8 @@ TEST_F(RoundTripTest, WrittenFilesValidateAgainstTheSchema) {
     const Case cases[] = {
         {"rich", [] { BuildRichDocument(); }},
         {"train store only", [] {}},
-        {"header without rows or showcases", [] {
-             TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>();
-         }},
+        {"header without rows or showcases",
+         [] { TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(); }},
     };
     for (const Case& c : cases) {
         ClearDocument();
@@ -87,6 +87,7 @@ TEST_F(RoundTripTest, WrittenFilesValidateAgainstTheSchema) {
 
 // The schema itself loads as a document (the check before opening).
 TEST_F(RoundTripTest, SampleSchemaPassesTheSchemaCheck) {
-    EXPECT_TRUE(dm_XML()->CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
+    EXPECT_TRUE(
+        dm_XML()->CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
     EXPECT_TRUE(Ui().Boxes().empty());
 }

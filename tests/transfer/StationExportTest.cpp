@@ -105,8 +105,13 @@ TEST_F(StationExportTest, TimesTable) {
         QString expected; // empty: the export fails
     };
     const Case cases[] = {
-        {"7.5", "07:05:00"}, {".30", "00:30:00"}, {"07.05", "07:05:00"}, {"23.59", "23:59:00"},
-        {"0705", ""},        {"07.05.1", ""},     {"", ""},
+        {"7.5", "07:05:00"},
+        {".30", "00:30:00"},
+        {"07.05", "07:05:00"},
+        {"23.59", "23:59:00"},
+        {"0705", ""},
+        {"07.05.1", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         ClearDocument();
@@ -137,18 +142,19 @@ TEST_F(StationExportTest, SectionLettersOfItems) {
     };
     const QString def = TVLTrack::DefaultReference; // " A   B   C   D   E   F"
     const Case cases[] = {
-        {def, 8, {"A"}},              // on A
-        {def, 9, {"A"}},              // blank, B two to the right
-        {def, 11, {"A", "B"}},        // blank, B at the next position
-        {def, 12, {"B"}},             // on B
-        {def, 7, {"A"}},              // blank before any letter, A next
-        {def, 40, {}},                // beyond the line
-        {"A   B", 7, {"A"}},          // line beginning with a letter
-        {"AB", 7, {"A", "B"}},        // two positions whatever the length
+        {def, 8, {"A"}},       // on A
+        {def, 9, {"A"}},       // blank, B two to the right
+        {def, 11, {"A", "B"}}, // blank, B at the next position
+        {def, 12, {"B"}},      // on B
+        {def, 7, {"A"}},       // blank before any letter, A next
+        {def, 40, {}},         // beyond the line
+        {"A   B", 7, {"A"}},   // line beginning with a letter
+        {"AB", 7, {"A", "B"}}, // two positions whatever the length
         {"A B", 7, {"A"}},
     };
     for (const Case& c : cases) {
-        TVLTrack track(TVLTrack::Values{QString(), QString(), "Gleis 1", QString(), c.reference}, TrainList());
+        TVLTrack track(TVLTrack::Values{QString(), QString(), "Gleis 1", QString(), c.reference},
+                       TrainList());
         TVLWaggon::Values v;
         v.GridCol = c.col;
         TVLWaggon item(v);
@@ -161,8 +167,9 @@ TEST_F(StationExportTest, SectionLettersOfItems) {
 }
 
 TEST_F(StationExportTest, SectionLettersOfTrainsAndRanges) {
-    const TVLTrack track(TVLTrack::Values{QString(), QString(), "Gleis 1", QString(), TVLTrack::DefaultReference},
-                         TrainList());
+    const TVLTrack track(
+        TVLTrack::Values{QString(), QString(), "Gleis 1", QString(), TVLTrack::DefaultReference},
+        TrainList());
     struct RangeCase {
         QChar first, last;
         QStringList expected;
@@ -236,7 +243,7 @@ TEST_F(StationExportTest, FileNameInTheHandOverFolder) {
     EXPECT_EQ(StationExportFileName(), "");
     ASSERT_EQ(Ui().Boxes().size(), 1u);
     EXPECT_TRUE(Ui().BoxTexts().front().startsWith("Der Ordner für die Übergabe der Bahnhofsdaten ist nicht "
-                                                  "eingestellt"));
+                                                   "eingestellt"));
 }
 
 TEST_F(StationExportTest, UnwritableTargetReportsFailure) {

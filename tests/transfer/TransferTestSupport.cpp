@@ -9,7 +9,6 @@ namespace kvxtest {
 
 namespace {
 
-
 QString B(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -83,7 +82,8 @@ void TransferTest::SetUp() {
     kvx::Environment::SetScreenDpi(96, 96);
     // The sample settings, with the hand-over folder in the sandbox.
     const QString ini = sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini");
-    kvx::TextFile::WriteBytes(ini, kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
+    kvx::TextFile::WriteBytes(ini,
+                              kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
     kvx::IniFile(ini).WriteString(QStringLiteral("PREFERENCE"), QStringLiteral("RodedorIzavOutputPath"),
                                   sandbox.ProgramFolder() + QStringLiteral("Freigabe/"));
     QDir().mkpath(sandbox.ProgramFolder() + QStringLiteral("Freigabe"));
@@ -116,18 +116,19 @@ void TransferTest::BuildRichDocument() {
         TrainList trains;
         {
             WaggonList items;
-            TrainLimit weekdays{QStringLiteral("Mo"), QStringLiteral("bis"), QStringLiteral("Fr"), QString(), true};
+            TrainLimit weekdays{QStringLiteral("Mo"), QStringLiteral("bis"), QStringLiteral("Fr"), QString(),
+                                true};
             TrainLimit placeholder{QStringLiteral("0"), QStringLiteral("und"), QStringLiteral("0"),
                                    QStringLiteral("U"), true};
             items.push_back(MakeItem({false, QStringLiteral("s"), QString(), 0, 7}, 2));
-            items.push_back(MakeItem({true, QStringLiteral("1"), QStringLiteral("11"), 2, 8, QStringLiteral("ABC"),
-                                      QStringLiteral("D"), QStringLiteral("München Hbf"), weekdays, 2, 1,
-                                      QStringLiteral("ice_1")},
+            items.push_back(MakeItem({true, QStringLiteral("1"), QStringLiteral("11"), 2, 8,
+                                      QStringLiteral("ABC"), QStringLiteral("D"),
+                                      QStringLiteral("München Hbf"), weekdays, 2, 1, QStringLiteral("ice_1")},
                                      2));
-            items.push_back(MakeItem({true, QStringLiteral("2. Kl"), QStringLiteral("12"), 1, 10,
-                                      QStringLiteral("FG U"), QString(), QStringLiteral("Wrocław & <Gdańsk>"),
-                                      placeholder, 1, 0},
-                                     2));
+            items.push_back(
+                MakeItem({true, QStringLiteral("2. Kl"), QStringLiteral("12"), 1, 10, QStringLiteral("FG U"),
+                          QString(), QStringLiteral("Wrocław & <Gdańsk>"), placeholder, 1, 0},
+                         2));
             items.push_back(MakeItem({false, QStringLiteral("&lt;"), QString(), 0, 11}, 2));
             items.push_back(MakeItem({false, QStringLiteral("Ü"), QString(), 0, 12}, 2));
             TVLTrain::Values v;
@@ -162,7 +163,8 @@ void TransferTest::BuildRichDocument() {
             v.Type = QStringLiteral("TGV");
             v.No = QStringLiteral("9577");
             v.Dest = QStringLiteral("Paris Est");
-            v.DestVia = QStringLiteral("Gleisabschnitt A bis C\nParis Est\nGleisabschnitt D - F\nMarseille\n");
+            v.DestVia =
+                QStringLiteral("Gleisabschnitt A bis C\nParis Est\nGleisabschnitt D - F\nMarseille\n");
             v.SecondDestination = true;
             v.GridRow = 3;
             v.TrainBeginIndex = 7;
@@ -291,7 +293,8 @@ QStringList TransferTest::DumpDocument() {
                        .arg(track->No, track->Row1, track->Row2, track->Annotation, track->Reference);
             for (const auto& t : track->Trains) {
                 out << QStringLiteral(" TRAIN Time=%1|%2 %3|%4 %5|%6 %7|%8 %9")
-                           .arg(t->Time, t->Type, t->No, t->Type2, t->No2, t->Type3, t->No3, t->Type4, t->No4);
+                           .arg(t->Time, t->Type, t->No, t->Type2, t->No2, t->Type3, t->No3, t->Type4,
+                                t->No4);
                 out << QStringLiteral("  Name=%1|Anno=%2|AnnoRaw=%3|Dest=%4|Via=%5|LH=%6")
                            .arg(t->Name, t->Anno, t->AnnoRawData, t->Dest, t->DestVia.join(u'#'), t->LH);
                 out << QStringLiteral("  GridRow=%1|Begin=%2|Align=%3|Second=%4|ThirdFourth=%5|TypeIndex=%6")
@@ -304,7 +307,8 @@ QStringList TransferTest::DumpDocument() {
                            .arg(D(t->SizeWagonLongWidth), D(t->SizeWagonShortWidth), D(t->TrainSplitterShort),
                                 D(t->TrainSplitterLong));
                 for (const auto& w : t->Waggons) {
-                    out << QStringLiteral("  ITEM IsWaggon=%1|Type=%2|No=%3|Length=%4|Symbols=%5|Regio=%6|Diff=%7")
+                    out << QStringLiteral(
+                               "  ITEM IsWaggon=%1|Type=%2|No=%3|Length=%4|Symbols=%5|Regio=%6|Diff=%7")
                                .arg(B(w->IsWaggon), w->Type, w->No)
                                .arg(w->Length)
                                .arg(w->Symbols, w->SymbolsRegio, w->DiffDest);

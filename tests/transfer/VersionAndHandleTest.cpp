@@ -37,14 +37,21 @@ TEST_F(VersionTest, CompareVersionsTable) {
         // Versions of 3 and above do not fit into 32 bits; they still compare.
         {"1.3.4.2", "3.0.0.1", 1996995999, {}},
         {"2.6.0.2", "12.0.0.0", 9993999998, {}},
-        {"1.2.3", "1.3.4.2", -1,
+        {"1.2.3",
+         "1.3.4.2",
+         -1,
          {"Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0060)!\nFalsches Format."}},
-        {"1.3.4.2", "1.2.3", -1,
+        {"1.3.4.2",
+         "1.2.3",
+         -1,
          {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0060)!\nFalsches Format."}},
         {"1.3.4.2", "1..2.3", -1, {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0059)!"}},
         {".1.2.3", "1.3.4.2", -1, {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0059)!"}},
         {"1.3.4.2", "1.3.4.2.5", -1, {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0059)!"}},
-        {"1.3.4.2", "", -1, {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0060)!\nFalsches Format."}},
+        {"1.3.4.2",
+         "",
+         -1,
+         {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0060)!\nFalsches Format."}},
     };
     for (const Case& c : cases) {
         Ui().Clear();
@@ -63,9 +70,10 @@ TEST_F(VersionTest, CompareWithProgramVersion) {
     EXPECT_TRUE(Ui().Boxes().empty());
     EXPECT_EQ(Main().CompareWithProgramVersion("3.0"), -1);
     EXPECT_EQ(Main().CompareWithProgramVersion("3..0.1"), -1);
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({"Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0060)!\nFalsches Format.",
-                           "Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0059)!"}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({"Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0060)!\nFalsches Format.",
+                     "Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0059)!"}));
 }
 
 TEST_F(XmlHandleTest, EmptyDocumentTextHasFourLines) {
@@ -84,8 +92,9 @@ TEST_F(XmlHandleTest, EmptyDocumentTextHasFourLines) {
 TEST_F(XmlHandleTest, CheckSchemaCases) {
     Tdm_XML* module = dm_XML();
     EXPECT_FALSE(module->CheckSchema(Path("wagenstand.xsd")));
-    EXPECT_EQ(Ui().BoxLog(), QStringList({"Error/Ok: Es wurde keine passendes XML-Schema gefunden. wagenstand.xsd  "
-                                          "befindet nicht im richtigen Verzeichnis !"}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({"Error/Ok: Es wurde keine passendes XML-Schema gefunden. wagenstand.xsd  "
+                           "befindet nicht im richtigen Verzeichnis !"}));
     Ui().Clear();
     sandbox.WriteFile("broken.xsd", "<xs:schema><unclosed></xs:schema>");
     EXPECT_FALSE(module->CheckSchema(Path("broken.xsd")));

@@ -50,14 +50,32 @@ TEST_F(WriterTest, ElementOrderOfEveryLevel) {
     EXPECT_EQ(ChildNames(data),
               QStringList({"Version", "TRACK", "TRACK", "TRACK", "Showcase", "ShowcaseNew"}));
     const kvx::XmlNode track = data.ChildElement("TRACK");
-    EXPECT_EQ(ChildNames(track), QStringList({"Row1", "Row2", "No", "Annotation", "Reference", "TRAIN", "TRAIN"}));
+    EXPECT_EQ(ChildNames(track),
+              QStringList({"Row1", "Row2", "No", "Annotation", "Reference", "TRAIN", "TRAIN"}));
     const kvx::XmlNode train = track.ChildElement("TRAIN");
     QStringList trainNames = ChildNames(train);
     trainNames.removeAll("WAGGON");
-    EXPECT_EQ(trainNames, QStringList({"Time", "Type", "No", "Name", "Anno", "AnnoRawData", "Dest", "DestVia",
-                                       "GridRow", "TrainBeginIndex", "LH", "SecondDestination",
-                                       "ThirdFourthDestination", "TrainTypeIndex", "Type2", "No2", "Type3", "No3",
-                                       "Type4", "No4", "TrainAlignment"}));
+    EXPECT_EQ(trainNames, QStringList({"Time",
+                                       "Type",
+                                       "No",
+                                       "Name",
+                                       "Anno",
+                                       "AnnoRawData",
+                                       "Dest",
+                                       "DestVia",
+                                       "GridRow",
+                                       "TrainBeginIndex",
+                                       "LH",
+                                       "SecondDestination",
+                                       "ThirdFourthDestination",
+                                       "TrainTypeIndex",
+                                       "Type2",
+                                       "No2",
+                                       "Type3",
+                                       "No3",
+                                       "Type4",
+                                       "No4",
+                                       "TrainAlignment"}));
     const kvx::XmlNode item = train.ChildElement("WAGGON");
     EXPECT_EQ(ChildNames(item), QStringList({"IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio",
                                              "DiffDest", "GridCol", "GridRow", "TrainLimit", "WaggonAlign",
@@ -65,20 +83,20 @@ TEST_F(WriterTest, ElementOrderOfEveryLevel) {
     EXPECT_EQ(ChildNames(item.ChildElement("TrainLimit")),
               QStringList({"From", "AndOr", "To", "Placeholder", "UseLimitation"}));
     const kvx::XmlNode showcase = data.ChildElement("Showcase");
-    EXPECT_EQ(ChildNames(showcase).mid(0, 5),
-              QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName", "StationShortName", "OrderOccasion"}));
+    EXPECT_EQ(ChildNames(showcase).mid(0, 5), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
+                                                           "StationShortName", "OrderOccasion"}));
     EXPECT_EQ(ChildNames(showcase.ChildElement("ShowcaseRows")),
               QStringList({"Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height",
-                           "ShownPaperFormat_Width", "ShowCaseType", "CountTrackIndicator", "Material", "Order",
-                           "CompleteTrack", "Language", "Reprint"}));
+                           "ShownPaperFormat_Width", "ShowCaseType", "CountTrackIndicator", "Material",
+                           "Order", "CompleteTrack", "Language", "Reprint"}));
     const kvx::XmlNode showcases = data.ChildElement("ShowcaseNew");
-    EXPECT_EQ(ChildNames(showcases),
-              QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName", "ShowcaseNewRows", "ShowcaseNewRows",
-                           "ShowcaseNewRows"}));
-    EXPECT_EQ(ChildNames(showcases.ChildElement("ShowcaseNewRows")),
-              QStringList({"VitrineTypeName", "VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth",
-                           "PositionLineColor", "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth",
-                           "PaperHeight", "PaperWidth", "Language", "AUX", "Track", "MaxTrainCountPerPage"}));
+    EXPECT_EQ(ChildNames(showcases), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
+                                                  "ShowcaseNewRows", "ShowcaseNewRows", "ShowcaseNewRows"}));
+    EXPECT_EQ(
+        ChildNames(showcases.ChildElement("ShowcaseNewRows")),
+        QStringList({"VitrineTypeName", "VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth",
+                     "PositionLineColor", "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth",
+                     "PaperHeight", "PaperWidth", "Language", "AUX", "Track", "MaxTrainCountPerPage"}));
 }
 
 // Empty texts get their defaults in the file only; a train without time is
