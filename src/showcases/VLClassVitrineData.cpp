@@ -8,12 +8,12 @@
 
 #include "platform/Application.h"
 #include "platform/ColorNames.h"
-#include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "poster/VLEPS.h"
 #include "settings/VLErrorManagement.h"
 
 QList<VLClassVitrineData*> VitrineList;
@@ -276,7 +276,7 @@ const QStringList& VLClassVitrineData::getWidth1065Table() {
 }
 
 QString VLClassVitrineData::getTempPath() {
-    return kvx::Environment::TempFolder() + QStringLiteral("VOD_TMP/");
+    return TVLEPS::getTempPath();
 }
 
 QString VLClassVitrineData::getWorkingPathOf(const QString& folder) {

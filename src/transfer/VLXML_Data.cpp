@@ -4,8 +4,6 @@
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
-std::function<QString()> TVLXML_Data::LibraryVersion = [] { return QString(); };
-
 TVLXML_Data::ReadResult::ReadResult() = default;
 TVLXML_Data::ReadResult::~ReadResult() = default;
 TVLXML_Data::ReadResult::ReadResult(ReadResult&&) noexcept = default;

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,8 +73,4 @@ public:
     // Reads the open transfer document into result; false (with nothing
     // handed over) when the file is damaged, newer or cannot be read.
     bool ReadData(ReadResult& result);
-
-    // The version of the graphic library in use, for the comparison with a
-    // file's GrafikBiblio; the poster subsystem sets it. Empty when none.
-    static std::function<QString()> LibraryVersion;
 };

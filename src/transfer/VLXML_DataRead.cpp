@@ -12,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "poster/VLEPS.h"
 #include "settings/VLConfigurationData.h"
 #include "showcases/VLClassVitrineData.h"
 
@@ -446,7 +447,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             const QString text = library.Text();
             if (text.isEmpty())
                 return false;
-            const QString inUse = LibraryVersion ? LibraryVersion() : QString();
+            const QString inUse = TVLEPS::Instance()->LibraryVersion;
             if (text != inUse) {
                 kvx::ui().Information(QStringLiteral("Aktuellste KVX-Bibliothek: [ ") + inUse +
                                       QStringLiteral(" ]"));

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "TransferTestSupport.h"
+#include "poster/VLEPS.h"
 
 namespace {
 
@@ -320,11 +321,10 @@ TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
 }
 
 TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
-    TVLXML_Data::LibraryVersion = [] { return QStringLiteral("2026.1"); };
+    TVLEPS::Instance()->LibraryVersion = QStringLiteral("2026.1");
     ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2026.1</GrafikBiblio>")));
     EXPECT_TRUE(Ui().Boxes().empty());
     ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Aktuellste KVX-Bibliothek: [ 2026.1 ]",
                                           "Information/Ok: Verwendete KVX-Bibliothek: [ 2019.4 ]"}));
-    TVLXML_Data::LibraryVersion = [] { return QString(); };
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "poster/VLEPS.h"
 
 namespace kvxtest {
 
@@ -94,6 +95,7 @@ void TransferTest::TearDown() {
     ClearDocument();
     TVLDataToGrid::ReleaseInstance();
     Tdm_XML::ReleaseInstance();
+    TVLEPS::ReleaseInstance();
     VLConfigurationData::ReleaseInstance();
     VLErrorManagement::ReleaseInstance();
     TVLMain::ReleaseInstance();
