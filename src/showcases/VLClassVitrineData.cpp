@@ -220,15 +220,20 @@ int VLClassVitrineData::getMaxTrainCountFromHeightAndWidth1065(int height) {
     return result;
 }
 
+kvx::IniFile& VLClassVitrineData::TableReader(bool printTable) {
+    std::unique_ptr<kvx::IniFile>& reader = printTable ? Tables().printTable : Tables().dimensionTable;
+    if (!reader) {
+        const QString folder = getWorkingPathOf(QStringLiteral("Vitrines"));
+        reader = std::make_unique<kvx::IniFile>(
+            TablePath(folder, printTable ? kPrintTableName : kDimensionTableName));
+    }
+    return *reader;
+}
+
 const QStringList& VLClassVitrineData::GetDimensionsOfPrintWidth() {
     PrintWidths_.clear();
     try {
-        SharedTables& tables = Tables();
-        if (!tables.printTable) {
-            const QString folder = getWorkingPathOf(QStringLiteral("Vitrines"));
-            tables.printTable = std::make_unique<kvx::IniFile>(TablePath(folder, kPrintTableName));
-        }
-        PrintWidths_ = tables.printTable->ReadSections();
+        PrintWidths_ = TableReader(true).ReadSections();
     } catch (const std::exception& e) {
         VITRINE_LOG("GetDimensionsOfPrintWidth", &e);
     }
@@ -238,12 +243,7 @@ const QStringList& VLClassVitrineData::GetDimensionsOfPrintWidth() {
 const QStringList& VLClassVitrineData::GetDimensionsOfPrintHeight(const QString& width) {
     PrintHeights_.clear();
     try {
-        SharedTables& tables = Tables();
-        if (!tables.printTable) {
-            const QString folder = getWorkingPathOf(QStringLiteral("Vitrines"));
-            tables.printTable = std::make_unique<kvx::IniFile>(TablePath(folder, kPrintTableName));
-        }
-        for (const QString& line : tables.printTable->ReadSectionValues(width))
+        for (const QString& line : TableReader(true).ReadSectionValues(width))
             PrintHeights_ << line.mid(line.indexOf(u'=') + 1);
     } catch (const std::exception& e) {
         VITRINE_LOG("GetDimensionsOfPrintHeight", &e);
@@ -253,12 +253,7 @@ const QStringList& VLClassVitrineData::GetDimensionsOfPrintHeight(const QString&
 
 QStringList VLClassVitrineData::getDimensionsOfWidth(const QString& section) {
     try {
-        SharedTables& tables = Tables();
-        if (!tables.dimensionTable) {
-            const QString folder = getWorkingPathOf(QStringLiteral("Vitrines"));
-            tables.dimensionTable = std::make_unique<kvx::IniFile>(TablePath(folder, kDimensionTableName));
-        }
-        return tables.dimensionTable->ReadSectionValues(section);
+        return TableReader(false).ReadSectionValues(section);
     } catch (const std::exception& e) {
         VITRINE_LOG("getDimensionsOfWidth", &e);
         return {};

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace kvx {
+class IniFile;
+}
+
 // One showcase of the open document: a glass case on a platform into which a
 // poster is hung. Sizes in millimetres. The editor writes SectionLetter,
 // Track, SectionPercentage, Language, AUX and MaxTrainCountPerPage directly;
@@ -133,6 +137,10 @@ public:
     static void ReleaseTables();
 
 private:
+    // The shared reader of the print table or of the dimension table, opened
+    // on first use in the unpacked library.
+    kvx::IniFile& TableReader(bool printTable);
+
     QStringList PrintWidths_;
     QStringList PrintHeights_;
 };
