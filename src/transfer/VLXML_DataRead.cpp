@@ -105,34 +105,35 @@ void SplitOldFileTrainTypes(TVLTrain::Values& v) {
     const QString no = v.No.trimmed();
     const QString lh = v.LH.trimmed();
 
+    // A text with "/": the number before it and the rest after it.
+    auto splitAtSlash = [&](const QString& text, Part& part) {
+        if (!text.contains(u'/'))
+            return false;
+        part.num = NumberOf(beforeSlash(text));
+        part.rest = afterSlash(text);
+        return true;
+    };
+
     p1.cat = CategoryOf(type);
-    if (type.contains(u'/')) {
-        p1.num = NumberOf(beforeSlash(type));
-        p1.rest = afterSlash(type);
-    } else {
+    if (!splitAtSlash(type, p1))
         p1.num = NumberOf(type);
-    }
 
     p2.cat = CategoryOf(no);
-    if (no.contains(u'/')) {
-        p2.num = NumberOf(beforeSlash(no));
-        p2.rest = afterSlash(no);
-    } else if (p2.cat.isEmpty() && p1.num.isEmpty()) {
-        p1.num = NumberOf(no);
-    } else {
-        p2.num = NumberOf(no);
+    if (!splitAtSlash(no, p2)) {
+        if (p2.cat.isEmpty() && p1.num.isEmpty())
+            p1.num = NumberOf(no);
+        else
+            p2.num = NumberOf(no);
     }
 
     p3.cat = CategoryOf(lh);
-    if (lh.contains(u'/')) {
-        p3.num = NumberOf(beforeSlash(lh));
-        p3.rest = afterSlash(lh);
-    } else if (p2.cat.isEmpty() && p1.num.isEmpty()) {
-        p1.num = NumberOf(lh);
-    } else if (p3.cat.isEmpty() && p1.rest.isEmpty()) {
-        p1.rest = NumberOf(lh);
-    } else {
-        p3.num = NumberOf(lh);
+    if (!splitAtSlash(lh, p3)) {
+        if (p2.cat.isEmpty() && p1.num.isEmpty())
+            p1.num = NumberOf(lh);
+        else if (p3.cat.isEmpty() && p1.rest.isEmpty())
+            p1.rest = NumberOf(lh);
+        else
+            p3.num = NumberOf(lh);
     }
 
     if (!p1.cat.isEmpty() || !p1.num.isEmpty()) {
