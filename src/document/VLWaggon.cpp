@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "poster/VLEPS.h"
+
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
       SymbolsRegio(v.SymbolsRegio), DiffDest(v.DiffDest), GridRow(v.GridRow), GridCol(v.GridCol),
@@ -47,4 +49,9 @@ QString TVLWaggon::WeekdayName(const QString& code) {
             return QString::fromLatin1(entry[1]);
     }
     return QStringLiteral("0");
+}
+
+QString TVLWaggon::EpsImageFile() const {
+    const QString folder = IsWaggon ? TVLEPS::getWaggonImagePath() : TVLEPS::getTractionUnitImagePath();
+    return folder + ImageFile + QStringLiteral(".eps");
 }
