@@ -561,11 +561,10 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         kvx::ui().Information(QStringLiteral("Sie müssen erst einen Bahnhof zur Bearbeitung öffnen."));
         return;
     }
-    const VLConfigurationData* settings = VLConfigurationData::Instance();
-    const QString path =
-        (settings ? settings->RodedorIzavOutputPath : QString()) + document_->StationShortName() + u'_' +
-        kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now()) + QStringLiteral(".xml");
-    document_->ExportStationXml(path);
+    // Hand-over folder + station code + "_" + the time + ".xml".
+    const QString path = document_->StationExportFileName();
+    if (!path.isEmpty())
+        document_->ExportStationXml(path);
 }
 
 void TMainForm::ShowShowcaseEditor() {

@@ -71,8 +71,10 @@ public:
     // Frees the editor kept from the last call, if any.
     virtual void FreeShowcaseEditor() = 0;
 
-    // The station code of the order header; empty without one.
-    virtual QString StationShortName() const = 0;
+    // The file of the online release in the hand-over folder, named by the
+    // station code and the time; empty (after saying why) when there is no
+    // hand-over folder or no order header.
+    virtual QString StationExportFileName() = 0;
     // Writes the station XML of the document into the file; false when
     // nothing was written.
     virtual bool ExportStationXml(const QString& path) = 0;

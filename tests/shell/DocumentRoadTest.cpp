@@ -275,16 +275,14 @@ TEST_F(ShellTest, PrintChecksThePage) {
     EXPECT_EQ(document.calls.last(), QStringLiteral("print station"));
 }
 
-TEST_F(ShellTest, OnlineReleaseNamesTheFileByStationAndTime) {
+TEST_F(ShellTest, OnlineReleaseNeedsADocument) {
     FakeDocument& document = StartWithDocument();
     form->ActionKVXCloudUpdateExecute();
     EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
                                  "Information/Ok: Sie müssen erst einen Bahnhof zur Bearbeitung öffnen.")}));
     Import(document, {QStringLiteral("Gleis 1")});
-    SetClock(QDateTime(QDate(2017, 3, 3), QTime(14, 5, 9)));
     form->ActionKVXCloudUpdateExecute();
-    EXPECT_EQ(document.calls, QStringList({QStringLiteral("export ") + sandbox.ProgramFolder() +
-                                           QStringLiteral("Freigabe/FF_2017-03-03_14-05-09.xml")}));
+    EXPECT_EQ(document.calls, QStringList({QStringLiteral("export /freigabe/FF.xml")}));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 

@@ -93,7 +93,7 @@ public:
             onEditor(normalStart);
     }
     void FreeShowcaseEditor() override {}
-    QString StationShortName() const override { return stationCode; }
+    QString StationExportFileName() override { return QStringLiteral("/freigabe/") + stationCode + ".xml"; }
     bool ExportStationXml(const QString& path) override {
         calls << QStringLiteral("export ") + path;
         return true;
