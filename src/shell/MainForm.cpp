@@ -23,6 +23,7 @@
 #include "platform/Format.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
+#include "platform/StringGridView.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "poster/VLEPS.h"
@@ -599,11 +600,11 @@ void TMainForm::Support1Click() {
 // ---------------------------------------------------------------------------
 // Grid events
 
-void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int col,
-                            int row) {
+void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                            const QPoint& pos) {
     try {
-        auto* grid = qobject_cast<kvx::StringGrid*>(sender);
-        if (!grid)
+        auto* view = qobject_cast<kvx::StringGridView*>(sender);
+        if (!view || !view->Grid())
             return;
         const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
         if (button == Qt::RightButton) {
@@ -620,9 +621,10 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         }
         if (ctrl)
             return;
-        SelLeft = CursorCol = col;
-        SelTop = CursorRow = row;
-        ClickCell(grid, row, col);
+        const QPoint cell = view->CellAt(pos);
+        SelLeft = CursorCol = cell.x();
+        SelTop = CursorRow = cell.y();
+        ClickCell(view->Grid(), cell.y(), cell.x());
     } catch (...) {
     }
 }

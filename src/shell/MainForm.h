@@ -211,8 +211,9 @@ public:
     void pmPageControlPopup();
     void PageControlChange();
     void FormMouseMove();
-    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int col,
-                     int row);
+    // A mouse press on a track grid; the renderer connects every grid view's
+    // mousePressed here. Presses on anything but a grid view are ignored.
+    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
     void ClickCell(kvx::StringGrid* grid, int row, int col);
     void WebUpdateVODSuccess();
     void WebUpdateVODThreadUpdateDone();

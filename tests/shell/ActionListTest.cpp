@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "platform/StringGridView.h"
+
 #include <map>
 
 #include "shell/ShellTestSupport.h"
@@ -284,6 +286,26 @@ TEST_F(ShellTest, ContextMenuOperationsEnableAndBindByName) {
                             form->Action(QStringLiteral("PasteCellText")));
     EXPECT_TRUE(paste->isEnabled());
     EXPECT_EQ(paste->Action(), form->Action(QStringLiteral("PasteCellText")));
+}
+
+TEST_F(ShellTest, CtrlRightClickOnAGridOffersOnlyTheTrainCommands) {
+    StartWithDocument();
+    kvx::StringGridView* view = form->PageControl->AddPage(QStringLiteral("Gleis 1"));
+    form->OnMouseDown(form->PageControl, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5)); // not a grid
+    form->OnMouseDown(view, Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); // the plain menu
+    for (QAction* item : form->PopupMenu1->actions())
+        EXPECT_TRUE(item->isEnabled() || item->isSeparator() || !item->isVisible())
+            << item->objectName().toStdString();
+
+    form->OnMouseDown(view, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+    QStringList enabled;
+    for (QAction* item : form->PopupMenu1->actions())
+        if (item->isEnabled())
+            enabled << item->objectName();
+    EXPECT_EQ(enabled,
+              QStringList({"PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain", "PopUpCopyTrainDirectly",
+                           "PopUpMoveTrainDirectly", "PopUpMoveTrainUpMultiple", "PopUpMoveTrainDownMultiple",
+                           "PopUpAdjustTrain"}));
 }
 
 TEST_F(ShellTest, MoveCommandsRefuseABadSelection) {
