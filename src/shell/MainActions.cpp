@@ -457,7 +457,8 @@ void TMainForm::BuildMenus() {
             continue;
         }
         auto* button = new TMenuItem(QStringLiteral("ToolButton") + name, ToolBar2);
-        button->SetAction(Action(name), true);
+        // Enabled with the document (SetDocumentMenusEnabled), not with its action.
+        button->SetAction(Action(name), false);
         ToolBar2->addAction(button);
     }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "ui_WebUpdateWizard.h"
 
@@ -40,19 +41,21 @@ bool TWebUpdate::NewVersionAvailable() {
     files_.clear();
     sourceFolder_.clear();
     whatsNew_.clear();
-    if (URL.trimmed().isEmpty() || !QFileInfo(URL).isFile())
+    // The setting may name the file the Windows way, with "\".
+    const QString url = kvx::Paths::FromStored(URL.trimmed());
+    if (url.isEmpty() || !QFileInfo(url).isFile())
         return false;
     try {
-        const kvx::IniFile control(URL);
+        const kvx::IniFile control(url);
         const QString section = QStringLiteral("Update");
         const QString version = control.ReadString(section, QStringLiteral("Version"));
         // A version must be four numbers; anything else offers nothing.
         static const QRegularExpression kVersion(QStringLiteral("^\\d+(\\.\\d+){3}$"));
         if (!kVersion.match(version).hasMatch())
             return false;
-        QString folder = control.ReadString(section, QStringLiteral("Folder"));
+        QString folder = kvx::Paths::FromStored(control.ReadString(section, QStringLiteral("Folder")));
         if (QDir::isRelativePath(folder))
-            folder = QFileInfo(URL).absolutePath() + u'/' + folder;
+            folder = QFileInfo(url).absolutePath() + u'/' + folder;
         sourceFolder_ = QDir::cleanPath(folder);
         for (const QString& file : control.ReadString(section, QStringLiteral("Files")).split(u';')) {
             const QString name = file.trimmed();
