@@ -5,7 +5,6 @@
 int main(int argc, char* argv[]) {
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
-    kvx::Application::setApplicationDisplayName(QStringLiteral("Korvanex"));
     try {
         std::unique_ptr<TMainForm> form = StartProgram();
         if (!form)
