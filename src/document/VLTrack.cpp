@@ -1,6 +1,12 @@
 #include "document/VLTrack.h"
 
+#include <algorithm>
 #include <exception>
+
+#include "document/TextFitFonts.h"
+#include "platform/TextCodec.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
 
 const QString TVLTrack::DefaultReference = QStringLiteral(" A   B   C   D   E   F");
 
@@ -18,5 +24,263 @@ bool TVLTrack::SetHeader(const QString& row1, const QString& row2, const QString
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+namespace {
+
+// Blank after removing blanks and control characters at both ends.
+bool IsBlank(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() > u' ')
+            return false;
+    }
+    return true;
+}
+
+bool IsQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
+
+// A quote character between two letters or digits ("Ostvik's") belongs to the
+// text: a field quote always has a separator, a line end or another quote on
+// one side. Counting it would shift every later field of the block.
+bool IsQuoteInWord(const QString& line, qsizetype at) {
+    return at > 0 && at + 1 < line.size() && line[at - 1].isLetterOrNumber() &&
+           line[at + 1].isLetterOrNumber();
+}
+
+// The bare head codes that stand between two fields (";s;") and leave the
+// field they were gathered into.
+const char kBareHeads[] = {'s', 'q', 'r', 't', 'v'};
+
+// Adjacent head codes written in the wrong order, and what they become.
+struct HeadPairRule {
+    char first, second, newFirst, newSecond;
+};
+const HeadPairRule kHeadPairRules[] = {
+    {'t', 'v', 'v', 't'}, {'q', 'v', 'v', 'q'}, {'s', 'v', 's', 't'}, {'t', 's', 'v', 's'},
+    {'v', 'r', 'r', 't'}, {'q', 't', 'v', 'q'}, {'r', 'v', 'r', 't'},
+};
+
+} // namespace
+
+QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines) {
+    static const QString kEnd = QStringLiteral("Zugende");
+    static const QString kKeyEnd = QStringLiteral("\";'");
+    QStringList tokens;
+    QString gathered;
+    int quotes = 0;
+    bool ended = false;
+    for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
+        const QString& line = lines[index];
+        if (!IsBlank(gathered))
+            gathered += QLatin1Char('$');
+        qsizetype start = 0;
+        const qsizetype keyEnd = line.indexOf(kKeyEnd);
+        if (keyEnd >= 0) {
+            // The record key: the digits in front of the closing quote of the
+            // key field; the first data field opens with the apostrophe.
+            for (QChar c : QStringView(line).left(keyEnd + 3)) {
+                if (c >= u'0' && c <= u'9')
+                    gathered += c;
+            }
+            tokens.append(gathered.isEmpty() ? QStringLiteral("0") : gathered);
+            gathered.clear();
+            start = keyEnd + 2;
+        }
+        for (qsizetype at = start; at < line.size(); ++at) {
+            if (quotes == 2) {
+                tokens.append(gathered);
+                gathered.clear();
+                quotes = 0;
+            }
+            const QChar c = line[at];
+            if (IsQuote(c) && !IsQuoteInWord(line, at)) {
+                ++quotes;
+                continue;
+            }
+            gathered += c;
+            // Only the last character can complete the word.
+            if (c == u'e' && gathered.endsWith(kEnd)) {
+                gathered.chop(kEnd.size());
+                tokens.append(gathered);
+                tokens.append(QString::number(index));
+                ended = true;
+                break;
+            }
+        }
+    }
+    if (!ended)
+        return {};
+
+    // Bare head codes leave their token and follow it as tokens of their own.
+    for (qsizetype i = 1; i < tokens.size(); ++i) {
+        int inserted = 0;
+        for (char head : kBareHeads) {
+            const QString pattern = QStringLiteral(";%1;").arg(QLatin1Char(head));
+            const qsizetype at = tokens[i].indexOf(pattern);
+            if (at < 0)
+                continue;
+            tokens[i].remove(at + 1, 1);
+            tokens.insert(i + inserted + 1, QString(QLatin1Char(head)));
+            ++inserted;
+        }
+    }
+
+    // Separators: the name-and-remarks token keeps its ";"; everywhere a "$"
+    // (a sub-field or a line break inside a field) becomes ";".
+    for (qsizetype i = 1; i < tokens.size(); ++i) {
+        QString& token = tokens[i];
+        QString rebuilt;
+        rebuilt.reserve(token.size());
+        for (QChar c : token) {
+            if (c == u'$')
+                rebuilt += QLatin1Char(';');
+            else if (c != u';' || i == 3)
+                rebuilt += c;
+        }
+        token = rebuilt;
+    }
+
+    // Head pairs in the wrong order; a pair once turned is not looked at again.
+    for (qsizetype i = 1; i < tokens.size() - 1;) {
+        bool turned = false;
+        if (tokens[i].size() == 1 && tokens[i + 1].size() == 1) {
+            for (const HeadPairRule& rule : kHeadPairRules) {
+                if (tokens[i][0] == QLatin1Char(rule.first) && tokens[i + 1][0] == QLatin1Char(rule.second)) {
+                    tokens[i] = QString(QLatin1Char(rule.newFirst));
+                    tokens[i + 1] = QString(QLatin1Char(rule.newSecond));
+                    turned = true;
+                    break;
+                }
+            }
+        }
+        i += turned ? 2 : 1;
+    }
+    return tokens;
+}
+
+int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
+    try {
+        // Key, time, numbers, name, destination and the closing line index at
+        // least; anything shorter is no train.
+        if (tokens.size() < 6)
+            return 0;
+        bool isNumber = false;
+        const int lastLine = tokens.last().toInt(&isNumber);
+        if (!isNumber)
+            return 0;
+
+        TVLTrain::RawValues raw;
+        raw.RawKey = tokens[0];
+        raw.Time = tokens[1];
+
+        const QString& numbers = tokens[2];
+        const qsizetype numberAt = numbers.indexOf(QLatin1Char(';'));
+        raw.Type = numberAt >= 0 ? numbers.left(numberAt) : numbers;
+        if (numberAt >= 0) {
+            raw.No = numbers.mid(numberAt + 1);
+            const qsizetype more = raw.No.indexOf(QLatin1Char(';'));
+            if (more >= 0)
+                raw.No.remove(more, 1);
+        }
+
+        const QString& nameAndRemarks = tokens[3];
+        const qsizetype bar = nameAndRemarks.indexOf(QLatin1Char('|'));
+        raw.Name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed();
+        const qsizetype nameSeparator = raw.Name.indexOf(QLatin1Char(';'));
+        if (nameSeparator >= 0)
+            raw.Name.remove(nameSeparator, 1);
+        QString remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QString();
+        if (remarks == QLatin1String(";"))
+            remarks.clear();
+        QString anno;
+        anno.reserve(remarks.size());
+        for (qsizetype i = 0; i < remarks.size(); ++i) {
+            if (remarks[i] != u';') {
+                anno += remarks[i];
+                continue;
+            }
+            anno += QLatin1Char('\n');
+            while (i + 1 < remarks.size() && remarks[i + 1] == u' ')
+                ++i;
+        }
+        raw.Anno = anno;
+        raw.AnnoRawData = anno;
+
+        const QString& destination = tokens[4];
+        const qsizetype destinationBar = destination.indexOf(QLatin1Char('|'));
+        raw.Dest = destinationBar >= 0 ? destination.left(destinationBar) : QString();
+        const qsizetype viaAt = destination.indexOf(QLatin1Char(';'));
+        for (const QString& line : SplitFields(viaAt >= 0 ? destination.mid(viaAt) : destination)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const qsizetype codeAt = line.indexOf(QLatin1Char('|'));
+            raw.DestVia.append(codeAt >= 0 ? line.left(codeAt) : line);
+        }
+
+        raw.TrainTypeIndex = -1;
+        if (const VLConfigurationData* settings = VLConfigurationData::Instance()) {
+            if (const TTrainType* type = settings->findTrainType(raw.Type)) {
+                raw.TrainTypeIndex = type->Index;
+                raw.SizeWagonLongWidth = type->SizeWagonLongWidth;
+                raw.SizeWagonShortWidth = type->SizeWagonShortWidth;
+                raw.TrainSplitterShort = type->TrainSplitterShort;
+                raw.TrainSplitterLong = type->TrainSplitterLong;
+            } else {
+                raw.SizeWagonLongWidth = settings->SIZE_Wagon_Long_WIDTH;
+                raw.SizeWagonShortWidth = settings->SIZE_Wagon_Short_WIDTH;
+                raw.TrainSplitterShort = settings->TRAINSPLITTER_SHORT;
+                raw.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
+            }
+        }
+
+        auto train = std::make_unique<TVLTrain>();
+        if (!train->SetRawValues(raw))
+            return 0;
+        CurrentTrain = train.get();
+        Trains.push_back(std::move(train));
+        CurrentTrain->ParseFormation(tokens);
+        return lastLine;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+QStringList TVLTrack::SplitFields(const QString& text) {
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u';') {
+            parts.append(part);
+            part.clear();
+        } else {
+            part += text[i];
+        }
+    }
+    parts.append(part);
+    return parts;
+}
+
+void TVLTrack::MeasureTextWidths() {
+    TextWidthMaxAnno = 0;
+    TextWidthMaxDest = 0;
+    try {
+        const TextFitFonts fonts = TextFitFonts::Current();
+        kvx::TextFont remarkFont = fonts.Remark;
+        for (const auto& train : Trains) {
+            const QStringList lines = kvx::TextCodec::SplitLines(train->Anno);
+            const qsizetype rows = lines.size() + (train->Name.trimmed().isEmpty() ? 0 : 1);
+            remarkFont.pointSize = rows > 4 ? 12 : 14;
+            for (const QString& line : lines)
+                TextWidthMaxAnno = std::max(TextWidthMaxAnno, TextFitFonts::Width(remarkFont, line));
+            TextWidthMaxDest =
+                std::max(TextWidthMaxDest, TextFitFonts::Width(fonts.Destination, train->Dest));
+            for (const QString& via : train->DestVia)
+                TextWidthMaxDest = std::max(TextWidthMaxDest, TextFitFonts::Width(fonts.Via, via));
+        }
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Längenverhältnisse (VL-0051)!"));
     }
 }

@@ -108,3 +108,81 @@ int TVLTrain::CountSemicolons(const QString& text) {
     }
     return count;
 }
+
+bool TVLTrain::SetRawValues(const RawValues& v) {
+    try {
+        RawKey = v.RawKey;
+        Time = v.Time;
+        Type = v.Type;
+        TrainTypeIndex = v.TrainTypeIndex;
+        No = v.No;
+        Name = v.Name;
+        Anno = v.Anno;
+        AnnoRawData = v.AnnoRawData;
+        Dest = v.Dest;
+        DestVia = v.DestVia;
+        SizeWagonLongWidth = v.SizeWagonLongWidth;
+        SizeWagonShortWidth = v.SizeWagonShortWidth;
+        TrainSplitterShort = v.TrainSplitterShort;
+        TrainSplitterLong = v.TrainSplitterLong;
+        Type2.clear();
+        No2.clear();
+        Type3.clear();
+        No3.clear();
+        Type4.clear();
+        No4.clear();
+        LH.clear();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLTrain::ParseFormation(const QStringList& tokens) {
+    try {
+        for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
+            const QString& token = tokens[i];
+            TVLWaggon::RawValues raw;
+            if (token.size() == 1) {
+                // A head or an arrow. The left arrow is kept in the escaped
+                // form in which the program stores it everywhere.
+                raw.ClassAndNumber = token == QLatin1String("<") ? QStringLiteral("&lt;") : token;
+            } else {
+                raw.IsWaggon = true;
+                const int semicolons = CountSemicolons(token);
+                if (semicolons == 0) {
+                    raw.ClassAndNumber = token;
+                } else if (semicolons == 1) {
+                    const qsizetype at = token.indexOf(QLatin1Char(';'));
+                    raw.Symbols = token.left(at);
+                    raw.ClassAndNumber = token.mid(at + 1);
+                } else {
+                    const qsizetype first = token.indexOf(QLatin1Char(';'));
+                    const qsizetype second = token.indexOf(QLatin1Char(';'), first + 1);
+                    const QString destination = token.left(first);
+                    const qsizetype bar = destination.indexOf(QLatin1Char('|'));
+                    raw.DiffDest = bar >= 0 ? destination.left(bar) : destination;
+                    raw.Symbols = token.mid(first + 1, second - first - 1);
+                    raw.ClassAndNumber = token.mid(second + 1);
+                }
+                // A car behind an ICE 3 head takes one column.
+                const QString& previous = tokens[i - 1];
+                const bool short_ =
+                    previous.startsWith(QLatin1Char('t')) || previous.startsWith(QLatin1Char('v'));
+                raw.Length = short_ ? 1 : 2;
+            }
+            raw.SizeWagonLongWidth = SizeWagonLongWidth;
+            raw.SizeWagonShortWidth = SizeWagonShortWidth;
+            auto item = std::make_unique<TVLWaggon>();
+            if (!item->SetRawValues(raw))
+                return false;
+            if (Type == QLatin1String("TGV"))
+                item->DiffWidthIndex = 1;
+            CurrentWaggon = item.get();
+            Waggons.push_back(std::move(item));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

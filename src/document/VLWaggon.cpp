@@ -48,3 +48,29 @@ QString TVLWaggon::WeekdayName(const QString& code) {
     }
     return QStringLiteral("0");
 }
+
+bool TVLWaggon::SetRawValues(const RawValues& v) {
+    try {
+        Symbols = v.Symbols;
+        SymbolsRegio = v.SymbolsRegio;
+        const QString& text = v.ClassAndNumber;
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        // The class text keeps two characters after the dot ("2.Kl"), or the
+        // first two characters without one ("2K" of "2Kl5").
+        const qsizetype classLength = dot >= 0 ? dot + 3 : 2;
+        Type = text.left(classLength);
+        for (QChar c : QStringView(text).mid(qMin(classLength, text.size()))) {
+            if (c >= u'0' && c <= u'9')
+                No += c;
+        }
+        DiffDest = v.DiffDest;
+        IsWaggon = v.IsWaggon;
+        GraphicContainer = v.GraphicContainer;
+        Length = v.Length;
+        SizeWagonLongWidth = v.SizeWagonLongWidth;
+        SizeWagonShortWidth = v.SizeWagonShortWidth;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
