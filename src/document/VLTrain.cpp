@@ -144,9 +144,8 @@ bool TVLTrain::ParseFormation(const QStringList& tokens) {
             const QString& token = tokens[i];
             TVLWaggon::RawValues raw;
             if (token.size() == 1) {
-                // A head or an arrow. The left arrow is kept in the escaped
-                // form in which the program stores it everywhere.
-                raw.ClassAndNumber = token == QLatin1String("<") ? QStringLiteral("&lt;") : token;
+                // A head or an arrow.
+                raw.ClassAndNumber = token;
             } else {
                 raw.IsWaggon = true;
                 const int semicolons = CountSemicolons(token);
@@ -176,6 +175,10 @@ bool TVLTrain::ParseFormation(const QStringList& tokens) {
             auto item = std::make_unique<TVLWaggon>();
             if (!item->SetRawValues(raw))
                 return false;
+            // The left arrow is kept in the escaped form in which the program
+            // stores it everywhere (cell texts, transfer file).
+            if (!raw.IsWaggon && token == QLatin1String("<"))
+                item->Type = QStringLiteral("&lt;");
             if (Type == QLatin1String("TGV"))
                 item->DiffWidthIndex = 1;
             CurrentWaggon = item.get();
