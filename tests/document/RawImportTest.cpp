@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSet>
 
 #include "DocumentTestSupport.h"
 #include "common/RawDataGenerator.h"
+#include "platform/TextFile.h"
 
 using kvxtest::RawDataGenerator;
 
@@ -186,4 +188,46 @@ TEST_F(RawImportTest, TwoThousandGeneratedTrainsEachWhole) {
         EXPECT_EQ(Import()->Trains[i]->Waggons.size(), size_t(items)) << i;
     }
     EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(RawImportTest, TheSampleStationImportsWhole) {
+    const QString file =
+        QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv");
+    ASSERT_EQ(kvx::TextCodec::EncodingOf(kvx::TextFile::ReadBytes(file)), kvx::TextEncoding::Windows1252);
+    ASSERT_TRUE(Controller().OpenRawData(file));
+    EXPECT_TRUE(Ui().Boxes().empty());
+    const TrainList& trains = Import()->Trains;
+    ASSERT_EQ(trains.size(), 30u);
+    QSet<QString> heads;
+    QSet<QChar> classes;
+    bool carDestination = false;
+    bool twoLineRemark = false;
+    for (const auto& train : trains) {
+        EXPECT_FALSE(train->Dest.isEmpty()) << train->No.toStdString();
+        EXPECT_NE(train->Time.size(), 0);
+        twoLineRemark = twoLineRemark || train->Anno.count(QLatin1Char('\n')) >= 1;
+        for (const auto& item : train->Waggons) {
+            if (item->IsWaggon) {
+                // Every car has a class text "X.Kl" and a number.
+                EXPECT_EQ(item->Type.size(), 4) << item->Type.toStdString();
+                EXPECT_FALSE(item->No.isEmpty());
+                classes.insert(item->Type[0]);
+                carDestination = carDestination || !item->DiffDest.isEmpty();
+            } else {
+                heads.insert(item->Type);
+            }
+            EXPECT_EQ(item->DiffWidthIndex, train->Type == QLatin1String("TGV") ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(heads, (QSet<QString>{"s", "q", "r", "t", "v", "Ü", "Ä", ">", "&lt;"}));
+    EXPECT_EQ(classes.size(), 17);
+    EXPECT_TRUE(carDestination);
+    EXPECT_TRUE(twoLineRemark);
+    EXPECT_EQ(trains[0]->Name, QStringLiteral("Lumetra-Sprinter"));
+    EXPECT_EQ(trains[0]->Anno, QStringLiteral("Mo - Fr\nnicht 24.12."));
+    EXPECT_EQ(trains[0]->DestVia, (QStringList{QStringLiteral("Kardelen"), QStringLiteral("Brenna")}));
+    // The locomotive written bare in front of the last car follows it.
+    const auto& kestrel = trains[3]->Waggons;
+    EXPECT_EQ(kestrel.back()->Type, QStringLiteral("s"));
+    EXPECT_EQ(kestrel[kestrel.size() - 2]->No, QStringLiteral("16"));
 }
