@@ -50,6 +50,41 @@ bool IsQuoteInWord(const QString& line, qsizetype at) {
            line[at + 1].isLetterOrNumber();
 }
 
+bool IsFieldQuote(const QString& line, qsizetype at) {
+    return IsQuote(line[at]) && !IsQuoteInWord(line, at);
+}
+
+// The word that ends a train block.
+constexpr QStringView kEnd = u"Zugende";
+
+// The first "Zugende" in the text from a position on, or -1. Looked for on
+// every run of field text, so it only compares where a "Z" stands.
+qsizetype FindEndWord(const QString& text, qsizetype from) {
+    const QChar* data = text.constData();
+    for (qsizetype at = from; at + kEnd.size() <= text.size(); ++at) {
+        if (data[at] == u'Z' && QStringView(data + at, kEnd.size()) == kEnd)
+            return at;
+    }
+    return -1;
+}
+
+// The position of the three characters '"', ";", "'" that close the key
+// field of a block's first line, or -1.
+qsizetype FindKeyEnd(const QString& line) {
+    const QStringView text(line);
+    for (qsizetype at = text.indexOf(u'"'); at >= 0 && at + 2 < text.size();
+         at = text.indexOf(u'"', at + 1)) {
+        if (text[at + 1] == u';' && text[at + 2] == u'\'')
+            return at;
+    }
+    return -1;
+}
+
+bool HasTwoSeparators(const QString& token) {
+    const qsizetype first = token.indexOf(u';');
+    return first >= 0 && token.indexOf(u';', first + 1) >= 0;
+}
+
 // The bare head codes that stand between two fields (";s;") and leave the
 // field they were gathered into.
 const char kBareHeads[] = {'s', 'q', 'r', 't', 'v'};
@@ -66,9 +101,8 @@ const HeadPairRule kHeadPairRules[] = {
 } // namespace
 
 QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines) {
-    static const QString kEnd = QStringLiteral("Zugende");
-    static const QString kKeyEnd = QStringLiteral("\";'");
     QStringList tokens;
+    tokens.reserve(32);
     QString gathered;
     int quotes = 0;
     bool ended = false;
@@ -77,7 +111,7 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
         if (!IsBlank(gathered))
             gathered += QLatin1Char('$');
         qsizetype start = 0;
-        const qsizetype keyEnd = line.indexOf(kKeyEnd);
+        const qsizetype keyEnd = FindKeyEnd(line);
         if (keyEnd >= 0) {
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
@@ -89,26 +123,36 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
             gathered.clear();
             start = keyEnd + 2;
         }
-        for (qsizetype at = start; at < line.size(); ++at) {
+        qsizetype at = start;
+        while (at < line.size()) {
             if (quotes == 2) {
                 tokens.append(gathered);
-                gathered.clear();
+                gathered = QString();
+                gathered.reserve(64);
                 quotes = 0;
             }
-            const QChar c = line[at];
-            if (IsQuote(c) && !IsQuoteInWord(line, at)) {
+            if (IsFieldQuote(line, at)) {
                 ++quotes;
+                ++at;
                 continue;
             }
-            gathered += c;
-            // Only the last character can complete the word.
-            if (c == u'e' && gathered.endsWith(kEnd)) {
-                gathered.chop(kEnd.size());
+            // The text up to the next field quote goes into the field at once.
+            qsizetype end = at + 1;
+            while (end < line.size() && !IsFieldQuote(line, end))
+                ++end;
+            const qsizetype before = gathered.size();
+            gathered += QStringView(line).mid(at, end - at);
+            // The block ends as soon as the gathered text holds the word; what
+            // follows it on the line is not read.
+            const qsizetype word = FindEndWord(gathered, qMax<qsizetype>(0, before - (kEnd.size() - 1)));
+            if (word >= 0) {
+                gathered.truncate(word);
                 tokens.append(gathered);
                 tokens.append(QString::number(index));
                 ended = true;
                 break;
             }
+            at = end;
         }
     }
     if (!ended)
@@ -116,10 +160,14 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
 
     // Bare head codes leave their token and follow it as tokens of their own.
     for (qsizetype i = 1; i < tokens.size(); ++i) {
+        // A code stands between two separators: nothing to do with fewer.
+        if (!HasTwoSeparators(tokens[i]))
+            continue;
         int inserted = 0;
         for (char head : kBareHeads) {
-            const QString pattern = QStringLiteral(";%1;").arg(QLatin1Char(head));
-            const qsizetype at = tokens[i].indexOf(pattern);
+            const QString& token = tokens[i];
+            const char pattern[] = {';', head, ';'};
+            const qsizetype at = token.indexOf(QLatin1StringView(pattern, 3));
             if (at < 0)
                 continue;
             tokens[i].remove(at + 1, 1);
@@ -132,15 +180,18 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
     // (a sub-field or a line break inside a field) becomes ";".
     for (qsizetype i = 1; i < tokens.size(); ++i) {
         QString& token = tokens[i];
-        QString rebuilt;
-        rebuilt.reserve(token.size());
-        for (QChar c : token) {
+        if (!token.contains(QLatin1Char(';')) && !token.contains(QLatin1Char('$')))
+            continue;
+        QChar* text = token.data();
+        qsizetype kept = 0;
+        for (qsizetype at = 0; at < token.size(); ++at) {
+            const QChar c = text[at];
             if (c == u'$')
-                rebuilt += QLatin1Char(';');
+                text[kept++] = QLatin1Char(';');
             else if (c != u';' || i == 3)
-                rebuilt += c;
+                text[kept++] = c;
         }
-        token = rebuilt;
+        token.truncate(kept);
     }
 
     // Head pairs in the wrong order; a pair once turned is not looked at again.

@@ -1,5 +1,6 @@
 #include "document/VLTrain.h"
 
+#include <algorithm>
 #include <exception>
 
 TVLTrain::TVLTrain(const Values& v, WaggonList items)
@@ -140,6 +141,7 @@ bool TVLTrain::SetRawValues(const RawValues& v) {
 
 bool TVLTrain::ParseFormation(const QStringList& tokens) {
     try {
+        Waggons.reserve(Waggons.size() + std::max<qsizetype>(tokens.size() - 6, 0));
         for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
             const QString& token = tokens[i];
             TVLWaggon::RawValues raw;

@@ -59,10 +59,15 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
         // first two characters without one ("2K" of "2Kl5").
         const qsizetype classLength = dot >= 0 ? dot + 3 : 2;
         Type = text.left(classLength);
-        for (QChar c : QStringView(text).mid(qMin(classLength, text.size()))) {
+        const QStringView rest = QStringView(text).mid(qMin(classLength, text.size()));
+        QString digits(rest.size(), Qt::Uninitialized);
+        qsizetype count = 0;
+        for (QChar c : rest) {
             if (c >= u'0' && c <= u'9')
-                No += c;
+                digits[count++] = c;
         }
+        digits.truncate(count);
+        No += digits;
         DiffDest = v.DiffDest;
         IsWaggon = v.IsWaggon;
         GraphicContainer = v.GraphicContainer;

@@ -1,0 +1,86 @@
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include <memory>
+
+#include "common/RawDataGenerator.h"
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/Environment.h"
+#include "platform/ScriptedUi.h"
+#include "platform/TextFile.h"
+#include "settings/VLConfigurationData.h"
+
+// The raw import of a large station: 2,000 trains of about 15 formation
+// items each, against merely reading and decoding the same file. The import
+// should stay within ten times the reading.
+namespace {
+
+constexpr int kTrains = 2000;
+
+struct RawFile {
+    QTemporaryDir folder;
+    QString path;
+    kvx::ScriptedUi ui;
+
+    RawFile() {
+        // The staged sample settings give the categories and car widths.
+        kvx::Environment::SetProgramFolder(QStringLiteral(KORVANEX_PROGRAM_DIR));
+        kvx::setUi(&ui);
+        path = folder.filePath(QStringLiteral("Rohdaten.csv"));
+        kvx::TextFile::WriteBytes(
+            path, kvxtest::RawDataGenerator::FileBytes(kvxtest::RawDataGenerator::Lines(kTrains)));
+        VLConfigurationData::Instance();
+    }
+};
+
+RawFile& File() {
+    static RawFile file;
+    return file;
+}
+
+void BM_RawFileReadAndDecode(benchmark::State& state) {
+    const QString path = File().path;
+    for (auto _ : state) {
+        const QStringList lines = kvx::TextFile::ReadLines(path);
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.counters["trains"] = kTrains;
+}
+BENCHMARK(BM_RawFileReadAndDecode)->Unit(benchmark::kMillisecond);
+
+// Argument 0: the allocator has merged the memory of the document freed
+// before, so the figure is the import's own work. Argument 1: the memory is
+// as the freeing left it, and glibc merges it at the import's first large
+// request (the file buffer), which the import then pays for.
+void BM_RawFileImport(benchmark::State& state) {
+    const QString path = File().path;
+    const bool mergeFreedMemory = state.range(0) == 0;
+    TVLMain* controller = TVLMain::Instance();
+    size_t trains = 0;
+    for (auto _ : state) {
+        // The main window frees the open document before it imports.
+        state.PauseTiming();
+        TVLDataToGrid::Instance()->FreeTrackList();
+        if (mergeFreedMemory) {
+            // A request above the small sizes merges the freed chunks.
+            void* block = malloc(4096);
+            benchmark::DoNotOptimize(block);
+            free(block);
+        }
+        state.ResumeTiming();
+        if (!controller->OpenRawData(path))
+            state.SkipWithError("import failed");
+        trains = controller->ImportTrack ? controller->ImportTrack->Trains.size() : 0;
+    }
+    if (trains != size_t(kTrains) || !File().ui.Boxes().empty())
+        state.SkipWithError("the import did not read every train");
+    state.counters["trains"] = double(trains);
+    TVLDataToGrid::Instance()->NewTrackList();
+}
+BENCHMARK(BM_RawFileImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
