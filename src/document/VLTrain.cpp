@@ -1,5 +1,7 @@
 #include "document/VLTrain.h"
 
+#include "document/RawTextPool.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -151,20 +153,21 @@ bool TVLTrain::ParseFormation(const QStringList& tokens) {
             } else {
                 raw.IsWaggon = true;
                 const int semicolons = CountSemicolons(token);
+                const QStringView text(token);
                 if (semicolons == 0) {
                     raw.ClassAndNumber = token;
                 } else if (semicolons == 1) {
-                    const qsizetype at = token.indexOf(QLatin1Char(';'));
-                    raw.Symbols = token.left(at);
-                    raw.ClassAndNumber = token.mid(at + 1);
+                    const qsizetype at = text.indexOf(u';');
+                    raw.Symbols = PooledText(text.left(at));
+                    raw.ClassAndNumber = PooledText(text.mid(at + 1));
                 } else {
-                    const qsizetype first = token.indexOf(QLatin1Char(';'));
-                    const qsizetype second = token.indexOf(QLatin1Char(';'), first + 1);
-                    const QString destination = token.left(first);
-                    const qsizetype bar = destination.indexOf(QLatin1Char('|'));
-                    raw.DiffDest = bar >= 0 ? destination.left(bar) : destination;
-                    raw.Symbols = token.mid(first + 1, second - first - 1);
-                    raw.ClassAndNumber = token.mid(second + 1);
+                    const qsizetype first = text.indexOf(u';');
+                    const qsizetype second = text.indexOf(u';', first + 1);
+                    const QStringView destination = text.left(first);
+                    const qsizetype bar = destination.indexOf(u'|');
+                    raw.DiffDest = PooledText(bar >= 0 ? destination.left(bar) : destination);
+                    raw.Symbols = PooledText(text.mid(first + 1, second - first - 1));
+                    raw.ClassAndNumber = PooledText(text.mid(second + 1));
                 }
                 // A car behind an ICE 3 head takes one column.
                 const QString& previous = tokens[i - 1];

@@ -1,6 +1,10 @@
 #include "document/VLWaggon.h"
 
+#include <QVarLengthArray>
+
 #include <exception>
+
+#include "document/RawTextPool.h"
 
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
@@ -53,21 +57,19 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
     try {
         Symbols = v.Symbols;
         SymbolsRegio = v.SymbolsRegio;
-        const QString& text = v.ClassAndNumber;
-        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        const QStringView text(v.ClassAndNumber);
+        const qsizetype dot = text.indexOf(u'.');
         // The class text keeps two characters after the dot ("2.Kl"), or the
         // first two characters without one ("2K" of "2Kl5").
-        const qsizetype classLength = dot >= 0 ? dot + 3 : 2;
-        Type = text.left(classLength);
-        const QStringView rest = QStringView(text).mid(qMin(classLength, text.size()));
-        QString digits(rest.size(), Qt::Uninitialized);
-        qsizetype count = 0;
-        for (QChar c : rest) {
+        const qsizetype classLength = qMin(dot >= 0 ? dot + 3 : qsizetype(2), text.size());
+        Type = PooledText(text.left(classLength));
+        // The digits that follow, as one text.
+        QVarLengthArray<QChar, 16> digits;
+        for (QChar c : text.mid(classLength)) {
             if (c >= u'0' && c <= u'9')
-                digits[count++] = c;
+                digits.append(c);
         }
-        digits.truncate(count);
-        No += digits;
+        No += PooledText(QStringView(digits.constData(), digits.size()));
         DiffDest = v.DiffDest;
         IsWaggon = v.IsWaggon;
         GraphicContainer = v.GraphicContainer;
