@@ -35,6 +35,19 @@ public:
     // name is none.
     QString SymbolLetterOf(const QString& name);
 
+    // --- Version numbers (VLMainVersions.cpp) ------------------------------
+    // A version text is four decimal numbers joined by "."; for comparing it
+    // becomes one number: the first part followed by the other three, each
+    // padded with zeros to three digits (1.3.4.2 -> 1003004002). The numbers
+    // are 64-bit: 3.0.0.1 and later do not fit into 32 bits.
+    // The number of the second text minus that of the first: negative when
+    // the second is older. A text that cannot be read gives an error box
+    // and -1.
+    qint64 CompareVersions(const QString& first, const QString& second);
+    // The program's number minus that of the text: negative when the text
+    // names a newer version. A text that cannot be read: error box and -1.
+    qint64 CompareWithProgramVersion(const QString& version);
+
     // Index of the last used named pictogram sorting, as the car dialog's
     // list counts it (the default sorting at 0).
     int lastsort = 0;

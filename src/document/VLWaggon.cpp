@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "document/RawTextPool.h"
+#include "poster/VLEPS.h"
 
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
@@ -80,4 +81,9 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+QString TVLWaggon::EpsImageFile() const {
+    const QString folder = IsWaggon ? TVLEPS::getWaggonImagePath() : TVLEPS::getTractionUnitImagePath();
+    return folder + ImageFile + QStringLiteral(".eps");
 }

@@ -99,6 +99,10 @@ public:
     QString getFromWeekdayName() const { return WeekdayName(TrainLimit.From); }
     QString getToWeekdayName() const { return WeekdayName(TrainLimit.To); }
 
+    // The EPS picture of the item in the unpacked graphic library: the car
+    // folder for a car, else the locomotive folder; the file need not exist.
+    QString EpsImageFile() const;
+
     void SetType(const QString& text) { Type = text; }
     void SetNo(const QString& text) { No = text; }
     void SetSymbols(const QString& text) { Symbols = text; }

@@ -7,6 +7,11 @@ struct zip;
 
 namespace kvx {
 
+// The pass phrase of the published graphic library: it comes with the
+// library, the program holds it as this one text. The build reads it from
+// here to pack the sample library, so it stays a plain string literal.
+inline constexpr char kLibraryPassPhrase[] = "zugfolge";
+
 // Reads a ZIP archive over libzip: stored, deflate and bzip2 entries, entries
 // encrypted with the traditional PKWARE method under a pass phrase.
 //

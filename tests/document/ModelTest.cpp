@@ -189,3 +189,16 @@ TEST_F(RendererListTest, TheTrainStoreSurvivesEveryChangeOfList) {
     EXPECT_FALSE(r->Tracks);
     EXPECT_EQ(r->TrainStore, store);
 }
+
+class EpsPictureTest : public kvxtest::SandboxTest {};
+
+TEST_F(EpsPictureTest, CarsAndHeadsTakeTheirOwnLibraryFolder) {
+    TVLWaggon car;
+    car.IsWaggon = true;
+    car.ImageFile = QStringLiteral("Fernverkehr/Bistro");
+    TVLWaggon head;
+    head.ImageFile = QStringLiteral("Triebkopf/ICE");
+    EXPECT_EQ(car.EpsImageFile(), sandbox.TempFolder() + QStringLiteral("VOD_TMP/Waggons/Fernverkehr/Bistro.eps"));
+    EXPECT_EQ(head.EpsImageFile(),
+              sandbox.TempFolder() + QStringLiteral("VOD_TMP/TractionUnits/Triebkopf/ICE.eps"));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "poster/VLCertificateData.h"
+
+class VLUpdateWizard;
+
+// Brings the unpacked graphic library up to date at start. The constructor
+// does all the work: it makes the program-update wizard run on its own,
+// compares the installed library (TMP/VOD_TMP) with the newest archive of the
+// published folder and installs the archive when it is newer. The archive is
+// unpacked into a fresh folder below TMP/VOD_UNZIP and checked there; only a
+// complete library of the version its name promises replaces the installed
+// one, and the replacement swaps whole folders, so that a failure at any
+// point leaves a usable library behind. Failures go into the error log; the
+// start goes on.
+class VLUpdater {
+public:
+    // wizard: the main window's program-update wizard, not owned; may be null.
+    // sourceFolder: the published library folder (setting LibraryPath).
+    VLUpdater(VLUpdateWizard* wizard, const QString& sourceFolder);
+    ~VLUpdater();
+    VLUpdater(const VLUpdater&) = delete;
+    VLUpdater& operator=(const VLUpdater&) = delete;
+
+    // True when a library should be installed: none is installed yet, or the
+    // newest archive's name promises a higher version than the installed one.
+    bool checkForNewerLibrary();
+    // Unpacks the newest archive and installs it when it is valid and newer.
+    void updateLibrary();
+
+    VLUpdateWizard* Wizard = nullptr;
+    QString SourceFolder;
+    std::unique_ptr<VLCertificateData> Certificate;
+    int InstalledVersion = -1;
+    int OfferedVersion = -1;
+
+    // For tests: called at each step of the folder swap with the step's name
+    // ("moved-away", "moved-in"); an exception thrown there is a failure in
+    // the middle of the installation.
+    static void SetInstallStepHook(std::function<void(const QString& step)> hook);
+
+private:
+    // Puts the unpacked library in place of the installed one.
+    void installFolder(const QString& unpackFolder);
+    // A swap that was cut off between its two steps left the installed
+    // library in the side folder and none in its place: put it back.
+    void restoreInterruptedSwap();
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <map>
+
+#include "common/TestSupport.h"
+#include "platform/ZipArchive.h"
+#include "poster/VLEPS.h"
+#include "settings/VLErrorManagement.h"
+
+namespace kvxtest {
+
+using LibraryFiles = std::map<QString, QByteArray>; // relative path -> content
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "Certificate.INI" as the library publisher writes it.
+inline QByteArray CertificateText(const QString& version, int state = 1) {
+    return QStringLiteral(
+               "[IDENT]\r\nversion=%1\r\nstate=%2\r\ncreated=01.03.2024\r\nmodified=02.03.2024\r\n")
+        .arg(version)
+        .arg(state)
+        .toLatin1();
+}
+
+// A small library of the given version; `marker` tells two libraries of
+// one version apart.
+inline LibraryFiles Library(const QString& version, int state = 1, const QByteArray& marker = {}) {
+    return {
+        {"Certificate.INI", CertificateText(version, state)},
+        {"Global/VODGlobal.ini", "[SUPPORT]\r\nmail=support@example.org\r\n"},
+        {"Waggons/Fernverkehr/IC_2Kl.eps", "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 204 56\r\n"},
+        {"Marker.txt", marker.isEmpty() ? version.toLatin1() : marker},
+    };
+}
+
+// Writes the files into a folder and packs them with the zip command the way
+// the library is published: traditional encryption under the pass phrase.
+inline QString ZipLibrary(const QString& archivePath, const LibraryFiles& files,
+                          const QString& passPhrase = QString::fromLatin1(kvx::kLibraryPassPhrase)) {
+    QTemporaryDir source;
+    for (const auto& [name, content] : files)
+        WriteBytes(source.filePath(name), content);
+    const QString zip = QStandardPaths::findExecutable("zip");
+    EXPECT_FALSE(zip.isEmpty()) << "the zip command is missing (scripts/setup.sh installs it)";
+    QDir().mkpath(QFileInfo(archivePath).path());
+    QFile::remove(archivePath);
+    QProcess process;
+    process.setWorkingDirectory(source.path());
+    process.start(zip, {"-q", "-r", "-P", passPhrase, archivePath, "."});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return archivePath;
+}
+
+// The error log's lines so far, in one text.
+inline QString ErrorLogText() {
+    VLErrorManagement* log = VLErrorManagement::Instance();
+    return log ? log->Lines().join(u'\n') : QString();
+}
+
+// A sandbox with the library singletons released around each test and the
+// current folder put back (the updater moves it into the library).
+class LibraryTest : public SandboxTest {
+protected:
+    void SetUp() override {
+        VLErrorManagement::ReleaseInstance();
+        TVLEPS::ReleaseInstance();
+        savedCurrent_ = QDir::currentPath();
+    }
+    void TearDown() override {
+        QDir::setCurrent(savedCurrent_);
+        TVLEPS::ReleaseInstance();
+        VLErrorManagement::ReleaseInstance();
+    }
+
+    QString Published() const { return sandbox.ProgramFolder() + QStringLiteral("Library/"); }
+    QString Installed() const { return TVLEPS::getTempPath(); }
+
+    // Puts a library in place as an earlier run left it.
+    void Install(const LibraryFiles& files) const {
+        for (const auto& [name, content] : files)
+            WriteBytes(Installed() + name, content);
+    }
+
+private:
+    QString savedCurrent_;
+};
+
+} // namespace kvxtest
