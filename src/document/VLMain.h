@@ -53,8 +53,9 @@ public:
     int lastsort = 0;
     void SetLastSortIndex(int index) { lastsort = index; }
 
-    // ---- Raw-data import, train texts and widths, pictogram lists, station
-    // ---- look-up and transfer-file names (VLMainImport.cpp, VLMainServices.cpp)
+    // --- Raw-data import (VLMainImport.cpp); train texts and widths, train
+    // count, pictogram lists, station look-up and transfer-file names
+    // (VLMainServices.cpp) ----------------------------------------------------
 
     // Loads a raw-data file (by its byte-order mark, else Windows-1252) and
     // parses it. A missing file gives false without a message; a file that
@@ -79,7 +80,7 @@ public:
     QString TrainNumberOf(const QString& text);
     // Fills the car dialog's width list for the item (one choice for a short
     // car, two for anything else) and selects the item's DiffWidthIndex.
-    // Each entry carries its TVLDiffWaggonWidth as item data.
+    // Each entry carries its TVLDiffWaggonWidth as item data (Qt::UserRole).
     bool FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item);
     // The entry whose choice has that XmlIndex; 0 when none matches.
     int IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex);
@@ -92,7 +93,7 @@ public:
 
     // Fills a list with the names of the pictogram letters (the default
     // order when the letters are blank) and selects the first; each entry
-    // carries its letter as item data.
+    // carries its letter as item data (Qt::UserRole, a QString).
     bool GetAllSymbols(QListWidget* listBox, const QString& letters);
 
     // The station list ("DS100.csv": "code;name" lines in file order) that
@@ -114,7 +115,7 @@ public:
     // Every other character becomes a blank; the empty text "autosave".
     static QString MakeValidFileName(const QString& text);
 
-    // ---- end of import block
+    // --- end of raw-data import and services --------------------------------
 
 private:
     TVLMain() = default;

@@ -118,7 +118,7 @@ QString TVLMain::CountTrains(const TrackList* tracks, const QString& activeCapti
                     continue;
                 for (const auto& train : track->Trains) {
                     const QString letters = TrainTypeOf(train->Type);
-                    qsizetype at = names.indexOf(letters);
+                    qsizetype at = -1;
                     for (qsizetype i = 0; at < 0 && i < names.size(); ++i) {
                         if (names[i].compare(letters, Qt::CaseInsensitive) == 0)
                             at = i;

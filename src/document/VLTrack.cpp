@@ -42,16 +42,23 @@ bool IsQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }
 
-// A quote character between two letters or digits ("Ostvik's") belongs to the
-// text: a field quote always has a separator, a line end or another quote on
-// one side. Counting it would shift every later field of the block.
-bool IsQuoteInWord(const QString& line, qsizetype at) {
-    return at > 0 && at + 1 < line.size() && line[at - 1].isLetterOrNumber() &&
-           line[at + 1].isLetterOrNumber();
-}
-
-bool IsFieldQuote(const QString& line, qsizetype at) {
-    return IsQuote(line[at]) && !IsQuoteInWord(line, at);
+// Whether the quote character at the position opens or closes a field. A
+// quote inside a text ("Ostvik's", a name in quotes) would shift every later
+// field of the block if it were counted, so it counts only where a field can
+// begin or end: an opening quote not between two letters or digits, a
+// closing quote followed by the separator ";" or the end of the line (blanks
+// between them allowed).
+bool IsFieldQuote(const QString& line, qsizetype at, int quotes) {
+    if (!IsQuote(line[at]))
+        return false;
+    if (quotes == 1) {
+        qsizetype next = at + 1;
+        while (next < line.size() && (line[next] == u' ' || line[next] == u'\t'))
+            ++next;
+        return next == line.size() || line[next] == u';';
+    }
+    return !(at > 0 && at + 1 < line.size() && line[at - 1].isLetterOrNumber() &&
+             line[at + 1].isLetterOrNumber());
 }
 
 // The word that ends a train block.
@@ -131,14 +138,14 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
                 gathered.reserve(64);
                 quotes = 0;
             }
-            if (IsFieldQuote(line, at)) {
+            if (IsFieldQuote(line, at, quotes)) {
                 ++quotes;
                 ++at;
                 continue;
             }
             // The text up to the next field quote goes into the field at once.
             qsizetype end = at + 1;
-            while (end < line.size() && !IsFieldQuote(line, end))
+            while (end < line.size() && !IsFieldQuote(line, end, quotes))
                 ++end;
             const qsizetype before = gathered.size();
             gathered += QStringView(line).mid(at, end - at);
