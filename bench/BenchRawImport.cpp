@@ -2,8 +2,6 @@
 
 #include <QTemporaryDir>
 
-#include <cstdlib>
-
 #include <memory>
 
 #include "common/RawDataGenerator.h"
@@ -14,8 +12,8 @@
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
 
-// The raw import of a large station: 2,000 trains of about 15 formation
-// items each, against merely reading and decoding the same file. The import
+// The raw import of a large station: 2,000 trains of 17 formation items
+// each, against merely reading and decoding the same file. The import
 // should stay within ten times the reading.
 namespace {
 
@@ -35,6 +33,7 @@ struct RawFile {
             path, kvxtest::RawDataGenerator::FileBytes(kvxtest::RawDataGenerator::Lines(kTrains)));
         VLConfigurationData::Instance();
     }
+    ~RawFile() { kvx::setUi(nullptr); }
 };
 
 RawFile& File() {
@@ -52,25 +51,14 @@ void BM_RawFileReadAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_RawFileReadAndDecode)->Unit(benchmark::kMillisecond);
 
-// Argument 0: the allocator has merged the memory of the document freed
-// before, so the figure is the import's own work. Argument 1: the memory is
-// as the freeing left it, and glibc merges it at the import's first large
-// request (the file buffer), which the import then pays for.
 void BM_RawFileImport(benchmark::State& state) {
     const QString path = File().path;
-    const bool mergeFreedMemory = state.range(0) == 0;
     TVLMain* controller = TVLMain::Instance();
     size_t trains = 0;
     for (auto _ : state) {
         // The main window frees the open document before it imports.
         state.PauseTiming();
         TVLDataToGrid::Instance()->FreeTrackList();
-        if (mergeFreedMemory) {
-            // A request above the small sizes merges the freed chunks.
-            void* block = malloc(4096);
-            benchmark::DoNotOptimize(block);
-            free(block);
-        }
         state.ResumeTiming();
         if (!controller->OpenRawData(path))
             state.SkipWithError("import failed");
@@ -81,6 +69,6 @@ void BM_RawFileImport(benchmark::State& state) {
     state.counters["trains"] = double(trains);
     TVLDataToGrid::Instance()->NewTrackList();
 }
-BENCHMARK(BM_RawFileImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFileImport)->Unit(benchmark::kMillisecond);
 
 } // namespace
