@@ -6,7 +6,6 @@
 #include "document/TextFitFonts.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
-#include "settings/VLConfigurationData.h"
 
 const QString TVLTrack::DefaultReference = QStringLiteral(" A   B   C   D   E   F");
 
@@ -278,21 +277,12 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
             raw.DestVia.append(codeAt >= 0 ? line.left(codeAt) : line);
         }
 
-        raw.TrainTypeIndex = -1;
-        if (const VLConfigurationData* settings = VLConfigurationData::Instance()) {
-            if (const TTrainType* type = settings->findTrainType(raw.Type)) {
-                raw.TrainTypeIndex = type->Index;
-                raw.SizeWagonLongWidth = type->SizeWagonLongWidth;
-                raw.SizeWagonShortWidth = type->SizeWagonShortWidth;
-                raw.TrainSplitterShort = type->TrainSplitterShort;
-                raw.TrainSplitterLong = type->TrainSplitterLong;
-            } else {
-                raw.SizeWagonLongWidth = settings->SIZE_Wagon_Long_WIDTH;
-                raw.SizeWagonShortWidth = settings->SIZE_Wagon_Short_WIDTH;
-                raw.TrainSplitterShort = settings->TRAINSPLITTER_SHORT;
-                raw.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
-            }
-        }
+        const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(raw.Type);
+        raw.TrainTypeIndex = sizes.TrainTypeIndex;
+        raw.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
+        raw.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
+        raw.TrainSplitterShort = sizes.TrainSplitterShort;
+        raw.TrainSplitterLong = sizes.TrainSplitterLong;
 
         auto train = std::make_unique<TVLTrain>();
         if (!train->SetRawValues(raw))

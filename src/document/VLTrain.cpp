@@ -1,6 +1,7 @@
 #include "document/VLTrain.h"
 
 #include "document/RawTextPool.h"
+#include "settings/VLConfigurationData.h"
 
 #include <algorithm>
 #include <exception>
@@ -193,4 +194,24 @@ bool TVLTrain::ParseFormation(const QStringList& tokens) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {
+    CategorySizes sizes;
+    const VLConfigurationData* settings = VLConfigurationData::Instance();
+    if (!settings)
+        return sizes;
+    if (const TTrainType* category = settings->findTrainType(type)) {
+        sizes.TrainTypeIndex = category->Index;
+        sizes.SizeWagonLongWidth = category->SizeWagonLongWidth;
+        sizes.SizeWagonShortWidth = category->SizeWagonShortWidth;
+        sizes.TrainSplitterShort = category->TrainSplitterShort;
+        sizes.TrainSplitterLong = category->TrainSplitterLong;
+    } else {
+        sizes.SizeWagonLongWidth = settings->SIZE_Wagon_Long_WIDTH;
+        sizes.SizeWagonShortWidth = settings->SIZE_Wagon_Short_WIDTH;
+        sizes.TrainSplitterShort = settings->TRAINSPLITTER_SHORT;
+        sizes.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
+    }
+    return sizes;
 }

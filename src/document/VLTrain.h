@@ -89,6 +89,19 @@ public:
     // The number of ";" in the text without its last character.
     static int CountSemicolons(const QString& text);
 
+    // What a train category gives its trains: its position among the
+    // configured categories and its car widths and train splitters; for a
+    // category that is not configured -1 and the general layout measures.
+    // All 0 (and -1) without settings.
+    struct CategorySizes {
+        int TrainTypeIndex = -1;
+        double SizeWagonLongWidth = 0;
+        double SizeWagonShortWidth = 0;
+        double TrainSplitterShort = 0;
+        double TrainSplitterLong = 0;
+    };
+    static CategorySizes SizesOfCategory(const QString& type);
+
     // Takes the raw values; the further categories, numbers and LH become
     // empty.
     bool SetRawValues(const RawValues& values);
