@@ -144,7 +144,8 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
             }
             // The text up to the next field quote goes into the field at once.
             qsizetype end = at + 1;
-            while (end < line.size() && !IsFieldQuote(line, end, quotes))
+            const QChar* text = line.constData();
+            while (end < line.size() && !(IsQuote(text[end]) && IsFieldQuote(line, end, quotes)))
                 ++end;
             const qsizetype before = gathered.size();
             gathered += QStringView(line).mid(at, end - at);
@@ -298,16 +299,16 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
 
 QStringList TVLTrack::SplitFields(const QString& text) {
     QStringList parts;
-    QString part;
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == u';') {
-            parts.append(part);
-            part.clear();
-        } else {
-            part += text[i];
+    // The last character is never looked at: it ends the last part as it is.
+    const QStringView walked = QStringView(text).left(qMax<qsizetype>(text.size() - 1, 0));
+    qsizetype begin = 0;
+    for (qsizetype at = 0; at < walked.size(); ++at) {
+        if (walked[at] == u';') {
+            parts.append(walked.mid(begin, at - begin).toString());
+            begin = at + 1;
         }
     }
-    parts.append(part);
+    parts.append(walked.mid(begin).toString());
     return parts;
 }
 
