@@ -1,9 +1,7 @@
 #include "document/VLMain.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <exception>
@@ -46,14 +44,11 @@ TVLMain::TVLMain() {
         if (QFileInfo(iniPath).isFile()) {
             IniFile = std::make_unique<kvx::IniFile>(iniPath);
             no_message = IniFile->ReadBool(QStringLiteral("DEROREVA"), QStringLiteral("no_message"), false);
-        } else {
-            kvx::ui().Error(QStringLiteral(
-                "Konfigurationsdatei \"Lumetra.ini\" wurde nicht gefunden!\nApplikation wird beendet!"));
-            // Asked, not forced: the window that made the controller ends the
-            // program when the event loop comes back.
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
         }
+        // Without the file the settings object has told the user and the
+        // program ends; a second box saying the same would add nothing. The
+        // controller stays without its settings access, and every operation
+        // that needs it says so in its own words.
     } catch (const std::exception&) {
         // Creation ends quietly; the controller stays as far as it was built.
     }
@@ -178,17 +173,4 @@ bool TVLMain::ReadProgramVersion(int& major, int& minor, int& release, int& buil
     } catch (const std::exception&) {
         return false;
     }
-}
-
-int TVLMain::NormalizeVersionNumber(int major, int minor, int release, int build) {
-    const QString joined = QString::number(major) + QStringLiteral("%1").arg(minor, 3, 10, QLatin1Char('0')) +
-                           QStringLiteral("%1").arg(release, 3, 10, QLatin1Char('0')) +
-                           QStringLiteral("%1").arg(build, 3, 10, QLatin1Char('0'));
-    bool ok = false;
-    const int number = joined.toInt(&ok);
-    if (!ok) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Normalisieren der Versionsnummer (VL-0061)!"));
-        return -1;
-    }
-    return number;
 }

@@ -8,12 +8,13 @@
 #include <memory>
 
 #include "document/VLMainWindowLink.h"
-#include "document/VLTrain.h"
+#include "document/VLTrack.h"
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QStatusBar;
-class TVLTrack;
+
 namespace kvx {
 class IniFile;
 class PageControl;
@@ -42,10 +43,87 @@ public:
     // name is none.
     QString SymbolLetterOf(const QString& name);
 
+    // --- Version numbers (VLMainVersions.cpp) ------------------------------
+    // A version text is four decimal numbers joined by "."; for comparing it
+    // becomes one number: the first part followed by the other three, each
+    // padded with zeros to three digits (1.3.4.2 -> 1003004002). The numbers
+    // are 64-bit: 3.0.0.1 and later do not fit into 32 bits.
+    // The number of the second text minus that of the first: negative when
+    // the second is older. A text that cannot be read gives an error box
+    // and -1.
+    qint64 CompareVersions(const QString& first, const QString& second);
+    // The program's number minus that of the text: negative when the text
+    // names a newer version. A text that cannot be read: error box and -1.
+    qint64 CompareWithProgramVersion(const QString& version);
+
     // Index of the last used named pictogram sorting, as the car dialog's
     // list counts it (the default sorting at 0).
     int lastsort = 0;
     void SetLastSortIndex(int index) { lastsort = index; }
+
+    // --- Raw-data import (VLMainImport.cpp); train texts and widths, train
+    // count, pictogram lists, station look-up and transfer-file names
+    // (VLMainServices.cpp) ----------------------------------------------------
+
+    // Loads a raw-data file (by its byte-order mark, else Windows-1252) and
+    // parses it. A missing file gives false without a message; a file that
+    // cannot be read, an empty or binary file a German box and false.
+    bool OpenRawData(const QString& fileName);
+    // Starts the renderer's new track list and fills the track "ohne
+    // Gleisnummer" with every whole train block of the lines. Fewer than two
+    // lines leave the track list as it was (box, false). A block that cannot
+    // be read, or an unfinished last block, is left out and reported; the
+    // trains before and after it stay.
+    bool ParseRawData(const QStringList& lines);
+
+    // The lines of the last raw-data file and its two header lines.
+    QStringList RawLines;
+    QString RawRow1;
+    QString RawRow2;
+    // The track "ohne Gleisnummer" of the last import; owned by the track
+    // list, which may have freed it since: only an import reads it.
+    TVLTrack* ImportTrack = nullptr;
+
+    // The digits of a train text ("ICE 595" -> "595").
+    QString TrainNumberOf(const QString& text);
+    // Fills the car dialog's width list for the item (one choice for a short
+    // car, two for anything else) and selects the item's DiffWidthIndex.
+    // Each entry carries its TVLDiffWaggonWidth as item data (Qt::UserRole).
+    bool FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item);
+    // The entry whose choice has that XmlIndex; 0 when none matches.
+    int IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex);
+    // The status bar's train count of the track shown: "Anzahl der Züge: 4;
+    // ICE: 2; IC: 1; ??: 1;". activeCaption is the caption of the active
+    // page; only the track of that name is counted.
+    QString CountTrains(const TrackList* tracks, const QString& activeCaption);
+    // Whether any cell of the row is selected.
+    bool IsRowSelected(const kvx::StringGrid* grid, int row);
+
+    // Fills a list with the names of the pictogram letters (the default
+    // order when the letters are blank) and selects the first; each entry
+    // carries its letter as item data (Qt::UserRole, a QString).
+    bool GetAllSymbols(QListWidget* listBox, const QString& letters);
+
+    // The station list ("DS100.csv": "code;name" lines in file order) that
+    // the main window loads at start and hands over here.
+    // It lives as long as the process, like the main window's list.
+    static void SetStationCodes(const QStringList& lines);
+    static const QStringList& StationCodes();
+    // The code of the first station of exactly that name; empty for none.
+    QString StationCodeOfName(const QString& name);
+    // The name of the first station whose code or name equals the text
+    // without regard to case; "0" for none.
+    QString StationNameOfCode(const QString& text);
+    // Replaces a typed station code (or name) in the edit by the name.
+    bool NormalizeStationEdit(QLineEdit* edit);
+
+    // Transfer-file names: letters, umlauts, "ß", digits, "-", "_", blank,
+    // ".", "(" and ")" only.
+    static bool IsValidFileName(const QString& text);
+    // Every other character becomes a blank; the empty text "autosave".
+    static QString MakeValidFileName(const QString& text);
+
+    // --- end of raw-data import and services --------------------------------
 
     // --- controller core -------------------------------------------------------
 
@@ -91,22 +169,6 @@ public:
     // The program version: major and minor of the product version, release
     // and build of the file version; sets VersionText.
     bool ReadProgramVersion(int& major, int& minor, int& release, int& build);
-    // "2.6.0.2" -> 2006000002; -1 (after an error box) when it does not fit
-    // into a 32-bit number.
-    int NormalizeVersionNumber(int major, int minor, int release, int build);
-
-    // --- station look-up (the main window's station list) -------------------------
-
-    // The lines of "DS100.csv" ("code;name"), set by the main window when it
-    // has loaded them (not owned); null means an empty list.
-    const QStringList* StationCodes = nullptr;
-    // The code of the first line whose name equals the text exactly; empty when none.
-    QString StationCodeOfName(const QString& name) const;
-    // The name of the first line whose code or name equals the text without
-    // regard to case; "0" when none.
-    QString StationNameOfCode(const QString& text) const;
-    // Replaces a typed code in the edit by its station name.
-    bool NormalizeStationEdit(QLineEdit* edit) const;
 
     // --- track and page operations -------------------------------------------------
 
@@ -151,14 +213,7 @@ public:
     bool WriteTrainTypeCmyk(const QString& shortName, const QString& colour);
     bool DeleteTrainType(const QString& shortName);
 
-    // --- state of the last raw import ---------------------------------------------------
-
-    // The first two lines and all lines of the last raw-data file.
-    QString RawRow1;
-    QString RawRow2;
-    QStringList RawLines;
-    // The track "ohne Gleisnummer" of the last raw import (owned by the track list).
-    TVLTrack* ImportTrack = nullptr;
+    // --- end of controller core, track operations and train categories ----
 
 private:
     TVLMain();
@@ -172,9 +227,3 @@ private:
     bool SortActiveTrack(kvx::PageControl* pageControl, bool byNumber);
     void ShowStatus(QStatusBar* statusBar, const QString& text) const;
 };
-
-// Train comparers for sorting: ascending time text (no time first), and
-// ascending train number (an empty number or one with "/" counts equal to
-// every other; a number that is no integer throws kvx::ConvertError).
-int CompareTrainsByTime(const TVLTrain* train1, const TVLTrain* train2);
-int CompareTrainsByNumber(const TVLTrain* train1, const TVLTrain* train2);

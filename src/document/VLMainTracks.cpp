@@ -12,6 +12,7 @@
 #include <climits>
 #include <exception>
 
+#include "document/SortComparers.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
@@ -45,20 +46,6 @@ int TrackNumberOf(const QString& caption) {
 }
 
 } // namespace
-
-int CompareTrainsByTime(const TVLTrain* train1, const TVLTrain* train2) {
-    return train1->Time.compare(train2->Time, Qt::CaseInsensitive);
-}
-
-int CompareTrainsByNumber(const TVLTrain* train1, const TVLTrain* train2) {
-    const QString no1 = train1->No.trimmed();
-    const QString no2 = train2->No.trimmed();
-    if (no1.isEmpty() || no1.contains(u'/') || no2.isEmpty() || no2.contains(u'/'))
-        return 0;
-    const int n1 = kvx::Format::StrToInt(no1);
-    const int n2 = kvx::Format::StrToInt(no2);
-    return n1 < n2 ? -1 : (n1 == n2 ? 0 : 1);
-}
 
 TVLTrack* TVLMain::ActiveTrack(kvx::PageControl* pageControl) const {
     if (!pageControl || pageControl->ActivePageIndex() < 0)
@@ -191,22 +178,7 @@ bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
         return false;
     }
     try {
-        // Stable, so trains that compare equal keep their order. The sort
-        // works on a list of positions: a number comparison that fails
-        // leaves the trains as they were.
-        std::vector<std::size_t> order(track->Trains.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const TVLTrain* t1 = track->Trains[a].get();
-            const TVLTrain* t2 = track->Trains[b].get();
-            return (byNumber ? CompareTrainsByNumber(t1, t2) : CompareTrainsByTime(t1, t2)) < 0;
-        });
-        TrainList sorted;
-        sorted.reserve(order.size());
-        for (std::size_t i : order)
-            sorted.push_back(std::move(track->Trains[i]));
-        track->Trains = std::move(sorted);
+        SortTrains(track->Trains, byNumber ? CompareTrainsByNumber : CompareTrainsByTime);
         if (track->Grid) {
             RedrawTrackGrid(track);
             // The frozen rows and columns the user chose stay after a sort.

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QLineEdit>
 #include <QListWidget>
 
-#include "DocumentTestSupport.h"
+#include "GridTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/TextFont.h"
 
@@ -38,20 +37,18 @@ TEST_F(ControllerTest, CreationReadsNoMessageFromItsOwnSettingsAccess) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
-TEST_F(ControllerTest, AMissingSettingsFileIsReportedAndTheControllerStaysUsable) {
+TEST_F(ControllerTest, WithoutASettingsFileTheControllerStaysUsable) {
     TVLMain* c = TVLMain::Instance();
     EXPECT_FALSE(c->IniFile);
     EXPECT_FALSE(c->no_message);
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({"Error/Ok: Konfigurationsdatei \"Lumetra.ini\" wurde nicht gefunden!\n"
-                           "Applikation wird beendet!"}));
+    EXPECT_TRUE(Ui().Boxes().empty()); // the settings object reports the missing file
     // Every settings operation fails in its own words.
     QStringList list;
     EXPECT_FALSE(c->ReadTrainTypeList(list));
     EXPECT_FALSE(c->WriteTrainTypePriority("X", "5"));
     EXPECT_TRUE(c->ReadTrainTypeLongName("X").isEmpty());
-    EXPECT_EQ(Ui().BoxTexts().mid(1), QStringList({"Fehler beim Einlesen der Zuggattungen !",
-                                                   "Fehler beim Schreiben der Priorität !"}));
+    EXPECT_EQ(Ui().BoxTexts(), QStringList({"Fehler beim Einlesen der Zuggattungen !",
+                                            "Fehler beim Schreiben der Priorität !"}));
 }
 
 TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFile) {
@@ -92,45 +89,14 @@ TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFil
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
-TEST_F(ControllerTest, StationsAreLookedUpByCodeAndName) {
-    WriteIni("[DEROREVA]\r\n");
-    QStringList stations = {QStringLiteral("XYZ;Musterstadt Hbf"), QStringLiteral("X1;X2;X3"),
-                            QStringLiteral("ÄBC;Überlingen"), QStringLiteral("ohne Trenner")};
-    TVLMain* c = TVLMain::Instance();
-    EXPECT_EQ(c->StationNameOfCode("xyz"), QStringLiteral("0")); // no list yet
-    c->StationCodes = &stations;
-    EXPECT_EQ(c->StationNameOfCode("xyz"), QStringLiteral("Musterstadt Hbf"));
-    EXPECT_EQ(c->StationNameOfCode("MUSTERSTADT HBF"), QStringLiteral("Musterstadt Hbf"));
-    EXPECT_EQ(c->StationNameOfCode("äbc"), QStringLiteral("Überlingen"));
-    EXPECT_EQ(c->StationNameOfCode("Nirgendwo"), QStringLiteral("0"));
-    EXPECT_EQ(c->StationNameOfCode("x1"), QStringLiteral("X2;X3"));
-    EXPECT_EQ(c->StationCodeOfName("Musterstadt Hbf"), QStringLiteral("XYZ"));
-    EXPECT_EQ(c->StationCodeOfName("musterstadt hbf"), QString());
-    EXPECT_EQ(c->StationCodeOfName("ohne Trenner"), QString());
-
-    QLineEdit edit;
-    for (auto [typed, shown] :
-         {std::pair{"xyz", "Musterstadt Hbf"}, {"Nirgendwo", "Nirgendwo"}, {"   ", "   "}}) {
-        edit.setText(QString::fromUtf8(typed));
-        EXPECT_TRUE(c->NormalizeStationEdit(&edit));
-        EXPECT_EQ(edit.text(), QString::fromUtf8(shown));
-    }
-    EXPECT_FALSE(c->NormalizeStationEdit(nullptr));
-    c->StationCodes = nullptr;
-}
-
-TEST_F(ControllerTest, TheProgramVersionIsReadAndNormalised) {
+TEST_F(ControllerTest, TheProgramVersionIsRead) {
     WriteIni("[DEROREVA]\r\n");
     TVLMain* c = TVLMain::Instance();
     int major = 0, minor = 0, release = 0, build = 0;
     ASSERT_TRUE(c->ReadProgramVersion(major, minor, release, build));
     EXPECT_EQ(c->VersionText, kvx::Environment::ProgramVersion());
     EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build), c->VersionText);
-    EXPECT_EQ(c->NormalizeVersionNumber(2, 6, 0, 2), 2006000002);
-    EXPECT_EQ(c->NormalizeVersionNumber(1, 3, 4, 2), 1003004002);
     EXPECT_TRUE(Ui().Boxes().empty());
-    EXPECT_EQ(c->NormalizeVersionNumber(3, 0, 0, 0), -1);
-    EXPECT_EQ(Ui().BoxTexts(), QStringList({"Fehler beim Normalisieren der Versionsnummer (VL-0061)!"}));
 }
 
 TEST_F(ControllerTest, TextWidthMeasuresAsTheGridDraws) {

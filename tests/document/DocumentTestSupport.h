@@ -1,96 +1,56 @@
 #pragma once
 
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-#include "common/TestSupport.h"
+#include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
-#include "document/VLTrack.h"
-#include "platform/Environment.h"
-#include "platform/TextFile.h"
-#include "settings/VLConfigurationData.h"
-#include "settings/VLErrorManagement.h"
+#include "settings/SettingsTestSupport.h"
 
 namespace kvxtest {
 
-// Trains and items built through the model's constructors, as the transfer
-// reader builds them.
-inline std::unique_ptr<TVLWaggon> Car(const QString& type, const QString& no = {}) {
-    TVLWaggon::Values v;
-    v.IsWaggon = true;
-    v.Type = type;
-    v.No = no;
-    v.Length = 2;
-    return std::make_unique<TVLWaggon>(v);
-}
-
-inline std::unique_ptr<TVLWaggon> Head(const QString& code) {
-    TVLWaggon::Values v;
-    v.Type = code;
-    return std::make_unique<TVLWaggon>(v);
-}
-
-// Items from a list of codes: the head and arrow codes become heads, every
-// other text a car of that class.
-inline WaggonList Items(const QStringList& codes) {
-    static const QStringList heads = {"s", "q", "r", "t", "v", "Ü", "Ä", ">", "&lt;"};
-    WaggonList items;
-    for (const QString& code : codes)
-        items.push_back(heads.contains(code) ? Head(code) : Car(code));
-    return items;
-}
-
-inline std::unique_ptr<TVLTrain> Train(const QString& time, const QString& type, const QString& no,
-                                       const QStringList& codes = {}) {
-    TVLTrain::Values v;
-    v.Time = time;
-    v.Type = type;
-    v.No = no;
-    v.Dest = QStringLiteral("Musterstadt Hbf");
-    return std::make_unique<TVLTrain>(v, Items(codes));
-}
-
-inline std::unique_ptr<TVLTrack> Track(const QString& name, TrainList trains = {}) {
-    TVLTrack::Values v;
-    v.No = name;
-    v.Row1 = QStringLiteral("Lumetra;12.12.2026;XLM;") + name + u';';
-    v.Reference = TVLTrack::DefaultReference;
-    return std::make_unique<TVLTrack>(v, std::move(trains));
-}
-
-// A sandbox with the sample settings and colour bars of the staged program
-// folder; the process-wide objects are forgotten after every test.
-class DocumentTest : public SandboxTest {
+// A sandbox with a settings file that configures the categories ICE, IC and
+// TGV (TGV with widths of its own) and a few pictogram values; every
+// process-wide object of the document is forgotten after each test.
+class DocumentTest : public SettingsTest {
 protected:
-    static QString StagedFolder() { return QStringLiteral(KORVANEX_PROGRAM_DIR "/"); }
-
     void SetUp() override {
-        kvx::Environment::SetScreenDpi(96, 96);
-        kvx::TextFile::WriteBytes(sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"),
-                                  kvx::TextFile::ReadBytes(StagedFolder() + QStringLiteral("Lumetra.ini")));
-        QDir().mkpath(sandbox.ProgramFolder() + QStringLiteral("Graphics"));
-        for (const QString& stem : TVLDataToGrid::ClassBarNames()) {
-            const QString name = QStringLiteral("Graphics/") + stem + QStringLiteral("_100x50px.bmp");
-            kvx::TextFile::WriteBytes(sandbox.ProgramFolder() + name,
-                                      kvx::TextFile::ReadBytes(StagedFolder() + name));
-        }
+        SettingsTest::SetUp();
+        WriteIni(kColourType + QStringLiteral("[REPORTSETTINGS]\n"
+                                              "SIZE_Wagon_Long_WIDTH=26,4\nSIZE_Wagon_Short_WIDTH=13,2\n"
+                                              "SIZE_Wagon_Long_WIDTH_1=18,4\n"
+                                              "SIZE_Wagon_Long_WIDTH_Text=26,4 m\n"
+                                              "SIZE_Wagon_Short_WIDTH_Text=13,2 m\n"
+                                              "SIZE_Wagon_Long_WIDTH_1_Text=18,4 m\n"
+                                              "SIZE_Wagon_Long_WIDTH_XML=0\n"
+                                              "SIZE_Wagon_Short_WIDTH_XML=2\n"
+                                              "SIZE_Wagon_Long_WIDTH_1_XML=1\n"
+                                              "TRAINSPLITTER_SHORT=13,6\nTRAINSPLITTER_LONG=26,8\n"
+                                              "[TRAINTYPES]\nICE=InterCityExpress\nIC=InterCity\n"
+                                              "TGV=Train à Grande Vitesse\n"
+                                              "[SYMBOLS_TRAINTYPES]\nICE=10\nIC=20\n"
+                                              "[AlternateTrainDisplay]\n"
+                                              "TGV_SIZE_LONG_WIDTH=18,7\nTGV_SIZE_SHORT_WIDTH=9,4\n"
+                                              "TGV__SHORT_TRAINSPLITTER=9,8\nTGV_LONG_TRAINSPLITTER=19,1\n"
+                                              "[SYMBOLS]\ne=5\nk=7\n"
+                                              "[SYMBOLS_G]\nA=3\nB=9\n"));
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
+        TVLMain::SetStationCodes({});
     }
-
     void TearDown() override {
         TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
-        VLConfigurationData::ReleaseInstance();
-        VLErrorManagement::ReleaseInstance();
+        TextFitFonts::SetSource({});
+        TVLMain::SetStationCodes({});
+        SettingsTest::TearDown();
     }
 
-    static QColor Setting(WinColor VLConfigurationData::*member) {
-        return Colours::ToQColor(VLConfigurationData::Instance()->*member);
+    TVLMain& Controller() { return *TVLMain::Instance(); }
+    TrackList& Tracks() { return *TVLDataToGrid::Instance()->Tracks; }
+
+    // Writes a raw-data file as the stations deliver it: Windows-1252, CR LF.
+    QString WriteRawFile(const QStringList& lines, const QString& name = QStringLiteral("roh.csv")) {
+        return sandbox.WriteFile(name, kvx::TextCodec::EncodeWindows1252(kvx::TextCodec::JoinLines(lines)));
     }
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DocumentTestSupport.h"
+#include "GridTestSupport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -12,10 +12,10 @@ namespace {
 
 using kvxtest::Items;
 
-class FormationCellsTest : public kvxtest::DocumentTest {
+class FormationCellsTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        GridTest::SetUp();
         renderer = TVLDataToGrid::Instance();
         grid.SetColCount(100);
         grid.SetRowCount(3);

@@ -10,8 +10,6 @@ namespace {
 
 class ControllerLookUpTest : public kvxtest::SandboxTest {
 protected:
-    // The controller opens its settings file when it is made.
-    void SetUp() override { sandbox.WriteFile(QStringLiteral("Lumetra.ini"), "[DEROREVA]\r\n"); }
     void TearDown() override { TVLMain::ReleaseInstance(); }
 };
 

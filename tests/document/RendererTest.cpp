@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DocumentTestSupport.h"
+#include "GridTestSupport.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
@@ -10,10 +10,10 @@ namespace {
 using kvxtest::Track;
 using kvxtest::Train;
 
-class RendererTest : public kvxtest::DocumentTest {
+class RendererTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        GridTest::SetUp();
         renderer = TVLDataToGrid::Instance();
     }
 
@@ -156,8 +156,7 @@ TEST_F(RendererTest, TrainRowsHoldTheTrainAndItsCells) {
 }
 
 TEST_F(RendererTest, ARawImportTakesItsOrderHeaderFromTheTrackWithoutNumber) {
-    QStringList stations = {QStringLiteral("XLM;Lumetra Hbf"), QStringLiteral("XAB;Abstadt")};
-    TVLMain::Instance()->StationCodes = &stations;
+    TVLMain::SetStationCodes({QStringLiteral("XLM;Lumetra Hbf"), QStringLiteral("XAB;Abstadt")});
     renderer->NewTrackList();
     auto track = Track(QStringLiteral("  OHNE Gleisnummer "));
     track->Row1 = QStringLiteral("01.01.2027;31.12.2027;xlm;Lumetra;");
@@ -175,7 +174,7 @@ TEST_F(RendererTest, ARawImportTakesItsOrderHeaderFromTheTrackWithoutNumber) {
     // Too few fields name no station, and nothing stops.
     renderer->CreateOrderHeader(QStringLiteral("a;XAB"));
     EXPECT_EQ(renderer->OrderHeader->StationShortName, QString());
-    TVLMain::Instance()->StationCodes = nullptr;
+    TVLMain::SetStationCodes({});
 }
 
 TEST_F(RendererTest, TheOrderSheetShowsItsLabelsWithoutAnOrderHeader) {

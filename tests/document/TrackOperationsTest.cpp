@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QStatusBar>
 
-#include "DocumentTestSupport.h"
+#include "GridTestSupport.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 
@@ -27,10 +27,10 @@ public:
     QList<bool> toolBar;
 };
 
-class TrackOperationsTest : public kvxtest::DocumentTest {
+class TrackOperationsTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        GridTest::SetUp();
         renderer = TVLDataToGrid::Instance();
         controller = TVLMain::Instance();
         window.pages = &pages;
@@ -121,16 +121,10 @@ TEST_F(TrackOperationsTest, SortingByNumberKeepsUnnumberedTrainsInPlace) {
     ASSERT_TRUE(controller->SortTrainsByNumber(&pages));
     EXPECT_EQ(Times(*track), QStringList({"b", "a", "c"}));
 
-    // A number that is no number ends the sort with false; nothing is lost.
-    track->Trains[1]->No = QStringLiteral("12x");
-    EXPECT_FALSE(controller->SortTrainsByNumber(&pages));
-    EXPECT_EQ(track->Trains.size(), 3u);
-    EXPECT_EQ(CompareTrainsByNumber(track->Trains[0].get(), track->Trains[0].get()), 0);
-    TVLTrain a, b;
-    a.No = QStringLiteral("123");
-    EXPECT_EQ(CompareTrainsByNumber(&a, &b), 0);
-    b.No = QStringLiteral("1/2");
-    EXPECT_EQ(CompareTrainsByNumber(&a, &b), 0);
+    // A train without a number to sort by goes behind the numbered ones.
+    track->Trains[1]->No = QStringLiteral("1/2");
+    ASSERT_TRUE(controller->SortTrainsByNumber(&pages));
+    EXPECT_EQ(Times(*track), QStringList({"b", "c", "a"}));
 }
 
 TEST_F(TrackOperationsTest, SortingWithoutAnActiveTrackSaysSo) {

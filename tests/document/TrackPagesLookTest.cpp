@@ -12,7 +12,7 @@
 #include <QFontDatabase>
 #include <QImage>
 
-#include "DocumentTestSupport.h"
+#include "GridTestSupport.h"
 #include "platform/FontMap.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
@@ -85,10 +85,10 @@ std::unique_ptr<TrackList> Station() {
     return list;
 }
 
-class TrackPagesLookTest : public kvxtest::DocumentTest {
+class TrackPagesLookTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        GridTest::SetUp();
         kvx::FontMap::Instance().AddFontFolder(StagedFolder() + QStringLiteral("fonts"));
         ASSERT_TRUE(kvx::FontMap::Instance().RegisterApplicationFonts());
         // The sample graphic library, as the program unpacks it.

@@ -1,0 +1,342 @@
+#include "showcases/VLClassVitrineData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cmath>
+
+#include "platform/Application.h"
+#include "platform/ColorNames.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "poster/VLEPS.h"
+#include "settings/VLErrorManagement.h"
+
+QList<VLClassVitrineData*> VitrineList;
+
+const QString VLClassVitrineData::CollectiveVitrineName = QStringLiteral("Sammel-KVX");
+const QString VLClassVitrineData::OldCollectiveVitrineName = QStringLiteral("Sammel-VOD");
+
+namespace {
+
+#define VITRINE_LOG(method, exception)                                                                       \
+    VL_LOG_EXCEPTION(this, "Code\\showcases\\ClassVitrineData", "VLClassVitrineData::" method, exception)
+
+const QString kPrintTableName = QStringLiteral("TableOfVitrinePrintDimensions.INI");
+const QString kDimensionTableName = QStringLiteral("TableOfVitrineDimensions.INI");
+const QString kWidth1065Section = QStringLiteral("WIDTH_1065");
+
+// The table readers and the WIDTH_1065 lines, shared by every showcase and
+// made once per run.
+struct SharedTables {
+    std::unique_ptr<kvx::IniFile> printTable;
+    std::unique_ptr<kvx::IniFile> dimensionTable;
+    bool width1065Read = false;
+    QStringList width1065;
+};
+
+SharedTables& Tables() {
+    static SharedTables tables;
+    return tables;
+}
+
+const char16_t* const kStyleNames[] = {u"Einfachvitrine", u"Doppelvitrine", u"Dreifachvitrine",
+                                       u"Vierfachvitrine"};
+
+// The table file in the working folder; the library's files are looked up
+// without regard to case, a missing file reads as empty.
+QString TablePath(const QString& folder, const QString& name) {
+    const QString found = kvx::Paths::FindCaseInsensitive(folder, name);
+    return found.isEmpty() ? folder + name : found;
+}
+
+} // namespace
+
+VLClassVitrineData::VLClassVitrineData(const QString& name) : VitrineName(name.trimmed()) {
+    if (VitrineName.isEmpty())
+        VitrineName = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+VLClassVitrineData::~VLClassVitrineData() {
+    kvx::Application::ProcessMessages();
+}
+
+// --- Setters ------------------------------------------------------------------
+
+bool VLClassVitrineData::SetPrintHeight(int value) {
+    PrintHeight = value;
+    return true;
+}
+
+bool VLClassVitrineData::SetPrintWidth(int value) {
+    PrintWidth = value;
+    return true;
+}
+
+bool VLClassVitrineData::SetPaperHeight(int value) {
+    PaperHeight = value;
+    return true;
+}
+
+bool VLClassVitrineData::SetPaperWidth(int value) {
+    PaperWidth = std::min(value, PosterWidth);
+    return true;
+}
+
+bool VLClassVitrineData::SetIlluminated(bool value) {
+    Illuminated = value;
+    return true;
+}
+
+bool VLClassVitrineData::SetVitrineStyle(const QString& styleName) {
+    VitrineStyle = StyleOfName(styleName);
+    return true;
+}
+
+bool VLClassVitrineData::setVitrineStyle(int style) {
+    VitrineStyle = style;
+    return true;
+}
+
+bool VLClassVitrineData::SetPositionLineWidth(int width) {
+    if (width >= 1 && width <= 5) {
+        PositionLineWidth = width;
+        return true;
+    }
+    PositionLineWidth = 2;
+    kvx::ui().Warning(QStringLiteral("Die Strichstärke muss zwischen 1 und 5 liegen"));
+    return false;
+}
+
+bool VLClassVitrineData::SetPositionLineColor(const QString& text) {
+    try {
+        std::uint32_t colour = 0;
+        if (!kvx::ColorNames::StringToColor(text, colour))
+            throw kvx::ConvertError(QStringLiteral("'%1' ist kein gültiger Farbwert").arg(text));
+        if (colour != 0) {
+            PositionLineColor = colour;
+            return true;
+        }
+        kvx::ColorNames::IdentToColor(QStringLiteral("clRed"), PositionLineColor);
+        kvx::ui().Warning(QStringLiteral("Die Farbe ist unbekannt [") + text + QStringLiteral("]"));
+        return false;
+    } catch (const std::exception& e) {
+        VITRINE_LOG("SetPositionLineColor", &e);
+        return false;
+    }
+}
+
+bool VLClassVitrineData::RenameVitrineTypeName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.length() >= 5) {
+        VitrineName = trimmed;
+        return true;
+    }
+    kvx::ui().Warning(QStringLiteral("Der Vitrinenname muss min. 5 Zeichen lang sein"));
+    return false;
+}
+
+// --- Getters ------------------------------------------------------------------
+
+QString VLClassVitrineData::StyleName(int style) {
+    if (style < 1 || style > 4)
+        style = 1;
+    return QString::fromUtf16(kStyleNames[style - 1]);
+}
+
+int VLClassVitrineData::StyleOfName(const QString& name) {
+    for (int style = 1; style <= 4; ++style) {
+        if (name == QStringView(kStyleNames[style - 1]))
+            return style;
+    }
+    return 1;
+}
+
+QString VLClassVitrineData::getVitrineStyleName() const {
+    return StyleName(VitrineStyle);
+}
+
+int VLClassVitrineData::getVitrineHeight() {
+    return CalculateHeight(PrintHeight, PrintWidth);
+}
+
+int VLClassVitrineData::CalculateHeight(int height, int width) {
+    if (width == 0)
+        return 0;
+    // Extended precision, as the sizes tables were made with: in double,
+    // some heights land one millimetre lower.
+    const long double scaled = (static_cast<long double>(height) - 50) / width * PosterWidth;
+    return static_cast<int>(std::floor(scaled));
+}
+
+int VLClassVitrineData::getMaxTrainCount() {
+    const int count = getMaxTrainCountFromHeightAndWidth1065(getVitrineHeight());
+    if (VitrineStyle == 1)
+        return count;
+    if (MaxTrainCountPerPage > 0 && MaxTrainCountPerPage < count)
+        return MaxTrainCountPerPage;
+    return count;
+}
+
+int VLClassVitrineData::getPrintMaxTrainCount() {
+    return GetMaxPrintTrainCountFromHightAndWidth(PrintHeight, PrintWidth);
+}
+
+int VLClassVitrineData::GetMaxPrintTrainCountFromHightAndWidth(int height, int width) {
+    return getMaxTrainCountFromHeightAndWidth1065(CalculateHeight(height, width));
+}
+
+int VLClassVitrineData::getMaxTrainCountFromHeightAndWidth1065(int height) {
+    int result = -1;
+    try {
+        const QStringList& lines = getWidth1065Table();
+        auto valueOf = [&lines](const QString& key) -> QString {
+            for (const QString& line : lines) {
+                const qsizetype eq = line.indexOf(u'=');
+                if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+                    return line.mid(eq + 1).trimmed();
+            }
+            throw kvx::ConvertError(QStringLiteral("Schlüssel [%1] %2 fehlt").arg(kWidth1065Section, key));
+        };
+        auto keyOf = [&lines](int index) {
+            const QString& line = lines.at(index);
+            return kvx::Format::StrToInt(line.left(line.indexOf(u'=')));
+        };
+        for (int k = 1; k <= lines.size(); ++k) {
+            const int value = kvx::Format::StrToInt(valueOf(QString::number(k)));
+            if (height >= value)
+                continue;
+            result = k == 1 ? keyOf(0) : keyOf(k - 2);
+            break;
+        }
+    } catch (const std::exception& e) {
+        VITRINE_LOG("getMaxTrainCountFromHeightAndWidth1065", &e);
+        return -1;
+    }
+    return result;
+}
+
+kvx::IniFile& VLClassVitrineData::TableReader(bool printTable) {
+    std::unique_ptr<kvx::IniFile>& reader = printTable ? Tables().printTable : Tables().dimensionTable;
+    if (!reader) {
+        const QString folder = getWorkingPathOf(QStringLiteral("Vitrines"));
+        reader = std::make_unique<kvx::IniFile>(
+            TablePath(folder, printTable ? kPrintTableName : kDimensionTableName));
+    }
+    return *reader;
+}
+
+const QStringList& VLClassVitrineData::GetDimensionsOfPrintWidth() {
+    PrintWidths_.clear();
+    try {
+        PrintWidths_ = TableReader(true).ReadSections();
+    } catch (const std::exception& e) {
+        VITRINE_LOG("GetDimensionsOfPrintWidth", &e);
+    }
+    return PrintWidths_;
+}
+
+const QStringList& VLClassVitrineData::GetDimensionsOfPrintHeight(const QString& width) {
+    PrintHeights_.clear();
+    try {
+        for (const QString& line : TableReader(true).ReadSectionValues(width))
+            PrintHeights_ << line.mid(line.indexOf(u'=') + 1);
+    } catch (const std::exception& e) {
+        VITRINE_LOG("GetDimensionsOfPrintHeight", &e);
+    }
+    return PrintHeights_;
+}
+
+QStringList VLClassVitrineData::getDimensionsOfWidth(const QString& section) {
+    try {
+        return TableReader(false).ReadSectionValues(section);
+    } catch (const std::exception& e) {
+        VITRINE_LOG("getDimensionsOfWidth", &e);
+        return {};
+    }
+}
+
+const QStringList& VLClassVitrineData::getWidth1065Table() {
+    SharedTables& tables = Tables();
+    if (!tables.width1065Read) {
+        tables.width1065Read = true;
+        VLClassVitrineData reader(QStringLiteral("WIDTH_1065"));
+        tables.width1065 = reader.getDimensionsOfWidth(kWidth1065Section);
+    }
+    return tables.width1065;
+}
+
+QString VLClassVitrineData::getTempPath() {
+    return TVLEPS::getTempPath();
+}
+
+QString VLClassVitrineData::getWorkingPathOf(const QString& folder) {
+    const QString path = getTempPath() + folder + u'/';
+    try {
+        if (!QFileInfo(path).isDir())
+            throw kvx::FileError(QStringLiteral("Verzeichnis ist nicht vorhanden [") + path +
+                                 QStringLiteral("]"));
+    } catch (const std::exception& e) {
+        VITRINE_LOG("getWorkingPathOf", &e);
+    }
+    return path;
+}
+
+QStringList VLClassVitrineData::getTrackList() const {
+    if (AUX.isEmpty())
+        return {};
+    QStringList parts;
+    QString part;
+    for (QChar c : AUX) {
+        if (c == u',' || c == u'%' || c == u'i') {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
+QString VLClassVitrineData::getPositionLineColorString() const {
+    return kvx::ColorNames::ColorToString(PositionLineColor);
+}
+
+// --- The showcase list --------------------------------------------------------
+
+void VLClassVitrineData::InitVitrineList() {
+    VitrineList.clear();
+}
+
+void VLClassVitrineData::AddToVitrineList() {
+    if (getVitrineByName(VitrineName) == nullptr)
+        VitrineList.append(this);
+}
+
+void VLClassVitrineData::RemoveFromVitrineList(VLClassVitrineData* vitrine) {
+    VitrineList.removeAll(vitrine);
+}
+
+VLClassVitrineData* VLClassVitrineData::getVitrineByName(const QString& name) {
+    for (VLClassVitrineData* vitrine : VitrineList) {
+        if (vitrine->VitrineName == name)
+            return vitrine;
+    }
+    return nullptr;
+}
+
+QStringList VLClassVitrineData::getVitrineNames() {
+    QStringList names;
+    for (const VLClassVitrineData* vitrine : VitrineList)
+        names << vitrine->VitrineName;
+    return names;
+}
+
+void VLClassVitrineData::ReleaseTables() {
+    Tables() = SharedTables();
+}

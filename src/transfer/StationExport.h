@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TVLTrack;
+class TVLTrain;
+class TVLWaggon;
+
+// The station file for the online station information: station, validity
+// and for every platform track its trains with numbers, time, remark, name,
+// parts with destination and sections, formation items with the sections
+// they stand in, and categories. UTF-8 with byte-order mark, tabs, CR LF.
+// Nothing in the program reads it back.
+
+// The file name in the hand-over folder (setting RodedorIzavOutputPath):
+// folder + short code + "_" + the time as "yyyy-MM-dd_hh-nn-ss" + ".xml",
+// the short code made safe for a file name. Without a folder setting or
+// without an order header an error box and the empty text.
+QString StationExportFileName();
+
+// Writes the open document's station file. False, with nothing written and
+// the German reason in *error, when the station has no short code, a train
+// time is not hours "." minutes, a validity date cannot be read or the file
+// cannot be written.
+bool ExportStationXml(const QString& fileName, QString* error = nullptr);
+
+// n tab characters.
+QString Indent(int n);
+// "&" first, then "'", the double quote, ">" and "<".
+QString XmlEscape(const QString& text);
+
+// Section letters of the track's section line, where the character at
+// position p (from 1) stands over grid column p + 6. The list functions only
+// append, one letter per entry.
+QString FirstSectionLetter(const TVLTrack& track);
+void SectionLettersBetween(QChar first, QChar last, const TVLTrack& track, QStringList& list);
+void SectionLettersOfWaggon(const TVLWaggon& item, const TVLTrack& track, QStringList& list);
+void SectionLettersOfTrain(const TVLTrain& train, const TVLTrack& track, QStringList& list);

@@ -1,0 +1,19 @@
+#include "transfer/VLXML_Data.h"
+
+#include "platform/Application.h"
+#include "showcases/VLClassVitrineData.h"
+#include "transfer/dm_XML.h"
+
+TVLXML_Data::ReadResult::ReadResult() = default;
+TVLXML_Data::ReadResult::~ReadResult() = default;
+TVLXML_Data::ReadResult::ReadResult(ReadResult&&) noexcept = default;
+TVLXML_Data::ReadResult& TVLXML_Data::ReadResult::operator=(ReadResult&&) noexcept = default;
+
+TVLXML_Data::~TVLXML_Data() {
+    TransferDocument() = kvx::XmlDocument();
+    kvx::Application::ProcessMessages();
+}
+
+bool TVLXML_Data::Save() {
+    return SaveDocument(Folder, FileName);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "document/VLShowCase.h"
+#include "document/VLTrack.h"
+#include "transfer/VLXML_Handle.h"
+
+class VLClassVitrineData;
+
+// One save or one load of a transfer file ("wagenstand.xsd"): made with a
+// track list it writes the whole document into the transfer document, which
+// Save() then puts on disk; made without one it opens the file and, when
+// the whole file could be read, replaces the document's track list, order
+// header and showcase list by what it read. A load that fails leaves the
+// document as it was.
+//
+//   bool ok = false;
+//   TVLXML_Data data(ok, file, folder, TVLDataToGrid::Instance()->Tracks.get());
+//   if (ok && data.Save()) ...
+class TVLXML_Data : public TVLXML_Handle {
+public:
+    // Read path: the whole document read, handed over only on success.
+    struct ReadResult {
+        std::unique_ptr<TrackList> Tracks;
+        std::unique_ptr<TVLShowCase> OrderHeader;
+        std::vector<std::unique_ptr<VLClassVitrineData>> Vitrines;
+        bool HasShowcaseNew = false;
+        ReadResult();
+        ~ReadResult();
+        ReadResult(ReadResult&&) noexcept;
+        ReadResult& operator=(ReadResult&&) noexcept;
+    };
+
+    // With tracks: writes (success tells whether the whole document is in
+    // the transfer document). Without: reads (success tells whether the file
+    // was read and handed over).
+    TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks);
+    ~TVLXML_Data() override;
+
+    // Writes the transfer document to FileName, whole or not at all.
+    bool Save();
+
+    QString Folder;
+    QString FileName;
+    // Writing: the list written (not owned). After a successful read: the
+    // renderer's new list.
+    TrackList* Tracks = nullptr;
+
+    // --- Writing ------------------------------------------------------------
+    bool WriteData();
+    bool WriteTrack(const TVLTrack& track, kvx::XmlNode element);
+    bool WriteTrain(const TVLTrain& train, kvx::XmlNode element);
+    bool WriteWaggon(const TVLWaggon& item, kvx::XmlNode element);
+    bool WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlNode element);
+    bool WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlNode element);
+    bool WriteShowcaseNewHeader(const TVLShowCase* header, kvx::XmlNode element);
+    bool WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlNode element);
+
+    // The fields of a header line: a leading ";" opens the line, every ";"
+    // after it closes one field (empty fields included); text after the last
+    // ";" is a last field. Fields of blanks only become empty.
+    static bool SplitRowFields(QStringList& fields, const QString& line);
+    // ";" + every field followed by ";", the field at index (above 0 and in
+    // the list) replaced by the text, which is also stored in the list.
+    static QString JoinRowFields(int index, const QString& text, QStringList& fields);
+
+    // --- Reading ------------------------------------------------------------
+    // Reads the open transfer document into result; false (with nothing
+    // handed over) when the file is damaged, newer or cannot be read.
+    bool ReadData(ReadResult& result);
+};

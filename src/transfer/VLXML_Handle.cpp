@@ -1,0 +1,112 @@
+#include "transfer/VLXML_Handle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/Application.h"
+#include "platform/Ui.h"
+#include "transfer/dm_XML.h"
+
+namespace {
+
+// Clears the read-only attribute, as saving over and reading a file
+// handed over from elsewhere needs.
+void MakeWritable(const QString& fileName) {
+    QFile file(fileName);
+    if (file.exists())
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+bool MakeFolder(const QString& folder) {
+    return folder.isEmpty() || QDir().mkpath(folder);
+}
+
+void RunOncePerTopLevelNode(const kvx::XmlDocument& document) {
+    for (kvx::XmlNode node = document.FirstChild(); node; node = node.NextSibling())
+        kvx::Application::ProcessMessages();
+}
+
+} // namespace
+
+kvx::XmlDocument& TVLXML_Handle::TransferDocument() {
+    return dm_XML()->xmldoc_ExportData;
+}
+
+QString TVLXML_Handle::GetEmptyDocumentText() {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                          "<!-- Dies ist eine automatisch erstellte Datei - Bitte nicht aendern -->\n"
+                          "<Header xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xsi:noNamespaceSchemaLocation=\"wagenstand.xsd\">\n"
+                          "</Header>\n");
+}
+
+bool TVLXML_Handle::PrepareDocument(kvx::XmlDocument& document) {
+    return true;
+}
+
+bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& fileName) {
+    MakeWritable(fileName);
+    if (!PrepareDocument(document))
+        return false;
+    document = kvx::XmlDocument();
+    if (!QFileInfo::exists(fileName))
+        return true;
+    kvx::Application::ProcessMessages();
+    QString error;
+    kvx::XmlDocument loaded;
+    if (!loaded.LoadFile(fileName, &error)) {
+        kvx::ui().Information(error);
+        return false;
+    }
+    document = std::move(loaded);
+    kvx::Application::ProcessMessages();
+    RunOncePerTopLevelNode(document);
+    return true;
+}
+
+bool TVLXML_Handle::CreateDocument(kvx::XmlDocument& document, const QString& fileName,
+                                   const QString& folder) {
+    MakeWritable(fileName);
+    if (!PrepareDocument(document))
+        return false;
+    if (!MakeFolder(folder))
+        return false;
+    // The empty document built node by node: the same as
+    // GetEmptyDocumentText, without the white space that would keep the
+    // saved file from being laid out one element per line.
+    kvx::XmlDocument empty = kvx::XmlDocument::Create(QStringLiteral("Header"), kvx::XmlEncoding::Latin1);
+    if (empty.IsNull())
+        return false;
+    empty.AddComment(QStringLiteral(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern "));
+    empty.SetSchemaLocation(QStringLiteral("wagenstand.xsd"));
+    document = std::move(empty);
+    RunOncePerTopLevelNode(document);
+    return true;
+}
+
+kvx::XmlNode TVLXML_Handle::GetStructureNode(int n) {
+    kvx::XmlNode root = TransferDocument().Root();
+    if (root.IsNull())
+        return {};
+    const QString name = QStringLiteral("STRUCTUREDATEN_") + QString::number(n);
+    for (kvx::XmlNode child = root.FirstChild(); child; child = child.NextSibling()) {
+        kvx::Application::ProcessMessages();
+        if (child.IsElement() && child.NameIs(name))
+            return child;
+    }
+    return root.AppendElement(name);
+}
+
+kvx::XmlNode TVLXML_Handle::AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text) {
+    return parent.AppendElement(name, text);
+}
+
+bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName) {
+    if (!MakeFolder(folder))
+        return false;
+    kvx::XmlSaveOptions options;
+    options.indentString = "\t";
+    options.crlf = true;
+    return TransferDocument().SaveFile(fileName, options);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/XmlDocument.h"
+
+// The document operations that the transfer-file writer and reader share,
+// on the transfer document of the XML data module.
+//
+// A save never touches the target file before the whole document is ready:
+// CreateDocument only prepares the document in memory, and SaveDocument
+// writes a new file beside the target and renames it over it. A failed save
+// leaves the old file whole.
+class TVLXML_Handle {
+public:
+    TVLXML_Handle() = default;
+    virtual ~TVLXML_Handle() = default;
+    TVLXML_Handle(const TVLXML_Handle&) = delete;
+    TVLXML_Handle& operator=(const TVLXML_Handle&) = delete;
+
+    // Set by the reader when a car lacks its width index; reset per read.
+    bool MissingWidthIndex = false;
+
+    // The empty transfer document: declaration (ISO-8859-1), the comment,
+    // the root element Header with the schema location; four lines.
+    static QString GetEmptyDocumentText();
+
+    // Nothing to choose here (one XML library); true.
+    bool PrepareDocument(kvx::XmlDocument& document);
+    // Loads an existing file, after making it writable. A file that does not
+    // exist gives true and leaves the document empty (the read then fails).
+    // A damaged file shows the parser's message and gives false.
+    bool OpenDocument(kvx::XmlDocument& document, const QString& fileName);
+    // Makes the document the empty transfer document and creates the folder.
+    bool CreateDocument(kvx::XmlDocument& document, const QString& fileName, const QString& folder);
+    // The child STRUCTUREDATEN_<n> of the root, made when missing.
+    kvx::XmlNode GetStructureNode(int n);
+    // Appends a child element with the text (taken literally) and returns it.
+    kvx::XmlNode AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text);
+    // Writes the transfer document whole or not at all.
+    bool SaveDocument(const QString& folder, const QString& fileName);
+
+protected:
+    kvx::XmlDocument& TransferDocument();
+};

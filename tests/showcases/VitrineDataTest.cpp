@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+#include "settings/VLErrorManagement.h"
+#include "showcases/VLClassVitrineData.h"
+
+namespace {
+
+using kvxtest::SandboxTest;
+
+class VitrineDataTest : public SandboxTest {
+protected:
+    void TearDown() override {
+        VitrineList.clear();
+        VLClassVitrineData::ReleaseTables();
+        VLErrorManagement::ReleaseInstance();
+    }
+    QString VitrinesFolder() const { return sandbox.TempFolder() + "VOD_TMP/Vitrines/"; }
+    // The train-count table with the rows 1=300, 2=420, 3=540.
+    void WriteSmallTable() {
+        QDir().mkpath(VitrinesFolder());
+        kvx::TextFile::WriteBytes(VitrinesFolder() + "TableOfVitrineDimensions.INI",
+                                  "[WIDTH_1065]\r\n1=300\r\n2=420\r\n3=540\r\n");
+    }
+    // The showcase tables of our graphic library, as it is unpacked.
+    void InstallLibraryTables() {
+        QDir().mkpath(VitrinesFolder());
+        const QString source = KORVANEX_SOURCE_DIR "/resources/library/Vitrines/";
+        for (const QString& name : QDir(source).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source + name, VitrinesFolder() + name));
+    }
+    QStringList LogLines() const {
+        VLErrorManagement* log = VLErrorManagement::Instance();
+        return log ? log->Lines() : QStringList();
+    }
+};
+
+} // namespace
+
+TEST_F(VitrineDataTest, NameIsTrimmedAndEmptyGivesAGuid) {
+    EXPECT_EQ(VLClassVitrineData("  Vitrine Nord  ").VitrineName, "Vitrine Nord");
+    const QString guid = VLClassVitrineData("   ").VitrineName;
+    EXPECT_EQ(guid.size(), 38);
+    EXPECT_TRUE(guid.startsWith('{') && guid.endsWith('}'));
+    const VLClassVitrineData fresh("V");
+    EXPECT_EQ(fresh.Language, "DE");
+    EXPECT_EQ(fresh.VitrineStyle, 0);
+    EXPECT_EQ(fresh.getVitrineStyleName(), "Einfachvitrine");
+}
+
+TEST_F(VitrineDataTest, SettersAndTheirWarnings) {
+    VLClassVitrineData v("Vitrine");
+    v.SetPaperWidth(1200);
+    EXPECT_EQ(v.PaperWidth, 1065);
+    v.SetPaperWidth(1065);
+    EXPECT_EQ(v.PaperWidth, 1065);
+    v.SetPaperHeight(1500);
+    EXPECT_EQ(v.PaperHeight, 1500);
+
+    struct WidthCase {
+        int value, stored;
+        bool ok;
+    };
+    for (const WidthCase& c :
+         {WidthCase{1, 1, true}, WidthCase{5, 5, true}, WidthCase{0, 2, false}, WidthCase{6, 2, false}}) {
+        Ui().Clear();
+        EXPECT_EQ(v.SetPositionLineWidth(c.value), c.ok);
+        EXPECT_EQ(v.PositionLineWidth, c.stored);
+        EXPECT_EQ(Ui().BoxLog(),
+                  c.ok ? QStringList()
+                       : QStringList({"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen"}));
+    }
+
+    Ui().Clear();
+    EXPECT_TRUE(v.SetPositionLineColor("clNavy"));
+    EXPECT_EQ(v.getPositionLineColorString(), "clNavy");
+    EXPECT_FALSE(v.SetPositionLineColor("clBlack"));
+    EXPECT_EQ(v.getPositionLineColorString(), "clRed");
+    EXPECT_EQ(Ui().BoxLog(), QStringList({"Warning/Ok: Die Farbe ist unbekannt [clBlack]"}));
+    EXPECT_TRUE(v.SetPositionLineColor("$00FF8040"));
+    EXPECT_EQ(v.getPositionLineColorString(), "$00FF8040");
+    EXPECT_TRUE(v.SetPositionLineColor("255"));
+    EXPECT_EQ(v.getPositionLineColorString(), "clRed");
+    // No colour at all: the colour stays, the failure is logged, no box.
+    Ui().Clear();
+    EXPECT_FALSE(v.SetPositionLineColor("rötlich"));
+    EXPECT_EQ(v.getPositionLineColorString(), "clRed");
+    EXPECT_TRUE(Ui().Boxes().empty());
+    EXPECT_TRUE(LogLines().join('\n').contains("VLClassVitrineData::SetPositionLineColor"));
+
+    for (const auto& [name, style] : {std::pair{"Vierfachvitrine", 4},
+                                      {"Doppelvitrine", 2},
+                                      {"Doppel", 1},
+                                      {"", 1},
+                                      {"doppelvitrine", 1}}) {
+        v.SetVitrineStyle(name);
+        EXPECT_EQ(v.VitrineStyle, style) << name;
+    }
+    v.setVitrineStyle(7);
+    EXPECT_EQ(v.getVitrineStyleName(), "Einfachvitrine");
+
+    Ui().Clear();
+    EXPECT_FALSE(v.RenameVitrineTypeName("  Ab  "));
+    EXPECT_EQ(v.VitrineName, "Vitrine");
+    EXPECT_EQ(Ui().BoxLog(), QStringList({"Warning/Ok: Der Vitrinenname muss min. 5 Zeichen lang sein"}));
+    EXPECT_TRUE(v.RenameVitrineTypeName(" Abcde "));
+    EXPECT_EQ(v.VitrineName, "Abcde");
+}
+
+TEST_F(VitrineDataTest, CalculateHeightExamples) {
+    VLClassVitrineData v("Vitrine");
+    EXPECT_EQ(v.CalculateHeight(960, 1050), 923);
+    EXPECT_EQ(v.CalculateHeight(1050, 1050), 1014);
+    EXPECT_EQ(v.CalculateHeight(1350, 1050), 1318);
+    EXPECT_EQ(v.CalculateHeight(1065, 1065), 1015);
+    EXPECT_EQ(v.CalculateHeight(1000, 0), 0);
+    EXPECT_EQ(v.getVitrineWidth(), 1065);
+}
+
+TEST_F(VitrineDataTest, TrainCountTableLookup) {
+    WriteSmallTable();
+    VLClassVitrineData v("Vitrine");
+    struct Case {
+        int height, count;
+    };
+    for (const Case& c :
+         {Case{500, 2}, Case{420, 2}, Case{100, 1}, Case{600, -1}, Case{0, 1}, Case{540, -1}, Case{539, 2}}) {
+        EXPECT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(c.height), c.count) << c.height;
+    }
+    // A print size never set looks up height 0.
+    EXPECT_EQ(v.getPrintMaxTrainCount(), 1);
+    EXPECT_EQ(v.getPrintMaxTrainCountString(), "1");
+}
+
+TEST_F(VitrineDataTest, PerPageCapForAllButTheSingleShowcase) {
+    QDir().mkpath(VitrinesFolder());
+    QString table = "[WIDTH_1065]\r\n";
+    for (int n = 1; n <= 8; ++n)
+        table += QString("%1=%2\r\n").arg(n).arg(100 * n);
+    kvx::TextFile::WriteBytes(VitrinesFolder() + "TableOfVitrineDimensions.INI", table.toLatin1());
+    VLClassVitrineData v("Vitrine");
+    v.SetPrintWidth(1065);
+    v.SetPrintHeight(700); // 650 at the poster width: 6 trains
+    ASSERT_EQ(v.getPrintMaxTrainCount(), 6);
+    struct Case {
+        int style, cap, expected;
+    };
+    for (const Case& c : {Case{1, 4, 6}, Case{2, 4, 4}, Case{2, 0, 6}, Case{2, 8, 6}, Case{3, 6, 6}}) {
+        v.setVitrineStyle(c.style);
+        v.MaxTrainCountPerPage = c.cap;
+        EXPECT_EQ(v.getMaxTrainCount(), c.expected) << "style " << c.style << " cap " << c.cap;
+    }
+}
+
+TEST_F(VitrineDataTest, BadTableValueGivesMinusOneAndALogEntry) {
+    QDir().mkpath(VitrinesFolder());
+    kvx::TextFile::WriteBytes(VitrinesFolder() + "TableOfVitrineDimensions.INI",
+                              "[WIDTH_1065]\r\n1=300\r\n2=viel\r\n");
+    VLClassVitrineData v("Vitrine");
+    EXPECT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(400), -1);
+    EXPECT_TRUE(LogLines().join('\n').contains("getMaxTrainCountFromHeightAndWidth1065"));
+}
+
+// Without the unpacked library the lists stay empty, the counts are -1, and
+// each table reader logs the missing folder once.
+TEST_F(VitrineDataTest, MissingLibraryFolder) {
+    VLClassVitrineData v("Vitrine");
+    EXPECT_TRUE(v.GetDimensionsOfPrintWidth().isEmpty());
+    EXPECT_TRUE(v.GetDimensionsOfPrintHeight("1050").isEmpty());
+    EXPECT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(500), -1);
+    EXPECT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(100), -1);
+    EXPECT_EQ(LogLines().join('\n').count("Verzeichnis ist nicht vorhanden ["), 2);
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+// Our library's tables: print widths and heights, and a train count for
+// every offered showcase type.
+TEST_F(VitrineDataTest, LibraryTablesServeEveryOfferedType) {
+    InstallLibraryTables();
+    VLClassVitrineData v("Vitrine");
+    EXPECT_EQ(v.GetDimensionsOfPrintWidth(), QStringList({"1050", "840", "700"}));
+    EXPECT_EQ(v.GetDimensionsOfPrintHeight("1050"), QStringList({"960", "1050", "1350", "1690", "2000"}));
+    EXPECT_EQ(v.GetDimensionsOfPrintHeight("999"), QStringList());
+    EXPECT_EQ(v.getWidth1065Table().first(), "1=300");
+    EXPECT_FALSE(v.getDimensionsOfWidth("WIDTH_840").isEmpty());
+
+    kvx::IniFile types(VitrinesFolder() + "Vitrines.INI");
+    const QStringList keys = types.ReadSection("ACTIVE_VITRINES");
+    ASSERT_GE(keys.size(), 4);
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString type = types.ReadString("ACTIVE_VITRINES", QString::number(i));
+        SCOPED_TRACE(type.toStdString());
+        ASSERT_TRUE(types.SectionExists(type));
+        VLClassVitrineData showcase(type);
+        const QString style = types.ReadString(type, "style", "Einfachvitrine");
+        showcase.SetVitrineStyle(style);
+        EXPECT_EQ(showcase.getVitrineStyleName(), style) << "a known style name";
+        EXPECT_TRUE(showcase.SetPositionLineWidth(types.ReadInteger(type, "line_with", 2)));
+        EXPECT_TRUE(showcase.SetPositionLineColor(types.ReadString(type, "line_color", "clRed")));
+        showcase.SetPrintHeight(types.ReadInteger(type, "heigh", 960));
+        showcase.SetPrintWidth(types.ReadInteger(type, "width", 1050));
+        EXPECT_TRUE(v.GetDimensionsOfPrintHeight(showcase.getPrintWidthString())
+                        .contains(showcase.getPrintHeightString()))
+            << "the type's size is offered in the print table";
+        EXPECT_GT(showcase.getPrintMaxTrainCount(), 0);
+    }
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(VitrineDataTest, ShowcaseListKeepsNamesUnique) {
+    VLClassVitrineData a("Vitrine A"), b("Vitrine A"), c("vitrine a");
+    a.AddToVitrineList();
+    b.AddToVitrineList();
+    c.AddToVitrineList();
+    EXPECT_EQ(VitrineList.size(), 2);
+    EXPECT_EQ(VLClassVitrineData::getVitrineByName("Vitrine A"), &a);
+    EXPECT_EQ(VLClassVitrineData::getVitrineByName("vitrine a"), &c);
+    EXPECT_EQ(VLClassVitrineData::getVitrineByName("Vitrine"), nullptr);
+    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList({"Vitrine A", "vitrine a"}));
+    VLClassVitrineData::RemoveFromVitrineList(&a);
+    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList({"vitrine a"}));
+    VLClassVitrineData::InitVitrineList();
+    EXPECT_TRUE(VitrineList.isEmpty());
+}
+
+TEST_F(VitrineDataTest, TrackListOfTheCollectiveShowcase) {
+    VLClassVitrineData v(VLClassVitrineData::CollectiveVitrineName);
+    struct Case {
+        QString aux;
+        QStringList parts;
+    };
+    for (const Case& c : {Case{"1,2,", {"1", "2", ""}}, Case{"1,2,5,", {"1", "2", "5", ""}}, Case{"", {}},
+                          Case{"1%2i3", {"1", "2", "3"}}}) {
+        v.AUX = c.aux;
+        EXPECT_EQ(v.getTrackList(), c.parts) << c.aux.toStdString();
+    }
+}

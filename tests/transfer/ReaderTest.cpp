@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "TransferTestSupport.h"
+#include "poster/VLEPS.h"
+
+namespace {
+
+using kvxtest::TransferTest;
+
+const QString kLoadFailed = QStringLiteral("Error/Ok: Laden der XML-Daten fehlgeschlagen !");
+const QString kTooNew = QStringLiteral(
+    "Error/Ok: Die Datei benötigt eine aktuellere Version des KVX um bearbeitet werden zu können !");
+
+// One train with a car, as the reader finds it in a file.
+QString Train(const QString& fields, const QString& items = QString()) {
+    return QStringLiteral("<TRAIN>") + fields + items + QStringLiteral("</TRAIN>");
+}
+
+QString Waggon(const QString& extra) {
+    return QStringLiteral("<WAGGON><IsWaggon>true</IsWaggon><No>5</No><Type>2</Type><Length>2</Length>"
+                          "<GridCol>7</GridCol><GridRow>2</GridRow><TrainLimit><From>Samstag</From>"
+                          "<AndOr>und</AndOr><To>Sonntag</To><Placeholder/><UseLimitation>-1</UseLimitation>"
+                          "</TrainLimit>") +
+           extra + QStringLiteral("</WAGGON>");
+}
+
+class ReaderTest : public TransferTest {
+protected:
+    // A transfer file around the children of STRUCTUREDATEN_0.
+    QString WriteTransferFile(const QString& structure, const QString& name = QStringLiteral("in.xml")) {
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                            "<Header><STRUCTUREDATEN_0>") +
+                             structure + QStringLiteral("</STRUCTUREDATEN_0></Header>\n");
+        return sandbox.WriteFile(name, text.toLatin1());
+    }
+    // A document that a failed open must leave as it was.
+    void BuildOpenDocument() {
+        BuildRichDocument();
+        before_ = DumpDocument();
+    }
+    void ExpectDocumentUnchanged() { EXPECT_EQ(DumpDocument(), before_); }
+
+    TVLTrain* FirstTrain() const {
+        for (const auto& track : *TVLDataToGrid::Instance()->Tracks) {
+            if (!track->Trains.empty())
+                return track->Trains.front().get();
+        }
+        return nullptr;
+    }
+
+    QStringList before_;
+};
+
+} // namespace
+
+// Version cases: the boxes in order, the split of joined fields below
+// 1.3.4.2, and whether the document is replaced.
+TEST_F(ReaderTest, VersionTable) {
+    const QString joined = Train("<Type>ICE 123/IC 456</Type><No></No><LH></LH><Time>12.30</Time>");
+    struct Case {
+        const char* name;
+        QString version; // the Version element, or none
+        bool opens;
+        QStringList boxes;
+        QString type, no, no2;
+    };
+    const Case cases[] = {
+        {"old file: joined fields split", "<Version>1.3.4.1</Version>", true, {}, "ICE IC", "123", "IC 456"},
+        {"equal to 1.3.4.2: texts kept", "<Version>1.3.4.2</Version>", true, {}, "ICE 123/IC 456", "", ""},
+        {"older 2.x program", "<Version>2.6.0.2</Version>", true, {}, "ICE 123/IC 456", "", ""},
+        {"this program",
+         "<Version>" + kvx::Environment::ProgramVersion() + "</Version>",
+         true,
+         {},
+         "ICE 123/IC 456",
+         "",
+         ""},
+        {"missing: read as current", "", true, {}, "ICE 123/IC 456", "", ""},
+        {"newer: refused", "<Version>3.0.0.2</Version>", false, {kTooNew, kLoadFailed}},
+        {"much newer: refused", "<Version>12.0.0.0</Version>", false, {kTooNew, kLoadFailed}},
+        {"empty: fails", "<Version></Version>", false, {kLoadFailed}},
+        {"three parts",
+         "<Version>1.2.3</Version>",
+         false,
+         {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0060)!\nFalsches Format.",
+          "Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0060)!\nFalsches Format.", kTooNew,
+          kLoadFailed}},
+        {"empty part",
+         "<Version>1..2.3</Version>",
+         false,
+         {"Error/Ok: Fehler beim Vergleichen von 2 Versionsnummern (VL-0059)!",
+          "Error/Ok: Fehler beim Vergleichen der Versionsnummern (VL-0059)!", kTooNew, kLoadFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDocument();
+        BuildOpenDocument();
+        Ui().Clear();
+        const QString file = WriteTransferFile(c.version + "<TRACK><No>Gleis 1</No>" + joined + "</TRACK>");
+        EXPECT_EQ(OpenDocument(file), c.opens);
+        EXPECT_EQ(Ui().BoxLog(), c.boxes);
+        if (!c.opens) {
+            ExpectDocumentUnchanged();
+            continue;
+        }
+        const TVLTrain* train = FirstTrain();
+        ASSERT_NE(train, nullptr);
+        EXPECT_EQ(train->Type, c.type);
+        EXPECT_EQ(train->No, c.no);
+        EXPECT_EQ(train->No2, c.no2);
+    }
+}
+
+// The split of joined categories and numbers of old files, field by field.
+TEST_F(ReaderTest, OldFileSplitTable) {
+    struct Case {
+        QString type, no, lh;
+        QStringList expected; // Type No Type2 No2 Type3 No3 Type4 No4 LH
+    };
+    const Case cases[] = {
+        {"ICE 123/IC 456", "", "", {"ICE IC", "123", "", "IC 456", "", "", "", "", ""}},
+        {"ICE", "123", "", {"ICE", "123", "", "", "", "", "", "", ""}},
+        {"ICE 123", "IC 456", "", {"ICE", "123", "IC", "456", "", "", "", "", ""}},
+        // The rest of No takes the third number; the category of LH goes into the
+        // fourth pair, the first one free.
+        {"ICE 123", "IC 456/789", "EC 7", {"ICE", "123", "IC", "456", "", "789", "EC", "7", "EC 7"}},
+        {"", "", "77", {"", "77", "", "", "", "", "", "", "77"}},
+        {"RE 1", "", "4711", {"RE", "1", "", "4711", "", "", "", "", "4711"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString() + " | " + c.no.toStdString() + " | " + c.lh.toStdString());
+        ClearDocument();
+        const QString file = WriteTransferFile(
+            "<Version>1.3.4.1</Version><TRACK><No>Gleis 1</No>" +
+            Train("<Type>" + c.type + "</Type><No>" + c.no + "</No><LH>" + c.lh + "</LH>") + "</TRACK>");
+        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join('\n').toStdString();
+        const TVLTrain* t = FirstTrain();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(QStringList({t->Type, t->No, t->Type2, t->No2, t->Type3, t->No3, t->Type4, t->No4, t->LH}),
+                  c.expected);
+    }
+}
+
+// A damaged file gives its message and leaves the open document as it was:
+// nothing read is handed over.
+TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QStringList boxes; // after an optional parser box
+        bool parserBox;
+    };
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Header><STRUCTUREDATEN_0>";
+    const QByteArray tail = "</STRUCTUREDATEN_0></Header>";
+    const QByteArray showcase = "<Showcase><StationName>Neu</StationName>";
+    const Case cases[] = {
+        {"not well-formed", head + "<TRACK><No>Gleis 1</No></TRAC>" + tail, {kLoadFailed}, true},
+        {"empty file", "", {kLoadFailed}, true},
+        {"no STRUCTUREDATEN_0", "<?xml version=\"1.0\"?><Header><TRACK/></Header>", {kLoadFailed}, false},
+        {"bad number in a showcase",
+         head +
+             "<TRACK><No>Gleis 1</No></TRACK><ShowcaseNew><ShowcaseNewRows>"
+             "<VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight>"
+             "</ShowcaseNewRows></ShowcaseNew>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"bad number in a showcase row",
+         head + showcase +
+             "<ShowcaseRows><Gleis>1</Gleis><PaperFormat_Height>8,4,1</PaperFormat_Height>"
+             "</ShowcaseRows></Showcase>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"empty number in a showcase row",
+         head + showcase + "<ShowcaseRows><ShowCaseType></ShowCaseType></ShowcaseRows></Showcase>" + tail,
+         {kLoadFailed},
+         false},
+        {"bad number in a car",
+         head + "<TRACK><TRAIN>" + Waggon("<WaggonAlign>x</WaggonAlign>").toLatin1() + "</TRAIN></TRACK>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"bad flag in a car",
+         head +
+             "<TRACK><TRAIN><WAGGON><TrainLimit><UseLimitation>vielleicht</UseLimitation>"
+             "</TrainLimit></WAGGON></TRAIN></TRACK>" +
+             tail,
+         {kLoadFailed},
+         false},
+        {"empty GrafikBiblio", head + "<GrafikBiblio></GrafikBiblio>" + tail, {kLoadFailed}, false},
+        {"missing file", QByteArray(), {kLoadFailed}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDocument();
+        BuildOpenDocument();
+        Ui().Clear();
+        QFile::remove(Path("BACKUP_damaged.xml"));
+        QString file = Path("missing.xml");
+        if (std::string(c.name) != "missing file")
+            file = sandbox.WriteFile("damaged.xml", c.content);
+        EXPECT_FALSE(OpenDocument(file));
+        QStringList boxes = Ui().BoxLog();
+        if (c.parserBox) {
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_TRUE(boxes.front().startsWith("Information/Ok: Die XML-Datei"))
+                << boxes.front().toStdString();
+            boxes.removeFirst();
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        ExpectDocumentUnchanged();
+        EXPECT_FALSE(QFileInfo::exists(Path("BACKUP_damaged.xml")));
+    }
+}
+
+TEST_F(ReaderTest, ReadOnlyFileOpensAndBecomesWritable) {
+    BuildRichDocument();
+    ASSERT_TRUE(SaveDocument(Path("ro.xml")));
+    QFile::setPermissions(Path("ro.xml"), QFileDevice::ReadOwner);
+    ClearDocument();
+    EXPECT_TRUE(OpenDocument(Path("ro.xml")));
+    EXPECT_TRUE(QFile::permissions(Path("ro.xml")) & QFileDevice::WriteOwner);
+}
+
+TEST_F(ReaderTest, TimesAreReadPadded) {
+    struct Case {
+        QString file, model;
+    };
+    const Case cases[] = {
+        {"7.5", "07.05"}, {"12.30", "12.30"}, {"99.99", ""}, {" 99.99 ", ""}, {"730", "0.730"}, {"", "0.0"},
+    };
+    for (const Case& c : cases) {
+        ClearDocument();
+        ASSERT_TRUE(
+            OpenDocument(WriteTransferFile("<TRACK>" + Train("<Time>" + c.file + "</Time>") + "</TRACK>")));
+        EXPECT_EQ(FirstTrain()->Time, c.model) << c.file.toStdString();
+    }
+    ClearDocument();
+    ASSERT_TRUE(OpenDocument(WriteTransferFile("<TRACK>" + Train("<No>1</No>") + "</TRACK>")));
+    EXPECT_EQ(FirstTrain()->Time, "") << "no Time element";
+}
+
+// Cars of files without width variants: TGV cars get the narrow one.
+TEST_F(ReaderTest, MissingWidthIndexIsRepairedByTheTrainCategory) {
+    const VLConfigurationData* s = VLConfigurationData::Instance();
+    const QString file = WriteTransferFile(
+        "<TRACK>" + Train("<Type>TGV</Type>", Waggon("") + Waggon("<DiffWidthIndex>0</DiffWidthIndex>")) +
+        Train("<Type>ICE</Type>", Waggon("")) + "</TRACK>");
+    ASSERT_TRUE(OpenDocument(file));
+    const auto& trains = TVLDataToGrid::Instance()->Tracks->front()->Trains;
+    const TVLWaggon& tgvCar = *trains[0]->Waggons[0];
+    EXPECT_EQ(tgvCar.DiffWidthIndex, 1);
+    EXPECT_EQ(tgvCar.SizeWagonLongWidth, s->SIZE_Wagon_Long_WIDTH_1);
+    EXPECT_EQ(tgvCar.SizeWagonShortWidth, 0);
+    EXPECT_EQ(trains[0]->Waggons[1]->DiffWidthIndex, 0);
+    const TVLWaggon& iceCar = *trains[1]->Waggons[0];
+    EXPECT_EQ(iceCar.DiffWidthIndex, 0);
+    EXPECT_EQ(iceCar.SizeWagonLongWidth, s->SIZE_Wagon_Long_WIDTH);
+    // Weekdays keep two letters; "-1" is true.
+    EXPECT_EQ(tgvCar.TrainLimit.From, "Sa");
+    EXPECT_EQ(tgvCar.TrainLimit.To, "So");
+    EXPECT_TRUE(tgvCar.TrainLimit.UseLimitation);
+}
+
+TEST_F(ReaderTest, ElementFormsOfTheReader) {
+    const QString file = WriteTransferFile(
+        "<TRACK>" +
+        Train("", "<WAGGON><IsWaggon>False</IsWaggon></WAGGON><WAGGON><IsWaggon>false</IsWaggon></"
+                  "WAGGON><WAGGON/>") +
+        "</TRACK><Showcase><OrderOccasion/><ShowcaseRows><Gleis/><Material/><Language/><Order>x</Order>"
+        "<CompleteTrack> 1 </CompleteTrack></ShowcaseRows><ShowcaseRows/></Showcase>");
+    ASSERT_TRUE(OpenDocument(file));
+    const auto& items = FirstTrain()->Waggons;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[0]->IsWaggon) << "only \"false\" reads as false";
+    EXPECT_FALSE(items[1]->IsWaggon);
+    EXPECT_FALSE(items[2]->IsWaggon);
+    EXPECT_EQ(FirstTrain()->TrainBeginIndex, 7);
+    EXPECT_EQ(FirstTrain()->TrainAlignment, -1);
+    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->OrderOccasion, "Fahrplanwechsel");
+    ASSERT_EQ(header->Rows.size(), 2u);
+    const TVLShowCaseRows& row = *header->Rows[0];
+    EXPECT_EQ(row.Gleis, "");
+    EXPECT_EQ(row.Material, "BLF");
+    EXPECT_EQ(row.Language, "DE");
+    EXPECT_TRUE(row.Order);
+    EXPECT_TRUE(row.CompleteTrack);
+    EXPECT_EQ(header->Rows[1]->Material, "") << "missing element: empty";
+    EXPECT_FALSE(header->Rows[1]->Order);
+}
+
+// A file without showcases gets a "BACKUP_" copy beside it, replaced on
+// every open; the showcase list is emptied.
+TEST_F(ReaderTest, FileWithoutShowcasesGetsABackupCopy) {
+    BuildRichDocument();
+    const QString file =
+        WriteTransferFile("<Version>2.6.0.2</Version><TRACK><No>Gleis 7</No></TRACK>", "old.xml");
+    sandbox.WriteFile("BACKUP_old.xml", "an older copy");
+    ASSERT_TRUE(OpenDocument(file));
+    EXPECT_TRUE(VitrineList.isEmpty());
+    EXPECT_EQ(sandbox.ReadFile(Path("BACKUP_old.xml")), sandbox.ReadFile(file));
+}
+
+// Two showcases of one name both come back: the reader does not check names.
+TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
+    const QString file =
+        WriteTransferFile("<ShowcaseNew><ShowcaseNewRows><VitrineName>V1</VitrineName></ShowcaseNewRows>"
+                          "<ShowcaseNewRows><VitrineName>V1</VitrineName><PositionLineWidth>9</"
+                          "PositionLineWidth></ShowcaseNewRows>"
+                          "<ShowcaseNewRows><VitrineName></VitrineName></ShowcaseNewRows></ShowcaseNew>");
+    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_EQ(VitrineList.size(), 2);
+    EXPECT_EQ(VitrineList[1]->PositionLineWidth, 2);
+    EXPECT_EQ(Ui().BoxLog(), QStringList({"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen"}));
+}
+
+TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
+    TVLEPS::Instance()->LibraryVersion = QStringLiteral("2026.1");
+    ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2026.1</GrafikBiblio>")));
+    EXPECT_TRUE(Ui().Boxes().empty());
+    ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));
+    EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Aktuellste KVX-Bibliothek: [ 2026.1 ]",
+                                          "Information/Ok: Verwendete KVX-Bibliothek: [ 2019.4 ]"}));
+}

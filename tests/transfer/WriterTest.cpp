@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TransferTestSupport.h"
+#include "platform/XmlDocument.h"
+
+namespace {
+
+using kvxtest::TransferTest;
+
+class WriterTest : public TransferTest {
+protected:
+    // The saved file's STRUCTUREDATEN_0.
+    kvx::XmlNode Saved(const QString& name = QStringLiteral("w.xml")) {
+        EXPECT_TRUE(SaveDocument(Path(name))) << Ui().BoxLog().join('\n').toStdString();
+        EXPECT_TRUE(doc_.LoadFile(Path(name)));
+        return doc_.Root().ChildElement("STRUCTUREDATEN_0");
+    }
+    static QStringList ChildNames(kvx::XmlNode node) {
+        QStringList names;
+        for (kvx::XmlNode child : node.ChildElements())
+            names << child.Name();
+        return names;
+    }
+    static TVLTrack* AddTrack(const QString& no, const QString& row1) {
+        TVLTrack::Values v;
+        v.No = no;
+        v.Row1 = row1;
+        auto& tracks = *TVLDataToGrid::Instance()->Tracks;
+        tracks.insert(tracks.begin(), std::make_unique<TVLTrack>(v, TrainList()));
+        return tracks.front().get();
+    }
+    kvx::XmlDocument doc_;
+};
+
+} // namespace
+
+TEST_F(WriterTest, OnlyTheTrainStoreWritesTheVersionAlone) {
+    const kvx::XmlNode data = Saved();
+    EXPECT_EQ(ChildNames(data), QStringList({"Version"}));
+    EXPECT_EQ(data.ChildElement("Version").Text(), kvx::Environment::ProgramVersion());
+}
+
+TEST_F(WriterTest, ElementOrderOfEveryLevel) {
+    BuildRichDocument();
+    const kvx::XmlNode data = Saved();
+    EXPECT_EQ(ChildNames(data),
+              QStringList({"Version", "TRACK", "TRACK", "TRACK", "Showcase", "ShowcaseNew"}));
+    const kvx::XmlNode track = data.ChildElement("TRACK");
+    EXPECT_EQ(ChildNames(track),
+              QStringList({"Row1", "Row2", "No", "Annotation", "Reference", "TRAIN", "TRAIN"}));
+    const kvx::XmlNode train = track.ChildElement("TRAIN");
+    QStringList trainNames = ChildNames(train);
+    trainNames.removeAll("WAGGON");
+    EXPECT_EQ(trainNames, QStringList({"Time",
+                                       "Type",
+                                       "No",
+                                       "Name",
+                                       "Anno",
+                                       "AnnoRawData",
+                                       "Dest",
+                                       "DestVia",
+                                       "GridRow",
+                                       "TrainBeginIndex",
+                                       "LH",
+                                       "SecondDestination",
+                                       "ThirdFourthDestination",
+                                       "TrainTypeIndex",
+                                       "Type2",
+                                       "No2",
+                                       "Type3",
+                                       "No3",
+                                       "Type4",
+                                       "No4",
+                                       "TrainAlignment"}));
+    const kvx::XmlNode item = train.ChildElement("WAGGON");
+    EXPECT_EQ(ChildNames(item), QStringList({"IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio",
+                                             "DiffDest", "GridCol", "GridRow", "TrainLimit", "WaggonAlign",
+                                             "DiffWidthIndex", "ImageFile"}));
+    EXPECT_EQ(ChildNames(item.ChildElement("TrainLimit")),
+              QStringList({"From", "AndOr", "To", "Placeholder", "UseLimitation"}));
+    const kvx::XmlNode showcase = data.ChildElement("Showcase");
+    EXPECT_EQ(ChildNames(showcase).mid(0, 5), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
+                                                           "StationShortName", "OrderOccasion"}));
+    EXPECT_EQ(ChildNames(showcase.ChildElement("ShowcaseRows")),
+              QStringList({"Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height",
+                           "ShownPaperFormat_Width", "ShowCaseType", "CountTrackIndicator", "Material",
+                           "Order", "CompleteTrack", "Language", "Reprint"}));
+    const kvx::XmlNode showcases = data.ChildElement("ShowcaseNew");
+    EXPECT_EQ(ChildNames(showcases), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
+                                                  "ShowcaseNewRows", "ShowcaseNewRows", "ShowcaseNewRows"}));
+    EXPECT_EQ(
+        ChildNames(showcases.ChildElement("ShowcaseNewRows")),
+        QStringList({"VitrineTypeName", "VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth",
+                     "PositionLineColor", "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth",
+                     "PaperHeight", "PaperWidth", "Language", "AUX", "Track", "MaxTrainCountPerPage"}));
+}
+
+// Empty texts get their defaults in the file only; a train without time is
+// "99.99" in the file and keeps its empty time in the document.
+TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    renderer->OrderHeader = std::make_unique<TVLShowCase>();
+    TVLShowCaseRows::Create(*renderer->OrderHeader, TVLShowCaseRows::Values());
+    (new VLClassVitrineData(QStringLiteral("Vitrine A")))->AddToVitrineList();
+    TVLTrack* track = AddTrack("Gleis 3", QString());
+    TVLTrain::Values v;
+    v.Time = QStringLiteral("   ");
+    v.DestVia = QStringLiteral("A\nB");
+    track->Trains.push_back(std::make_unique<TVLTrain>(v, WaggonList()));
+    auto item = std::make_unique<TVLWaggon>(TVLWaggon::Values());
+    item->TrainLimit.From = QStringLiteral("<K");
+    track->Trains.front()->Waggons.push_back(std::move(item));
+
+    const kvx::XmlNode data = Saved();
+    const kvx::XmlNode train = data.ChildElement("TRACK").ChildElement("TRAIN");
+    EXPECT_EQ(train.ChildElement("Time").Text(), "99.99");
+    EXPECT_EQ(track->Trains.front()->Time, "   ") << "the document keeps its time";
+    EXPECT_EQ(train.ChildElement("DestVia").Text(), "A\r\nB\r\n");
+    const kvx::XmlNode limit = train.ChildElement("WAGGON").ChildElement("TrainLimit");
+    EXPECT_EQ(limit.ChildElement("From").Text(), "0");
+    EXPECT_EQ(limit.ChildElement("To").Text(), "0");
+    EXPECT_EQ(limit.ChildElement("UseLimitation").Text(), "false");
+    const kvx::XmlNode showcase = data.ChildElement("Showcase");
+    EXPECT_EQ(showcase.ChildElement("StationName").Text(), "Bahnhofsname");
+    EXPECT_EQ(showcase.ChildElement("OrderOccasion").Text(), "Fahrplanwechsel");
+    EXPECT_EQ(showcase.ChildElement("ShowcaseRows").ChildElement("Material").Text(), "BLF");
+    EXPECT_EQ(showcase.ChildElement("ShowcaseRows").ChildElement("Language").Text(), "DE");
+    EXPECT_EQ(data.ChildElement("ShowcaseNew").ChildElement("StationName").Text(), "Bahnhofsname");
+    EXPECT_TRUE(renderer->OrderHeader->StationName.isEmpty());
+    EXPECT_TRUE(renderer->OrderHeader->Rows.front()->Material.isEmpty());
+}
+
+TEST_F(WriterTest, NoHeaderNoShowcaseAndNoShowcasesNoShowcaseNew) {
+    AddTrack("Gleis 1", "a;b;");
+    const kvx::XmlNode data = Saved();
+    EXPECT_EQ(ChildNames(data), QStringList({"Version", "TRACK"}));
+    EXPECT_EQ(data.ChildElement("TRACK").ChildElement("Row1").Text(), "a;b;") << "no header, no refresh";
+}
+
+// With an order header, fields 1, 2 and 11 of every header line take the
+// station code, name and validity; the document keeps the refreshed line.
+TEST_F(WriterTest, HeaderLineRefresh) {
+    struct Case {
+        QString row1;
+        QString expected;
+    };
+    const QString twelve = ";f0;f1;f2;f3;f4;f5;f6;f7;f8;f9;f10;f11;";
+    const Case cases[] = {
+        {twelve, ";f0;KVX;Kvxstadt;f3;f4;f5;f6;f7;f8;f9;f10;01.01.2026 - 31.12.2026;"},
+        // Fewer than twelve fields: no validity is added.
+        {";f0;f1;f2;", ";f0;KVX;Kvxstadt;"},
+        // Without the leading ";": the first field stays.
+        {"f0;f1;f2;", ";f0;KVX;Kvxstadt;"},
+        // Blanks-only fields become empty; their blanks do not move on.
+        {";f0;   ;f2;f3;", ";f0;KVX;Kvxstadt;f3;"},
+        {"", ";"},
+        // Empty fields keep their places: nothing shifts into the station
+        // fields (the old refresh dropped the empty first field and wrote
+        // the code over the name).
+        {";;f1;f2;f3;", ";;KVX;Kvxstadt;f3;"},
+        {";;;;;;;;;;;;;", ";;KVX;Kvxstadt;;;;;;;;;01.01.2026 - 31.12.2026;"},
+        // Text after the last ";" is kept.
+        {";f0;f1;f2;tail", ";f0;KVX;Kvxstadt;tail;"},
+    };
+    TVLShowCase::Values h;
+    h.StationShortName = "KVX";
+    h.StationName = "Kvxstadt";
+    h.OrderRangeFrom = "01.01.2026";
+    h.OrderRangeTo = "31.12.2026";
+    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
+    for (const Case& c : cases) {
+        TVLTrack* track = AddTrack("Gleis 1", c.row1);
+        const kvx::XmlNode data = Saved();
+        EXPECT_EQ(data.ChildElement("TRACK").ChildElement("Row1").Text(), c.expected) << c.row1.toStdString();
+        EXPECT_EQ(track->Row1, c.expected);
+        // A second save leaves the line as it is.
+        EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), c.expected);
+        TVLDataToGrid::Instance()->Tracks->erase(TVLDataToGrid::Instance()->Tracks->begin());
+    }
+}
+
+TEST_F(WriterTest, SplitAndJoinOfTheSpecExample) {
+    QStringList fields;
+    TVLXML_Data::SplitRowFields(fields, ";X;;Y;");
+    EXPECT_EQ(fields, QStringList({"X", "", "Y"}));
+    EXPECT_EQ(TVLXML_Data::JoinRowFields(0, "ignored", fields), ";X;;Y;");
+    EXPECT_EQ(TVLXML_Data::JoinRowFields(5, "beyond", fields), ";X;;Y;");
+}
+
+// The file on disk stays as it was until the whole document is written: a
+// save that stops before (a failed write, a crash) leaves the old file
+// whole, and the new file replaces it in one step.
+TEST_F(WriterTest, TheOldFileStaysWholeUntilTheSave) {
+    BuildRichDocument();
+    const QString folder = Path("docs/");
+    const QString target = folder + "doc.xml";
+    ASSERT_TRUE(SaveDocument(target));
+    const QByteArray old = sandbox.ReadFile(target);
+    TVLDataToGrid::Instance()->Tracks->front()->No = "Gleis 99";
+    {
+        bool ok = false;
+        TVLXML_Data data(ok, target, folder, TVLDataToGrid::Instance()->Tracks.get());
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(sandbox.ReadFile(target) == old) << "written before Save";
+    }
+    EXPECT_TRUE(sandbox.ReadFile(target) == old) << "written without Save";
+    ASSERT_TRUE(SaveDocument(target));
+    EXPECT_TRUE(sandbox.ReadFile(target).contains("<No>Gleis 99</No>"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"doc.xml"})) << "no temporary file left";
+}
+
+TEST_F(WriterTest, SaveThatCannotWriteReportsFailure) {
+    sandbox.WriteFile("blocker", "a file where a folder should be");
+    bool ok = false;
+    TVLXML_Data data(ok, Path("blocker/doc.xml"), Path("blocker/"), TVLDataToGrid::Instance()->Tracks.get());
+    // The folder cannot be made: nothing to save into.
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Ui().BoxLog(), QStringList({"Error/Ok: Anlegen der XML-Daten fehlgeschlagen !"}));
+    EXPECT_EQ(sandbox.ReadFile(Path("blocker")), QByteArray("a file where a folder should be"));
+}
+
+TEST_F(WriterTest, SavingCreatesTheFolderPathAndReplacesAReadOnlyFile) {
+    AddTrack("Gleis 1", "");
+    EXPECT_TRUE(SaveDocument(Path("a/b/c/new.xml")));
+    EXPECT_TRUE(QFileInfo::exists(Path("a/b/c/new.xml")));
+
+    const QString target = Path("ro.xml");
+    sandbox.WriteFile("ro.xml", "old");
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    EXPECT_TRUE(SaveDocument(target));
+    EXPECT_TRUE(sandbox.ReadFile(target).startsWith("<?xml"));
+}
