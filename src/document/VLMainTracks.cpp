@@ -45,6 +45,17 @@ int TrackNumberOf(const QString& caption) {
     return kvx::Format::TryStrToInt(digits.trimmed(), number) ? number : 99999;
 }
 
+// Visits the pages from the last to the first and lets waiting events run
+// before each, as every long page step does; a page that went in the
+// meantime is skipped.
+template <class Visit> void ForEachPageFromLast(kvx::PageControl* pageControl, Visit visit) {
+    for (int i = pageControl->PageCount() - 1; i >= 0; --i) {
+        kvx::Application::ProcessMessages();
+        if (i < pageControl->PageCount())
+            visit(i);
+    }
+}
+
 } // namespace
 
 TVLTrack* TVLMain::ActiveTrack(kvx::PageControl* pageControl) const {
@@ -203,10 +214,7 @@ bool TVLMain::ClearPages(kvx::PageControl* pageControl) {
         if (!pageControl)
             return false;
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        for (int i = pageControl->PageCount() - 1; i >= 0; --i) {
-            kvx::Application::ProcessMessages();
-            if (i >= pageControl->PageCount())
-                continue;
+        ForEachPageFromLast(pageControl, [&](int i) {
             // No track may keep a grid that goes with its page.
             if (kvx::StringGrid* grid = pageControl->Grid(i)) {
                 if (renderer->Tracks) {
@@ -219,7 +227,7 @@ bool TVLMain::ClearPages(kvx::PageControl* pageControl) {
                     renderer->TrainStore->Grid = nullptr;
             }
             pageControl->DeletePage(i);
-        }
+        });
         return true;
     } catch (const std::exception&) {
         return false;
@@ -269,27 +277,22 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
         if (!pageControl)
             return false;
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        for (int i = pageControl->PageCount() - 1; i >= 0; --i) {
-            kvx::Application::ProcessMessages();
-            if (i >= pageControl->PageCount())
-                continue;
+        ForEachPageFromLast(pageControl, [&](int i) {
             const QString caption = pageControl->Caption(i);
-            if (caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher"))
-                continue;
-            if (!renderer->Tracks)
-                break;
+            if (caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher") ||
+                !renderer->Tracks)
+                return;
             TrackList& tracks = *renderer->Tracks;
-            for (auto it = tracks.begin(); it != tracks.end(); ++it) {
-                kvx::Application::ProcessMessages();
-                if ((*it)->No != caption || !(*it)->Trains.empty() || it->get() == renderer->TrainStore)
-                    continue;
-                tracks.erase(it);
-                pageControl->DeletePage(i);
-                pageControl->SetActivePageIndex(0);
-                pageControl->update();
-                break;
-            }
-        }
+            const auto empty = std::find_if(tracks.begin(), tracks.end(), [&](const auto& track) {
+                return track->No == caption && track->Trains.empty() && track.get() != renderer->TrainStore;
+            });
+            if (empty == tracks.end())
+                return;
+            tracks.erase(empty);
+            pageControl->DeletePage(i);
+            pageControl->SetActivePageIndex(0);
+            pageControl->update();
+        });
         return true;
     } catch (const std::exception&) {
         kvx::ui().Error(QStringLiteral("Fehler beim Löschen von leeren Gleisen."));
