@@ -613,7 +613,7 @@ void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::P
         // blocks; comparing the texts of neighbouring cells would take two
         // cars that read alike (no numbers, no pictograms) for one.
         col = grid->BaseCell(col, row).x();
-        kvx::PageControl* pages = pageControl ? pageControl : controller->PageControl();
+        kvx::PageControl* pages = pageControl ? pageControl : controller->TrackPageControl();
         if (!pages || pages->ActivePageIndex() < 0 || !Tracks)
             return;
         const QString caption = pages->Caption(pages->ActivePageIndex()).trimmed();

@@ -84,8 +84,8 @@ QString TVLMain::SymbolLetterOf(const QString& name) {
     }
 }
 
-kvx::PageControl* TVLMain::PageControl() const {
-    return MainWindow ? MainWindow->PageControl() : nullptr;
+kvx::PageControl* TVLMain::TrackPageControl() const {
+    return MainWindow ? MainWindow->TrackPageControl() : nullptr;
 }
 
 // The grids draw with QFont on the screen, so measuring with the same font

@@ -130,7 +130,7 @@ public:
     // The main window, set by it at start (not owned); null without one.
     TVLMainWindowLink* MainWindow = nullptr;
     // The main window's page control, or null.
-    kvx::PageControl* PageControl() const;
+    kvx::PageControl* TrackPageControl() const;
 
     // Copies of the header texts of the train whose name-and-remarks or
     // destination block was copied or cut last; never holds items.

@@ -16,7 +16,7 @@ public:
     virtual ~TVLMainWindowLink() = default;
 
     // The page control that holds the track pages.
-    virtual kvx::PageControl* PageControl() const = 0;
+    virtual kvx::PageControl* TrackPageControl() const = 0;
     // Binds the grid's events to the window's grid handlers and gives it the
     // window's grid context menu; called for every new track page.
     virtual void BindGridEvents(kvx::StringGridView* view) = 0;

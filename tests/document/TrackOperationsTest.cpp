@@ -16,7 +16,7 @@ using kvxtest::Train;
 // A main window that records what the controller asks of it.
 class RecordingWindow : public TVLMainWindowLink {
 public:
-    kvx::PageControl* PageControl() const override { return pages; }
+    kvx::PageControl* TrackPageControl() const override { return pages; }
     void BindGridEvents(kvx::StringGridView*) override { ++bound; }
     void ShowStatusText(const QString& text) override { status = text; }
     void SetLargeToolBar(bool large) override { toolBar.append(large); }
