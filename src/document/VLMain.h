@@ -3,6 +3,13 @@
 #include <QChar>
 #include <QString>
 
+#include <vector>
+
+class TVLTrack;
+namespace kvx {
+class PageControl;
+}
+
 // The document controller: one per process, made on first use and never
 // destroyed. The settings, the dialogs and the renderer reach it through
 // Instance().
@@ -41,6 +48,15 @@ public:
     // list counts it (the default sorting at 0).
     int lastsort = 0;
     void SetLastSortIndex(int index) { lastsort = index; }
+
+    // --- Poster printing (VLMainPrint.cpp) -----------------------------------
+    // Gives every formation item of the tracks to print a new car-symbol
+    // container and frees the old ones of all tracks (the train store's
+    // excepted). The tracks to print: those of the list (collective poster)
+    // or the track of the active page. False without an active page or
+    // after a failure.
+    bool PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
+                               const std::vector<TVLTrack*>* trackList);
 
 private:
     TVLMain() = default;
