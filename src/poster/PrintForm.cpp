@@ -130,7 +130,8 @@ void TPrintForm::BuildHeaderBand() {
 
     QRLabel1 = MakeLabel(b, QStringLiteral("QRLabel1"), 0, 38.2, kTitleFont, 72,
                          QStringLiteral("Wagenreihungsplan"));
-    QRLabel16 = MakeLabel(b, QStringLiteral("QRLabel16"), 222.8, 37.9, kTitleFont, 72, QString(), true);
+    QRLabel16 =
+        MakeLabel(b, QStringLiteral("QRLabel16"), kTrackLabelLeft, 37.9, kTitleFont, 72, QString(), true);
     qrErstellDatum = MakeLabel(b, QStringLiteral("qrErstellDatum"), 545.0, 49.1, kPosterFont, 40, QString());
     qrErstellDatum->SetTransparent(false);
     qriLogo = b->Add<kvx::ReportImage>(QStringLiteral("qriLogo"));
@@ -147,14 +148,15 @@ void TPrintForm::BuildHeaderBand() {
     };
     qrlEnglish1 =
         language(QStringLiteral("qrlEnglish1"), 0, 71.4, QStringLiteral("Coach sequence indicator"), false);
-    qrlEnglish2 = language(QStringLiteral("qrlEnglish2"), 146.7, 71.7, QStringLiteral("Platform"), true);
+    qrlEnglish2 =
+        language(QStringLiteral("qrlEnglish2"), kEnglish2Left, 71.7, QStringLiteral("Platform"), true);
     qrlSeperator = language(QStringLiteral("qrlSeperator"), 218.4, 70.3, QStringLiteral("/"), true);
     qrlFrench1 = language(QStringLiteral("qrlFrench1"), 229.3, 71.7,
                           QStringLiteral("Diagramm de composition des trains"), false);
     qrlFrench2 = language(QStringLiteral("qrlFrench2"), 438.0, 71.7, QStringLiteral("Voie"), true);
     qrlFrench3 = language(QStringLiteral("qrlFrench3"), 0, 71.7,
                           QStringLiteral("Diagramm de composition des trains"), false);
-    qrlFrench4 = language(QStringLiteral("qrlFrench4"), 209.0, 71.7, QStringLiteral("Voie"), true);
+    qrlFrench4 = language(QStringLiteral("qrlFrench4"), kFrench4Left, 71.7, QStringLiteral("Voie"), true);
     seperatorLeft_ = qrlSeperator->Left();
     french1Left_ = qrlFrench1->Left();
     french2Left_ = qrlFrench2->Left();

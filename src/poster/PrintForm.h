@@ -188,6 +188,10 @@ private:
     void BuildLegendBand();
     // The header labels of the other languages for a track name.
     void SetTrackLanguageLabels(const QString& trackName);
+    // Moves a header text right of the one before it when that one runs
+    // into it.
+    void KeepHeaderLabelsApart();
+    static constexpr double kTrackLabelLeft = 222.8, kEnglish2Left = 146.7, kFrench4Left = 209.0;
     // A destination text by the mark rule: the printed text and the glyph
     // with its vertical offset (report pixels) when the text holds a mark.
     struct MarkedText {

@@ -2,6 +2,8 @@
 // every track block, the header layouts of a job, and the section-letter
 // boxes of header and footer.
 
+#include <algorithm>
+
 #include "document/VLTrack.h"
 #include "platform/report/ReportUnits.h"
 #include "poster/PrintForm.h"
@@ -65,6 +67,25 @@ void TPrintForm::SetTrackLanguageLabels(const QString& trackName) {
     default:
         break;
     }
+    KeepHeaderLabelsApart();
+}
+
+void TPrintForm::KeepHeaderLabelsApart() {
+    // The designed places suit the original faces; a wider stand-in face
+    // would let a text run into the one after it, which then moves on.
+    auto after = [](const ReportLabel* before, ReportLabel* label, double designedLeft) {
+        const double gap = 3;
+        label->SetLeft(before->Enabled() && before->Visible() ? std::max(designedLeft, before->Right() + gap)
+                                                              : designedLeft);
+    };
+    after(QRLabel1, QRLabel16, kTrackLabelLeft);
+    after(qrlEnglish1, qrlEnglish2, kEnglish2Left);
+    after(qrlFrench3, qrlFrench4, kFrench4Left);
+    if (LanguageVariant == 4) {
+        after(qrlEnglish2, qrlSeperator, qrlSeperator->Left());
+        after(qrlSeperator, qrlFrench1, qrlFrench1->Left());
+        after(qrlFrench1, qrlFrench2, qrlFrench2->Left());
+    }
 }
 
 bool TPrintForm::SetupHeaderLanguages(bool largeHeader) {
@@ -88,6 +109,7 @@ bool TPrintForm::SetupHeaderLanguages(bool largeHeader) {
             // The narrow header stays German.
             if (CurrentTrack)
                 SetTrackLanguageLabels(CurrentTrack->No);
+            KeepHeaderLabelsApart();
         } else {
             qrTrainDetailHeader->SetHeight(36);
             for (ReportLabel* label : {QRLabel2, QRLabel3, QRLabel4, QRLabel6})
@@ -106,6 +128,7 @@ bool TPrintForm::SetupHeaderLanguages(bool largeHeader) {
             qriLogo->SetTop(-100);
             qriLogo->SetParent(qrSpaceReport);
             qrStation_Name->SetVisible(false);
+            KeepHeaderLabelsApart();
         }
         return true;
     } catch (...) {

@@ -134,7 +134,8 @@ TEST_F(GraphicContainerTest, CarNumberIconAndItsAbsenceOnClassNine) {
     const auto shapes = Shapes(*shortCar);
     ASSERT_EQ(shapes.size(), 2u); // colour, outlined white box
     EXPECT_EQ(shapes[1]->PenColor(), QColor(Qt::black));
-    EXPECT_EQ(shapes[1]->Bounds(), QRectF(s.WAGONICON_SHAPE_LEFT_SHORT, 0.44, s.ICON_WagonBackgroud_WIDTH_SMALL, 4.6));
+    EXPECT_EQ(shapes[1]->Bounds(),
+              QRectF(s.WAGONICON_SHAPE_LEFT_SHORT, 0.44, s.ICON_WagonBackgroud_WIDTH_SMALL, 4.6));
     EXPECT_DOUBLE_EQ(LabelWithText(*shortCar, QStringLiteral("7"))->Left(), s.WAGONICON_NR_LEFT_SHORT);
 
     auto special = Build(AddCar(train, QStringLiteral("9"), 2, {}, QStringLiteral("12")));
@@ -178,8 +179,8 @@ TEST_F(GraphicContainerTest, HeadsAndArrows) {
     EXPECT_EQ(dynamic_cast<ReportLabel*>(other->Items[1].get())->Font().pointSize, int(s.LOC_SHORT_SIZE));
 
     auto power = Build(AddHead(train, QStringLiteral("q"), 2));
-    EXPECT_EQ(power->Items[0]->Bounds(), QRectF(s.LOC_SHAPE_LEFT_LONG, s.LOC_SHAPE_TOP_LONG, s.SIZE_Wagon_Long_WIDTH,
-                                                s.SIZE_Wagon_Long_HEIGHT));
+    EXPECT_EQ(power->Items[0]->Bounds(), QRectF(s.LOC_SHAPE_LEFT_LONG, s.LOC_SHAPE_TOP_LONG,
+                                                s.SIZE_Wagon_Long_WIDTH, s.SIZE_Wagon_Long_HEIGHT));
     // Length class 0: a shape and a label, placed by no setting.
     auto bare = Build(AddHead(train, QStringLiteral("s"), 0));
     ASSERT_EQ(bare->Items.size(), 2u);
@@ -209,7 +210,8 @@ TEST_F(GraphicContainerTest, NotDailyPlaceholderAndRunningDayText) {
         const char* andOr;
         const char* to;
         const char* text;
-    } days[] = {{"Mo", "bis", "Fr", "Mo bis Fr"}, {"Sa", "und", "<K", "Sa"}, {"Sa", "und", "So", "Sa und So"}};
+    } days[] = {
+        {"Mo", "bis", "Fr", "Mo bis Fr"}, {"Sa", "und", "<K", "Sa"}, {"Sa", "und", "So", "Sa und So"}};
     for (const auto& d : days) {
         TVLWaggon* car = AddCar(train, QStringLiteral("2"), 2, QStringLiteral("aU"));
         car->SetLimitFrom(QString::fromLatin1(d.from));
@@ -230,8 +232,9 @@ TEST_F(GraphicContainerTest, NotDailyPlaceholderAndRunningDayText) {
 
 TEST_F(GraphicContainerTest, DoubleDeckLetterDrawsBarsOnlyWithoutCarNumber) {
     const VLConfigurationData& s = S();
-    EXPECT_TRUE(Shapes(*Build(AddCar(train, QStringLiteral("2"), 2, QStringLiteral("Z"), QStringLiteral("3"))))
-                    .size() == 2); // colour, icon box; no bar
+    EXPECT_TRUE(
+        Shapes(*Build(AddCar(train, QStringLiteral("2"), 2, QStringLiteral("Z"), QStringLiteral("3"))))
+            .size() == 2); // colour, icon box; no bar
     const QColor black = Colour(s.CMYK_BLACK);
     auto bars = [&](const TVLGraphicContainer& c) {
         std::vector<ReportShape*> out;
@@ -263,7 +266,8 @@ TEST_F(GraphicContainerTest, TwoDeckCarsHaveSplitBarsAndDeckSlots) {
     EXPECT_EQ(shapes[0]->BrushColor(), Colour(s.CMYK_WAGGONCLASS_i_2));
     EXPECT_EQ(shapes[1]->BrushColor(), Colour(s.CMYK_WAGGONCLASS_i_1));
     EXPECT_DOUBLE_EQ(shapes[1]->Height(), s.SIZE_Wagon_Long_HEIGHT / 2);
-    EXPECT_EQ(shapes[2]->Bounds(), QRectF(0, s.POSITION_Regio_TOP, s.SIZE_Wagon_Long_WIDTH, s.POSITION_Regio_HEIGHT));
+    EXPECT_EQ(shapes[2]->Bounds(),
+              QRectF(0, s.POSITION_Regio_TOP, s.SIZE_Wagon_Long_WIDTH, s.POSITION_Regio_HEIGHT));
     EXPECT_DOUBLE_EQ(LabelWithText(*c, QStringLiteral("b"))->Left(), s.ICON_REGIO_TOP_LEFT_POS2_LONG_LABEL);
     EXPECT_DOUBLE_EQ(LabelWithText(*c, QStringLiteral("k"))->Top(), s.ICON_REGIO_BOTTOM_TOP_POS1_LONG_LABEL);
 
@@ -313,7 +317,8 @@ TEST_F(GraphicContainerTest, PlainAndBoxedLettersAndTheirMarks) {
                                 ? QStringLiteral("grey")
                                 : QStringLiteral("box"));
     }
-    const std::vector<QString> expected = {"box", "2", "G", "box", "g", "box", "C", "grey", "~", "box", "f", "_"};
+    const std::vector<QString> expected = {"box", "2",    "G", "box", "g", "box",
+                                           "C",   "grey", "~", "box", "f", "_"};
     EXPECT_EQ(order, expected);
     ReportLabel* tilde = LabelWithText(*c, QStringLiteral("~"));
     ReportLabel* letterC = LabelWithText(*c, QStringLiteral("C"));

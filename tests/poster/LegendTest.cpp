@@ -51,12 +51,12 @@ TEST_F(LegendTest, TrackWithoutTrainsStillShowsTheCarIconAndTheWeekdays) {
     ASSERT_EQ(legend.PictogramItems.size(), 1u);
     EXPECT_EQ(legend.PictogramItems[0]->Text, QStringLiteral("i"));
     EXPECT_EQ(Captions(*legend.PictogramItems[0]), QStringList{QStringLiteral(" Wagennummer")});
-    EXPECT_EQ(Texts(legend.ExtraItems),
-              QStringList({"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"}));
+    EXPECT_EQ(Texts(legend.ExtraItems), QStringList({"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"}));
     // Three group steps before the weekdays; "Mo" stands 2 pixels above its line.
     const ReportLabel* monday = nullptr;
     for (const auto& element : legend.ReportElements)
-        if (auto* label = dynamic_cast<ReportLabel*>(element.get()); label && label->Text() == QLatin1String("Mo"))
+        if (auto* label = dynamic_cast<ReportLabel*>(element.get());
+            label && label->Text() == QLatin1String("Mo"))
             monday = label;
     ASSERT_NE(monday, nullptr);
     EXPECT_NEAR(Px(monday->Left()), s.INITIAL_POSITION_LEFT + 3 * s.COLUMN_SPACE_RIGHT, 1e-6);
@@ -65,7 +65,8 @@ TEST_F(LegendTest, TrackWithoutTrainsStillShowsTheCarIconAndTheWeekdays) {
 }
 
 TEST_F(LegendTest, CollectsCategoriesClassesAndPictogramsInSortOrder) {
-    TVLTrain* ice = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("ICE 5"), QStringLiteral("5"), {});
+    TVLTrain* ice =
+        AddTrain(track, QStringLiteral("07.00"), QStringLiteral("ICE 5"), QStringLiteral("5"), {});
     ice->Type2 = QStringLiteral("TGV"); // only the first category counts
     AddCar(ice, QStringLiteral("2"), 2, QStringLiteral("bZ"));
     AddCar(ice, QStringLiteral("1"), 2, QStringLiteral("a C"));
@@ -106,17 +107,21 @@ TEST_F(LegendTest, TextsPerLanguageWithSeparatorsAndBandCaptions) {
     AddCar(t, QStringLiteral("e"), 2);
     const struct {
         int variant;
-        QStringList first;      // the lines of "1.Kl"
-        QStringList bistro;     // "e.Kl", German only
-        const char* header;     // qrlLegendeHeaderMultiLang
-        const char* you;        // qrlStandortTextEng
-        const char* youFrench;  // qrlStandortTextFra
+        QStringList first;     // the lines of "1.Kl"
+        QStringList bistro;    // "e.Kl", German only
+        const char* header;    // qrlLegendeHeaderMultiLang
+        const char* you;       // qrlStandortTextEng
+        const char* youFrench; // qrlStandortTextFra
     } cases[] = {
         {1, {" 1. Klasse"}, {" BordBistro"}, " ", " ", " "},
         {2, {" 1. Klasse / ", " 1st class"}, {" BordBistro"}, "Key to symbols", "You are here", " "},
         {3, {" 1. Klasse / ", " 1re classe"}, {" BordBistro"}, "Légende", "Vous êtes ici", " "},
-        {4, {" 1. Klasse / ", " 1st class / ", " 1re classe"}, {" BordBistro"}, "Key to symbols / Légende",
-         "You are here", "Vous êtes ici"},
+        {4,
+         {" 1. Klasse / ", " 1st class / ", " 1re classe"},
+         {" BordBistro"},
+         "Key to symbols / Légende",
+         "You are here",
+         "Vous êtes ici"},
     };
     for (const auto& c : cases) {
         DestroyPrintForm();
@@ -128,7 +133,8 @@ TEST_F(LegendTest, TextsPerLanguageWithSeparatorsAndBandCaptions) {
         EXPECT_EQ(first->LineCount, 1);
         EXPECT_EQ(Captions(*Find(legend.ClassItems, QStringLiteral("e.Kl"))), c.bistro) << c.variant;
         // "p" is German only as well.
-        EXPECT_EQ(Captions(*Find(legend.PictogramItems, QStringLiteral("p"))), QStringList{QStringLiteral(" BordRestaurant")});
+        EXPECT_EQ(Captions(*Find(legend.PictogramItems, QStringLiteral("p"))),
+                  QStringList{QStringLiteral(" BordRestaurant")});
         // The languages share the line: each label starts where the one before ends.
         if (first->TextLabels.size() > 1) {
             auto* de = static_cast<ReportLabel*>(first->TextLabels[0].get());
@@ -153,7 +159,8 @@ TEST_F(LegendTest, LongTextsWrapAndAWordWiderThanALineStandsAlone) {
     EXPECT_GT(entry.LineCount, 1);
     for (const auto& label : entry.TextLabels) {
         auto* l = static_cast<ReportLabel*>(label.get());
-        EXPECT_LE((TPrintForm::TextWidth(l->Font(), l->Text()) - postertest::CountedWidth(1, 11)) * 0.26455, width)
+        EXPECT_LE((TPrintForm::TextWidth(l->Font(), l->Text()) - postertest::CountedWidth(1, 11)) * 0.26455,
+                  width)
             << l->Text().toStdString();
     }
     EXPECT_EQ(static_cast<ReportLabel*>(entry.TextLabels[1].get())->Top(), 20);
@@ -162,7 +169,8 @@ TEST_F(LegendTest, LongTextsWrapAndAWordWiderThanALineStandsAlone) {
     huge.TextDE = QString(200, u'w') + QStringLiteral(" kurz");
     ASSERT_TRUE(huge.BuildTextLines());
     EXPECT_EQ(huge.LineCount, 2);
-    EXPECT_EQ(Captions(huge), QStringList({QStringLiteral(" ") + QString(200, u'w'), QStringLiteral(" kurz")}));
+    EXPECT_EQ(Captions(huge),
+              QStringList({QStringLiteral(" ") + QString(200, u'w'), QStringLiteral(" kurz")}));
 
     Item empty(QStringLiteral("x"), 1, Item::CarClass);
     ASSERT_TRUE(empty.BuildTextLines());
@@ -171,8 +179,9 @@ TEST_F(LegendTest, LongTextsWrapAndAWordWiderThanALineStandsAlone) {
 
 TEST_F(LegendTest, NotDailyEntryStartsTheWeekdaysInAColumnOfTheirOwn) {
     const VLConfigurationData& s = S();
-    TVLWaggon* car = AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("RE"), QStringLiteral("1"), {}),
-                            QStringLiteral("2"), 2);
+    TVLWaggon* car =
+        AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("RE"), QStringLiteral("1"), {}),
+               QStringLiteral("2"), 2);
     car->TrainLimit.UseLimitation = true;
     TVLLegendeContainer legend(track, 1);
     const ReportLabel* u = nullptr;
@@ -240,7 +249,8 @@ TEST_F(LegendTest, PrintedPosterCarriesTheLegendOnItsBand) {
     const double bandTop = 1380 - 10 - 162.9;
     bool found = false;
     for (const kvx::DisplayItem& item : doc.pages.at(0).items)
-        if (item.kind == kvx::DisplayItem::Kind::Text && item.text == QString::fromUtf8(" Fahrradbeförderung / ")) {
+        if (item.kind == kvx::DisplayItem::Kind::Text &&
+            item.text == QString::fromUtf8(" Fahrradbeförderung / ")) {
             found = true;
             EXPECT_GT(item.origin.y(), bandTop);
         }

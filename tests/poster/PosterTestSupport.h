@@ -20,12 +20,13 @@
 
 namespace postertest {
 
-// Widths that a test can count: every character is half an em wide; lines
-// are 1.2 em high, 0.9 above the baseline.
+// Widths that a test can count: every character is 0.4 em wide (narrow
+// enough for the designed header places); lines are 1.2 em high, 0.9 above
+// the baseline.
 class CountingMeasure : public kvx::TextMeasure {
 public:
     double WidthPoints(const kvx::TextFont& font, const QString& text) const override {
-        return 0.5 * font.pointSize * text.size();
+        return 0.4 * font.pointSize * text.size();
     }
     double AscentPoints(const kvx::TextFont& font) const override { return 0.9 * font.pointSize; }
     double DescentPoints(const kvx::TextFont& font) const override { return 0.3 * font.pointSize; }
@@ -33,7 +34,7 @@ public:
 
 // Width in 96-dpi pixels of n characters at a size, as CountingMeasure gives it.
 inline int CountedWidth(int characters, double points) {
-    return int(std::lround(0.5 * points * characters * 96.0 / 72.0));
+    return int(std::lround(0.4 * points * characters * 96.0 / 72.0));
 }
 
 // A poster test's world: the sample settings file of the staged program
@@ -44,8 +45,9 @@ protected:
     void SetUp() override {
         kvx::Environment::SetScreenDpi(96, 96);
         kvx::FontMap::Instance().AddFontFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/fonts"));
-        kvx::TextFile::WriteBytes(sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"),
-                                  kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
+        kvx::TextFile::WriteBytes(
+            sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"),
+            kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
         ASSERT_NE(VLConfigurationData::Instance(), nullptr) << VLConfigurationData::LastError().toStdString();
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
         renderer->NewTrackList();

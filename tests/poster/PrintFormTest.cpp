@@ -20,8 +20,7 @@ using postertest::Rp;
 
 namespace {
 
-// The poster report with countable text widths (CountingMeasure): every
-// character is half an em wide.
+// The poster report with countable text widths (CountingMeasure).
 class PrintFormTest : public postertest::PosterTest {
 protected:
     TVLTrack* track = nullptr;
@@ -61,12 +60,15 @@ protected:
     static std::vector<const DisplayItem*> Rects(const DisplayPage& page, const QColor& fill) {
         std::vector<const DisplayItem*> out;
         for (const DisplayItem& item : page.items)
-            if (item.kind == DisplayItem::Kind::Rect && item.fill == fill && item.rect.top() < 1380 - 10 - 162.9)
+            if (item.kind == DisplayItem::Kind::Rect && item.fill == fill &&
+                item.rect.top() < 1380 - 10 - 162.9)
                 out.push_back(&item);
         return out;
     }
     // The top of a text's label: its baseline less the ascent.
-    static double TopOf(const DisplayItem* item) { return item->origin.y() - 0.9 * item->font.pointSize * 25.4 / 72; }
+    static double TopOf(const DisplayItem* item) {
+        return item->origin.y() - 0.9 * item->font.pointSize * 25.4 / 72;
+    }
     // Top of train row r (from 0) on a page whose first band is the large header.
     static double RowTop(int r) { return 5 + 116 + 26.5 * r; }
     QColor Colour(WinColor c) { return Colours::ToQColor(c); }
@@ -75,9 +77,7 @@ protected:
 } // namespace
 
 TEST_F(PrintFormTest, RemarkColumnFollowsTheWidestRemarkBetween56And105Millimetres) {
-    const struct {
-        int characters;
-    } cases[] = {{10}, {30}, {50}};
+    const struct { int characters; } cases[] = {{10}, {30}, {60}};
     for (const auto& c : cases) {
         track->Trains.clear();
         TVLTrain* train = AddTrain(track, QStringLiteral("07.05"), QStringLiteral("ICE"), QStringLiteral("1"),
@@ -204,7 +204,8 @@ TEST_F(PrintFormTest, TrainNumberBlockSizesByLineCount) {
     } cases[] = {{1, 27, 90}, {2, 27, 90}, {3, 20, 70}, {4, 14, 55}};
     for (const auto& c : cases) {
         track->Trains.clear();
-        TVLTrain* t = AddTrain(track, QStringLiteral("08.00"), QStringLiteral("IC"), QStringLiteral("11"), {});
+        TVLTrain* t =
+            AddTrain(track, QStringLiteral("08.00"), QStringLiteral("IC"), QStringLiteral("11"), {});
         // The second pair has only a number: its line is the number alone.
         if (c.pairs > 1)
             t->No2 = QStringLiteral("22");
@@ -302,11 +303,13 @@ TEST_F(PrintFormTest, CompositionStartsAtItsColumnAndRightAlignedNarrowCarsEndIn
         AddCar(r, QStringLiteral("8"), 1)->DiffWidthIndex = 1;
     const DisplayDocument doc = PrintTrack(track);
     const DisplayPage& page = doc.pages.at(0);
-    const double x0 = 20 + s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT_WIN7 * 2;
+    const double x0 =
+        20 + s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT_WIN7 * 2;
     const double y0 = s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP;
     const auto first = Rects(page, Colour(s.CMYK_WAGGONCLASS_1));
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_NEAR(first[0]->rect.left(), x0 + s.TRAINSPLITTER_LONG_WIN7 + s.BACKGROUNDWAGON_SHAPE_LEFT_LONG, 1e-6);
+    EXPECT_NEAR(first[0]->rect.left(), x0 + s.TRAINSPLITTER_LONG_WIN7 + s.BACKGROUNDWAGON_SHAPE_LEFT_LONG,
+                1e-6);
     EXPECT_NEAR(first[0]->rect.top(), RowTop(0) + y0 + s.BACKGROUNDWAGON_SHAPE_TOP_LONG, 1e-6);
     const auto fifth = Rects(page, Colour(s.CMYK_WAGGONCLASS_5));
     ASSERT_EQ(fifth.size(), 1u);
@@ -322,8 +325,10 @@ TEST_F(PrintFormTest, CompositionStartsAtItsColumnAndRightAlignedNarrowCarsEndIn
 
 TEST_F(PrintFormTest, SingleTrackPagesHoldMaxTrainCountRowsEachWithHeaderFooterAndLegend) {
     for (int i = 0; i < 25; ++i)
-        AddTrain(track, QStringLiteral("%1.%2").arg(6 + i / 2, 2, 10, QChar(u'0')).arg(i % 2 * 30, 2, 10, QChar(u'0')),
-                 QStringLiteral("RE"), QString::number(100 + i), QStringLiteral("Ziel %1").arg(i));
+        AddTrain(
+            track,
+            QStringLiteral("%1.%2").arg(6 + i / 2, 2, 10, QChar(u'0')).arg(i % 2 * 30, 2, 10, QChar(u'0')),
+            QStringLiteral("RE"), QString::number(100 + i), QStringLiteral("Ziel %1").arg(i));
     options.MaxTrainCount = 10;
     const DisplayDocument doc = PrintTrack(track);
     ASSERT_EQ(doc.pages.size(), 3u);
@@ -332,11 +337,13 @@ TEST_F(PrintFormTest, SingleTrackPagesHoldMaxTrainCountRowsEachWithHeaderFooterA
         const DisplayPage& page = doc.pages[p];
         for (int i = 0; i < 25; ++i) {
             const bool here = i >= expected[p][0] && i < expected[p][1];
-            EXPECT_EQ(Text(page, QStringLiteral("Ziel %1").arg(i)) != nullptr, here) << "page " << p << " row " << i;
+            EXPECT_EQ(Text(page, QStringLiteral("Ziel %1").arg(i)) != nullptr, here)
+                << "page " << p << " row " << i;
         }
         EXPECT_EQ(Texts(page, QStringLiteral("Wagenreihungsplan")).size(), 1u);
         EXPECT_EQ(Texts(page, QStringLiteral("Zeichenerklärung")).size(), 1u);
-        EXPECT_EQ(Texts(page, QStringLiteral("Lumetra Hbf")).size(), 1u) << "the footer strip closes every page";
+        EXPECT_EQ(Texts(page, QStringLiteral("Lumetra Hbf")).size(), 1u)
+            << "the footer strip closes every page";
         // The first row of each page stands right under the header.
         const DisplayItem* first = Text(page, QStringLiteral("Ziel %1").arg(expected[p][0]));
         ASSERT_NE(first, nullptr);
@@ -350,8 +357,8 @@ TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLi
     TVLTrack* other = AddTrack(QStringLiteral("Gleis 13"), QStringLiteral(" X"));
     TVLTrack* third = AddTrack(QStringLiteral("Gleis 7"));
     for (int i = 0; i < 7; ++i)
-        AddTrain(track, QStringLiteral("07.%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("S"), QString::number(i),
-                 QStringLiteral("A%1").arg(i));
+        AddTrain(track, QStringLiteral("07.%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("S"),
+                 QString::number(i), QStringLiteral("A%1").arg(i));
     for (int i = 0; i < 2; ++i)
         AddTrain(other, QStringLiteral("08.0%1").arg(i), QStringLiteral("S"), QString::number(i),
                  QStringLiteral("B%1").arg(i));
@@ -387,9 +394,11 @@ TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLi
 TEST_F(PrintFormTest, ExhaustedLabelPoolCancelsThePrintAndDoublesTheSetting) {
     ASSERT_EQ(S().DYN_LABEL_COUNT, 40); // the sample's value
     S().DYN_LABEL_COUNT = 20;
-    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), QStringLiteral("Ziel"));
+    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+             QStringLiteral("Ziel"));
     // 22 runs of letters and digits take 22 labels.
-    TVLTrain* greedy = AddTrain(track, QStringLiteral("08.00"), QStringLiteral("A1B2C3D4E5F6G7H8I9J0K1"), {}, {});
+    TVLTrain* greedy =
+        AddTrain(track, QStringLiteral("08.00"), QStringLiteral("A1B2C3D4E5F6G7H8I9J0K1"), {}, {});
     Q_UNUSED(greedy);
     const DisplayDocument doc = PrintTrack(track);
     EXPECT_TRUE(form->qrMainReport.Cancelled());
@@ -411,7 +420,8 @@ TEST_F(PrintFormTest, ExhaustedLabelPoolCancelsThePrintAndDoublesTheSetting) {
 TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
     const VLConfigurationData& s = S();
     track->Reference = QStringLiteral(" A   B");
-    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), QStringLiteral("Ziel"));
+    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+             QStringLiteral("Ziel"));
     const QColor navy = Colour(s.CMYK_NIGHTBLUE);
     {
         const DisplayDocument doc = PrintTrack(track);
@@ -422,7 +432,8 @@ TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
         EXPECT_EQ(boxes[0]->rect, QRectF(x1 + s.SHAPE_POS_LEFT_UPPER, 5 + s.SHAPE_POS_TOP_UPPER, 13, 13));
         EXPECT_EQ(boxes[1]->rect, QRectF(x5 + s.SHAPE_POS_LEFT_UPPER, 5 + s.SHAPE_POS_TOP_UPPER, 13, 13));
         // The footer strip after the one train row.
-        EXPECT_EQ(boxes[2]->rect, QRectF(x1 + s.SHAPE_POS_LEFT_BOTTOM, RowTop(1) + s.SHAPE_POS_TOP_BOTTOM, 13, 13));
+        EXPECT_EQ(boxes[2]->rect,
+                  QRectF(x1 + s.SHAPE_POS_LEFT_BOTTOM, RowTop(1) + s.SHAPE_POS_TOP_BOTTOM, 13, 13));
         const auto letters = Texts(doc.pages.at(0), QStringLiteral("B"));
         ASSERT_EQ(letters.size(), 2u);
         EXPECT_NEAR(letters[0]->origin.x(), x5 + s.LABEL_POS_LEFT_UPPER, 1e-6);
@@ -451,7 +462,8 @@ TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
 }
 
 TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
-    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), QStringLiteral("Ziel"));
+    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+             QStringLiteral("Ziel"));
     const struct {
         const char* language;
         const char* track;
@@ -460,7 +472,10 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
     } cases[] = {
         {"DE", "5", {"Zeit"}, {"Time", "Platform 5", "Voie 5", "Horaire", "Coach sequence indicator"}},
         {"DE/EN", "5", {"Time", "Platform 5", "Notes", "Coach sequence indicator"}, {"Voie 5", "Horaire"}},
-        {"DE/FR", "5", {"Horaire", "Observations", "Voie 5"}, {"Time", "Platform 5", "Coach sequence indicator"}},
+        {"DE/FR",
+         "5",
+         {"Horaire", "Observations", "Voie 5"},
+         {"Time", "Platform 5", "Coach sequence indicator"}},
         {"DE/EN/FR", "13", {"Time", "Horaire", "Platform 13", "Voie 13", "/"}, {}},
         {"xx", "5", {"Zeit"}, {"Time", "Platform 5"}},
     };
@@ -484,11 +499,25 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
     }
 }
 
+TEST_F(PrintFormTest, AHeaderTextThatRunsIntoTheNextPushesItRight) {
+    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+             QStringLiteral("Ziel"));
+    options.Language = QStringLiteral("DE/EN");
+    form->QRLabel1->SetText(QStringLiteral("Wagenreihungsplan und mehr"));
+    form->qrlEnglish1->SetText(QStringLiteral("Coach sequence indicator, wide"));
+    PrintTrack(track);
+    EXPECT_NEAR(form->QRLabel16->Left(), form->QRLabel1->Right() + 3, 1e-9);
+    EXPECT_NEAR(form->qrlEnglish2->Left(), form->qrlEnglish1->Right() + 3, 1e-9);
+    // French alone keeps its designed place.
+    EXPECT_DOUBLE_EQ(form->qrlFrench4->Left(), 209.0);
+}
+
 TEST_F(PrintFormTest, WithoutLegendNoLegendIsMadeAndTheBandShrinks) {
     TVLTrack* other = AddTrack(QStringLiteral("Gleis 6"));
     TVLTrain* mine = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {});
     AddCar(mine, QStringLiteral("1"), 2);
-    TVLTrain* theirs = AddTrain(other, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {});
+    TVLTrain* theirs =
+        AddTrain(other, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {});
     AddCar(theirs, QStringLiteral("b"), 2);
     MakeContainers(other);
     options.ShowLegend = false;

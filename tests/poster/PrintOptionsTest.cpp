@@ -39,8 +39,8 @@ TEST(PrintOptions, LanguageCodeComparesTheWholeTextExactly) {
     const struct {
         const char* language;
         int code;
-    } cases[] = {{"DE", 1},  {"DE/EN", 2}, {"DE/FR", 3}, {"DE/EN/FR", 4}, {"de", 0},
-                 {"DE/FR/EN", 0}, {"DE ", 0},  {"", 0},      {"EN", 0}};
+    } cases[] = {{"DE", 1},       {"DE/EN", 2}, {"DE/FR", 3}, {"DE/EN/FR", 4}, {"de", 0},
+                 {"DE/FR/EN", 0}, {"DE ", 0},   {"", 0},      {"EN", 0}};
     for (const auto& c : cases) {
         TVLPrintOptions o;
         o.Language = QString::fromLatin1(c.language);
