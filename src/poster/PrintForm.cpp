@@ -51,13 +51,7 @@ ReportLabel* MakeLabel(kvx::ReportContainer* band, const QString& name, double l
                        const QString& family, double points, const QString& text, bool bold = false,
                        bool italic = false, const QColor& colour = Qt::black) {
     auto* label = band->Add<ReportLabel>(name);
-    kvx::TextFont font;
-    font.family = family;
-    font.pointSize = points;
-    font.bold = bold;
-    font.italic = italic;
-    font.color = colour;
-    label->SetFont(font);
+    label->SetFont(posteritems::Font(family, points, bold, italic, colour));
     label->SetAutoSize(true);
     label->SetText(text);
     label->SetLeft(left);
@@ -207,10 +201,7 @@ void TPrintForm::BuildTrainBand() {
     lName->SetBounds(86.1, 0.3, 46.2, 6.2);
     lName->OnPrint = [this](ReportLabel& label, QString& text) { lNamePrint(label, text); };
     mAnno = b->Add<kvx::ReportMemo>(QStringLiteral("mAnno"));
-    kvx::TextFont remark;
-    remark.family = kPosterFont;
-    remark.pointSize = 14;
-    mAnno->SetFont(remark);
+    mAnno->SetFont(posteritems::Font(kPosterFont, 14));
     mAnno->SetBounds(86.1, 6.5, 46.2, 21.2);
     mAnno->SetTransparent(false);
     mAnno->SetColor(Qt::white);
@@ -511,10 +502,7 @@ bool TPrintForm::CollectTrainGraphics(kvx::ReportContainer* band) {
                     if (!item->GraphicContainer)
                         continue;
                     for (const ReportItem& control : item->GraphicContainer->Items) {
-                        const double left = control->Left(), top = control->Top();
-                        control->SetParent(band);
-                        control->SetLeft(left);
-                        control->SetTop(top);
+                        posteritems::MoveOnto(control.get(), band);
                         MovedControls->push_back(control);
                     }
                 }

@@ -184,10 +184,8 @@ bool TPrintForm::DrawSectionLetters(const QString& letters, bool) {
                 label->SetText(QString());
             }
         }
-        kvx::TextFont letterFont;
-        letterFont.family = QStringLiteral("Arial");
-        letterFont.pointSize = 24;
-        letterFont.color = Qt::white;
+        const kvx::TextFont letterFont =
+            posteritems::Font(QStringLiteral("Arial"), 24, false, false, Qt::white);
         const QColor nightBlue = posteritems::Colour(s.CMYK_NIGHTBLUE);
         auto box = [&](kvx::ReportControl* control, kvx::ReportContainer* band, double left, double top) {
             auto* shape = static_cast<ReportShape*>(control);

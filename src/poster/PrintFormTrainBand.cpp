@@ -361,12 +361,8 @@ bool TPrintForm::ClearTrainBand() {
         if (!MovedControls)
             return true;
         for (const ReportItem& control : *MovedControls) {
-            if (control->Parent() && control->Parent()->Name() == QLatin1String("qrTrainSubDetail")) {
-                const double left = control->Left(), top = control->Top();
-                control->SetParent(qrSpaceReport);
-                control->SetLeft(left);
-                control->SetTop(top);
-            }
+            if (control->Parent() && control->Parent()->Name() == QLatin1String("qrTrainSubDetail"))
+                posteritems::MoveOnto(control.get(), qrSpaceReport);
         }
         return true;
     } catch (...) {

@@ -28,5 +28,9 @@ std::shared_ptr<kvx::ReportLabel> Label(const QString& family, double points, Wi
 inline QColor Colour(WinColor colour) {
     return Colours::ToQColor(colour);
 }
+kvx::TextFont Font(const QString& family, double points, bool bold = false, bool italic = false,
+                   const QColor& colour = Qt::black);
+// Puts a control onto another container at the same place relative to it.
+void MoveOnto(kvx::ReportControl* control, kvx::ReportContainer* container);
 
 } // namespace posteritems

@@ -22,16 +22,7 @@ VLConfigurationData& Settings() {
 const QString kPosterFont = QStringLiteral("ZA Vuve Zeze");
 const QString kLowerLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 
-kvx::TextFont Font(const QString& family, double points, bool bold = false, bool italic = false,
-                   const QColor& colour = Qt::black) {
-    kvx::TextFont font;
-    font.family = family;
-    font.pointSize = points;
-    font.bold = bold;
-    font.italic = italic;
-    font.color = colour;
-    return font;
-}
+using posteritems::Font;
 
 std::shared_ptr<ReportLabel> TransparentLabel(const QString& caption, const kvx::TextFont& font, double left,
                                               double top) {

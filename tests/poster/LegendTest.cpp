@@ -237,13 +237,7 @@ TEST_F(LegendTest, PrintedPosterCarriesTheLegendOnItsBand) {
     AddCar(t, QStringLiteral("2"), 2, QStringLiteral("h"));
     MakeContainers(track);
     TPrintForm* form = CreatePrintForm();
-    TVLPrintOptions options;
-    options.Track = QStringLiteral("5");
-    options.PosterWidth = 1065;
-    options.PosterHeight = 1380;
-    options.MaxTrainCount = 10;
-    options.Language = QStringLiteral("DE/EN");
-    ASSERT_TRUE(form->SetUpJob(options, track));
+    ASSERT_TRUE(form->SetUpJob(postertest::PosterOptions(10, QStringLiteral("DE/EN")), track));
     const kvx::DisplayDocument doc = form->Print();
     ASSERT_NE(form->LegendContainer, nullptr);
     const double bandTop = 1380 - 10 - 162.9;

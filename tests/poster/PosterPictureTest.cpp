@@ -79,13 +79,7 @@ TEST_F(PosterPictureTest, OnePosterPageInPictureShowsCarsInTheirClassColours) {
     TVLTrack* track = BuildTrack();
     MakeContainers(track);
     TPrintForm* form = CreatePrintForm();
-    TVLPrintOptions options;
-    options.Track = QStringLiteral("5");
-    options.PosterWidth = 1065;
-    options.PosterHeight = 1380;
-    options.MaxTrainCount = 20;
-    options.Language = QStringLiteral("DE/EN/FR");
-    ASSERT_TRUE(form->SetUpJob(options, track));
+    ASSERT_TRUE(form->SetUpJob(postertest::PosterOptions(20, QStringLiteral("DE/EN/FR")), track));
     const kvx::DisplayDocument doc = form->Print();
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join("\n").toStdString();

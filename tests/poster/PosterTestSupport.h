@@ -15,6 +15,7 @@
 #include "platform/report/ReportUnits.h"
 #include "poster/PrintForm.h"
 #include "poster/VLGraphicContainer.h"
+#include "poster/VLPrintOptions.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -131,6 +132,17 @@ protected:
             }
     }
 };
+
+// The options of a showcase poster of track 5 (1065 x 1380 mm).
+inline TVLPrintOptions PosterOptions(int trainsPerPage, const QString& language = QStringLiteral("DE")) {
+    TVLPrintOptions options;
+    options.Track = QStringLiteral("5");
+    options.PosterWidth = 1065;
+    options.PosterHeight = 1380;
+    options.MaxTrainCount = trainsPerPage;
+    options.Language = language;
+    return options;
+}
 
 // mm of a length given in report pixels (9.45 per mm).
 inline double Rp(double px) {

@@ -32,10 +32,7 @@ protected:
         kvx::TextMeasure::Install(std::make_unique<postertest::CountingMeasure>());
         track = AddTrack(QStringLiteral("Gleis 5"));
         form = CreatePrintForm();
-        options.Track = QStringLiteral("5");
-        options.PosterWidth = 1065;
-        options.PosterHeight = 1380;
-        options.MaxTrainCount = 25;
+        options = postertest::PosterOptions(25);
     }
 
     DisplayDocument PrintTrack(TVLTrack* t) {
