@@ -315,6 +315,13 @@ void TPrintForm::qrMainReportBeforePrint(bool&) {
     try {
         const VLConfigurationData& s = Settings();
         CurrentRow = RowIndex;
+        // What an earlier print of this window gathered (a cancelled one
+        // leaves its legend on the band) is dropped; this print gathers anew.
+        if (MovedControls) {
+            for (const ReportItem& control : *MovedControls)
+                control->SetParent(nullptr);
+            MovedControls->clear();
+        }
         CollectTrainGraphics(qrTrainSubDetail);
         BuildLegend(qrLegende);
 
@@ -438,10 +445,12 @@ void TPrintForm::SetRemarkAndDirectionFields() {
             memoWidth = int(105 * rp);
             DestinationWidth = int(56 * px);
         }
+        // The rows of the track before sized the memo to their text.
+        mAnno->SetAutoSize(false);
         mAnno->SetWidth(ReportPixelsToMm(memoWidth));
         for (ReportLabel* label : {lDest2, lDest3, lDest4})
             label->SetWidth(lDest1->Width());
-        const double destLeft = mAnno->Left() + mAnno->Width() + ReportPixelsToMm(30);
+        const double destLeft = mAnno->Left() + ReportPixelsToMm(memoWidth) + ReportPixelsToMm(30);
         for (ReportLabel* label : {lDest1, lDest2, lDest3, lDest4, QRLabel4, qrlDirectionEnglish})
             label->SetLeft(destLeft);
         qrlDirectionSeperator->SetLeft(qrlDirectionEnglish->Right());

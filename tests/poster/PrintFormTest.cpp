@@ -350,6 +350,20 @@ TEST_F(PrintFormTest, SingleTrackPagesHoldMaxTrainCountRowsEachWithHeaderFooterA
     EXPECT_TRUE(form->TrackDone);
 }
 
+TEST_F(PrintFormTest, NoTrainsPerPageMeansNoPageLimitAndAnUnknownLanguagePrintsGerman) {
+    for (int i = 0; i < 5; ++i)
+        AddTrain(track, QStringLiteral("07.0%1").arg(i), QStringLiteral("RE"), QString::number(i),
+                 QStringLiteral("Ziel %1").arg(i));
+    options.MaxTrainCount = 0;
+    options.Language = QStringLiteral("de");
+    const DisplayDocument doc = PrintTrack(track);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(Text(doc.pages[0], QStringLiteral("Ziel %1").arg(i)), nullptr) << i;
+    EXPECT_EQ(form->LanguageVariant, 1);
+    EXPECT_NE(Text(doc.pages[0], QStringLiteral(" Montag")), nullptr) << "the legend in German";
+}
+
 TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLimit) {
     TVLTrack* other = AddTrack(QStringLiteral("Gleis 13"), QStringLiteral(" X"));
     TVLTrack* third = AddTrack(QStringLiteral("Gleis 7"));
@@ -359,6 +373,8 @@ TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLi
     for (int i = 0; i < 2; ++i)
         AddTrain(other, QStringLiteral("08.0%1").arg(i), QStringLiteral("S"), QString::number(i),
                  QStringLiteral("B%1").arg(i));
+    // The second track has a wider remark column than the first.
+    other->Trains.front()->Anno = QString(30, u'r') + u'\n';
     AddTrain(third, QStringLiteral("09.00"), QStringLiteral("S"), QStringLiteral("9"), QStringLiteral("C0"));
     options.Collective = true;
     options.MaxTrainCount = 5;
@@ -382,6 +398,11 @@ TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLi
     ASSERT_NE(b0, nullptr);
     // After five rows of the first block and its footer strip, the second header.
     EXPECT_NEAR(TopOf(b0), 5 + 116 + 5 * 26.5 + 26.5 + 116 + Rp(168), 1e-6);
+    const DisplayItem* a0 = Text(page, QStringLiteral("A0"));
+    ASSERT_NE(a0, nullptr);
+    EXPECT_NEAR(a0->origin.x(), 20 + 86.1 + Rp(int(56 * 9.45)) + Rp(30), 1e-6);
+    const int wide = CountedWidth(30, 14);
+    EXPECT_NEAR(b0->origin.x(), 20 + 86.1 + Rp(int(wide * 0.26455 * 9.45)) + Rp(30), 1e-6);
     EXPECT_NE(Text(page, QStringLiteral("C0")), nullptr);
     EXPECT_EQ(Texts(page, QStringLiteral("Platform 13")).size(), 1u);
     EXPECT_EQ(Texts(page, QStringLiteral("Voie 7")).size(), 1u);
@@ -412,6 +433,19 @@ TEST_F(PrintFormTest, ExhaustedLabelPoolCancelsThePrintAndDoublesTheSetting) {
     EXPECT_FALSE(form->qrMainReport.Cancelled());
     EXPECT_EQ(pool, 40u);
     EXPECT_NE(Text(again.pages.at(0), QStringLiteral("K")), nullptr);
+}
+
+TEST_F(PrintFormTest, ASecondPrintOfTheWindowDrawsOneLegendAndFreshCarSymbols) {
+    AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), QStringLiteral("Ziel")),
+           QStringLiteral("b"), 2);
+    PrintTrack(track);
+    // The job after a failed one: new car symbols, the same window.
+    const DisplayDocument doc = PrintTrack(track);
+    const DisplayPage& page = doc.pages.at(0);
+    EXPECT_EQ(Texts(page, QStringLiteral("Mo")).size(), 1u);
+    const auto cars = Rects(page, Colour(S().CMYK_WAGGONCLASS_b));
+    ASSERT_EQ(cars.size(), 1u);
+    EXPECT_NEAR(cars[0]->rect.left(), 20 + S().POSITION_StartTrain_LEFT, 1e-6);
 }
 
 TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
