@@ -101,6 +101,8 @@ TEST_F(PosterPictureTest, OnePosterPageInPictureShowsCarsInTheirClassColours) {
                     .save(folder + QStringLiteral("/poster-gleis5-rows.png")));
     EXPECT_TRUE(detail.copy(mm(20), mm(1380 - 10 - 162.9), mm(700), mm(70))
                     .save(folder + QStringLiteral("/poster-gleis5-legend.png")));
+    EXPECT_TRUE(
+        detail.copy(0, 0, mm(1065), mm(125)).save(folder + QStringLiteral("/poster-gleis5-header.png")));
 
     // The first class-1 car of the first row, in the middle of its colour.
     const VLConfigurationData& s = S();

@@ -436,7 +436,8 @@ TEST_F(PrintFormTest, ExhaustedLabelPoolCancelsThePrintAndDoublesTheSetting) {
 }
 
 TEST_F(PrintFormTest, ASecondPrintOfTheWindowDrawsOneLegendAndFreshCarSymbols) {
-    AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), QStringLiteral("Ziel")),
+    AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+                    QStringLiteral("Ziel")),
            QStringLiteral("b"), 2);
     PrintTrack(track);
     // The job after a failed one: new car symbols, the same window.
