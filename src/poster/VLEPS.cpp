@@ -154,11 +154,7 @@ constexpr qsizetype kShownTextLength = 400;
 
 // A text file as one text: its lines joined by CR LF, one after the last.
 QString ReadJoined(const QString& path, kvx::TextEncoding* encoding = nullptr) {
-    const QStringList lines = kvx::TextFile::ReadLines(path, encoding);
-    QString text = kvx::TextCodec::JoinLines(lines);
-    if (!lines.isEmpty())
-        text += QStringLiteral("\r\n");
-    return text;
+    return kvx::TextCodec::JoinLines(kvx::TextFile::ReadLines(path, encoding));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "document/VLWaggon.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
+#include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "poster/VLEPS.h"
@@ -94,6 +95,14 @@ QStringList TVLEPS::loadWaggonEPS(const TVLWaggon* item) const {
     const QString file = item->EpsImageFile();
     if (QFileInfo(file).isFile())
         return kvx::TextFile::ReadLines(file);
+    // Picture names are stored as "folder\name", and the library may spell
+    // folders and files in another letter case.
+    if (!item->ImageFile.isEmpty()) {
+        const QString folder = item->IsWaggon ? getWaggonImagePath() : getTractionUnitImagePath();
+        const QString found = kvx::Paths::FindCaseInsensitive(folder, item->ImageFile + QStringLiteral(".eps"));
+        if (!found.isEmpty() && QFileInfo(found).isFile())
+            return kvx::TextFile::ReadLines(found);
+    }
     // The library keeps "notfound.eps" in its root, the current folder of the
     // process after the start; the library folder is asked first so that a
     // changed current folder does not lose it.
@@ -159,10 +168,8 @@ void TVLEPS::setWaggonImagesOnPS(QString& ps) {
         const double scaleX = (s.EPS_SCALE1 / 100 * Scale) / 4.15 * (203.75 / width) *
                               ((item->SizeWagonLongWidth + item->SizeWagonShortWidth) / 35.5);
         const double scaleY = (s.EPS_SCALE2 / 100 * Scale) / 3.15 * (56.25 / height);
-        QString text = kvx::TextCodec::JoinLines(eps);
-        if (!eps.isEmpty())
-            text += QStringLiteral("\r\n");
-        insertWaggonGraphic(ps, page, text, top, left, scaleX, scaleY);
+        // The lines joined by CR LF, one after the last.
+        insertWaggonGraphic(ps, page, kvx::TextCodec::JoinLines(eps), top, left, scaleX, scaleY);
         if (item->IsWaggon)
             drawWaggonClassOnPS(ps, page, item->Symbols, top, left, item);
         return true;
