@@ -158,13 +158,13 @@ inline std::unique_ptr<TVLTrack> Track(int trains, const QString& picture = {}, 
 }
 
 // A printed poster text of n pages as the report printer writes it.
-inline QString PrintedText(int pages, QSizeF pageSize = QSizeF(300, 200)) {
+inline QString PrintedText(int pages, QSizeF pageSize = QSizeF(300, 200), QColor colour = QColor(0, 0, 0)) {
     kvx::DisplayDocument doc;
     for (int p = 1; p <= pages; ++p) {
         kvx::DisplayPage page;
         page.number = p;
         page.size = pageSize;
-        page.items.push_back(kvx::DisplayItem::FilledRect(QRectF(10, 10, 20, 20), QColor(0, 0, 0)));
+        page.items.push_back(kvx::DisplayItem::FilledRect(QRectF(10, 10, 20, 20), colour));
         doc.pages.push_back(page);
     }
     return QString::fromLatin1(kvx::PsWriter().Write(doc));
