@@ -26,9 +26,10 @@ struct Group {
 Group FieldsOf(const QString& path, int firstField) {
     const QStringList parts = QFileInfo(path).fileName().split(QLatin1Char('_'));
     if (parts.size() <= firstField + 2)
-        throw kvx::FileError(QStringLiteral("Der Dateiname \"%1\" enthält nicht Sichtbreite, Papierbreite und "
-                                            "Gleis.")
-                                 .arg(QDir::toNativeSeparators(path)));
+        throw kvx::FileError(
+            QStringLiteral("Der Dateiname \"%1\" enthält nicht Sichtbreite, Papierbreite und "
+                           "Gleis.")
+                .arg(QDir::toNativeSeparators(path)));
     return {parts.at(firstField), parts.at(firstField + 1), parts.at(firstField + 2)};
 }
 
@@ -79,8 +80,8 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const Q
             Call(progress.SetStatus, StatusText(group));
 
             const QString groupFile = folder + QStringLiteral("merged_") + group.visibleWidth +
-                                      QStringLiteral("_") + group.paperWidth + QStringLiteral("_") + group.track +
-                                      QStringLiteral("_final.ps");
+                                      QStringLiteral("_") + group.paperWidth + QStringLiteral("_") +
+                                      group.track + QStringLiteral("_final.ps");
             // The first poster of a group in this run starts the file anew:
             // a file left by an earlier, broken run must not add its pages.
             QByteArray joined;
@@ -98,10 +99,9 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const Q
             const Group group = FieldsOf(groupFile, 1);
             Call(progress.SetCaption, QStringLiteral("Speichere..."));
             Call(progress.SetStatus, StatusText(group));
-            const QString pdfName = MakeSafeFileName(stationName + QStringLiteral("_Gleis_") + group.track +
-                                                     QStringLiteral("_Sicht_") + group.visibleWidth +
-                                                     QStringLiteral("_Papier_") + group.paperWidth +
-                                                     QStringLiteral(".pdf"));
+            const QString pdfName = MakeSafeFileName(
+                stationName + QStringLiteral("_Gleis_") + group.track + QStringLiteral("_Sicht_") +
+                group.visibleWidth + QStringLiteral("_Papier_") + group.paperWidth + QStringLiteral(".pdf"));
             const QString pdf = QDir(outputFolder).filePath(pdfName);
             if (VLPrinterToolBox::Instance()->PS2Pdf(groupFile, pdf, library))
                 QFile::remove(groupFile);

@@ -18,13 +18,27 @@ QString MakeSafeFileName(const QString& name) {
         case '\\':
             result += QLatin1Char('_');
             break;
-        case u'ü': result += QStringLiteral("ue"); break;
-        case u'ä': result += QStringLiteral("ae"); break;
-        case u'ö': result += QStringLiteral("oe"); break;
-        case u'ß': result += QStringLiteral("ss"); break;
-        case u'Ü': result += QStringLiteral("Ue"); break;
-        case u'Ä': result += QStringLiteral("Ae"); break;
-        case u'Ö': result += QStringLiteral("Oe"); break;
+        case u'ü':
+            result += QStringLiteral("ue");
+            break;
+        case u'ä':
+            result += QStringLiteral("ae");
+            break;
+        case u'ö':
+            result += QStringLiteral("oe");
+            break;
+        case u'ß':
+            result += QStringLiteral("ss");
+            break;
+        case u'Ü':
+            result += QStringLiteral("Ue");
+            break;
+        case u'Ä':
+            result += QStringLiteral("Ae");
+            break;
+        case u'Ö':
+            result += QStringLiteral("Oe");
+            break;
         default:
             result += c.unicode() < 32 || c.unicode() == 127 ? QLatin1Char('_') : c;
             break;

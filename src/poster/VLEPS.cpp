@@ -310,9 +310,10 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
                 QStringLiteral(" 72 2.54 div dup scale \n") + QStringLiteral(" 0 0 moveto \n") +
                 QStringLiteral(" ") + l + QStringLiteral(" ") + t + QStringLiteral(" translate \n") +
                 QStringLiteral(" ") + sx + QStringLiteral(" ") + sy + QStringLiteral(" ") +
-                QStringLiteral("scale \n") + QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") +
-                QStringLiteral(" /showpage { } def \n") + QStringLiteral(" %%EPS \n") + QStringLiteral(" \n") +
-                eps + QStringLiteral("\n") + QStringLiteral("\n %% EPS \n") + QStringLiteral(" grestore \n") +
+                QStringLiteral("scale \n") + QStringLiteral(" 180 rotate \n") +
+                QStringLiteral(" -1 1 scale \n") + QStringLiteral(" /showpage { } def \n") +
+                QStringLiteral(" %%EPS \n") + QStringLiteral(" \n") + eps + QStringLiteral("\n") +
+                QStringLiteral("\n %% EPS \n") + QStringLiteral(" grestore \n") +
                 QStringLiteral(" showpage \n") + QStringLiteral(" %%EOF \n") +
                 QStringLiteral(" %% VALDERN EPS IMPORT ENDE \n");
             ps.replace(QStringLiteral("%%EndPageSetup"), block, Qt::CaseInsensitive);
@@ -345,10 +346,18 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
         };
         QString detail;
         switch (counter) {
-        case 0: detail = psFile; break;
-        case 3: detail = epsFile; break;
-        case 6: detail = mergedFile; break;
-        case 7: detail = QString::number(counter); break;
+        case 0:
+            detail = psFile;
+            break;
+        case 3:
+            detail = epsFile;
+            break;
+        case 6:
+            detail = mergedFile;
+            break;
+        case 7:
+            detail = QString::number(counter);
+            break;
         default:
             // The text of a poster runs to megabytes: a box holding all of it
             // would hang the program, so it shows the beginning.

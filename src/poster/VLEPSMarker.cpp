@@ -88,9 +88,9 @@ void TVLEPS::embedPositionMarkerOnAllPages(QString& ps, const QString& sectionLe
         QString f = QStringLiteral("\n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE ") + p +
                     QStringLiteral(" START \n") + QStringLiteral(" gsave \n") +
                     QStringLiteral(" 72 2.54 div dup scale \n") + QStringLiteral(" newpath \n") +
-                    QStringLiteral(" ") + fmt(x) + QStringLiteral(" ") + fmt(y0 - r1) + QStringLiteral(" moveto \n") +
-                    QStringLiteral(" ") + fmt(x) + QStringLiteral(" ") + fmt(y0 + h + r2) +
-                    QStringLiteral(" lineto \n") + QStringLiteral(" ") + fmt(lineWidth) +
+                    QStringLiteral(" ") + fmt(x) + QStringLiteral(" ") + fmt(y0 - r1) +
+                    QStringLiteral(" moveto \n") + QStringLiteral(" ") + fmt(x) + QStringLiteral(" ") +
+                    fmt(y0 + h + r2) + QStringLiteral(" lineto \n") + QStringLiteral(" ") + fmt(lineWidth) +
                     QStringLiteral(" setlinewidth \n") + QStringLiteral(" ") + rgb +
                     QStringLiteral(" setrgbcolor \n") + QStringLiteral(" stroke \n");
         if (circles) {
@@ -102,8 +102,8 @@ void TVLEPS::embedPositionMarkerOnAllPages(QString& ps, const QString& sectionLe
             circle(y0 - r1, c1);
             circle(y0 + h + r2, c2);
         }
-        f += QStringLiteral(" grestore \n") + QStringLiteral(" %% VALDERN HORIZONTALE POSITIONSLINIE SEITE ") + p +
-             QStringLiteral(" ENDE \n");
+        f += QStringLiteral(" grestore \n") +
+             QStringLiteral(" %% VALDERN HORIZONTALE POSITIONSLINIE SEITE ") + p + QStringLiteral(" ENDE \n");
         InsertBeforePageMarker(ps, page, f);
     }
 }

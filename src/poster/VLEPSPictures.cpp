@@ -99,7 +99,8 @@ QStringList TVLEPS::loadWaggonEPS(const TVLWaggon* item) const {
     // folders and files in another letter case.
     if (!item->ImageFile.isEmpty()) {
         const QString folder = item->IsWaggon ? getWaggonImagePath() : getTractionUnitImagePath();
-        const QString found = kvx::Paths::FindCaseInsensitive(folder, item->ImageFile + QStringLiteral(".eps"));
+        const QString found =
+            kvx::Paths::FindCaseInsensitive(folder, item->ImageFile + QStringLiteral(".eps"));
         if (!found.isEmpty() && QFileInfo(found).isFile())
             return kvx::TextFile::ReadLines(found);
     }
@@ -125,7 +126,8 @@ void TVLEPS::getBoundingBox(const QStringList& eps, double& width, double& heigh
                 bool ok = false;
                 values[i] = parts.at(i).toDouble(&ok);
                 if (!ok)
-                    throw kvx::ConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(parts.at(i)));
+                    throw kvx::ConvertError(
+                        QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(parts.at(i)));
             }
             width = values[2] - values[0];
             height = values[3] - values[1];
@@ -138,17 +140,16 @@ void TVLEPS::insertWaggonGraphic(QString& ps, int page, const QString& epsText, 
                                  double scaleX, double scaleY) const {
     if (!HasPictureGeometry(PosterWidth))
         return;
-    const QString block = QStringLiteral("\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n") +
-                          QStringLiteral(" gsave \n") + QStringLiteral(" 72 2.54 div dup scale \n") +
-                          QStringLiteral(" 0 0 moveto \n") + QStringLiteral(" ") + FormatNumber(left) +
-                          QStringLiteral(" ") + FormatNumber(top) + QStringLiteral(" translate \n") +
-                          QStringLiteral(" ") + FormatNumber(scaleX) + QStringLiteral(" ") +
-                          FormatNumber(scaleY) + QStringLiteral(" ") + QStringLiteral("scale \n") +
-                          QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") +
-                          QStringLiteral(" /showpage { } def \n") + QStringLiteral(" %%EPS \n") + epsText +
-                          QStringLiteral("\n %% EPS \n") + QStringLiteral(" grestore \n") +
-                          QStringLiteral(" showpage \n") + QStringLiteral(" %%EOF \n") +
-                          QStringLiteral(" %% VALDERN EPS IMPORT ENDE \n");
+    const QString block =
+        QStringLiteral("\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n") + QStringLiteral(" gsave \n") +
+        QStringLiteral(" 72 2.54 div dup scale \n") + QStringLiteral(" 0 0 moveto \n") + QStringLiteral(" ") +
+        FormatNumber(left) + QStringLiteral(" ") + FormatNumber(top) + QStringLiteral(" translate \n") +
+        QStringLiteral(" ") + FormatNumber(scaleX) + QStringLiteral(" ") + FormatNumber(scaleY) +
+        QStringLiteral(" ") + QStringLiteral("scale \n") + QStringLiteral(" 180 rotate \n") +
+        QStringLiteral(" -1 1 scale \n") + QStringLiteral(" /showpage { } def \n") +
+        QStringLiteral(" %%EPS \n") + epsText + QStringLiteral("\n %% EPS \n") +
+        QStringLiteral(" grestore \n") + QStringLiteral(" showpage \n") + QStringLiteral(" %%EOF \n") +
+        QStringLiteral(" %% VALDERN EPS IMPORT ENDE \n");
     InsertBeforePageMarker(ps, page, block);
 }
 
@@ -274,8 +275,8 @@ QString Rgb(WinColor colour) {
     const double red = (colour & 255u) / 255.0;
     const double green = ((colour >> 8) & 255u) / 255.0;
     const double blue = ((colour >> 16) & 255u) / 255.0;
-    return TVLEPS::FormatNumber(red) + QStringLiteral(" ") + TVLEPS::FormatNumber(green) + QStringLiteral(" ") +
-           TVLEPS::FormatNumber(blue);
+    return TVLEPS::FormatNumber(red) + QStringLiteral(" ") + TVLEPS::FormatNumber(green) +
+           QStringLiteral(" ") + TVLEPS::FormatNumber(blue);
 }
 
 bool IsSmallPictogram(QChar c) {
@@ -298,17 +299,17 @@ void TVLEPS::drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, 
     const auto half = [&](double moveX, double width, WinColor colour) {
         f += head + QStringLiteral("newpath \n") + fmt(moveX) + QStringLiteral(" ") + fmt(y - 10.75) +
              QStringLiteral(" moveto \n") + QStringLiteral("0 -5 rlineto \n") + fmt(width) +
-             QStringLiteral(" 0 rlineto \n") + QStringLiteral("0 5 rlineto \n") + QStringLiteral("closepath \n") +
-             Rgb(colour) + QStringLiteral(" setrgbcolor \n") + QStringLiteral("fill \n") +
-             QStringLiteral("grestore \n");
+             QStringLiteral(" 0 rlineto \n") + QStringLiteral("0 5 rlineto \n") +
+             QStringLiteral("closepath \n") + Rgb(colour) + QStringLiteral(" setrgbcolor \n") +
+             QStringLiteral("fill \n") + QStringLiteral("grestore \n");
     };
     half(x, w * 0.5, colours.left);
     half(x + w * 0.5, w * 0.5 - 0.9, colours.right);
 
-    const auto text = [&](const QString& font, const QString& size, const QString& colour, double tx, double ty,
-                          const QString& shown, bool colourFirst) {
-        f += head + font + size + (colourFirst ? colour + QStringLiteral("setfont \n")
-                                               : QStringLiteral("setfont \n") + colour) +
+    const auto text = [&](const QString& font, const QString& size, const QString& colour, double tx,
+                          double ty, const QString& shown, bool colourFirst) {
+        f += head + font + size +
+             (colourFirst ? colour + QStringLiteral("setfont \n") : QStringLiteral("setfont \n") + colour) +
              fmt(tx) + QStringLiteral(" ") + fmt(ty) + QStringLiteral(" moveto \n") +
              QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") + TextLiteral(shown) +
              QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
@@ -317,19 +318,20 @@ void TVLEPS::drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, 
     const QString black = QStringLiteral("0 0 0 setrgbcolor \n");
 
     if (!colours.number.isEmpty())
-        text(arial, QStringLiteral("2.625 scalefont \n"), QStringLiteral("255 255 255 setrgbcolor \n"), x + 0.9,
-             y - 11.625, colours.number, true);
+        text(arial, QStringLiteral("2.625 scalefont \n"), QStringLiteral("255 255 255 setrgbcolor \n"),
+             x + 0.9, y - 11.625, colours.number, true);
 
     if (!car->No.isEmpty()) {
         f += head + QStringLiteral("newpath \n") + fmt(x + 2.75) + QStringLiteral(" ") + fmt(y - 11.5) +
-             QStringLiteral(" moveto \n") + QStringLiteral("0 -3.5 rlineto \n") + QStringLiteral("6.5 0 rlineto \n") +
-             QStringLiteral("0 3.5 rlineto \n") + QStringLiteral("closepath \n") + QStringLiteral(" gsave \n") +
-             QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n") + QStringLiteral("grestore \n") +
-             black + QStringLiteral("0.2 setlinewidth  \n") + QStringLiteral("stroke \n") +
-             QStringLiteral("grestore \n");
+             QStringLiteral(" moveto \n") + QStringLiteral("0 -3.5 rlineto \n") +
+             QStringLiteral("6.5 0 rlineto \n") + QStringLiteral("0 3.5 rlineto \n") +
+             QStringLiteral("closepath \n") + QStringLiteral(" gsave \n") +
+             QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n") +
+             QStringLiteral("grestore \n") + black + QStringLiteral("0.2 setlinewidth  \n") +
+             QStringLiteral("stroke \n") + QStringLiteral("grestore \n");
         const QString number = car->No.trimmed();
-        text(arial, QStringLiteral("3 scalefont \n"), black, x + 3.5 + (3 - number.size()) * 0.75, y - 12.25, number,
-             false);
+        text(arial, QStringLiteral("3 scalefont \n"), black, x + 3.5 + (3 - number.size()) * 0.75, y - 12.25,
+             number, false);
     }
 
     QString letters = symbols.trimmed();
@@ -341,8 +343,9 @@ void TVLEPS::drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, 
         const bool small = IsSmallPictogram(c);
         const bool framed = small || c == QLatin1Char('U');
         f += head + QStringLiteral("newpath \n") + fmt(bx) + QStringLiteral(" ") + fmt(by) +
-             QStringLiteral(" moveto \n") + QStringLiteral("0 -3.5 rlineto \n") + QStringLiteral("3.5 0 rlineto \n") +
-             QStringLiteral("0 3.5 rlineto \n") + QStringLiteral("closepath \n");
+             QStringLiteral(" moveto \n") + QStringLiteral("0 -3.5 rlineto \n") +
+             QStringLiteral("3.5 0 rlineto \n") + QStringLiteral("0 3.5 rlineto \n") +
+             QStringLiteral("closepath \n");
         if (framed)
             f += QStringLiteral("gsave \n");
         f += QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n");
@@ -371,10 +374,10 @@ void TVLEPS::drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, 
     f += head + arial + QStringLiteral("dup length dict begin  \n") + QStringLiteral("{def} forall \n") +
          QStringLiteral("/Encoding ISOLatin1Encoding def \n") + QStringLiteral("currentdict \n") +
          QStringLiteral("end  \n") + QStringLiteral("/Arial-ISOLatin1 exch definefont \n") +
-         QStringLiteral("3 scalefont \n") + QStringLiteral("setfont \n") + black + fmt(x) + QStringLiteral(" ") +
-         fmt(y - 16.25) + QStringLiteral(" moveto \n") + QStringLiteral(" 180 rotate \n") +
-         QStringLiteral(" -1 1 scale \n") + TextLiteral(car->DiffDest) + QStringLiteral(" show \n") +
-         QStringLiteral(" grestore \n");
+         QStringLiteral("3 scalefont \n") + QStringLiteral("setfont \n") + black + fmt(x) +
+         QStringLiteral(" ") + fmt(y - 16.25) + QStringLiteral(" moveto \n") +
+         QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") + TextLiteral(car->DiffDest) +
+         QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
 
     InsertBeforePageMarker(ps, page, f);
 }

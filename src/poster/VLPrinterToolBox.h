@@ -69,6 +69,6 @@ public:
 private:
     VLPrinterToolBox();
 
-    std::set<QString> ports_;               // lower-case port names
-    std::map<QString, QString> printers_;   // printer name -> port
+    std::set<QString> ports_;             // lower-case port names
+    std::map<QString, QString> printers_; // printer name -> port
 };

@@ -47,7 +47,8 @@ protected:
 };
 
 TEST_F(Join, PostersOfOneTrackAndSizeBecomeOnePdfInInputOrder) {
-    const QStringList files = {Poster("final_1_1000_1050_5_.ps", Qt::red), Poster("final_2_1000_1050_7_.ps", Qt::green),
+    const QStringList files = {Poster("final_1_1000_1050_5_.ps", Qt::red),
+                               Poster("final_2_1000_1050_7_.ps", Qt::green),
                                Poster("final_3_1000_1050_5_.ps", Qt::blue)};
     ASSERT_TRUE(Run(files));
     const QString five = output + QStringLiteral("Sued_Gleis_5_Sicht_1000_Papier_1050.pdf");
@@ -72,9 +73,10 @@ TEST_F(Join, OtherVisibleWidthOrOrderCopyNumberMakeTheirOwnGroups) {
                                Poster("final_2_900_1050_5_1.ps", Qt::green),
                                Poster("final_3_1000_1050_SammelKVX_2.ps", Qt::blue)};
     ASSERT_TRUE(Run(files, QStringLiteral("Bonn")));
-    EXPECT_EQ(QDir(output).entryList(QDir::Files),
-              QStringList({"Bonn_Gleis_5_Sicht_1000_Papier_1050.pdf", "Bonn_Gleis_5_Sicht_900_Papier_1050.pdf",
-                           "Bonn_Gleis_SammelKVX_Sicht_1000_Papier_1050.pdf"}));
+    EXPECT_EQ(
+        QDir(output).entryList(QDir::Files),
+        QStringList({"Bonn_Gleis_5_Sicht_1000_Papier_1050.pdf", "Bonn_Gleis_5_Sicht_900_Papier_1050.pdf",
+                     "Bonn_Gleis_SammelKVX_Sicht_1000_Papier_1050.pdf"}));
 }
 
 TEST_F(Join, EmptyListMakesNoPdf) {

@@ -34,8 +34,8 @@ QStringList PageSlices(const QString& ps) {
 
 // The "left top" pairs of the car pictures in a text, in order.
 QStringList PictureOrigins(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("WAGENGRAFIK IMPORT START \n gsave \n 72 2.54 div dup scale \n 0 0 moveto \n (\\S+ \\S+) translate"));
+    static const QRegularExpression re(QStringLiteral(
+        "WAGENGRAFIK IMPORT START \n gsave \n 72 2.54 div dup scale \n 0 0 moveto \n (\\S+ \\S+) translate"));
     QStringList origins;
     for (auto it = re.globalMatch(text); it.hasNext();)
         origins << it.next().captured(1);
@@ -119,8 +119,8 @@ TEST_F(PostProcessor, PictogramFontGoesOnceBeforeTheEndOfPageOne) {
     QString expected = before;
     expected.replace(TVLEPS::PageMarker(1), font + TVLEPS::PageMarker(1));
     EXPECT_EQ(ps, expected);
-    EXPECT_EQ(ps.count(QStringLiteral("/REVIVoraza")), before.count(QStringLiteral("/REVIVoraza")) +
-                                                          font.count(QStringLiteral("/REVIVoraza")));
+    EXPECT_EQ(ps.count(QStringLiteral("/REVIVoraza")),
+              before.count(QStringLiteral("/REVIVoraza")) + font.count(QStringLiteral("/REVIVoraza")));
 
     // A text without pages gets no font.
     QString empty = QStringLiteral("%!PS\r\n");
@@ -153,8 +153,8 @@ TEST_F(PostProcessor, StationsOfTheFrankfurtTableGetTheFrankfurtGraphicWhateverT
     EXPECT_EQ(TVLEPS::getAdvertisingGraphicFile(QStringLiteral("Lumetra Hbf")),
               base + QStringLiteral("Default/AdvertisingGraphic.EPS"));
 
-    sandbox.WriteFile(QStringLiteral("AdvertisingGrafic.INI"),
-                      "[FRANKFURT]\r\nLumetra Hbf=1\r\nS\xfc" "dtor=egal\r\n[OTHER]\r\nBonn=1\r\n");
+    sandbox.WriteFile(QStringLiteral("AdvertisingGrafic.INI"), "[FRANKFURT]\r\nLumetra Hbf=1\r\nS\xfc"
+                                                               "dtor=egal\r\n[OTHER]\r\nBonn=1\r\n");
     EXPECT_FALSE(TVLEPS::usesDefaultAdvertising(QStringLiteral("LUMETRA HBF")));
     EXPECT_EQ(TVLEPS::getAdvertisingGraphicFile(QStringLiteral("lumetra hbf")),
               base + QStringLiteral("Frankfurt/AdvertisingGraphic.EPS"));
@@ -199,16 +199,18 @@ TEST_F(Merge, BackgroundFollowsEveryPageSetupWithTheSettingsTransform) {
     EXPECT_DOUBLE_EQ(Eps()->EpsLeft, 22.504);
 
     QString epsText = QString::fromLatin1(sandbox.ReadFile(eps));
-    const QString block = QStringLiteral("%%EndPageSetup \n\n\n %% VALDERN EPS IMPORT START \n gsave \n"
-                                         " 72 2.54 div dup scale \n 0 0 moveto \n 22.5 138 translate \n"
-                                         " 0.98 0.98 scale \n 180 rotate \n -1 1 scale \n /showpage { } def \n"
-                                         " %%EPS \n \n") +
-                          epsText +
-                          QStringLiteral("\n\n %% EPS \n grestore \n showpage \n %%EOF \n"
-                                         " %% VALDERN EPS IMPORT ENDE \n");
+    const QString block =
+        QStringLiteral("%%EndPageSetup \n\n\n %% VALDERN EPS IMPORT START \n gsave \n"
+                       " 72 2.54 div dup scale \n 0 0 moveto \n 22.5 138 translate \n"
+                       " 0.98 0.98 scale \n 180 rotate \n -1 1 scale \n /showpage { } def \n"
+                       " %%EPS \n \n") +
+        epsText +
+        QStringLiteral("\n\n %% EPS \n grestore \n showpage \n %%EOF \n"
+                       " %% VALDERN EPS IMPORT ENDE \n");
     QString expected = QString::fromLatin1(sandbox.ReadFile(ps));
     expected.replace(QStringLiteral("%%EndPageSetup"), block);
-    QString font = Normalized(QString::fromLatin1(sandbox.ReadFile(sandbox.ProgramFolder() + "REVIVoraza.pfa")));
+    QString font =
+        Normalized(QString::fromLatin1(sandbox.ReadFile(sandbox.ProgramFolder() + "REVIVoraza.pfa")));
     expected.replace(TVLEPS::PageMarker(1), font + TVLEPS::PageMarker(1));
     const QByteArray merged = sandbox.ReadFile(Merged());
     EXPECT_EQ(QString::fromLatin1(merged), Normalized(expected));
@@ -219,7 +221,8 @@ TEST_F(Merge, BackgroundFollowsEveryPageSetupWithTheSettingsTransform) {
 }
 
 TEST_F(Merge, ScaleOfTheBackgroundIsRoundedToTwoDecimalsHalfToEven) {
-    for (const auto& [scale, text] : {std::pair{12.5, "0.12 0.12 scale"}, std::pair{37.5, "0.38 0.38 scale"}}) {
+    for (const auto& [scale, text] :
+         {std::pair{12.5, "0.12 0.12 scale"}, std::pair{37.5, "0.38 0.38 scale"}}) {
         Eps()->Scale = scale;
         ASSERT_TRUE(Eps()->MergeEPS(Background(), Printed(1), Merged()));
         EXPECT_TRUE(sandbox.ReadFile(Merged()).contains(text)) << text;
@@ -249,8 +252,9 @@ TEST_F(Merge, MissingPrintedFileFailsWithoutABox) {
 }
 
 TEST_F(Merge, FailedStepIsNamedInTheErrorBoxAndNothingIsWritten) {
-    const QString head = QStringLiteral("ERROR: EPS und/oder PostScript Datei konnten nicht geöffnet werden - Bitte "
-                                        "Pfadangaben prüfen!\r\n-------\r\n");
+    const QString head =
+        QStringLiteral("ERROR: EPS und/oder PostScript Datei konnten nicht geöffnet werden - Bitte "
+                       "Pfadangaben prüfen!\r\n-------\r\n");
     // The font file is missing.
     QFile::remove(sandbox.ProgramFolder() + "REVIVoraza.pfa");
     EXPECT_FALSE(Eps()->MergeEPS(QString(), Printed(1), Merged()));
@@ -265,7 +269,8 @@ TEST_F(Merge, PictureErrorIsReportedUnderTheStepBeforeWhenTheBackgroundIsSkipped
     // A car picture whose bounding box holds no number, and no notfound.eps.
     track = Track(1, QStringLiteral("Fernverkehr/Kaputt"));
     Eps()->PrintedReport.CurrentTrack = track.get();
-    AddCarPicture(QStringLiteral("Fernverkehr/Kaputt"), "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 x 56\r\n");
+    AddCarPicture(QStringLiteral("Fernverkehr/Kaputt"),
+                  "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 x 56\r\n");
     const QString eps = Background();
     EXPECT_FALSE(Eps()->MergeEPS(eps, Printed(1), Merged()));
     EXPECT_FALSE(Eps()->MergeEPS(QString(), Printed(1), Merged()));
@@ -283,7 +288,8 @@ TEST_F(Merge, UnwritableMergedFileIsReported) {
     const QString target = notAFolder + QStringLiteral("/final.ps");
     EXPECT_FALSE(Eps()->MergeEPS(QString(), Printed(1), target));
     ASSERT_EQ(Ui().Boxes().size(), 1u);
-    EXPECT_TRUE(Ui().Boxes()[0].text.endsWith(QStringLiteral("ps->SaveToFile(Output_Path) - Path:\r\n") + target));
+    EXPECT_TRUE(
+        Ui().Boxes()[0].text.endsWith(QStringLiteral("ps->SaveToFile(Output_Path) - Path:\r\n") + target));
 }
 
 TEST_F(Merge, BlankTextOrEmptyTargetWritesNothingAndSucceeds) {
@@ -479,19 +485,19 @@ TEST_F(CarPictures, RunningXStartsAtTheFirstItemAndGrowsByEachAdvance) {
     QFile::copy(TVLEPS::getWaggonImagePath() + QStringLiteral("Fernverkehr/IC_2Kl.eps"),
                 TVLEPS::getTractionUnitImagePath() + QStringLiteral("Elektrolok/Lok.eps"));
     TrainList trains;
-    {   // a locomotive with picture, then a long car
+    { // a locomotive with picture, then a long car
         WaggonList items;
         items.push_back(Head(2, 7, QStringLiteral("Elektrolok/Lok")));
         items.push_back(Car(2, 8, QStringLiteral("2"), 2, QStringLiteral("Fernverkehr/IC_2Kl")));
         trains.push_back(Train(2, std::move(items)));
     }
-    {   // the first car has no picture but fixes the start
+    { // the first car has no picture but fixes the start
         WaggonList items;
         items.push_back(Car(3, 9, QStringLiteral("1"), 2));
         items.push_back(Car(3, 11, QStringLiteral("1"), 2, QStringLiteral("Fernverkehr/IC_2Kl")));
         trains.push_back(Train(3, std::move(items)));
     }
-    {   // a picture without bounding box still takes its place
+    { // a picture without bounding box still takes its place
         WaggonList items;
         items.push_back(Car(4, 7, QStringLiteral("1"), 2, QStringLiteral("Kaputt")));
         items.push_back(Car(4, 9, QStringLiteral("1"), 1, QStringLiteral("Fernverkehr/IC_2Kl")));
@@ -499,15 +505,16 @@ TEST_F(CarPictures, RunningXStartsAtTheFirstItemAndGrowsByEachAdvance) {
     }
     TVLTrack track(TVLTrack::Values{}, std::move(trains));
     const QString ps = Place(&track, 1);
-    EXPECT_EQ(PictureOrigins(ps), QStringList({QStringLiteral("26.5 ") + Top(1), QStringLiteral("31.5 ") + Top(1),
-                                               QStringLiteral("46.5 ") + Top(2), QStringLiteral("36.5 ") + Top(3)}));
+    EXPECT_EQ(PictureOrigins(ps),
+              QStringList({QStringLiteral("26.5 ") + Top(1), QStringLiteral("31.5 ") + Top(1),
+                           QStringLiteral("46.5 ") + Top(2), QStringLiteral("36.5 ") + Top(3)}));
     // Class boxes only for cars, not for the locomotive.
     EXPECT_EQ(ps.count(QStringLiteral("/Arial-ISOLatin1 exch definefont")), 3);
 }
 
 TEST_F(CarPictures, MissingPictureIsReplacedByNotFound) {
     WriteFileBytes(TVLEPS::getTempPath() + QStringLiteral("notfound.eps"),
-                      "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 10 10\r\n%NOTFOUND\r\n");
+                   "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 10 10\r\n%NOTFOUND\r\n");
     const auto track = Track(1, QStringLiteral("Fernverkehr/Gibtsnicht"));
     const QString ps = Place(track.get(), 1);
     EXPECT_TRUE(ps.contains(QStringLiteral("%NOTFOUND")));
@@ -549,7 +556,8 @@ TEST_F(CarPictures, CollectivePosterStacksTheTracksOnPageOne) {
     }
     EXPECT_EQ(PictureOrigins(pages[0]), expected);
     EXPECT_EQ(expected[0], x + QStringLiteral(" 120.89"));
-    EXPECT_EQ(expected[3], x + QStringLiteral(" ") + TVLEPS::FormatNumber(98.8 + 3 * 22.09 + 19.95 + 98.8 + 22.09));
+    EXPECT_EQ(expected[3],
+              x + QStringLiteral(" ") + TVLEPS::FormatNumber(98.8 + 3 * 22.09 + 19.95 + 98.8 + 22.09));
     EXPECT_TRUE(PictureOrigins(pages[1]).isEmpty());
 }
 
@@ -579,9 +587,9 @@ protected:
         return colours.mid(0, 2);
     }
     static QString ClassNumber(const QString& fragment) {
-        static const QRegularExpression re(
-            QStringLiteral("2.625 scalefont \n255 255 255 setrgbcolor \nsetfont \n27.4 38.375 moveto \n 180 rotate "
-                           "\n -1 1 scale \n\\((.)\\) show"));
+        static const QRegularExpression re(QStringLiteral(
+            "2.625 scalefont \n255 255 255 setrgbcolor \nsetfont \n27.4 38.375 moveto \n 180 rotate "
+            "\n -1 1 scale \n\\((.)\\) show"));
         const auto m = re.match(fragment);
         return m.hasMatch() ? m.captured(1) : QString();
     }
@@ -591,24 +599,32 @@ TEST_F(ClassBoxes, FragmentOfASecondClassCarWithNumberAndOnePictogram) {
     auto car = Car(2, 7, QStringLiteral("2. Kl"), 2, {}, QStringLiteral(" 7 "), QStringLiteral("A"));
     const QString head = QStringLiteral(" gsave \n 72 2.54 div dup scale \n");
     const QString expected =
-        head + "newpath \n26.5 39.25 moveto \n0 -5 rlineto \n5 0 rlineto \n0 5 rlineto \nclosepath \n"
-               "0 0.6 0.2 setrgbcolor \nfill \ngrestore \n" +
-        head + "newpath \n31.5 39.25 moveto \n0 -5 rlineto \n4.1 0 rlineto \n0 5 rlineto \nclosepath \n"
-               "0 0.6 0.2 setrgbcolor \nfill \ngrestore \n" +
-        head + "/Arial findfont \n2.625 scalefont \n255 255 255 setrgbcolor \nsetfont \n27.4 38.375 moveto \n"
-               " 180 rotate \n -1 1 scale \n(2) show \n grestore \n" +
-        head + "newpath \n29.25 38.5 moveto \n0 -3.5 rlineto \n6.5 0 rlineto \n0 3.5 rlineto \nclosepath \n"
-               " gsave \n255 255 255 setrgbcolor \nfill \ngrestore \n0 0 0 setrgbcolor \n0.2 setlinewidth  \n"
-               "stroke \ngrestore \n" +
-        head + "/Arial findfont \n3 scalefont \nsetfont \n0 0 0 setrgbcolor \n31.5 37.75 moveto \n 180 rotate \n"
-               " -1 1 scale \n(7) show \n grestore \n" +
-        head + "newpath \n51.5 38.5 moveto \n0 -3.5 rlineto \n3.5 0 rlineto \n0 3.5 rlineto \nclosepath \n"
-               "255 255 255 setrgbcolor \nfill \ngrestore \n" +
-        head + "/REVIVoraza findfont \n3.5 scalefont \nsetfont \n0 0 0 setrgbcolor \n51.5 38.5 moveto \n"
-               " 180 rotate \n -1 1 scale \n(A) show \n grestore \n" +
-        head + "/Arial findfont \ndup length dict begin  \n{def} forall \n/Encoding ISOLatin1Encoding def \n"
-               "currentdict \nend  \n/Arial-ISOLatin1 exch definefont \n3 scalefont \nsetfont \n"
-               "0 0 0 setrgbcolor \n26.5 33.75 moveto \n 180 rotate \n -1 1 scale \n() show \n grestore \n";
+        head +
+        "newpath \n26.5 39.25 moveto \n0 -5 rlineto \n5 0 rlineto \n0 5 rlineto \nclosepath \n"
+        "0 0.6 0.2 setrgbcolor \nfill \ngrestore \n" +
+        head +
+        "newpath \n31.5 39.25 moveto \n0 -5 rlineto \n4.1 0 rlineto \n0 5 rlineto \nclosepath \n"
+        "0 0.6 0.2 setrgbcolor \nfill \ngrestore \n" +
+        head +
+        "/Arial findfont \n2.625 scalefont \n255 255 255 setrgbcolor \nsetfont \n27.4 38.375 moveto \n"
+        " 180 rotate \n -1 1 scale \n(2) show \n grestore \n" +
+        head +
+        "newpath \n29.25 38.5 moveto \n0 -3.5 rlineto \n6.5 0 rlineto \n0 3.5 rlineto \nclosepath \n"
+        " gsave \n255 255 255 setrgbcolor \nfill \ngrestore \n0 0 0 setrgbcolor \n0.2 setlinewidth  \n"
+        "stroke \ngrestore \n" +
+        head +
+        "/Arial findfont \n3 scalefont \nsetfont \n0 0 0 setrgbcolor \n31.5 37.75 moveto \n 180 rotate \n"
+        " -1 1 scale \n(7) show \n grestore \n" +
+        head +
+        "newpath \n51.5 38.5 moveto \n0 -3.5 rlineto \n3.5 0 rlineto \n0 3.5 rlineto \nclosepath \n"
+        "255 255 255 setrgbcolor \nfill \ngrestore \n" +
+        head +
+        "/REVIVoraza findfont \n3.5 scalefont \nsetfont \n0 0 0 setrgbcolor \n51.5 38.5 moveto \n"
+        " 180 rotate \n -1 1 scale \n(A) show \n grestore \n" +
+        head +
+        "/Arial findfont \ndup length dict begin  \n{def} forall \n/Encoding ISOLatin1Encoding def \n"
+        "currentdict \nend  \n/Arial-ISOLatin1 exch definefont \n3 scalefont \nsetfont \n"
+        "0 0 0 setrgbcolor \n26.5 33.75 moveto \n 180 rotate \n -1 1 scale \n() show \n grestore \n";
     EXPECT_EQ(Fragment(*car), expected);
 }
 
@@ -663,8 +679,8 @@ TEST_F(ClassBoxes, PictogramsAreRightAlignedInFourPlaces) {
         QStringList found;
         for (auto it = re.globalMatch(Fragment(*car)); it.hasNext();) {
             const auto m = it.next();
-            found << m.captured(4) + QStringLiteral("@") + m.captured(2) + QStringLiteral(",") + m.captured(3) +
-                         QStringLiteral("/") + m.captured(1);
+            found << m.captured(4) + QStringLiteral("@") + m.captured(2) + QStringLiteral(",") +
+                         m.captured(3) + QStringLiteral("/") + m.captured(1);
         }
         return found;
     };
@@ -693,7 +709,8 @@ TEST_F(ClassBoxes, TextsAreEscapedSoTheyCannotBreakThePostScript) {
     auto car = Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("1)"), QStringLiteral("("));
     car->SetDiffDest(QStringLiteral("Süd (Gleis \\2) %%[Page: 1]%%"));
     const QString fragment = Fragment(*car);
-    EXPECT_TRUE(fragment.contains(QStringLiteral("(S\\374d \\050Gleis \\1342\\051 \\045\\045[Page: 1]\\045\\045) show")))
+    EXPECT_TRUE(fragment.contains(
+        QStringLiteral("(S\\374d \\050Gleis \\1342\\051 \\045\\045[Page: 1]\\045\\045) show")))
         << fragment.toStdString();
     EXPECT_TRUE(fragment.contains(QStringLiteral("(1\\051) show")));
     EXPECT_TRUE(fragment.contains(QStringLiteral("(\\050) show")));
@@ -733,9 +750,10 @@ protected:
         Eps()->PrintedReport.CurrentTrack = track.get();
         QString ps = PrintedText(pages);
         Eps()->embedPositionMarkerOnAllPages(ps, letter, percent, true);
-        static const QRegularExpression re(QStringLiteral("\n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE (\\d+) "
-                                                          "START \n.*? ENDE \n"),
-                                           QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression re(
+            QStringLiteral("\n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE (\\d+) "
+                           "START \n.*? ENDE \n"),
+            QRegularExpression::DotMatchesEverythingOption);
         for (auto it = re.globalMatch(ps); it.hasNext();) {
             const auto m = it.next();
             if (m.captured(1).toInt() == page)
@@ -757,7 +775,8 @@ protected:
 TEST_F(Marker, FragmentOfTheWholeTrainAreaAtFiftyPercent) {
     // a = 240 / 12 - 4 = 16, b = 5 x 44 + a = 236: X = 126; Y0 = 31.9 + 2.25.
     const QString expected = QStringLiteral(
-        "\n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE 1 START \n gsave \n 72 2.54 div dup scale \n newpath \n"
+        "\n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE 1 START \n gsave \n 72 2.54 div dup scale \n newpath "
+        "\n"
         " 126 8.15 moveto \n 126 126.42 lineto \n 0.3 setlinewidth \n 1 0 0 setrgbcolor \n stroke \n"
         " 126 8.15 8 0 360 arc closepath \n  1 0 0 setrgbcolor fill \n  stroke \n"
         "  126 126.42 8 0 360 arc closepath \n  1 0 0 setrgbcolor fill \n  stroke \n"
@@ -772,7 +791,8 @@ TEST_F(Marker, SectionRunsFromItsLetterToTheNextLetter) {
     const double column = 5 - 0.125;
     // Section A: from a + 2 columns, 4 columns wide.
     EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 0)).first(), TVLEPS::FormatNumber(16 + 2 * column));
-    EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 50)).first(), TVLEPS::FormatNumber(16 + 2 * column + 2 * column));
+    EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 50)).first(),
+              TVLEPS::FormatNumber(16 + 2 * column + 2 * column));
     // The last letter's section runs to the end of the train area.
     EXPECT_EQ(Line(Fragment(QStringLiteral("C"), 100)).first(), TVLEPS::FormatNumber(236));
     // "vor A": from the start of the train area to the first letter.
@@ -811,14 +831,16 @@ TEST_F(Marker, ControlPrintShrinksTheMarker) {
               QStringList({TVLEPS::FormatNumber((a + (b - a) * 50 / 100) * 1.0275 + 1.5),
                            TVLEPS::FormatNumber(y0 - 26.0 / 1065 * 297 * 0.95),
                            TVLEPS::FormatNumber(y0 + 5.9625 * 3 + 26.0 / 1065 * 297 * 0.95)}));
-    EXPECT_TRUE(fragment.contains(TVLEPS::FormatNumber(8.0 / 1065 * 297 * 0.75) + QStringLiteral(" 0 360 arc")));
+    EXPECT_TRUE(
+        fragment.contains(TVLEPS::FormatNumber(8.0 / 1065 * 297 * 0.75) + QStringLiteral(" 0 360 arc")));
 }
 
 TEST_F(Marker, ColourComponentsAndSwitchedOffMarker) {
     Eps()->PositionLineColor = 0x0080FF; // red 255, green 128, blue 0
     Eps()->PositionLineWidth = 5;
     const QString fragment = Fragment(QString(), 50);
-    EXPECT_TRUE(fragment.contains(QStringLiteral(" 0.5 setlinewidth \n 1 0.501960784313725 0 setrgbcolor \n")));
+    EXPECT_TRUE(
+        fragment.contains(QStringLiteral(" 0.5 setlinewidth \n 1 0.501960784313725 0 setrgbcolor \n")));
     Eps()->PositionMarker = false;
     EXPECT_TRUE(Fragment(QString(), 50).isEmpty());
 }

@@ -66,7 +66,8 @@ inline QByteArray PostScriptSettings() {
 inline QByteArray CarEps(const char* rgb = "1 0 0", int width = 204, int height = 56) {
     return "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 " + QByteArray::number(width) + ' ' +
            QByteArray::number(height) + "\r\n%%EndComments\r\n" + rgb + " setrgbcolor 0 0 " +
-           QByteArray::number(width) + ' ' + QByteArray::number(height) + " rectfill\r\nshowpage\r\n%%EOF\r\n";
+           QByteArray::number(width) + ' ' + QByteArray::number(height) +
+           " rectfill\r\nshowpage\r\n%%EOF\r\n";
 }
 
 // Writes a file at an absolute path (folders are made).
@@ -145,7 +146,8 @@ inline std::unique_ptr<TVLTrain> Train(int gridRow, WaggonList items = {}) {
 
 // A track of `trains` trains in grid rows 2, 3, ...; each train holds one
 // long car with the picture in column 7 when a picture is given.
-inline std::unique_ptr<TVLTrack> Track(int trains, const QString& picture = {}, const QString& name = QStringLiteral("Gleis 5")) {
+inline std::unique_ptr<TVLTrack> Track(int trains, const QString& picture = {},
+                                       const QString& name = QStringLiteral("Gleis 5")) {
     TrainList list;
     for (int i = 0; i < trains; ++i) {
         WaggonList items;

@@ -78,8 +78,9 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     TrainList trains;
     for (int i = 0; i < 3; ++i) {
         WaggonList items;
-        items.push_back(Car(i + 2, 7, QStringLiteral("2. Kl"), 2, i == 0 ? QStringLiteral("Fernverkehr\\IC_2Kl") : QString(),
-                            {}, QStringLiteral("AQ")));
+        items.push_back(Car(i + 2, 7, QStringLiteral("2. Kl"), 2,
+                            i == 0 ? QStringLiteral("Fernverkehr\\IC_2Kl") : QString(), {},
+                            QStringLiteral("AQ")));
         trains.push_back(Train(i + 2, std::move(items)));
     }
     TVLTrack track(TVLTrack::Values{}, std::move(trains));

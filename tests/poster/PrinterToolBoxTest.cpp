@@ -23,7 +23,8 @@ class PrinterToolBox : public PostScriptTest {
 protected:
     VLPrinterToolBox* Service() { return VLPrinterToolBox::Instance(); }
     QString PostScript(const QString& name = QStringLiteral("poster.ps"), int pages = 1) {
-        return WriteFileBytes(sandbox.TempFolder() + QStringLiteral("in/") + name, PrintedText(pages).toLatin1());
+        return WriteFileBytes(sandbox.TempFolder() + QStringLiteral("in/") + name,
+                              PrintedText(pages).toLatin1());
     }
     QString OutFolder() {
         QDir().mkpath(sandbox.TempFolder() + QStringLiteral("out"));
@@ -159,7 +160,8 @@ TEST_F(Job, FailedConversionKeepsThePrintedFile) {
     EXPECT_TRUE(QFileInfo::exists(ps));
 
     // No printed file: false without a box.
-    Eps()->SetJobFiles(QString(), sandbox.TempFolder() + QStringLiteral("none.ps"), QString(), QString(), QString());
+    Eps()->SetJobFiles(QString(), sandbox.TempFolder() + QStringLiteral("none.ps"), QString(), QString(),
+                       QString());
     EXPECT_FALSE(Eps()->RunJob(false));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
