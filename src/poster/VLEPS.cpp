@@ -1,6 +1,7 @@
 #include "poster/VLEPS.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -270,7 +271,10 @@ bool TVLEPS::usesDefaultAdvertising(const QString& stationName) {
 QString TVLEPS::getAdvertisingGraphicFile(const QString& stationName) {
     const QString folder =
         usesDefaultAdvertising(stationName) ? QStringLiteral("Default") : QStringLiteral("Frankfurt");
-    return getAdvertisingGraphicPath() + folder + QStringLiteral("/AdvertisingGraphic.EPS");
+    const QString relative = folder + QStringLiteral("/AdvertisingGraphic.EPS");
+    // The library may spell its folders and files in another letter case.
+    const QString found = kvx::Paths::FindCaseInsensitive(getAdvertisingGraphicPath(), relative);
+    return found.isEmpty() ? getAdvertisingGraphicPath() + relative : found;
 }
 
 bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QString& mergedFile) {
@@ -326,10 +330,16 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
             counter = 6;
         }
 
-        if (!TrimControls(ps).isEmpty() && !TrimControls(mergedFile).isEmpty()) {
-            // Every line ends in CR LF; the file is replaced whole or not at
-            // all, so a failed write never leaves half a poster behind.
-            kvx::TextFile::WriteLines(mergedFile, kvx::TextCodec::SplitLines(ps), encoding);
+        if (!TrimControls(mergedFile).isEmpty()) {
+            if (!TrimControls(ps).isEmpty()) {
+                // Every line ends in CR LF; the file is replaced whole or not
+                // at all, so a failed write never leaves half a poster behind.
+                kvx::TextFile::WriteLines(mergedFile, kvx::TextCodec::SplitLines(ps), encoding);
+            } else if (QFileInfo::exists(mergedFile) && !QFile::remove(mergedFile)) {
+                // Nothing to write: the file of an earlier poster must not
+                // stay behind to be converted as this poster.
+                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(mergedFile));
+            }
         }
         counter = 7;
         return true;

@@ -160,6 +160,11 @@ TEST_F(PostProcessor, StationsOfTheFrankfurtTableGetTheFrankfurtGraphicWhateverT
               base + QStringLiteral("Frankfurt/AdvertisingGraphic.EPS"));
     EXPECT_FALSE(TVLEPS::usesDefaultAdvertising(QStringLiteral("Südtor")));
     EXPECT_TRUE(TVLEPS::usesDefaultAdvertising(QStringLiteral("Bonn")));
+
+    // The library's own spelling of the file is found.
+    const QString unpacked =
+        WriteFileBytes(base + QStringLiteral("frankfurt/advertisinggraphic.eps"), CarEps("0 1 0"));
+    EXPECT_EQ(TVLEPS::getAdvertisingGraphicFile(QStringLiteral("Lumetra Hbf")), unpacked);
 }
 
 // --- Merge -------------------------------------------------------------------------
@@ -293,6 +298,9 @@ TEST_F(Merge, UnwritableMergedFileIsReported) {
 }
 
 TEST_F(Merge, BlankTextOrEmptyTargetWritesNothingAndSucceeds) {
+    // The merged file of an earlier poster goes, so that it cannot be
+    // converted as this one.
+    WriteFileBytes(Merged(), PrintedText(1).toLatin1());
     const QString blank = sandbox.WriteFile(QStringLiteral("blank.ps"), "   \r\n \r\n");
     EXPECT_TRUE(Eps()->MergeEPS(QString(), blank, Merged()));
     EXPECT_FALSE(QFileInfo::exists(Merged()));
