@@ -83,6 +83,8 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
                             QStringLiteral("AQ")));
         trains.push_back(Train(i + 2, std::move(items)));
     }
+    trains.front()->Waggons.front()->SetDiffDest(QStringLiteral("Köln (Süd)"));
+    trains.front()->Waggons.front()->SetNo(QStringLiteral("12"));
     TVLTrack track(TVLTrack::Values{}, std::move(trains));
 
     // The printer and its port.
@@ -121,7 +123,12 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     EXPECT_EQ(eps->PageCount, 1);
     EXPECT_FALSE(QFileInfo::exists(port));
     ASSERT_EQ(pdfprobe::PageCount(pdf), 1);
-    EXPECT_TRUE(pdfprobe::Text(pdf).contains(QStringLiteral("Wagenreihungsplan")));
+    const QString text = pdfprobe::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Wagenreihungsplan")));
+    // The car's number and its extra destination, umlaut and parentheses
+    // included.
+    EXPECT_TRUE(text.contains(QStringLiteral("12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Köln (Süd)"))) << text.toStdString();
 
     const QImage page = pdfprobe::Render(pdf, int(kDpi));
     ASSERT_FALSE(page.isNull());
