@@ -132,8 +132,11 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
 
     const QImage page = pdfprobe::Render(pdf, int(kDpi));
     ASSERT_FALSE(page.isNull());
-    if (qEnvironmentVariableIsSet("KVX_KEEP_OUTPUT"))
+    if (qEnvironmentVariableIsSet("KVX_KEEP_OUTPUT")) {
         page.save(QStringLiteral("/tmp/poster-road.png"));
+        QFile::remove(QStringLiteral("/tmp/poster-road.pdf"));
+        QFile::copy(pdf, QStringLiteral("/tmp/poster-road.pdf"));
+    }
     const double tolerance = 0.6; // mm: a little over one pixel at 100 dpi
 
     // The car picture of train 1 (row k = 1): left at column 7, standing on
