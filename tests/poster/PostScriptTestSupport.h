@@ -107,7 +107,7 @@ protected:
     }
 };
 
-// Model pieces.
+// Model objects.
 inline std::unique_ptr<TVLWaggon> Car(int gridRow, int gridCol, const QString& type, int length = 2,
                                       const QString& picture = {}, const QString& no = {},
                                       const QString& symbols = {}) {

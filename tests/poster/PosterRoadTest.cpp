@@ -11,7 +11,7 @@ using namespace kvxtest;
 // The whole road of a poster: a report printed on the program's PostScript
 // printer into its port file, post-processed with background, car picture,
 // class box, pictograms and position marker, converted into a PDF - and the
-// raster of that PDF shows each piece where the poster geometry puts it.
+// raster of that PDF shows each element where the poster geometry puts it.
 
 namespace {
 
