@@ -1,13 +1,15 @@
 #include "platform/Application.h"
 #include "shell/MainForm.h"
+#include "shell/ProgramStart.h"
 
 int main(int argc, char* argv[]) {
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
     try {
-        TMainForm form;
-        form.show();
-        return app.exec();
+        std::unique_ptr<TMainForm> form = StartProgram();
+        if (!form)
+            return 0;
+        app.exec();
     } catch (const std::exception& e) {
         // Start-up failures that escape everything else end the program here.
         kvx::Application::ShowException(e);

@@ -2,10 +2,19 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
-class TVLTrack;
+#include "document/VLTrack.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace kvx {
+class StringGrid;
+}
 namespace kvx {
 class PageControl;
 }
@@ -48,6 +57,70 @@ public:
     // list counts it (the default sorting at 0).
     int lastsort = 0;
     void SetLastSortIndex(int index) { lastsort = index; }
+
+    // --- Raw-data import (VLMainImport.cpp); train texts and widths, train
+    // count, pictogram lists, station look-up and transfer-file names
+    // (VLMainServices.cpp) ----------------------------------------------------
+
+    // Loads a raw-data file (by its byte-order mark, else Windows-1252) and
+    // parses it. A missing file gives false without a message; a file that
+    // cannot be read, an empty or binary file a German box and false.
+    bool OpenRawData(const QString& fileName);
+    // Starts the renderer's new track list and fills the track "ohne
+    // Gleisnummer" with every whole train block of the lines. Fewer than two
+    // lines leave the track list as it was (box, false). A block that cannot
+    // be read, or an unfinished last block, is left out and reported; the
+    // trains before and after it stay.
+    bool ParseRawData(const QStringList& lines);
+
+    // The lines of the last raw-data file and its two header lines.
+    QStringList RawLines;
+    QString RawRow1;
+    QString RawRow2;
+    // The track "ohne Gleisnummer" of the last import; owned by the track
+    // list, which may have freed it since: only an import reads it.
+    TVLTrack* ImportTrack = nullptr;
+
+    // The digits of a train text ("ICE 595" -> "595").
+    QString TrainNumberOf(const QString& text);
+    // Fills the car dialog's width list for the item (one choice for a short
+    // car, two for anything else) and selects the item's DiffWidthIndex.
+    // Each entry carries its TVLDiffWaggonWidth as item data (Qt::UserRole).
+    bool FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item);
+    // The entry whose choice has that XmlIndex; 0 when none matches.
+    int IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex);
+    // The status bar's train count of the track shown: "Anzahl der Züge: 4;
+    // ICE: 2; IC: 1; ??: 1;". activeCaption is the caption of the active
+    // page; only the track of that name is counted.
+    QString CountTrains(const TrackList* tracks, const QString& activeCaption);
+    // Whether any cell of the row is selected.
+    bool IsRowSelected(const kvx::StringGrid* grid, int row);
+
+    // Fills a list with the names of the pictogram letters (the default
+    // order when the letters are blank) and selects the first; each entry
+    // carries its letter as item data (Qt::UserRole, a QString).
+    bool GetAllSymbols(QListWidget* listBox, const QString& letters);
+
+    // The station list ("DS100.csv": "code;name" lines in file order) that
+    // the main window loads at start and hands over here.
+    // It lives as long as the process, like the main window's list.
+    static void SetStationCodes(const QStringList& lines);
+    static const QStringList& StationCodes();
+    // The code of the first station of exactly that name; empty for none.
+    QString StationCodeOfName(const QString& name);
+    // The name of the first station whose code or name equals the text
+    // without regard to case; "0" for none.
+    QString StationNameOfCode(const QString& text);
+    // Replaces a typed station code (or name) in the edit by the name.
+    bool NormalizeStationEdit(QLineEdit* edit);
+
+    // Transfer-file names: letters, umlauts, "ß", digits, "-", "_", blank,
+    // ".", "(" and ")" only.
+    static bool IsValidFileName(const QString& text);
+    // Every other character becomes a blank; the empty text "autosave".
+    static QString MakeValidFileName(const QString& text);
+
+    // --- end of raw-data import and services --------------------------------
 
     // --- Poster printing (VLMainPrint.cpp) -----------------------------------
     // Gives every formation item of the tracks to print a new car-symbol

@@ -41,6 +41,23 @@ public:
     bool SetHeader(const QString& row1, const QString& row2, const QString& no);
     void SetRow1(const QString& text) { Row1 = text; }
 
+    // The token list of the raw train block that starts at the line: the
+    // key, time, category and number, name and remarks, destination and via
+    // stations, one token per formation item, and last the index of the
+    // line that holds "Zugende". Empty when the lines end before "Zugende".
+    static QStringList TokenizeTrainBlock(int firstLine, const QStringList& lines);
+    // Makes one train of a block's tokens, appends it and returns the index
+    // of the block's last line; 0 when the tokens make no train.
+    int ParseTrainBlock(const QStringList& tokens);
+    // The parts of a ";"-separated text as lines. The last character of the
+    // text is never looked at.
+    static QStringList SplitFields(const QString& text);
+
+    // Measures the widest remark line and the widest destination or via
+    // line of the trains in the poster's fonts (TextFitFonts) into
+    // TextWidthMaxAnno and TextWidthMaxDest.
+    void MeasureTextWidths();
+
     // The widest remark and destination lines of the trains in the poster's
     // fonts (pixels).
     int TextWidthMaxAnno = 0;

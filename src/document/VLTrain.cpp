@@ -1,5 +1,9 @@
 #include "document/VLTrain.h"
 
+#include "document/RawTextPool.h"
+#include "settings/VLConfigurationData.h"
+
+#include <algorithm>
 #include <exception>
 
 TVLTrain::TVLTrain(const Values& v, WaggonList items)
@@ -107,4 +111,107 @@ int TVLTrain::CountSemicolons(const QString& text) {
             ++count;
     }
     return count;
+}
+
+bool TVLTrain::SetRawValues(const RawValues& v) {
+    try {
+        RawKey = v.RawKey;
+        Time = v.Time;
+        Type = v.Type;
+        TrainTypeIndex = v.TrainTypeIndex;
+        No = v.No;
+        Name = v.Name;
+        Anno = v.Anno;
+        AnnoRawData = v.AnnoRawData;
+        Dest = v.Dest;
+        DestVia = v.DestVia;
+        SizeWagonLongWidth = v.SizeWagonLongWidth;
+        SizeWagonShortWidth = v.SizeWagonShortWidth;
+        TrainSplitterShort = v.TrainSplitterShort;
+        TrainSplitterLong = v.TrainSplitterLong;
+        Type2.clear();
+        No2.clear();
+        Type3.clear();
+        No3.clear();
+        Type4.clear();
+        No4.clear();
+        LH.clear();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLTrain::ParseFormation(const QStringList& tokens) {
+    try {
+        Waggons.reserve(Waggons.size() + std::max<qsizetype>(tokens.size() - 6, 0));
+        for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
+            const QString& token = tokens[i];
+            TVLWaggon::RawValues raw;
+            if (token.size() == 1) {
+                // A head or an arrow.
+                raw.ClassAndNumber = token;
+            } else {
+                raw.IsWaggon = true;
+                const int semicolons = CountSemicolons(token);
+                const QStringView text(token);
+                if (semicolons == 0) {
+                    raw.ClassAndNumber = token;
+                } else if (semicolons == 1) {
+                    const qsizetype at = text.indexOf(u';');
+                    raw.Symbols = PooledText(text.left(at));
+                    raw.ClassAndNumber = PooledText(text.mid(at + 1));
+                } else {
+                    const qsizetype first = text.indexOf(u';');
+                    const qsizetype second = text.indexOf(u';', first + 1);
+                    const QStringView destination = text.left(first);
+                    const qsizetype bar = destination.indexOf(u'|');
+                    raw.DiffDest = PooledText(bar >= 0 ? destination.left(bar) : destination);
+                    raw.Symbols = PooledText(text.mid(first + 1, second - first - 1));
+                    raw.ClassAndNumber = PooledText(text.mid(second + 1));
+                }
+                // A car behind an ICE 3 head takes one column.
+                const QString& previous = tokens[i - 1];
+                const bool short_ =
+                    previous.startsWith(QLatin1Char('t')) || previous.startsWith(QLatin1Char('v'));
+                raw.Length = short_ ? 1 : 2;
+            }
+            raw.SizeWagonLongWidth = SizeWagonLongWidth;
+            raw.SizeWagonShortWidth = SizeWagonShortWidth;
+            auto item = std::make_unique<TVLWaggon>();
+            if (!item->SetRawValues(raw))
+                return false;
+            // The left arrow is kept in the escaped form in which the program
+            // stores it everywhere (cell texts, transfer file).
+            if (!raw.IsWaggon && token == QLatin1String("<"))
+                item->Type = QStringLiteral("&lt;");
+            if (Type == QLatin1String("TGV"))
+                item->DiffWidthIndex = 1;
+            CurrentWaggon = item.get();
+            Waggons.push_back(std::move(item));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {
+    CategorySizes sizes;
+    const VLConfigurationData* settings = VLConfigurationData::Instance();
+    if (!settings)
+        return sizes;
+    if (const TTrainType* category = settings->findTrainType(type)) {
+        sizes.TrainTypeIndex = category->Index;
+        sizes.SizeWagonLongWidth = category->SizeWagonLongWidth;
+        sizes.SizeWagonShortWidth = category->SizeWagonShortWidth;
+        sizes.TrainSplitterShort = category->TrainSplitterShort;
+        sizes.TrainSplitterLong = category->TrainSplitterLong;
+    } else {
+        sizes.SizeWagonLongWidth = settings->SIZE_Wagon_Long_WIDTH;
+        sizes.SizeWagonShortWidth = settings->SIZE_Wagon_Short_WIDTH;
+        sizes.TrainSplitterShort = settings->TRAINSPLITTER_SHORT;
+        sizes.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
+    }
+    return sizes;
 }

@@ -46,6 +46,24 @@ public:
         int TrainAlignment = -1;
     };
 
+    // What the raw import gives for a new train.
+    struct RawValues {
+        QString RawKey;
+        QString Time;
+        QString Type;
+        int TrainTypeIndex = -1;
+        QString No;
+        QString Name;
+        QString Anno;
+        QString AnnoRawData;
+        QString Dest;
+        QStringList DestVia;
+        double SizeWagonLongWidth = 0;
+        double SizeWagonShortWidth = 0;
+        double TrainSplitterShort = 0;
+        double TrainSplitterLong = 0;
+    };
+
     TVLTrain() = default;
     // Takes over the items; RawKey stays empty.
     TVLTrain(const Values& values, WaggonList items);
@@ -70,6 +88,27 @@ public:
 
     // The number of ";" in the text without its last character.
     static int CountSemicolons(const QString& text);
+
+    // What a train category gives its trains: its position among the
+    // configured categories and its car widths and train splitters; for a
+    // category that is not configured -1 and the general layout measures.
+    // All 0 (and -1) without settings.
+    struct CategorySizes {
+        int TrainTypeIndex = -1;
+        double SizeWagonLongWidth = 0;
+        double SizeWagonShortWidth = 0;
+        double TrainSplitterShort = 0;
+        double TrainSplitterLong = 0;
+    };
+    static CategorySizes SizesOfCategory(const QString& type);
+
+    // Takes the raw values; the further categories, numbers and LH become
+    // empty.
+    bool SetRawValues(const RawValues& values);
+    // Makes one item of every item token of a raw block (from token 5 up to
+    // the last but one) and appends them in token order. False on a
+    // failure; the items made so far stay.
+    bool ParseFormation(const QStringList& tokens);
 
     // Via lines as one text, joined by line feeds.
     QString DestViaText() const { return DestVia.join(QLatin1Char('\n')); }

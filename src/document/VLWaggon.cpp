@@ -1,7 +1,10 @@
 #include "document/VLWaggon.h"
 
+#include <QVarLengthArray>
+
 #include <exception>
 
+#include "document/RawTextPool.h"
 #include "poster/VLEPS.h"
 
 TVLWaggon::TVLWaggon(const Values& v)
@@ -49,6 +52,35 @@ QString TVLWaggon::WeekdayName(const QString& code) {
             return QString::fromLatin1(entry[1]);
     }
     return QStringLiteral("0");
+}
+
+bool TVLWaggon::SetRawValues(const RawValues& v) {
+    try {
+        Symbols = v.Symbols;
+        SymbolsRegio = v.SymbolsRegio;
+        const QStringView text(v.ClassAndNumber);
+        const qsizetype dot = text.indexOf(u'.');
+        // The class text keeps two characters after the dot ("2.Kl"), or the
+        // first two characters without one ("2K" of "2Kl5").
+        const qsizetype classLength = qMin(dot >= 0 ? dot + 3 : qsizetype(2), text.size());
+        Type = PooledText(text.left(classLength));
+        // The digits that follow, as one text.
+        QVarLengthArray<QChar, 16> digits;
+        for (QChar c : text.mid(classLength)) {
+            if (c >= u'0' && c <= u'9')
+                digits.append(c);
+        }
+        No += PooledText(QStringView(digits.constData(), digits.size()));
+        DiffDest = v.DiffDest;
+        IsWaggon = v.IsWaggon;
+        GraphicContainer = v.GraphicContainer;
+        Length = v.Length;
+        SizeWagonLongWidth = v.SizeWagonLongWidth;
+        SizeWagonShortWidth = v.SizeWagonShortWidth;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QString TVLWaggon::EpsImageFile() const {

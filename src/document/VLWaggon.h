@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -26,11 +27,15 @@ struct TrainLimit {
 // as its object holds the caption.
 class TVLDiffWaggonWidth {
 public:
+    TVLDiffWaggonWidth() = default;
     TVLDiffWaggonWidth(int xmlIndex, double width) : Width(width), XmlIndex(xmlIndex) {}
 
     double Width = 0;
     int XmlIndex = 0;
 };
+
+// A combo-box entry carries its choice by value as item data.
+Q_DECLARE_METATYPE(TVLDiffWaggonWidth)
 
 // The member of TVLWaggon bears the name of its record type.
 using TrainLimitRecord = TrainLimit;
@@ -55,6 +60,20 @@ public:
         double SizeWagonShortWidth = 0;
     };
 
+    // What the raw import gives for a new item.
+    struct RawValues {
+        QString Symbols;
+        QString SymbolsRegio;
+        // Class text and car number as the raw data writes them ("2.Kl123").
+        QString ClassAndNumber;
+        QString DiffDest;
+        bool IsWaggon = false;
+        TVLGraphicContainer* GraphicContainer = nullptr;
+        int Length = 0;
+        double SizeWagonLongWidth = 0;
+        double SizeWagonShortWidth = 0;
+    };
+
     TVLWaggon() = default;
     // DiffWidthIndex 0, no picture; IsNew, Marked, WaggonAlign and the
     // limitation keep their defaults.
@@ -69,6 +88,11 @@ public:
     // names, so a code that is no weekday becomes "0"; IsNew stays false; the
     // graphic container is shared, not copied. Null on a failure.
     std::unique_ptr<TVLWaggon> Clone() const;
+
+    // Takes the raw values. The class text runs up to two characters after
+    // the first "." of ClassAndNumber (its first two characters when it has
+    // no "."); the digits after that are appended to No.
+    bool SetRawValues(const RawValues& values);
 
     // "Mo" -> "Montag" ... "So" -> "Sonntag" (case counts); anything else "0".
     static QString WeekdayName(const QString& code);

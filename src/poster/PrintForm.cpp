@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLTrack.h"
-#include "platform/TextCodec.h"
-#include "platform/TextMeasure.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
 #include "poster/VLGraphicContainer.h"
@@ -28,6 +27,12 @@ TPrintForm* CreatePrintForm() {
         kvx::BusyCursor busy;
         PrintForm = new TPrintForm();
     }
+    // The text fit of a track is measured in the fonts of the remark memo and
+    // the destination labels, with the window made when there is none.
+    TextFitFonts::SetSource([] {
+        const TPrintForm* form = CreatePrintForm();
+        return TextFitFonts{form->mAnno->Font(), form->lDest1->Font(), form->lDest4->Font()};
+    });
     return PrintForm;
 }
 
@@ -309,6 +314,15 @@ kvx::DisplayDocument TPrintForm::Print() {
     return qrMainReport.Print();
 }
 
+TVLPrintedReport TPrintForm::PrintedReport() const {
+    TVLPrintedReport printed;
+    printed.CurrentTrack = CurrentTrack;
+    if (PrintTracks)
+        printed.PrintTracks.assign(PrintTracks->begin(), PrintTracks->end());
+    printed.LeftMargin = qrMainReport.LeftMargin();
+    return printed;
+}
+
 // ---------------------------------------------------------------- print start and end
 
 void TPrintForm::qrMainReportBeforePrint(bool&) {
@@ -395,28 +409,7 @@ void TPrintForm::qrTrainDetailFooterBeforePrint(bool& printBand) {
 // ---------------------------------------------------------------- remark and direction columns
 
 int TPrintForm::TextWidth(const kvx::TextFont& font, const QString& text) {
-    return int(std::lround(kvx::TextMeasure::Instance().WidthScreenPixels(font, text)));
-}
-
-void TPrintForm::MeasureTextWidths(TVLTrack* track) const {
-    track->TextWidthMaxAnno = 0;
-    track->TextWidthMaxDest = 0;
-    try {
-        kvx::TextFont remark = mAnno->Font();
-        for (const auto& train : track->Trains) {
-            const QStringList lines = kvx::TextCodec::SplitLines(train->Anno);
-            const qsizetype rows = lines.size() + (train->Name.trimmed().isEmpty() ? 0 : 1);
-            remark.pointSize = rows > 4 ? 12 : 14;
-            for (const QString& line : lines)
-                track->TextWidthMaxAnno = std::max(track->TextWidthMaxAnno, TextWidth(remark, line));
-            track->TextWidthMaxDest =
-                std::max(track->TextWidthMaxDest, TextWidth(lDest4->Font(), train->Dest));
-            for (const QString& via : train->DestVia)
-                track->TextWidthMaxDest = std::max(track->TextWidthMaxDest, TextWidth(lDest1->Font(), via));
-        }
-    } catch (...) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Längenverhältnisse (VL-0051)!"));
-    }
+    return TextFitFonts::Width(font, text);
 }
 
 void TPrintForm::SetRemarkAndDirectionFields() {
@@ -426,7 +419,7 @@ void TPrintForm::SetRemarkAndDirectionFields() {
         return;
     }
     try {
-        MeasureTextWidths(CurrentTrack);
+        CurrentTrack->MeasureTextWidths();
         const int a = CurrentTrack->TextWidthMaxAnno;
         const double px = VLConfigurationData::ScaleToScreen(3.78000378);
         const double mmpx = VLConfigurationData::ScaleToScreen(0.26455);

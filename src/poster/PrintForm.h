@@ -8,6 +8,7 @@
 
 #include "platform/TextFont.h"
 #include "platform/report/Report.h"
+#include "poster/PrintedReport.h"
 #include "poster/ReportItems.h"
 
 class TVLTrack;
@@ -48,6 +49,9 @@ public:
     bool SetupHeaderLanguages(bool largeHeader);
     // Runs the report: one display list per page.
     kvx::DisplayDocument Print();
+    // What the post-processor reads of the printed report: current track,
+    // track list and the page's left margin.
+    TVLPrintedReport PrintedReport() const;
 
     // --- Report events ------------------------------------------------------
     void FormShow();
@@ -92,10 +96,6 @@ public:
     // Width in pixels of a 96-dpi screen of a text in a font: the unit in
     // which remark and destination widths are counted.
     static int TextWidth(const kvx::TextFont& font, const QString& text);
-    // The widest remark and destination lines of a track in the fonts of
-    // mAnno, lDest1 and lDest4, into its TextWidthMaxAnno and
-    // TextWidthMaxDest.
-    void MeasureTextWidths(TVLTrack* track) const;
 
     // --- The report and its controls ----------------------------------------
     kvx::Report qrMainReport;
@@ -211,7 +211,10 @@ private:
 
 // The report window of the process; null when there is none.
 extern TPrintForm* PrintForm;
-// Makes the report window when there is none (hourglass meanwhile).
+// Makes the report window when there is none (hourglass meanwhile). From
+// then on the text fit of a track (TVLTrack::MeasureTextWidths) is measured
+// in the fonts of its remark memo and destination labels, and makes the
+// window again when a job has destroyed it.
 TPrintForm* CreatePrintForm();
 // Destroys the report window, as every printed job does.
 void DestroyPrintForm();

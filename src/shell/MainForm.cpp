@@ -1,7 +1,747 @@
 #include "shell/MainForm.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Korvanex"));
-    resize(1280, 800);
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/Application.h"
+#include "platform/Environment.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "platform/StringGridView.h"
+#include "platform/TextFile.h"
+#include "platform/Ui.h"
+#include "poster/VLEPS.h"
+#include "poster/VLUpdater.h"
+#include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
+#include "shell/FormInfo.h"
+#include "shell/FormSupport.h"
+#include "shell/ShellSupport.h"
+#include "shell/WebUpdate.h"
+#include "ui_MainForm.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Wollen Sie die aktuellen Daten speichern");
+const QString kOrderPage = QStringLiteral("Vitrinenangabe");
+const QString kTrainStore = QStringLiteral("Zugspeicher");
+
+// Widths of the six status-bar panels.
+constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
+
+kvx::FileDialogRequest FileRequest(const QString& folder, const QString& fileName, const QString& defaultExt,
+                                   const QString& filter) {
+    kvx::FileDialogRequest request;
+    request.folder = folder;
+    request.fileName = fileName;
+    request.defaultExt = defaultExt;
+    request.filter = filter;
+    return request;
 }
+
+QString FolderOf(const QString& fileName) {
+    return QFileInfo(fileName).absolutePath() + u'/';
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainForm>()), document_(MakeShellDocument()) {
+    ui_->setupUi(this);
+    MainForm = this;
+    PageControl = ui_->PageControl;
+    StatusBar1 = ui_->StatusBar1;
+    MainMenu1 = ui_->MainMenu1;
+    ToolBar2 = ui_->ToolBar2;
+    AdvCircularProgressMain = ui_->AdvCircularProgressMain;
+    designCaption_ = windowTitle();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    for (int i = 0; i < 6; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(kPanelWidths[i]);
+        if (i == 4)
+            panel->setAlignment(Qt::AlignCenter);
+        StatusBar1->addWidget(panel);
+    }
+
+    WebUpdateVOD = new TWebUpdate(this);
+    WebUpdateWizardVOD = new TWebUpdateWizard(this);
+    WebUpdateWizardVOD->WebUpdate = WebUpdateVOD;
+    connect(WebUpdateVOD, &TWebUpdate::success, this, &TMainForm::WebUpdateVODSuccess);
+    connect(WebUpdateVOD, &TWebUpdate::threadUpdateDone, this, &TMainForm::WebUpdateVODThreadUpdateDone);
+
+    BuildActions();
+    BuildMenus();
+    connect(PageControl, &kvx::PageControl::userPageChanged, this, &TMainForm::PageControlChange);
+
+    startupFailed_ = !Startup();
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
+    document_ = std::move(document);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+bool TMainForm::Startup() {
+    try {
+        TVLMain::Instance();
+
+        int major = 0, minor = 0, release = 0, build = 0;
+        kvxshell::ReadProgramVersion(major, minor, release, build);
+        setWindowTitle(designCaption_ + u' ' + kvxshell::VersionText(major, minor, release, build));
+
+        VLConfigurationData* settings = VLConfigurationData::Instance();
+        if (!settings || !VLConfigurationData::PathsValid) {
+            kvx::ui().Information(
+                QStringLiteral("Die initialen Pfadangaben sind fehlerhaft, das Programm wird beendet !"));
+            return false;
+        }
+
+        // Installs a newer graphic library before the support file is read
+        // from the unpacked library.
+        Updater = std::make_unique<VLUpdater>(WebUpdateWizardVOD, settings->LibraryPath);
+
+        if (!settings->OpenGlobalIni()) {
+            kvx::ui().Information(
+                QStringLiteral("Die initialen Pfadangaben für die gloable Konfiguration sind "
+                               "fehlerhaft, das Programm wird beendet !"));
+            return false;
+        }
+
+        LoadStationCodes();
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::TMainForm", &e);
+    }
+    return true;
+}
+
+void TMainForm::LoadStationCodes() {
+    StationCodes.clear();
+    const VLConfigurationData* settings = VLConfigurationData::Instance();
+    StationCodes = kvx::TextFile::ReadLines(settings->DSpath + QStringLiteral("DS100.csv"));
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    PageControl->update();
+    // The seven shared cell editors are made here, each with this window as
+    // owner and PageControl as their page control, as they join the program.
+
+    NewVersionFound = false;
+    const VLConfigurationData* settings = VLConfigurationData::Instance();
+    WebUpdateVOD->URL = settings ? settings->Updatepath : QString();
+    if (WebUpdateVOD->NewVersionAvailable()) {
+        NewVersionFound = true;
+        WebUpdateWizardVOD->Execute(this);
+    }
+}
+
+void TMainForm::WebUpdateVODSuccess() {
+    if (NewVersionFound)
+        Terminate();
+}
+
+void TMainForm::WebUpdateVODThreadUpdateDone() {
+    if (NewVersionFound)
+        Terminate();
+}
+
+void TMainForm::Terminate() {
+    if (terminated_)
+        return;
+    terminated_ = true;
+    hide();
+    // Queued, so that it also ends a message loop that has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------
+// Close
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (terminated_ || closing_) {
+        event->accept();
+        return;
+    }
+    if (FormClose()) {
+        closing_ = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainForm::FormClose() {
+    try {
+        if (DocumentOpen() &&
+            kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNo) ==
+                kvx::MsgResult::Yes &&
+            !SaveTransferData())
+            return false;
+    } catch (const std::exception& e) {
+        // A save that broke off has not stored the document: the window
+        // stays open, so nothing is lost.
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::FormClose", &e);
+        kvx::Application::ShowException(e);
+        return false;
+    }
+    try {
+        document_->CleanupTemDir();
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::FormClose", &e);
+    }
+    try {
+        Updater.reset();
+        TVLEPS::ReleaseInstance();
+        VLConfigurationData::ReleaseInstance();
+        // The zoom window, once it exists, is deleted here.
+    } catch (...) {
+    }
+    return true;
+}
+
+void TMainForm::CloseAppExecute() {
+    close();
+}
+
+// ---------------------------------------------------------------------------
+// Document flows
+
+bool TMainForm::HasPages() const {
+    return PageControl->PageCount() > 0;
+}
+
+bool TMainForm::DocumentOpen() const {
+    return document_->TrackCount() >= 2;
+}
+
+void TMainForm::SaveQuestion() {
+    if (DocumentOpen() && kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion,
+                                            kvx::MsgButtons::YesNo) == kvx::MsgResult::Yes)
+        SaveTransferData();
+}
+
+void TMainForm::ShowOpenedDocument(const QString& fileName) {
+    UpdateStatusBar(PageControl->ActiveGrid(), fileName);
+    EnableMenus();
+    bool valid = false;
+    CheckShowcaseValidityPeriod(nullptr, valid, false);
+}
+
+void TMainForm::OpenRawDataExecute() {
+    SelectedCol = 0;
+    SelectedRow = 0;
+    VLConfigurationData* settings = VLConfigurationData::Instance();
+    const kvx::FileDialogRequest request =
+        FileRequest(settings ? settings->Rawdatapath : QString(), QStringLiteral("*.csv"),
+                    QStringLiteral("CSV"), QStringLiteral("CSV-Datei (*.csv)|*.csv"));
+
+    SaveQuestion();
+    const QString fileName = kvx::ui().OpenFileName(request);
+    if (fileName.isEmpty())
+        return;
+
+    kvx::BusyCursor busy;
+    // The file is read into a new document first: one that cannot be read
+    // leaves the open document and its pages as they were.
+    if (!document_->ImportRawData(fileName))
+        return;
+    document_->ClearPages(*PageControl, false);
+    document_->BuildPages(*PageControl, 1);
+    PageControl->SetActivePageIndex(-1);
+    if (HasPages()) {
+        PageControl->SetActivePageIndex(0);
+        ShowOpenedDocument(fileName);
+    }
+    if (settings)
+        settings->SetRawDataPath(FolderOf(fileName));
+}
+
+void TMainForm::OpenXMLDataExecute() {
+    try {
+        SaveQuestion();
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OpenXMLDataExecute", &e);
+    }
+    VLConfigurationData* settings = VLConfigurationData::Instance();
+    const kvx::FileDialogRequest request =
+        FileRequest(settings ? settings->Importpath : QString(), QStringLiteral("*.xml"),
+                    QStringLiteral("XML"), QStringLiteral("XML-Datei (*.xml)|*.xml"));
+    const QString fileName = kvx::ui().OpenFileName(request);
+    if (fileName.isEmpty())
+        return;
+
+    kvx::BusyCursor busy;
+    PageControl->hide();
+    AdvCircularProgressMain->raise();
+    AdvCircularProgressMain->setEnabled(true);
+    AdvCircularProgressMain->show();
+    AdvCircularProgressMain->repaint();
+    kvx::Application::ProcessMessages();
+    const auto restore = [this] {
+        AdvCircularProgressMain->hide();
+        AdvCircularProgressMain->setEnabled(false);
+        PageControl->show();
+        PageControl->update();
+    };
+
+    try {
+        const QString schema = kvx::Environment::ProgramFolder() + QStringLiteral("wagenstand.xsd");
+        if (!QFileInfo::exists(schema)) {
+            kvx::ui().Error(
+                QStringLiteral("ACHTUNG: XML kann nicht geladen werden. Keine Schema Datei gefunden!"));
+            restore();
+            return;
+        }
+        if (!document_->CheckSchema(schema)) {
+            restore();
+            return;
+        }
+        // The reader builds a new document and replaces the open one only
+        // when the whole file could be read.
+        const bool read = document_->ReadTransferFile(fileName, FolderOf(fileName));
+        kvx::Application::ProcessMessages();
+        if (read) {
+            document_->ClearPages(*PageControl, true);
+            document_->BuildPages(*PageControl, 2);
+            kvx::Application::ProcessMessages();
+            PageControl->SetActivePageIndex(-1);
+            if (HasPages()) {
+                kvx::Application::ProcessMessages();
+                PageControl->SetActivePageIndex(0);
+                document_->SortTracks(*PageControl);
+                document_->DeleteEmptyTracks(*PageControl);
+                ShowOpenedDocument(fileName);
+            }
+        }
+        if (settings)
+            settings->SetImportPath(FolderOf(fileName));
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TMainForm::SaveXMLDataExecute() {
+    SaveTransferData();
+}
+
+QString TMainForm::BackupFileName(const QString& chosenFile, const QDateTime& when) {
+    const QString name = QFileInfo(chosenFile).fileName();
+    // The name without its extension ".xml" (its last four characters).
+    return name.left(std::max<qsizetype>(0, name.size() - 4)) +
+           kvx::Format::FormatDateTime(u"dd_mm_yyyy_hh_nn_ss", when) + QStringLiteral("_Backup.xml");
+}
+
+bool TMainForm::SaveTransferData() {
+    if (!HasPages()) {
+        kvx::ui().SetBusyCursor(false);
+        return true;
+    }
+    bool valid = false;
+    if (!CheckShowcaseValidityPeriod(nullptr, valid, true))
+        return false;
+
+    VLConfigurationData* settings = VLConfigurationData::Instance();
+    const kvx::FileDialogRequest request = FileRequest(
+        settings ? settings->Exportpath : QString(), document_->MakeValidFileName(document_->StationName()),
+        QStringLiteral("xml"), QStringLiteral("XML-Datei (*.xml)|*.xml"));
+
+    if (document_->TrackCount() < 2) {
+        kvx::ui().Error(
+            QStringLiteral("ACHTUNG: XML kann nicht gespeichert werden. Gleisliste nicht vollständig !"));
+        return false;
+    }
+    const QString fileName = kvx::ui().SaveFileName(request);
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo::exists(fileName) &&
+        !kvx::ui().Confirm(
+            QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
+        return false;
+
+    kvx::BusyCursor busy;
+    bool result = false;
+    const QString backupFolder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML");
+    if (QDir().mkpath(backupFolder)) {
+        const QString backup = backupFolder + u'/' + BackupFileName(fileName, kvx::Environment::Now());
+        if (document_->WriteTransferFile(backup, backupFolder + u'/')) {
+            // The chosen file changes only now that the whole document is
+            // written; it is replaced in one step, never half-written.
+            try {
+                kvx::TextFile::WriteBytes(fileName, kvx::TextFile::ReadBytes(backup));
+                result = true;
+            } catch (const kvx::FileError&) {
+                result = false;
+            }
+        }
+    } else {
+        if (kvx::ui().Message(
+                kvx::MsgKind::Warning,
+                QStringLiteral("Sicherheitsspeicherpfad konnte nicht angelegt werden! \nEs wird keine "
+                               "Sicherungskopie angelgt!\n Trotzdem fortfahren?"),
+                kvx::MsgButtons::YesNo) != kvx::MsgResult::Yes)
+            return false;
+        result = document_->WriteTransferFile(fileName, FolderOf(fileName));
+    }
+    if (result)
+        UpdateStatusBar(PageControl->ActiveGrid(), fileName);
+    if (settings)
+        settings->SetExportPath(FolderOf(fileName));
+    return result;
+}
+
+void TMainForm::PrintExecute() {
+    try {
+        if (!HasPages()) {
+            kvx::ui().SetBusyCursor(false);
+            kvx::ui().Information(QStringLiteral("Keine Aktive Seite - Druck ist nicht möglich !"));
+            return;
+        }
+        kvx::BusyCursor busy;
+        const QString caption = PageControl->Caption(PageControl->ActivePageIndex());
+        if (caption == kOrderPage || caption == kTrainStore)
+            return;
+        if (!document_->ShowPrintDialogForTrack(this, caption))
+            kvx::ui().Error(QStringLiteral("Das Gleis konnte nicht geöffnet werden!"));
+    } catch (const std::exception&) {
+        kvx::ui().SetBusyCursor(false);
+    }
+}
+
+QString TMainForm::PanelText(int panel) const {
+    const auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+    return label ? label->text() : QString();
+}
+
+void TMainForm::SetPanelText(int panel, const QString& text) {
+    if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel)))
+        label->setText(text);
+}
+
+void TMainForm::UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName) {
+    const QFileInfo info(fileName);
+    SetPanelText(0, info.fileName());
+    SetPanelText(1, QStringLiteral("Bahnhof: ") + (grid ? document_->StationName() : QString()));
+    SetPanelText(2, grid ? document_->CountTrains() : QStringLiteral("Anzahl der Züge: ---"));
+    SetPanelText(3, QStringLiteral("Letzte Änderung:   ") +
+                        kvx::Format::FormatDateTime(u"dd.mm.yyyy hh:nn:ss", info.lastModified()));
+}
+
+void TMainForm::EnableMenus() {
+    try {
+        SetDocumentMenusEnabled(true);
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::EnableMenus", &e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Validity period of the order header
+
+bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bool saving) {
+    valid = false;
+    bool result = false;
+    const auto missing = [](const QString& text) {
+        return text.isEmpty() || text == QStringLiteral("(leer)") || text == QStringLiteral("0");
+    };
+    try {
+        // Each use of the editor is followed by a new check, until the period
+        // is there (and, when saving, long enough or confirmed) or the user
+        // declines.
+        for (;;) {
+            document_->FreeShowcaseEditor();
+            const QString from = document_->OrderRangeFrom().trimmed();
+            const QString to = document_->OrderRangeTo().trimmed();
+            if (missing(from) || missing(to)) {
+                QString text =
+                    QStringLiteral("In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n");
+                if (saving)
+                    text += QStringLiteral("Es kann erst gespeichert werden,\n") +
+                            QStringLiteral("nachdem ein Gültigkeitszeitraum eingerichtet wurde. \n\n");
+                text += QStringLiteral("Wollen Sie die Änderung jetzt vornehmen ?");
+                if (kvx::ui().Message(kvx::MsgKind::Information, text, kvx::MsgButtons::YesNo) !=
+                    kvx::MsgResult::Yes) {
+                    result = false;
+                    break;
+                }
+                document_->ShowShowcaseEditor(this, false, false, false);
+                continue;
+            }
+            if (!saving) {
+                result = true;
+                break;
+            }
+            const QDate end = kvx::Format::StrToDate(to); // throws for a text that is no date
+            const QDate limit = kvx::Environment::Now().date().addMonths(1);
+            if (end >= limit) {
+                result = true;
+                break;
+            }
+            if (kvx::ui().Message(
+                    kvx::MsgKind::Information,
+                    QStringLiteral("Sie sind im Begriff den Plan mit einer Gültigkeit von weniger als 4 "
+                                   "Wochen zu speichern.\n\n") +
+                        QStringLiteral("Sind Sie sicher? \n"),
+                    kvx::MsgButtons::YesNo) == kvx::MsgResult::Yes) {
+                result = true;
+                break;
+            }
+            document_->ShowShowcaseEditor(this, true, false, false);
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+    valid = result;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Output, showcase and help commands
+
+void TMainForm::Gleisdrucken1Click() {
+    const QString caption = HasPages() ? PageControl->Caption(PageControl->ActivePageIndex()) : QString();
+    if (!document_->ShowPrintDialogForTrack(this, caption))
+        kvx::ui().Error(QStringLiteral("Das Gleis konnte nicht geöffnet werden!"));
+}
+
+void TMainForm::SammelWSAdrucken1Click() {
+    document_->ShowPrintDialogForStation(this);
+}
+
+void TMainForm::Bestellen1Click() {
+    if (!kvx::ui().Confirm(
+            QStringLiteral("Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?")))
+        return;
+    if (SaveTransferData())
+        document_->ShowOrderWizard(this);
+    else
+        kvx::ui().Error(
+            QStringLiteral("Sie haben die Änderungen nicht gespeichert. Die Bestellung wird abgebrochen."));
+}
+
+void TMainForm::ActionKVXCloudUpdateExecute() {
+    if (!HasPages()) {
+        kvx::ui().SetBusyCursor(false);
+        kvx::ui().Information(QStringLiteral("Sie müssen erst einen Bahnhof zur Bearbeitung öffnen."));
+        return;
+    }
+    // Hand-over folder + station code + "_" + the time + ".xml".
+    const QString path = document_->StationExportFileName();
+    if (!path.isEmpty())
+        document_->ExportStationXml(path);
+}
+
+void TMainForm::ShowShowcaseEditor() {
+    if (!HasPages()) {
+        kvx::ui().Information(QStringLiteral("Öffen sie bitte zuerst einen Bahnhof zur Bearbeitung."));
+        kvx::ui().SetBusyCursor(false);
+        return;
+    }
+    document_->ShowShowcaseEditor(this, true, false, false);
+}
+
+void TMainForm::OpenShowCaseExecute() {
+    ShowShowcaseEditor();
+}
+
+void TMainForm::ActionEditVitrinenDatenExecute() {
+    ShowShowcaseEditor();
+}
+
+void TMainForm::System1Click() {
+    if (!FormInfo)
+        FormInfo = new TFormInfo(this);
+    kvx::ui().ExecDialog(*FormInfo);
+}
+
+void TMainForm::Support1Click() {
+    if (!Form_Support)
+        Form_Support = new TForm_Support(this);
+    kvx::ui().ExecDialog(*Form_Support);
+}
+
+// ---------------------------------------------------------------------------
+// Grid events
+
+void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                            const QPoint& pos) {
+    try {
+        auto* view = qobject_cast<kvx::StringGridView*>(sender);
+        if (!view || !view->Grid())
+            return;
+        const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+        if (button == Qt::RightButton) {
+            if (!ctrl)
+                return;
+            for (QAction* item : PopupMenu1->actions())
+                item->setEnabled(false);
+            for (const char* name :
+                 {"PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain", "PopUpCopyTrainDirectly",
+                  "PopUpMoveTrainDirectly", "PopUpMoveTrainUpMultiple", "PopUpMoveTrainDownMultiple",
+                  "PopUpAdjustTrain"})
+                EnablePopupItem(PopupMenu1, QString::fromLatin1(name));
+            return;
+        }
+        if (ctrl)
+            return;
+        const QPoint cell = view->CellAt(pos);
+        SelLeft = CursorCol = cell.x();
+        SelTop = CursorRow = cell.y();
+        ClickCell(view->Grid(), cell.y(), cell.x());
+    } catch (...) {
+    }
+}
+
+void TMainForm::ShowMoveMessage(int kind) {
+    // Stands in for the mover's message until the mover is in; kind 3 is
+    // the one the move commands use.
+    if (kind == 3)
+        kvx::ui().Information(QStringLiteral("Fehlerhafte Markierung !"));
+}
+
+void TMainForm::MoveObjectsLeftExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        kvx::ui().SetBusyCursor(false);
+        ShowMoveMessage(3);
+        return;
+    }
+    if (SelLeft == 7) {
+        kvx::ui().SetBusyCursor(false);
+        kvx::ui().Information(QStringLiteral("Der Zug kann nicht noch weiter nach links veschoben werden!"));
+        return;
+    }
+    if (TMenuItem::Invoking() && TMenuItem::Invoking()->parent() != ToolBar2) {
+        MoveObjectsLeftMultipleExecute();
+        return;
+    }
+    // One step to the left: through the mover, once it is in.
+}
+
+void TMainForm::MoveObjectsRightExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        kvx::ui().SetBusyCursor(false);
+        ShowMoveMessage(3);
+        return;
+    }
+    if (TMenuItem::Invoking() && TMenuItem::Invoking()->parent() != ToolBar2) {
+        MoveObjectsRightMultipleExecute();
+        return;
+    }
+    // One step to the right: through the mover, once it is in.
+}
+
+void TMainForm::DeleteTrackExecute() {
+    try {
+        if (!HasPages())
+            return;
+        const int index = PageControl->ActivePageIndex();
+        const QString caption = PageControl->Caption(index);
+        if (caption == kOrderPage || caption == kTrainStore)
+            return;
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        if (!renderer->Tracks)
+            return;
+        TrackList& tracks = *renderer->Tracks;
+        const auto track =
+            std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t->No == caption; });
+        if (track == tracks.end())
+            return;
+        if (!(*track)->Trains.empty()) {
+            kvx::ui().Information(QStringLiteral("Das Gleis kann nicht gelöscht werden, \n") +
+                                  QStringLiteral("da sich darauf noch Züge befinden !"));
+            return;
+        }
+        tracks.erase(track);
+        PageControl->DeletePage(index);
+        PageControl->SetActivePageIndex(0);
+        PageControl->update();
+    } catch (...) {
+    }
+}
+
+// The commands below need the controller, the mover or the renderer; they
+// are completed as those join the program.
+
+void TMainForm::CutMarkedObjectsExecute() {}
+void TMainForm::CopyMarkedObjectsExecute() {}
+void TMainForm::PasteObjectsExecute() {}
+void TMainForm::MirrorObjectsExecute() {}
+void TMainForm::SortTrainsByTimeExecute() {}
+void TMainForm::SortTrainsByNumberExecute() {}
+void TMainForm::MoveObjectsLeftMultipleExecute() {}
+void TMainForm::MoveObjectsRightMultipleExecute() {}
+void TMainForm::MoveTrainUpMultipleExecute() {}
+void TMainForm::MoveTrainDownMultipleExecute() {}
+void TMainForm::MirrorWaggonExecute() {}
+void TMainForm::EditObjectExecute() {}
+void TMainForm::DeleteObjectExecute() {}
+void TMainForm::EditMarkedWaggonsExecute() {}
+void TMainForm::AdjustTrainExecute() {}
+void TMainForm::DeleteTrainExecute() {}
+void TMainForm::CopyTrainExecute() {}
+void TMainForm::MoveTrainExecute() {}
+void TMainForm::CopyTrainDirectlyExecute() {}
+void TMainForm::MoveTrainDirectlyExecute() {}
+void TMainForm::RenameTrackExecute() {}
+void TMainForm::SortTracksExecute() {}
+void TMainForm::InsertTrainExecute() {}
+void TMainForm::InsertWaggonExecute() {}
+void TMainForm::InsertArrowLeftExecute() {}
+void TMainForm::InsertArrowRightExecute() {}
+void TMainForm::SetBannerToTrackExecute() {}
+void TMainForm::CopyCellTextExecute() {}
+void TMainForm::CutCellTextExecute() {}
+void TMainForm::PasteCellTextExecute() {}
+void TMainForm::ShowTrainInformationAlwaysExecute() {}
+void TMainForm::ShowStationsAlwaysExecute() {}
+void TMainForm::ZoomInExecute() {}
+void TMainForm::ZoomOutExecute() {}
+void TMainForm::ZoomExecute() {}
+void TMainForm::EditTrainTypesExecute() {}
+void TMainForm::InsertBlankLineExecute() {}
+void TMainForm::MarkRightEndExecute() {}
+void TMainForm::MarkLeftEndExecute() {}
+void TMainForm::EditCellImageExecute() {}
+void TMainForm::ActionSortPictoListExecute() {}
+void TMainForm::MehrereWagenzielebearbeiten1Click() {}
+void TMainForm::pmPageControlPopup() {}
+void TMainForm::PageControlChange() {}
+void TMainForm::FormMouseMove() {}
+void TMainForm::ClickCell(kvx::StringGrid*, int, int) {}

@@ -1,10 +1,256 @@
 #pragma once
 
+#include <QAction>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 
-// The main window of the program.
+#include <memory>
+
+#include "shell/ShellDocument.h"
+
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+class TWebUpdate;
+class TWebUpdateWizard;
+class VLUpdater;
+
+namespace kvx {
+class PageControl;
+class StringGrid;
+struct FileDialogRequest;
+} // namespace kvx
+
+namespace Ui {
+class MainForm;
+}
+
+// A menu item or tool button bound to an action of the action list: it shows
+// the action's caption (with the action's key after a tab, for the eye only:
+// the key belongs to the action) and runs the action. Context menus enable
+// their items one by one, so an item has an enabled state of its own; it
+// follows its action's enabled state when told to.
+class TMenuItem : public QAction {
+    Q_OBJECT
+public:
+    TMenuItem(const QString& name, QObject* parent);
+
+    // Binds the item; a null action unbinds it. The caption override replaces
+    // the action's caption (and hint) on this item.
+    void SetAction(QAction* action, bool followEnabled, const QString& captionOverride = {});
+    QAction* Action() const { return action_; }
+
+    // The item whose click is running its action right now, else null: an
+    // action tells from it that it was chosen from a menu.
+    static TMenuItem* Invoking() { return invoking_; }
+
+private:
+    void Refresh();
+    void Run();
+
+    QPointer<QAction> action_;
+    QMetaObject::Connection changed_;
+    bool followEnabled_ = false;
+    QString captionOverride_;
+    static TMenuItem* invoking_;
+};
+
+// The main window: start-up checks, the action list with its menus and tool
+// bar, the track pages, the status bar, the document's file flows and the
+// close.
+//
+// The constructor runs the start-up; when it fails, StartupFailed() is true
+// and the window must not be shown. The program ends after a program update
+// through Terminated().
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    bool StartupFailed() const { return startupFailed_; }
+    // The program was asked to end without the close steps (program update).
+    bool Terminated() const { return terminated_; }
+
+    // The document services (the controller, renderer, transfer files and
+    // showcases behind one interface). Replaceable for tests.
+    TShellDocument& Document() { return *document_; }
+    void SetDocument(std::unique_ptr<TShellDocument> document);
+
+    // --- Components ---------------------------------------------------------
+
+    kvx::PageControl* PageControl = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* pmPageControl = nullptr;
+    QMenu* menuItemEdit = nullptr;
+    QMenu* menuItemView = nullptr;
+    QMenu* menuItemKVXOut = nullptr;
+    QAction* menuItemSaveKVX = nullptr;
+    QAction* menuItemPrint = nullptr;
+    QProgressBar* AdvCircularProgressMain = nullptr;
+    TWebUpdate* WebUpdateVOD = nullptr;
+    TWebUpdateWizard* WebUpdateWizardVOD = nullptr;
+
+    // The action list: every command of the program, in list order.
+    const QList<QAction*>& ActionListMain() const { return actions_; }
+    QAction* Action(const QString& name) const;
+    // The six panels of the status bar.
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+
+    // --- Members ------------------------------------------------------------
+
+    std::unique_ptr<VLUpdater> Updater; // made at start, deleted by the close
+    bool NewVersionFound = false;
+    int SelLeft = 0;
+    int SelRight = 0;
+    int SelTop = 0;
+    int SelBottom = 0;
+    bool RangeDrawn = false;
+    bool SelectionChanged = false;
+    int AnchorCol = 0;
+    int AnchorRow = 0;
+    int CursorCol = 0;
+    int CursorRow = 0;
+    int SelectedCol = 0;
+    int SelectedRow = 0;
+    QStringList StationCodes; // the lines of "DS100.csv"
+
+    // --- Start, show, close ---------------------------------------------------
+
+    void FormShow();
+    // Runs the close steps; false when the window must stay open.
+    bool FormClose();
+
+    // --- Document flows -------------------------------------------------------
+
+    bool SaveTransferData();
+    void UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName);
+    void EnableMenus();
+    bool CheckShowcaseValidityPeriod(QObject* sender, bool& valid, bool saving);
+    // The backup file of a save of the chosen file at the given time.
+    static QString BackupFileName(const QString& chosenFile, const QDateTime& when);
+
+    // --- Menu operations --------------------------------------------------------
+
+    void EnablePopupItem(QMenu* menu, const QString& name);
+    void SetMenuItemAction(QMenu* menu, const QString& name, QAction* action);
+    void SetMenuItemAction(QMenuBar* menu, const QString& name, QAction* action);
+
+    // --- Handlers of the actions --------------------------------------------------
+
+    void CloseAppExecute();
+    void OpenRawDataExecute();
+    void OpenXMLDataExecute();
+    void PrintExecute();
+    void SaveXMLDataExecute();
+    void CutMarkedObjectsExecute();
+    void CopyMarkedObjectsExecute();
+    void PasteObjectsExecute();
+    void MirrorObjectsExecute();
+    void SortTrainsByTimeExecute();
+    void SortTrainsByNumberExecute();
+    void MoveObjectsLeftMultipleExecute();
+    void MoveObjectsLeftExecute();
+    void MoveObjectsRightExecute();
+    void MoveObjectsRightMultipleExecute();
+    void MoveTrainUpMultipleExecute();
+    void MoveTrainDownMultipleExecute();
+    void MirrorWaggonExecute();
+    void EditObjectExecute();
+    void DeleteObjectExecute();
+    void EditMarkedWaggonsExecute();
+    void AdjustTrainExecute();
+    void DeleteTrainExecute();
+    void CopyTrainExecute();
+    void MoveTrainExecute();
+    void CopyTrainDirectlyExecute();
+    void MoveTrainDirectlyExecute();
+    void RenameTrackExecute();
+    void DeleteTrackExecute();
+    void SortTracksExecute();
+    void InsertTrainExecute();
+    void InsertWaggonExecute();
+    void InsertArrowLeftExecute();
+    void InsertArrowRightExecute();
+    void SetBannerToTrackExecute();
+    void CopyCellTextExecute();
+    void CutCellTextExecute();
+    void PasteCellTextExecute();
+    void ShowTrainInformationAlwaysExecute();
+    void ShowStationsAlwaysExecute();
+    void ZoomInExecute();
+    void ZoomOutExecute();
+    void ZoomExecute();
+    void OpenShowCaseExecute();
+    void EditTrainTypesExecute();
+    void InsertBlankLineExecute();
+    void MarkRightEndExecute();
+    void MarkLeftEndExecute();
+    void EditCellImageExecute();
+    void ActionEditVitrinenDatenExecute();
+    void ActionSortPictoListExecute();
+    void ActionKVXCloudUpdateExecute();
+
+    // --- Handlers of menu items and events -------------------------------------
+
+    void Gleisdrucken1Click();
+    void SammelWSAdrucken1Click();
+    void Bestellen1Click();
+    void System1Click();
+    void Support1Click();
+    void MehrereWagenzielebearbeiten1Click();
+    void pmPageControlPopup();
+    void PageControlChange();
+    void FormMouseMove();
+    // A mouse press on a track grid; the renderer connects every grid view's
+    // mousePressed here. Presses on anything but a grid view are ignored.
+    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void ClickCell(kvx::StringGrid* grid, int row, int col);
+    void WebUpdateVODSuccess();
+    void WebUpdateVODThreadUpdateDone();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    // The menus, items and tool buttons that need a document.
+    void SetDocumentMenusEnabled(bool enabled);
+    TMenuItem* AddItem(QMenu* menu, const QString& actionName, const QString& itemName, bool followEnabled,
+                       const QString& caption = {});
+    bool Startup();
+    void LoadStationCodes();
+    // Ends the program without the close steps.
+    void Terminate();
+    bool HasPages() const;
+    bool DocumentOpen() const;
+    void ShowMoveMessage(int kind);
+    void SaveQuestion();
+    // After the pages of a new document are built: status bar, menus, the
+    // validity period.
+    void ShowOpenedDocument(const QString& fileName);
+    void ShowShowcaseEditor();
+
+    std::unique_ptr<Ui::MainForm> ui_;
+    std::unique_ptr<TShellDocument> document_;
+    QList<QAction*> actions_;
+    QString designCaption_;
+    bool startupFailed_ = false;
+    bool terminated_ = false;
+    bool shownOnce_ = false;
+    bool closing_ = false;
 };
+
+// The main window of the run.
+extern TMainForm* MainForm;

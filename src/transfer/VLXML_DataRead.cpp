@@ -77,14 +77,8 @@ private:
     kvx::XmlNode parent_;
 };
 
-// The digits of a text in order.
 QString NumberOf(const QString& text) {
-    QString digits;
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    }
-    return digits;
+    return TVLMain::Instance()->TrainNumberOf(text);
 }
 
 QString CategoryOf(const QString& text) {
@@ -273,19 +267,11 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
     v.ThirdFourthDestination = c.Bool(QStringLiteral("ThirdFourthDestination"), false);
 
     try {
-        if (const VLConfigurationData* settings = VLConfigurationData::Instance()) {
-            if (const TTrainType* type = settings->findTrainType(v.Type)) {
-                v.SizeWagonLongWidth = type->SizeWagonLongWidth;
-                v.SizeWagonShortWidth = type->SizeWagonShortWidth;
-                v.TrainSplitterShort = type->TrainSplitterShort;
-                v.TrainSplitterLong = type->TrainSplitterLong;
-            } else {
-                v.SizeWagonLongWidth = settings->SIZE_Wagon_Long_WIDTH;
-                v.SizeWagonShortWidth = settings->SIZE_Wagon_Short_WIDTH;
-                v.TrainSplitterShort = settings->TRAINSPLITTER_SHORT;
-                v.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
-            }
-        }
+        const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(v.Type);
+        v.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
+        v.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
+        v.TrainSplitterShort = sizes.TrainSplitterShort;
+        v.TrainSplitterLong = sizes.TrainSplitterLong;
     } catch (const std::exception&) {
         v.SizeWagonLongWidth = v.SizeWagonShortWidth = v.TrainSplitterShort = v.TrainSplitterLong = 0;
     }

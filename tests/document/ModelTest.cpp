@@ -198,7 +198,8 @@ TEST_F(EpsPictureTest, CarsAndHeadsTakeTheirOwnLibraryFolder) {
     car.ImageFile = QStringLiteral("Fernverkehr/Bistro");
     TVLWaggon head;
     head.ImageFile = QStringLiteral("Triebkopf/ICE");
-    EXPECT_EQ(car.EpsImageFile(), sandbox.TempFolder() + QStringLiteral("VOD_TMP/Waggons/Fernverkehr/Bistro.eps"));
+    EXPECT_EQ(car.EpsImageFile(),
+              sandbox.TempFolder() + QStringLiteral("VOD_TMP/Waggons/Fernverkehr/Bistro.eps"));
     EXPECT_EQ(head.EpsImageFile(),
               sandbox.TempFolder() + QStringLiteral("VOD_TMP/TractionUnits/Triebkopf/ICE.eps"));
 }

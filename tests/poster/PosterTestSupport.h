@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/TestSupport.h"
+#include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
@@ -73,6 +74,7 @@ protected:
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
+        TextFitFonts::SetSource({});
     }
 
     VLConfigurationData& S() { return *VLConfigurationData::Instance(); }

@@ -531,6 +531,30 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
     }
 }
 
+TEST_F(PrintFormTest, TextFitIsMeasuredInTheReportFontsAndMakesTheWindowAgain) {
+    TVLTrain* t = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+                           QStringLiteral("Ziel"));
+    t->Anno = QStringLiteral("abcd\n");
+    t->DestVia = {QStringLiteral("abcdef")};
+    form->lDest1->SetFontSize(20);
+    track->MeasureTextWidths();
+    EXPECT_EQ(track->TextWidthMaxAnno, CountedWidth(4, 14));
+    EXPECT_EQ(track->TextWidthMaxDest, CountedWidth(6, 20));
+    // A job destroyed the window: measuring makes a new one.
+    DestroyPrintForm();
+    track->MeasureTextWidths();
+    ASSERT_NE(PrintForm, nullptr);
+    EXPECT_EQ(track->TextWidthMaxDest, CountedWidth(6, 14));
+    form = PrintForm;
+    // What the post-processor reads of the report.
+    options.Collective = true;
+    ASSERT_TRUE(form->SetUpJob(options, nullptr, std::vector<TVLTrack*>{track}));
+    const TVLPrintedReport printed = form->PrintedReport();
+    EXPECT_EQ(printed.CurrentTrack, track);
+    ASSERT_EQ(printed.PrintTracks.size(), 1u);
+    EXPECT_DOUBLE_EQ(printed.LeftMargin, 20);
+}
+
 TEST_F(PrintFormTest, AHeaderTextThatRunsIntoTheNextPushesItRight) {
     AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
              QStringLiteral("Ziel"));

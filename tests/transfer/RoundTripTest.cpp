@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "TransferTestSupport.h"
 #include "platform/XmlDocument.h"
@@ -90,4 +91,39 @@ TEST_F(RoundTripTest, SampleSchemaPassesTheSchemaCheck) {
     EXPECT_TRUE(
         dm_XML()->CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
     EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+// What a transfer file keeps of an imported document: the train store is
+// not written (it comes back at the end of the list), an item gets back only
+// the width of its length class, and a limitation without weekdays reads as
+// "0". Everything else must be as the import made it.
+QStringList StoredPart(QStringList dump) {
+    static const QRegularExpression derived(QStringLiteral("\\|Widths=[^|]*|^ *Limit=.*$"));
+    dump.removeIf(
+        [](const QString& line) { return line.startsWith(QStringLiteral("TRACK No=Zugspeicher")); });
+    for (QString& line : dump)
+        line.remove(derived);
+    return dump;
+}
+
+// The sample station as the import reads it: saved and opened, the same
+// document; saved again, the same file byte by byte.
+TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
+    const QString raw = QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv");
+    ASSERT_TRUE(TVLMain::Instance()->OpenRawData(raw)) << Join(Ui().BoxLog()).toStdString();
+    ASSERT_NE(TVLMain::Instance()->ImportTrack, nullptr);
+    ASSERT_GE(TVLMain::Instance()->ImportTrack->Trains.size(), 20u);
+
+    ASSERT_TRUE(SaveDocument(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
+    const QStringList imported = DumpDocument();
+    ClearDocument();
+    ASSERT_TRUE(OpenDocument(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
+    const QStringList opened = DumpDocument();
+    EXPECT_EQ(Join(StoredPart(opened)), Join(StoredPart(imported)));
+
+    ASSERT_TRUE(SaveDocument(Path("again.xml")));
+    EXPECT_EQ(sandbox.ReadFile(Path("again.xml")), sandbox.ReadFile(Path("sample.xml")));
+    ClearDocument();
+    ASSERT_TRUE(OpenDocument(Path("again.xml")));
+    EXPECT_EQ(Join(DumpDocument()), Join(opened));
 }

@@ -21,18 +21,11 @@ QString D(double value) {
 // The sizes the reader gives: the category's when configured, else the
 // general ones of the test settings.
 void SetTrainSizes(TVLTrain::Values& v) {
-    const VLConfigurationData* s = VLConfigurationData::Instance();
-    if (const TTrainType* type = s->findTrainType(v.Type)) {
-        v.SizeWagonLongWidth = type->SizeWagonLongWidth;
-        v.SizeWagonShortWidth = type->SizeWagonShortWidth;
-        v.TrainSplitterShort = type->TrainSplitterShort;
-        v.TrainSplitterLong = type->TrainSplitterLong;
-    } else {
-        v.SizeWagonLongWidth = s->SIZE_Wagon_Long_WIDTH;
-        v.SizeWagonShortWidth = s->SIZE_Wagon_Short_WIDTH;
-        v.TrainSplitterShort = s->TRAINSPLITTER_SHORT;
-        v.TrainSplitterLong = s->TRAINSPLITTER_LONG;
-    }
+    const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(v.Type);
+    v.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
+    v.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
+    v.TrainSplitterShort = sizes.TrainSplitterShort;
+    v.TrainSplitterLong = sizes.TrainSplitterLong;
 }
 
 struct ItemSpec {

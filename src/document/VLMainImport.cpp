@@ -1,0 +1,140 @@
+// The raw-data import of the controller: a station's raw-data file becomes
+// the track "ohne Gleisnummer" with every train of the file.
+
+#include "document/VLMain.h"
+
+#include <QFileInfo>
+
+#include "document/VLDataToGrid.h"
+#include "platform/Exception.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// Bytes that no text file holds: a NUL outside UTF-16, or more control
+// characters than the odd stray one (tab, line breaks and form feed apart).
+bool LooksBinary(const QByteArray& bytes) {
+    const kvx::TextEncoding encoding = kvx::TextCodec::EncodingOf(bytes);
+    if (encoding == kvx::TextEncoding::Utf16LE || encoding == kvx::TextEncoding::Utf16BE)
+        return false;
+    qsizetype controls = 0;
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == 0)
+            return true;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F)
+            ++controls;
+    }
+    return controls > 0 && controls * 100 > bytes.size();
+}
+
+bool IsBlankLine(const QString& line) {
+    for (QChar c : line) {
+        if (c.unicode() > u' ')
+            return false;
+    }
+    return true;
+}
+
+bool RestIsBlank(const QStringList& lines, qsizetype from) {
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (!IsBlankLine(lines[i]))
+            return false;
+    }
+    return true;
+}
+
+// Line numbers as the user counts them, from 1.
+QString LineList(const QList<qsizetype>& lines) {
+    QStringList numbers;
+    for (qsizetype line : lines.mid(0, 10))
+        numbers.append(QString::number(line + 1));
+    if (lines.size() > 10)
+        numbers.append(QStringLiteral("…"));
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool TVLMain::OpenRawData(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    try {
+        const QByteArray bytes = kvx::TextFile::ReadBytes(fileName);
+        if (LooksBinary(bytes)) {
+            kvx::ui().Warning(
+                QStringLiteral("Die Datei \"%1\" ist keine Rohdaten-Datei: sie enthält Binärdaten.\n"
+                               "Es wurden keine Daten eingelesen.")
+                    .arg(QFileInfo(fileName).fileName()));
+            return false;
+        }
+        RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::Decode(bytes));
+    } catch (const std::exception&) {
+        kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!"));
+        return false;
+    }
+    return ParseRawData(RawLines);
+}
+
+bool TVLMain::ParseRawData(const QStringList& lines) {
+    try {
+        // Without the two header lines there is no station and no train:
+        // the document stays as it is.
+        if (lines.size() < 2) {
+            kvx::ui().Warning(
+                QStringLiteral("Die Rohdaten sind unvollständig: es fehlen die beiden Kopfzeilen.\n"
+                               "Es wurden keine Daten eingelesen."));
+            return false;
+        }
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        // The new list frees the old one, and with it the track of the last
+        // import: the reference is only dropped, never followed.
+        renderer->NewTrackList();
+        ImportTrack = nullptr;
+        RawRow1 = lines[0];
+        RawRow2 = lines[1];
+
+        auto track = std::make_unique<TVLTrack>();
+        track->SetHeader(RawRow1, RawRow2, QStringLiteral("ohne Gleisnummer"));
+        ImportTrack = track.get();
+        renderer->Tracks->push_back(std::move(track));
+
+        // Every block starts after the last line of the one before, so the
+        // walk only ever goes forward: a block that cannot be read is left
+        // out (and reported) rather than read again from the top.
+        QList<qsizetype> unreadable;
+        qsizetype unfinished = -1;
+        qsizetype last = 1;
+        while (last < lines.size() - 1) {
+            const qsizetype first = last + 1;
+            if (RestIsBlank(lines, first))
+                break;
+            const QStringList tokens = TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines);
+            if (tokens.isEmpty()) {
+                unfinished = first;
+                break;
+            }
+            const qsizetype end = tokens.last().toLongLong();
+            if (ImportTrack->ParseTrainBlock(tokens) == 0)
+                unreadable.append(first);
+            last = qMax(end, first);
+        }
+
+        QStringList problems;
+        if (!unreadable.isEmpty())
+            problems.append(QStringLiteral("Die Zugdaten ab Zeile %1 konnten nicht gelesen werden.")
+                                .arg(LineList(unreadable)));
+        if (unfinished >= 0)
+            problems.append(
+                QStringLiteral("Die Zugdaten ab Zeile %1 enden ohne \"Zugende\".").arg(unfinished + 1));
+        if (!problems.isEmpty()) {
+            kvx::ui().Warning(problems.join(QLatin1Char('\n')) +
+                              QStringLiteral("\nDiese Züge fehlen; alle anderen Züge wurden eingelesen."));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -1,0 +1,269 @@
+// Small services of the controller: train texts, car widths, the train
+// count, pictogram lists, the station look-up and transfer-file names.
+
+#include "document/VLMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "document/FormationCodes.h"
+#include "platform/IniFile.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
+
+namespace {
+
+// The category names of the train count: the keys of SYMBOLS_TRAINTYPES as
+// the settings file holds them now (the categories dialog may have changed
+// them since start).
+bool ReadTrainTypeNames(QStringList& names) {
+    if (!VLConfigurationData::SettingsFile)
+        return false;
+    names = VLConfigurationData::SettingsFile->ReadSection(QStringLiteral("SYMBOLS_TRAINTYPES"));
+    return true;
+}
+
+// The station code (before the first ";") and name (after it) of a line of
+// the station list; a line without ";" is all name.
+void SplitStationLine(const QString& line, QStringView& code, QStringView& name) {
+    const qsizetype at = line.indexOf(QLatin1Char(';'));
+    code = at >= 0 ? QStringView(line).left(at) : QStringView();
+    name = at >= 0 ? QStringView(line).mid(at + 1) : QStringView(line);
+}
+
+QStringList& StationList() {
+    static QStringList lines;
+    return lines;
+}
+
+} // namespace
+
+QString TVLMain::TrainNumberOf(const QString& text) {
+    try {
+        QString digits;
+        for (QChar c : text.trimmed()) {
+            if (c >= u'0' && c <= u'9')
+                digits += c;
+        }
+        return digits;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Filtern der Zuggattung !"));
+        return {};
+    }
+}
+
+bool TVLMain::FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item) {
+    try {
+        if (!comboBox || !item)
+            return false;
+        const VLConfigurationData* settings = VLConfigurationData::Instance();
+        if (!settings)
+            throw std::runtime_error("no settings");
+        comboBox->clear();
+        // The choices travel by value, so refilling frees nothing by hand.
+        auto add = [comboBox](const QString& text, int xmlIndex, double width) {
+            comboBox->addItem(text, QVariant::fromValue(TVLDiffWaggonWidth(xmlIndex, width)));
+        };
+        if (item->Length == 1) {
+            add(settings->SIZE_Wagon_Short_WIDTH_Text, settings->SIZE_Wagon_Short_WIDTH_XML,
+                settings->SIZE_Wagon_Short_WIDTH);
+        } else {
+            add(settings->SIZE_Wagon_Long_WIDTH_Text, settings->SIZE_Wagon_Long_WIDTH_XML,
+                settings->SIZE_Wagon_Long_WIDTH);
+            add(settings->SIZE_Wagon_Long_WIDTH_1_Text, settings->SIZE_Wagon_Long_WIDTH_1_XML,
+                settings->SIZE_Wagon_Long_WIDTH_1);
+        }
+        comboBox->setCurrentIndex(IndexOfWaggonWidth(comboBox, item->DiffWidthIndex));
+        return true;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Wagen-Längen !"));
+        return false;
+    }
+}
+
+int TVLMain::IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex) {
+    try {
+        if (!comboBox || widthIndex < 0)
+            return 0;
+        for (int i = 0; i < comboBox->count(); ++i) {
+            const QVariant data = comboBox->itemData(i);
+            if (data.canConvert<TVLDiffWaggonWidth>() &&
+                data.value<TVLDiffWaggonWidth>().XmlIndex == widthIndex)
+                return i;
+        }
+        return 0;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln des XML-Indexes !"));
+        return 0;
+    }
+}
+
+QString TVLMain::CountTrains(const TrackList* tracks, const QString& activeCaption) {
+    try {
+        QStringList names;
+        if (!ReadTrainTypeNames(names))
+            return {};
+        std::vector<int> counts(names.size(), 0);
+        const QString caption = activeCaption.trimmed();
+        if (tracks) {
+            for (const auto& track : *tracks) {
+                if (track->No.trimmed() != caption)
+                    continue;
+                for (const auto& train : track->Trains) {
+                    const QString letters = TrainTypeOf(train->Type);
+                    qsizetype at = -1;
+                    for (qsizetype i = 0; at < 0 && i < names.size(); ++i) {
+                        if (names[i].compare(letters, Qt::CaseInsensitive) == 0)
+                            at = i;
+                    }
+                    if (at < 0) {
+                        if (letters.isEmpty())
+                            continue;
+                        at = names.indexOf(QStringLiteral("??"));
+                        if (at < 0) {
+                            names.append(QStringLiteral("??"));
+                            counts.push_back(0);
+                            at = names.size() - 1;
+                        }
+                    }
+                    ++counts[at];
+                }
+            }
+        }
+        QString entries;
+        int total = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (counts[i] <= 0)
+                continue;
+            entries += QStringLiteral(" %1: %2;").arg(names[i]).arg(counts[i]);
+            total += counts[i];
+        }
+        return QStringLiteral("Anzahl der Züge: %1;").arg(total) + entries;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Zählen der Züge!"));
+        return {};
+    }
+}
+
+bool TVLMain::IsRowSelected(const kvx::StringGrid* grid, int row) {
+    try {
+        if (!grid)
+            return false;
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            if (grid->IsSelected(col, row))
+                return true;
+        }
+        return false;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Prüfen der aktuellen Zeile!"));
+        return false;
+    }
+}
+
+bool TVLMain::GetAllSymbols(QListWidget* listBox, const QString& letters) {
+    try {
+        QString order = letters.trimmed();
+        if (order.isEmpty())
+            order = FormationCodes::DefaultPictogramOrder();
+        if (listBox) {
+            listBox->clear();
+            for (QChar letter : order) {
+                auto* entry = new QListWidgetItem(SymbolNameOf(letter), listBox);
+                entry->setData(Qt::UserRole, QString(letter));
+            }
+            listBox->setCurrentRow(0);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::GetAllSymbols", &e);
+        return false;
+    }
+}
+
+void TVLMain::SetStationCodes(const QStringList& lines) {
+    StationList() = lines;
+}
+
+const QStringList& TVLMain::StationCodes() {
+    return StationList();
+}
+
+QString TVLMain::StationCodeOfName(const QString& name) {
+    try {
+        for (const QString& line : StationList()) {
+            QStringView code;
+            QStringView stationName;
+            SplitStationLine(line, code, stationName);
+            if (stationName == name)
+                return code.toString();
+        }
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+QString TVLMain::StationNameOfCode(const QString& text) {
+    try {
+        const QString wanted = text.toUpper();
+        for (const QString& line : StationList()) {
+            QStringView code;
+            QStringView name;
+            SplitStationLine(line, code, name);
+            if (code.toString().toUpper() == wanted || name.toString().toUpper() == wanted)
+                return name.toString();
+        }
+    } catch (const std::exception&) {
+    }
+    return QStringLiteral("0");
+}
+
+bool TVLMain::NormalizeStationEdit(QLineEdit* edit) {
+    try {
+        if (!edit)
+            return false;
+        if (edit->text().trimmed().isEmpty())
+            return true;
+        const QString name = StationNameOfCode(edit->text());
+        if (name != QLatin1String("0"))
+            edit->setText(name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+bool IsFileNameCharacter(QChar c) {
+    static const QString kAllowed =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZöäüÖÄÜß-_ .()1234568790");
+    return kAllowed.contains(c);
+}
+
+} // namespace
+
+bool TVLMain::IsValidFileName(const QString& text) {
+    for (QChar c : text) {
+        if (!IsFileNameCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+QString TVLMain::MakeValidFileName(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("autosave");
+    QString cleaned = text;
+    for (QChar& c : cleaned) {
+        if (!IsFileNameCharacter(c))
+            c = u' ';
+    }
+    return cleaned;
+}

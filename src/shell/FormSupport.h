@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class Form_Support;
+}
+
+// The support dialog: the contact person of the global support file and a
+// prepared support mail.
+class TForm_Support : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm_Support(QWidget* parent = nullptr);
+    ~TForm_Support() override;
+
+    void FormShow();
+    void LabelMailClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::Form_Support> ui_;
+};
+
+// Made by the program entry, kept for the run.
+extern TForm_Support* Form_Support;

@@ -1,0 +1,511 @@
+// The action list of the main window, its menus, context menus and tool bar.
+
+#include <QActionGroup>
+#include <QFont>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolBar>
+
+#include "platform/PageControl.h"
+#include "shell/MainForm.h"
+#include "ui_MainForm.h"
+
+// ---------------------------------------------------------------------------
+// Menu items
+
+TMenuItem* TMenuItem::invoking_ = nullptr;
+
+TMenuItem::TMenuItem(const QString& name, QObject* parent) : QAction(parent) {
+    setObjectName(name);
+    connect(this, &QAction::triggered, this, &TMenuItem::Run);
+}
+
+void TMenuItem::SetAction(QAction* action, bool followEnabled, const QString& captionOverride) {
+    if (changed_)
+        disconnect(changed_);
+    action_ = action;
+    followEnabled_ = followEnabled;
+    captionOverride_ = captionOverride;
+    if (!action)
+        return;
+    setCheckable(action->isCheckable());
+    setEnabled(action->isEnabled());
+    setVisible(action->isVisible());
+    setIcon(action->icon());
+    changed_ = connect(action, &QAction::changed, this, &TMenuItem::Refresh);
+    Refresh();
+}
+
+void TMenuItem::Refresh() {
+    if (!action_)
+        return;
+    const QString caption = captionOverride_.isEmpty() ? action_->text() : captionOverride_;
+    const QString hint =
+        captionOverride_.isEmpty() ? action_->statusTip() : QString(captionOverride_).remove(u'&');
+    // The key is the action's; the item only shows it.
+    const QString key = action_->property("key").toString();
+    setText(key.isEmpty() ? caption : caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
+    setStatusTip(hint);
+    setToolTip(hint);
+    if (followEnabled_)
+        setEnabled(action_->isEnabled());
+}
+
+void TMenuItem::Run() {
+    if (!action_ || !action_->isEnabled())
+        return;
+    TMenuItem* const before = invoking_;
+    invoking_ = this;
+    try {
+        action_->trigger();
+    } catch (...) {
+        invoking_ = before;
+        throw;
+    }
+    invoking_ = before;
+}
+
+// ---------------------------------------------------------------------------
+// The action list
+
+namespace {
+
+using Handler = void (TMainForm::*)();
+
+struct ActionDef {
+    const char* name;
+    const char* category;
+    const char16_t* caption;
+    // The key as the list gives it; empty for none.
+    const char* key;
+    // Holds the key. Keys listed for two commands go to one of them only,
+    // so that no key is ambiguous: Ctrl+X/C/V to the edit-menu items, which
+    // run whichever set of actions the cell click bound them to; Ctrl+Alt+G
+    // to InsertWaggon (first in the list); F12 to OpenShowCase.
+    bool holdsKey;
+    // nullptr: the caption without "&"; u"": no hint.
+    const char16_t* hint;
+    Handler handler;
+    // A symbol drawn as the tool-bar picture.
+    const char16_t* glyph;
+};
+
+#define H(name) &TMainForm::name
+
+const ActionDef kActions[] = {
+    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute), u"⊗"},
+    {"OpenRawData", "Datei", u"Rohdaten &importieren", "Ctrl+I", true, nullptr, H(OpenRawDataExecute), u"R"},
+    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute), u"Ö"},
+    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute), u"D"},
+    {"SaveXMLData", "Datei", u"Transferdaten &speichern", "Ctrl+S", true, nullptr, H(SaveXMLDataExecute),
+     u"S"},
+    {"CutMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false,
+     u"Objekt(e) / Text &ausschneiden", H(CutMarkedObjectsExecute), u"✂"},
+    {"CopyMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &kopieren", "Ctrl+C", false,
+     u"Objekt(e) / Text &kopieren", H(CopyMarkedObjectsExecute), u"K"},
+    {"PasteObjects", "Bearbeiten", u"Aus Zwischenablage einf&ügen", "Ctrl+V", false, nullptr,
+     H(PasteObjectsExecute), u"E"},
+    {"MirrorObjects", "Bearbeiten", u"&Markierte Objekte spiegeln", "Ctrl+M", true, nullptr,
+     H(MirrorObjectsExecute), u"⇄"},
+    {"SortTrainsByTime", "Ansicht", u"Züge sortieren nach &Uhrzeit", "F2", true, nullptr,
+     H(SortTrainsByTimeExecute), u"h"},
+    {"SortTrainsByNumber", "Ansicht", u"Züge sortieren nach Zug&nummer", "F3", true, nullptr,
+     H(SortTrainsByNumberExecute), u"#"},
+    {"MoveObjectsLeftMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen links schieben",
+     "Shift+Ctrl+Left", true, nullptr, H(MoveObjectsLeftMultipleExecute), u"⇇"},
+    {"MoveObjectsLeft", "Bearbeiten", u"Objekt(e) links schieben", "Ctrl+Left", true, nullptr,
+     H(MoveObjectsLeftExecute), u"←"},
+    {"MoveObjectsRight", "Bearbeiten", u"Objekt(e) rechts schieben", "Ctrl+Right", true, nullptr,
+     H(MoveObjectsRightExecute), u"→"},
+    {"MoveObjectsRightMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen rechts schieben",
+     "Shift+Ctrl+Right", true, nullptr, H(MoveObjectsRightMultipleExecute), u"⇉"},
+    {"MoveTrainUpMultiple", "Bearbeiten", u"Markierten Zug/Züge nach oben verschieben", "Ctrl+Alt+O", true,
+     nullptr, H(MoveTrainUpMultipleExecute), u"↑"},
+    {"MoveTrainDownMultiple", "Bearbeiten", u"Markierten Zug/Züge nach unten verschieben", "Ctrl+Alt+U", true,
+     nullptr, H(MoveTrainDownMultipleExecute), u"↓"},
+    {"MirrorWaggon", "Bearbeiten", u"Wagen drehen", "Ctrl+Alt+W", true, nullptr, H(MirrorWaggonExecute),
+     u"↻"},
+    {"EditObject", "Bearbeiten", u"Objekt b&earbeiten", "Ctrl+E", true, nullptr, H(EditObjectExecute), u"✎"},
+    {"DeleteObject", "Bearbeiten", u"Objekt(e) löschen", "Del", true, nullptr, H(DeleteObjectExecute), u"✕"},
+    {"EditMarkedWaggons", "Bearbeiten", u"Markierte Wagen bearbeiten", "Shift+Ctrl+E", true, nullptr,
+     H(EditMarkedWaggonsExecute), u"W"},
+    {"AdjustTrain", "Bearbeiten", u"Zug ausrichten", "Ctrl+Alt+A", true, nullptr, H(AdjustTrainExecute),
+     u"⇥"},
+    {"DeleteTrain", "Bearbeiten", u"Markierten &Zug / Züge löschen", "Ctrl+Del", true, nullptr,
+     H(DeleteTrainExecute), u"Z✕"},
+    {"CopyTrain", "Bearbeiten", u"Markierten Zug / Züge auf Gleis k&opieren", "Ctrl+Alt+C", true, nullptr,
+     H(CopyTrainExecute), u"Z+"},
+    {"MoveTrain", "Bearbeiten", u"Markierten Zug / Züge auf Gleis &verschieben", "Ctrl+Alt+M", true, nullptr,
+     H(MoveTrainExecute), u"Z→"},
+    {"CopyTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis kopieren (Eintrag 1.Spalte)", "Ctrl+Alt+V",
+     true, nullptr, H(CopyTrainDirectlyExecute), u"1+"},
+    {"MoveTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis verschieben (Eintrag 1.Spalte)", "Ctrl+Alt+X",
+     true, nullptr, H(MoveTrainDirectlyExecute), u"1→"},
+    {"RenameTrack", "Bearbeiten", u"Gleis &umbenennen", "Shift+Ctrl+R", true, nullptr, H(RenameTrackExecute),
+     u"G✎"},
+    {"DeleteTrack", "Bearbeiten", u"Gleis &löschen", "Shift+Ctrl+Del", true, nullptr, H(DeleteTrackExecute),
+     u"G✕"},
+    {"SortTracks", "Bearbeiten", u"Gleise &sortieren", "F4", true, nullptr, H(SortTracksExecute), u"G↕"},
+    {"InsertTrain", "Bearbeiten", u"&Triebkopf/Lok einfügen", "Ctrl+Alt+T", true, nullptr,
+     H(InsertTrainExecute), u"L+"},
+    {"InsertWaggon", "Bearbeiten", u"&Wagen einfügen", "Ctrl+Alt+G", true, nullptr, H(InsertWaggonExecute),
+     u"W+"},
+    {"InsertArrowLeft", "Bearbeiten", u"Richtungspfeil &LINKS", "Ctrl+Alt+Left", true, nullptr,
+     H(InsertArrowLeftExecute), u"◀"},
+    {"InsertArrowRight", "Bearbeiten", u"Richtungspfeil &RECHTS", "Ctrl+Alt+Right", true, nullptr,
+     H(InsertArrowRightExecute), u"▶"},
+    {"SetBannerToTrack", "Bearbeiten", u"Werbe&banner einfügen", "Ctrl+Alt+B", true, nullptr,
+     H(SetBannerToTrackExecute), u"B"},
+    {"CopyCellText", "Bearbeiten", u"Objekt(e) / Text &kopieren", "Ctrl+C", false, nullptr,
+     H(CopyCellTextExecute), u"K"},
+    {"CutCellText", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false, nullptr,
+     H(CutCellTextExecute), u"✂"},
+    {"PasteCellText", "Bearbeiten", u"Aus Zwischenablage einf&ügen", "Ctrl+V", false, nullptr,
+     H(PasteCellTextExecute), u"E"},
+    {"ShowTrainInformationAlways", "Ansicht", u"Zug&info immer anzeigen", "F7", true, nullptr,
+     H(ShowTrainInformationAlwaysExecute), u"i"},
+    {"ShowStationsAlways", "Ansicht", u"&Bähnhöfe immer anzeigen", "F8", true, nullptr,
+     H(ShowStationsAlwaysExecute), u"⌂"},
+    {"ZoomIn", "Ansicht", u"Zeilenhöhe +1", "F9", true, nullptr, H(ZoomInExecute), u"+"},
+    {"ZoomOut", "Ansicht", u"Zeilenhöhe  -1", "F10", true, nullptr, H(ZoomOutExecute), u"−"},
+    {"Zoom", "Ansicht", u"&Zoom", "F11", true, nullptr, H(ZoomExecute), u"Z"},
+    {"OpenShowCase", "Ansicht", u"Vitrine anzeigen", "F12", true, nullptr, H(OpenShowCaseExecute), u"V"},
+    {"EditTrainTypes", "Datei", u"Zuggatungen bearbeiten", "Ctrl+Z", true, nullptr, H(EditTrainTypesExecute),
+     u"ZG"},
+    {"InsertBlankLine", "Bearbeiten", u"Leerzeile einfügen", "Ctrl+N", true, nullptr,
+     H(InsertBlankLineExecute), u"▭"},
+    {"MarkRightEnd", "Bearbeiten", u"Rechtes Zugende ist relevant", "Ctrl+Alt+R", true, u"",
+     H(MarkRightEndExecute), u"⊣"},
+    {"MarkLeftEnd", "Bearbeiten", u"Linkes Zugende ist relevant", "Ctrl+Alt+L", true, u"",
+     H(MarkLeftEndExecute), u"⊢"},
+    {"EditCellImage", "Bearbeiten", u"Grafik einfügen / bearbeiten", "Ctrl+Alt+G", false, u"",
+     H(EditCellImageExecute), u"G"},
+    {"ActionEditVitrinenDaten", "Einstellungen", u"&Vitrinendaten", "", true, u"",
+     H(ActionEditVitrinenDatenExecute), u"V"},
+    {"ActionSortPictoList", "Einstellungen", u"Sort. Piktoramme", "", true, u"",
+     H(ActionSortPictoListExecute), u"S"},
+    {"ActionKVXCloudUpdate", "KVXOut", u"online Freigabe", "", true, u"", H(ActionKVXCloudUpdateExecute),
+     u"☁"},
+};
+
+#undef H
+
+QIcon GlyphIcon(const QString& glyph) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xdd, 0xe6, 0xf2));
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(glyph.size() > 1 ? 14 : 20);
+    painter.setFont(font);
+    painter.setPen(QColor(0x0b, 0x2a, 0x5b));
+    painter.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+// The edit menu and the tool bar as lists of action names; "-" is a
+// separator, "*" marks an item of its own.
+const QString kEditItems = QStringLiteral(
+    "InsertBlankLine - CutMarkedObjects CopyMarkedObjects PasteObjects MirrorObjects - EditObject "
+    "MoveObjectsLeft "
+    "MoveObjectsRight MoveObjectsLeftMultiple MoveObjectsRightMultiple DeleteObject EditMarkedWaggons "
+    "*Zielbahnhof "
+    "MirrorWaggon - DeleteTrain CopyTrain MoveTrain CopyTrainDirectly MoveTrainDirectly MoveTrainUpMultiple "
+    "MoveTrainDownMultiple AdjustTrain *Alignment -");
+const QString kToolBar = QStringLiteral(
+    "CloseApp - OpenRawData - OpenXMLData SaveXMLData Print - SortTrainsByTime SortTrainsByNumber - "
+    "CutMarkedObjects CopyMarkedObjects PasteObjects MirrorObjects - EditObject MoveObjectsLeft "
+    "MoveObjectsRight "
+    "MoveObjectsLeftMultiple MoveObjectsRightMultiple DeleteObject EditMarkedWaggons MirrorWaggon - "
+    "DeleteTrain "
+    "CopyTrain MoveTrain MoveTrainUpMultiple MoveTrainDownMultiple AdjustTrain - RenameTrack DeleteTrack "
+    "SortTracks - "
+    "ShowTrainInformationAlways ShowStationsAlways - ZoomIn ZoomOut Zoom - OpenShowCase "
+    "ActionKVXCloudUpdate");
+
+const QString kDestinationCaption = QStringLiteral("Zielbahnhof für markierte(n) Wagen bearbeiten");
+const QString kAlignmentCaption = QStringLiteral("Zugausrichtung für Druck");
+
+} // namespace
+
+void TMainForm::BuildActions() {
+    for (const ActionDef& def : kActions) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(def.name));
+        action->setText(QString::fromUtf16(def.caption));
+        action->setProperty("category", QString::fromLatin1(def.category));
+        const QString key = QString::fromLatin1(def.key);
+        action->setProperty("key", key);
+        if (def.holdsKey && !key.isEmpty()) {
+            action->setShortcut(QKeySequence(key));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        const QString hint = def.hint ? QString::fromUtf16(def.hint) : QString(action->text()).remove(u'&');
+        action->setStatusTip(hint);
+        action->setToolTip(hint.isEmpty() ? QString(action->text()).remove(u'&') : hint);
+        action->setIcon(GlyphIcon(QString::fromUtf16(def.glyph)));
+        connect(action, &QAction::triggered, this, def.handler);
+        // Part of the window, so that its key works wherever the focus is.
+        addAction(action);
+        actions_.append(action);
+    }
+    // The banner command is not offered in this version.
+    Action(QStringLiteral("SetBannerToTrack"))->setEnabled(false);
+    Action(QStringLiteral("SetBannerToTrack"))->setVisible(false);
+    for (const char* name : {"MarkLeftEnd", "MarkRightEnd"})
+        Action(QString::fromLatin1(name))->setCheckable(true);
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+    for (QAction* action : actions_) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+TMenuItem* TMainForm::AddItem(QMenu* menu, const QString& actionName, const QString& itemName,
+                              bool followEnabled, const QString& caption) {
+    auto* item = new TMenuItem(itemName, menu);
+    item->SetAction(Action(actionName), followEnabled, caption);
+    menu->addAction(item);
+    return item;
+}
+
+void TMainForm::BuildMenus() {
+    const auto mainName = [](const QString& action) {
+        // The tab menu's sort item is "MenuSortTracks"; the main menu's gets its own name.
+        return action == QStringLiteral("SortTracks") ? QStringLiteral("MenuItemSortTracks")
+                                                      : QStringLiteral("Menu") + action;
+    };
+
+    // The drop-down menus are found by their names, as items of the bar too.
+    for (QAction* top : MainMenu1->actions()) {
+        if (top->menu())
+            top->setObjectName(top->menu()->objectName());
+    }
+
+    // "&Datei"
+    QMenu* file = ui_->menuItemFile;
+    AddItem(file, QStringLiteral("OpenRawData"), mainName(QStringLiteral("OpenRawData")), true);
+    file->addSeparator();
+    AddItem(file, QStringLiteral("OpenXMLData"), mainName(QStringLiteral("OpenXMLData")), true);
+    menuItemSaveKVX =
+        new QAction(QStringLiteral("Transferdaten &speichern\t") +
+                        QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText),
+                    file);
+    menuItemSaveKVX->setObjectName(QStringLiteral("menuItemSaveKVX"));
+    connect(menuItemSaveKVX, &QAction::triggered, this, &TMainForm::SaveXMLDataExecute);
+    file->addAction(menuItemSaveKVX);
+    file->addSeparator();
+    menuItemPrint = AddItem(file, QStringLiteral("Print"), QStringLiteral("menuItemPrint"), false);
+    file->addSeparator();
+    AddItem(file, QStringLiteral("EditTrainTypes"), mainName(QStringLiteral("EditTrainTypes")), true,
+            QStringLiteral("Zuggattungen bearbeiten"));
+    file->addSeparator();
+    AddItem(file, QStringLiteral("CloseApp"), mainName(QStringLiteral("CloseApp")), true);
+
+    // "&Bearbeiten" and the grid context menu share most of their items.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto fillEdit = [&](QMenu* menu, bool popup) {
+        const auto itemName = [&](const QString& action) {
+            if (!popup)
+                return mainName(action);
+            if (action == QStringLiteral("EditMarkedWaggons"))
+                return QStringLiteral("PopUpMarkedWaggons");
+            return QStringLiteral("PopUp") + action;
+        };
+        for (const QString& name : kEditItems.split(u' ')) {
+            if (name == QStringLiteral("-")) {
+                menu->addSeparator();
+            } else if (name == QStringLiteral("*Zielbahnhof")) {
+                auto* item = new QAction(kDestinationCaption, menu);
+                item->setObjectName(popup ? QStringLiteral("MehrereWagenzielebearbeiten2")
+                                          : QStringLiteral("MehrereWagenzielebearbeiten1"));
+                item->setVisible(false);
+                connect(item, &QAction::triggered, this, &TMainForm::MehrereWagenzielebearbeiten1Click);
+                menu->addAction(item);
+            } else if (name == QStringLiteral("*Alignment")) {
+                QMenu* sub = menu->addMenu(kAlignmentCaption);
+                sub->setObjectName(popup ? QStringLiteral("PopUpMarkEnd") : QStringLiteral("MenuMarkEnd"));
+                sub->menuAction()->setObjectName(sub->objectName());
+                auto* group = new QActionGroup(sub);
+                TMenuItem* left = AddItem(
+                    sub, QStringLiteral("MarkLeftEnd"),
+                    popup ? QStringLiteral("PopUpMarkLeftEnd") : mainName(QStringLiteral("MarkLeftEnd")),
+                    true, popup ? QString() : QStringLiteral("Linkes Zugende ist relevant"));
+                TMenuItem* right = AddItem(
+                    sub, QStringLiteral("MarkRightEnd"),
+                    popup ? QStringLiteral("PopUpMarkRightEnd") : mainName(QStringLiteral("MarkRightEnd")),
+                    true, popup ? QString() : QStringLiteral("Rechtes Zugende ist relevant"));
+                left->setCheckable(true);
+                right->setCheckable(true);
+                group->addAction(left);
+                group->addAction(right);
+                left->setChecked(true);
+            } else {
+                TMenuItem* item = AddItem(menu, name, itemName(name), !popup);
+                if (name.endsWith(QStringLiteral("Multiple")) &&
+                    name.startsWith(QStringLiteral("MoveObjects")))
+                    item->setVisible(false);
+            }
+        }
+        if (!popup) {
+            for (const char* name : {"RenameTrack", "DeleteTrack", "SortTracks"})
+                AddItem(menu, QString::fromLatin1(name), mainName(QString::fromLatin1(name)), true);
+            menu->addSeparator();
+        }
+        for (const char* name :
+             {"InsertTrain", "InsertWaggon", "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack"})
+            AddItem(menu, QString::fromLatin1(name), itemName(QString::fromLatin1(name)), !popup);
+        if (popup) {
+            AddItem(menu, QStringLiteral("EditCellImage"), QStringLiteral("PopUpInsertImage"), false);
+            QAction* separator = menu->addSeparator();
+            separator->setVisible(false);
+            AddItem(menu, QStringLiteral("CopyCellText"), QStringLiteral("PopUpCopyCellText"), false)
+                ->setVisible(false);
+            AddItem(menu, QStringLiteral("CutCellText"), QStringLiteral("PopUpCutCellText"), false)
+                ->setVisible(false);
+            AddItem(menu, QStringLiteral("PasteCellText"), QStringLiteral("PopUpInsertCellText"), false)
+                ->setVisible(false);
+        }
+    };
+    menuItemEdit = ui_->menuItemEdit;
+    fillEdit(menuItemEdit, false);
+    fillEdit(PopupMenu1, true);
+    // The edit-menu items of cut, copy and paste hold the keys: they run the
+    // set of actions the cell click bound them to.
+    for (const auto& [item, key] :
+         {std::pair{"MenuCutMarkedObjects", "Ctrl+X"}, std::pair{"MenuCopyMarkedObjects", "Ctrl+C"},
+          std::pair{"MenuPasteObjects", "Ctrl+V"}}) {
+        auto* menuItem = menuItemEdit->findChild<TMenuItem*>(QString::fromLatin1(item));
+        menuItem->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        menuItem->setShortcutContext(Qt::WindowShortcut);
+        // Keys of menu items work while their menu is closed only when the
+        // window holds them too.
+        addAction(menuItem);
+    }
+
+    // "&KVX Ausgabe"
+    menuItemKVXOut = ui_->menuItemKVXOut;
+    const auto plainItem = [this](QMenu* menu, const QString& name, const QString& caption, Handler handler) {
+        auto* item = new QAction(caption, menu);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, handler);
+        menu->addAction(item);
+        return item;
+    };
+    plainItem(menuItemKVXOut, QStringLiteral("Gleisdrucken1"), QStringLiteral("Gleis drucken"),
+              &TMainForm::Gleisdrucken1Click);
+    plainItem(menuItemKVXOut, QStringLiteral("SammelWSAdrucken1"), QStringLiteral("Bahnhof drucken"),
+              &TMainForm::SammelWSAdrucken1Click);
+    plainItem(menuItemKVXOut, QStringLiteral("Bestellen1"), QStringLiteral("Bestellen"),
+              &TMainForm::Bestellen1Click);
+    menuItemKVXOut->addSeparator();
+    AddItem(menuItemKVXOut, QStringLiteral("ActionKVXCloudUpdate"),
+            mainName(QStringLiteral("ActionKVXCloudUpdate")), true);
+
+    // "&Ansicht"
+    menuItemView = ui_->menuItemView;
+    for (const char* entry : {"SortTrainsByTime", "SortTrainsByNumber", "-", "ShowTrainInformationAlways",
+                              "ShowStationsAlways", "-", "ZoomIn", "ZoomOut", "Zoom", "-", "OpenShowCase"}) {
+        const QString name = QString::fromLatin1(entry);
+        if (name == QStringLiteral("-"))
+            menuItemView->addSeparator();
+        else
+            AddItem(menuItemView, name, mainName(name), true);
+    }
+
+    // "&Einstellungen"
+    AddItem(ui_->menuItemSettings, QStringLiteral("ActionEditVitrinenDaten"),
+            mainName(QStringLiteral("ActionEditVitrinenDaten")), true);
+    AddItem(ui_->menuItemSettings, QStringLiteral("ActionSortPictoList"),
+            mainName(QStringLiteral("ActionSortPictoList")), true);
+
+    // "?": F12 belongs to "Vitrine anzeigen", so the about item shows it only.
+    plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemInfo"), QStringLiteral("Über Korvanex"),
+              &TMainForm::System1Click);
+    QAction* support = plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemSupport"),
+                                 QStringLiteral("&Support"), &TMainForm::Support1Click);
+    support->setShortcut(QKeySequence(Qt::Key_F1));
+    support->setShortcutContext(Qt::WindowShortcut);
+    addAction(support);
+
+    // The tab context menu.
+    pmPageControl = new QMenu(this);
+    pmPageControl->setObjectName(QStringLiteral("pmPageControl"));
+    AddItem(pmPageControl, QStringLiteral("RenameTrack"), QStringLiteral("PopUpRenameTrack"), true);
+    AddItem(pmPageControl, QStringLiteral("DeleteTrack"), QStringLiteral("PopUpDeleteTrack"), true);
+    AddItem(pmPageControl, QStringLiteral("SortTracks"), QStringLiteral("MenuSortTracks"), true);
+    connect(pmPageControl, &QMenu::aboutToShow, this, &TMainForm::pmPageControlPopup);
+    PageControl->SetTabContextMenu(pmPageControl);
+
+    // The tool bar.
+    ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const QString& name : kToolBar.split(u' ')) {
+        if (name == QStringLiteral("-")) {
+            ToolBar2->addSeparator();
+            continue;
+        }
+        auto* button = new TMenuItem(QStringLiteral("ToolButton") + name, ToolBar2);
+        // Enabled with the document (SetDocumentMenusEnabled), not with its action.
+        button->SetAction(Action(name), false);
+        ToolBar2->addAction(button);
+    }
+
+    // Disabled until a document is loaded.
+    SetDocumentMenusEnabled(false);
+}
+
+void TMainForm::SetDocumentMenusEnabled(bool enabled) {
+    for (QMenu* menu : {menuItemEdit, menuItemView, menuItemKVXOut})
+        menu->menuAction()->setEnabled(enabled);
+    menuItemSaveKVX->setEnabled(enabled);
+    menuItemPrint->setEnabled(enabled);
+    // Every button but the close button.
+    const QList<QAction*> buttons = ToolBar2->actions();
+    for (qsizetype i = 1; i < buttons.size(); ++i)
+        buttons[i]->setEnabled(enabled);
+}
+
+void TMainForm::EnablePopupItem(QMenu* menu, const QString& name) {
+    if (!menu)
+        return;
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == name)
+            item->setEnabled(true);
+    }
+}
+
+void TMainForm::SetMenuItemAction(QMenu* menu, const QString& name, QAction* action) {
+    if (!menu || !action)
+        return;
+    for (QAction* item : menu->actions()) {
+        if (auto* link = qobject_cast<TMenuItem*>(item); link && item->objectName() == name) {
+            link->SetAction(action, false);
+            link->setEnabled(true);
+        }
+    }
+}
+
+void TMainForm::SetMenuItemAction(QMenuBar* menu, const QString& name, QAction* action) {
+    if (!menu || !action)
+        return;
+    for (QAction* top : menu->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction* item : top->menu()->actions()) {
+            if (auto* link = qobject_cast<TMenuItem*>(item); link && item->objectName() == name)
+                link->SetAction(action, true);
+        }
+    }
+}

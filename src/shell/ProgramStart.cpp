@@ -1,0 +1,24 @@
+#include "shell/ProgramStart.h"
+
+#include "shell/FormSupport.h"
+#include "shell/MainForm.h"
+#include "showcases/VLClassVitrineData.h"
+#include "transfer/dm_XML.h"
+
+std::unique_ptr<TMainForm> StartProgram() {
+    auto form = std::make_unique<TMainForm>();
+    if (form->StartupFailed())
+        return nullptr;
+    // The showcase list exists from the start, empty.
+    VLClassVitrineData::InitVitrineList();
+    // The windows made at start, each once, in this order, as they are part
+    // of the program: the new-car dialog, the date dialog, the order-number
+    // dialog, the poster report window, the XML data module, the support
+    // dialog, the destination list dialog, the train-category dialog and the
+    // remark date frame.
+    dm_XML();
+    if (!Form_Support)
+        Form_Support = new TForm_Support(form.get());
+    form->show();
+    return form;
+}

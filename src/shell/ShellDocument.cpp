@@ -1,0 +1,67 @@
+#include "shell/ShellDocument.h"
+
+#include "document/VLDataToGrid.h"
+#include "platform/PageControl.h"
+#include "transfer/StationExport.h"
+#include "transfer/VLXML_Data.h"
+#include "transfer/dm_XML.h"
+
+namespace {
+
+// The document of the renderer: its track list and order header, read and
+// written as transfer files. What the program cannot do yet - reading raw
+// data, building pages, the showcase editor, the print dialogs - ends here
+// as if it had failed quietly, and the open document stays as it is.
+class TModelShellDocument : public TShellDocument {
+public:
+    int TrackCount() const override {
+        const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        return renderer->Tracks ? int(renderer->Tracks->size()) : -1;
+    }
+    QString StationName() const override { return Header() ? Header()->StationName : QString(); }
+    QString OrderRangeFrom() const override { return Header() ? Header()->OrderRangeFrom : QString(); }
+    QString OrderRangeTo() const override { return Header() ? Header()->OrderRangeTo : QString(); }
+    void ClearPages(kvx::PageControl& pages, bool) override { pages.Clear(); }
+
+    bool CheckSchema(const QString& schemaPath) override { return dm_XML()->CheckSchema(schemaPath); }
+    bool ReadTransferFile(const QString& fileName, const QString& folder) override {
+        bool read = false;
+        TVLXML_Data data(read, fileName, folder, nullptr);
+        return read;
+    }
+    bool WriteTransferFile(const QString& fileName, const QString& folder) override {
+        bool written = false;
+        TVLXML_Data data(written, fileName, folder, TVLDataToGrid::Instance()->Tracks.get());
+        return written && data.Save();
+    }
+    QString StationExportFileName() override { return ::StationExportFileName(); }
+    bool ExportStationXml(const QString& path) override { return ::ExportStationXml(path); }
+
+    // Pending: the raw import (which also empties the showcase list), the
+    // page builder.
+    bool ImportRawData(const QString&) override { return false; }
+    bool BuildPages(kvx::PageControl&, int) override { return false; }
+    void SortTracks(kvx::PageControl&) override {}
+    void DeleteEmptyTracks(kvx::PageControl&) override {}
+    QString CountTrains() override { return {}; }
+    QString MakeValidFileName(const QString& name) override {
+        return name.isEmpty() ? QStringLiteral("autosave") : name;
+    }
+    // Pending: the showcase editor, the print dialogs, the order wizard, the
+    // backup clean-up.
+    void ShowShowcaseEditor(QWidget*, bool, bool, bool) override {}
+    void FreeShowcaseEditor() override {}
+    bool ShowPrintDialogForTrack(QWidget*, const QString&) override { return false; }
+    void ShowPrintDialogForStation(QWidget*) override {}
+    void ShowOrderWizard(QWidget*) override {}
+    bool CleanupTemDir() override { return true; }
+
+private:
+    static const TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
+};
+
+} // namespace
+
+std::unique_ptr<TShellDocument> MakeShellDocument() {
+    return std::make_unique<TModelShellDocument>();
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+
+#include "DocumentTestSupport.h"
+#include "common/RawDataGenerator.h"
+#include "platform/TextFile.h"
+
+using kvxtest::RawDataGenerator;
+
+namespace {
+
+class RawImportTest : public kvxtest::DocumentTest {
+protected:
+    // Three whole trains of the generator behind the header lines.
+    QStringList ThreeTrains() const { return RawDataGenerator::Lines(3); }
+
+    TVLTrack* Import() const { return TVLMain::Instance()->ImportTrack; }
+    QStringList Keys() const {
+        QStringList keys;
+        if (Import()) {
+            for (const auto& train : Import()->Trains)
+                keys.append(train->RawKey);
+        }
+        return keys;
+    }
+    static QStringList KeysOf(std::initializer_list<int> numbers) {
+        QStringList keys;
+        for (int n : numbers)
+            keys.append(QString::number(100000 + n));
+        return keys;
+    }
+    QStringList Warnings() {
+        QStringList texts;
+        for (const auto& box : Ui().Boxes())
+            texts.append(box.ToString());
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(RawImportTest, AFileBecomesTheTrackWithoutNumberBesideTheTrainStore) {
+    const QString file = WriteRawFile(ThreeTrains());
+    ASSERT_TRUE(Controller().OpenRawData(file));
+    ASSERT_EQ(Tracks().size(), 2u);
+    EXPECT_EQ(Tracks()[0].get(), TVLDataToGrid::Instance()->TrainStore);
+    TVLTrack* track = Tracks()[1].get();
+    EXPECT_EQ(track, Import());
+    EXPECT_EQ(track->No, QStringLiteral("ohne Gleisnummer"));
+    EXPECT_EQ(track->Reference, QStringLiteral(" A   B   C   D   E   F"));
+    EXPECT_EQ(track->Row1, RawDataGenerator::HeaderRow1());
+    EXPECT_EQ(Controller().RawRow1, RawDataGenerator::HeaderRow1());
+    EXPECT_EQ(Controller().RawRow2, RawDataGenerator::HeaderRow2());
+    EXPECT_EQ(Controller().RawLines, ThreeTrains());
+    EXPECT_EQ(Keys(), KeysOf({0, 1, 2}));
+    int items = 0;
+    RawDataGenerator::TrainBlock(1, &items);
+    EXPECT_EQ(track->Trains[1]->Waggons.size(), size_t(items));
+    EXPECT_EQ(track->Trains[1]->Dest, QStringLiteral("Brenna"));
+    EXPECT_EQ(track->Trains[1]->DestVia, QStringList{QStringLiteral("Kardelen")});
+    EXPECT_EQ(track->CurrentTrain, track->Trains.back().get());
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(RawImportTest, ASecondImportReplacesTheFirst) {
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(RawDataGenerator::Lines(4), "a.csv")));
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(ThreeTrains(), "b.csv")));
+    ASSERT_EQ(Tracks().size(), 2u);
+    EXPECT_EQ(Keys(), KeysOf({0, 1, 2}));
+}
+
+TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
+    const QStringList whole = ThreeTrains();
+    QStringList unfinished = whole;
+    unfinished.removeLast(); // the line with "Zugende" of the last train
+    QStringList blankTail = whole;
+    blankTail << QString() << QStringLiteral("  ");
+    QStringList brokenMiddle = RawDataGenerator::Lines(1);
+    brokenMiddle << QStringLiteral("\"77\";'09.00'Zugende") << RawDataGenerator::TrainBlock(2);
+    QStringList quoteInText = RawDataGenerator::Lines(1);
+    quoteInText << QStringLiteral("\"100001\";'09.00';'IC$1';'|über Ostvik's Brücke';'Brenna|BRN'")
+                << QStringLiteral(";'2.Kl1Zugende'");
+    QStringList blankBetween = RawDataGenerator::Lines(1);
+    blankBetween << QString() << RawDataGenerator::TrainBlock(1);
+
+    const struct {
+        const char* what;
+        QStringList lines;
+        QStringList keys;
+        QStringList boxes;
+    } cases[] = {
+        {"a last block without Zugende",
+         unfinished,
+         KeysOf({0, 1}),
+         {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 11 enden ohne \"Zugende\".\n"
+                         "Diese Züge fehlen; alle anderen Züge wurden eingelesen.")}},
+        {"blank trailing lines", blankTail, KeysOf({0, 1, 2}), {}},
+        {"a blank line between blocks", blankBetween, KeysOf({0, 1}), {}},
+        {"a block too short for a train",
+         brokenMiddle,
+         KeysOf({0, 2}),
+         {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 7 konnten nicht gelesen werden.\n"
+                         "Diese Züge fehlen; alle anderen Züge wurden eingelesen.")}},
+        {"an apostrophe inside a remark", quoteInText, KeysOf({0, 1}), {}},
+        {"only the two header lines", RawDataGenerator::Lines(0), {}, {}},
+    };
+    for (const auto& c : cases) {
+        Ui().Clear();
+        ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(c.lines))) << c.what;
+        EXPECT_EQ(Keys(), c.keys) << c.what;
+        EXPECT_EQ(Tracks().size(), 2u) << c.what;
+        EXPECT_EQ(Warnings(), c.boxes) << c.what;
+    }
+    EXPECT_EQ(Import()->Trains.size(), 0u);
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(quoteInText)));
+    EXPECT_EQ(Import()->Trains[1]->Anno, QStringLiteral("über Ostvik's Brücke"));
+    EXPECT_EQ(Import()->Trains[1]->Dest, QStringLiteral("Brenna"));
+}
+
+TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(ThreeTrains())));
+    TVLTrack* before = Import();
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* box;
+    } cases[] = {
+        {"an empty file", QByteArray(),
+         "Warning/Ok: Die Rohdaten sind unvollständig: es fehlen die beiden Kopfzeilen.\n"
+         "Es wurden keine Daten eingelesen."},
+        {"one line", QByteArray("KVX-Rohdaten;LUM;LUM;\r\n"),
+         "Warning/Ok: Die Rohdaten sind unvollständig: es fehlen die beiden Kopfzeilen.\n"
+         "Es wurden keine Daten eingelesen."},
+        {"a binary file", binary,
+         "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: sie enthält Binärdaten.\n"
+         "Es wurden keine Daten eingelesen."},
+    };
+    for (const auto& c : cases) {
+        Ui().Clear();
+        EXPECT_FALSE(Controller().OpenRawData(sandbox.WriteFile(QStringLiteral("x.csv"), c.bytes))) << c.what;
+        EXPECT_EQ(Warnings(), QStringList{QString::fromUtf8(c.box)}) << c.what;
+        EXPECT_EQ(Import(), before) << c.what;
+        ASSERT_EQ(Tracks().size(), 2u) << c.what;
+        EXPECT_EQ(Tracks()[1]->Trains.size(), 3u) << c.what;
+    }
+    // A file that is not there fails quietly, as the Part's callers expect.
+    Ui().Clear();
+    EXPECT_FALSE(Controller().OpenRawData(sandbox.ProgramFolder() + QStringLiteral("fehlt.csv")));
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(RawImportTest, EncodingsByByteOrderMark) {
+    QStringList lines = RawDataGenerator::Lines(0);
+    lines << QStringLiteral(
+                 "\"1\";'07.05';'ICE$595';'Zürich-Express|Fahrradmitnahme möglich';'Vallmora Süd|VMS'")
+          << QStringLiteral(";'2.Kl1Zugende'");
+    const QString text = kvx::TextCodec::JoinLines(lines);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"Windows-1252", kvx::TextCodec::EncodeWindows1252(text)},
+        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"UTF-16 LE with BOM", kvx::TextCodec::Encode(text, kvx::TextEncoding::Utf16LE)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Controller().OpenRawData(sandbox.WriteFile(QStringLiteral("enc.csv"), c.bytes)))
+            << c.what;
+        ASSERT_EQ(Import()->Trains.size(), 1u) << c.what;
+        const TVLTrain& train = *Import()->Trains.front();
+        EXPECT_EQ(train.Name, QStringLiteral("Zürich-Express")) << c.what;
+        EXPECT_EQ(train.Anno, QStringLiteral("Fahrradmitnahme möglich")) << c.what;
+        EXPECT_EQ(train.Dest, QStringLiteral("Vallmora Süd")) << c.what;
+        EXPECT_EQ(Controller().RawRow1, RawDataGenerator::HeaderRow1()) << c.what;
+    }
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(RawImportTest, TwoThousandGeneratedTrainsEachWhole) {
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(RawDataGenerator::Lines(2000))));
+    ASSERT_EQ(Import()->Trains.size(), 2000u);
+    for (int i : {0, 1, 3, 1999}) {
+        int items = 0;
+        RawDataGenerator::TrainBlock(i, &items);
+        EXPECT_EQ(Import()->Trains[i]->Waggons.size(), size_t(items)) << i;
+    }
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(RawImportTest, TheSampleStationImportsWhole) {
+    const QString file =
+        QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv");
+    ASSERT_EQ(kvx::TextCodec::EncodingOf(kvx::TextFile::ReadBytes(file)), kvx::TextEncoding::Windows1252);
+    ASSERT_TRUE(Controller().OpenRawData(file));
+    EXPECT_TRUE(Ui().Boxes().empty());
+    const TrainList& trains = Import()->Trains;
+    ASSERT_EQ(trains.size(), 30u);
+    QSet<QString> heads;
+    QSet<QChar> classes;
+    bool carDestination = false;
+    bool twoLineRemark = false;
+    for (const auto& train : trains) {
+        EXPECT_FALSE(train->Dest.isEmpty()) << train->No.toStdString();
+        EXPECT_NE(train->Time.size(), 0);
+        twoLineRemark = twoLineRemark || train->Anno.count(QLatin1Char('\n')) >= 1;
+        for (const auto& item : train->Waggons) {
+            if (item->IsWaggon) {
+                // Every car has a class text "X.Kl" and a number.
+                EXPECT_EQ(item->Type.size(), 4) << item->Type.toStdString();
+                EXPECT_FALSE(item->No.isEmpty());
+                classes.insert(item->Type[0]);
+                carDestination = carDestination || !item->DiffDest.isEmpty();
+            } else {
+                heads.insert(item->Type);
+            }
+            EXPECT_EQ(item->DiffWidthIndex, train->Type == QLatin1String("TGV") ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(heads, (QSet<QString>{"s", "q", "r", "t", "v", "Ü", "Ä", ">", "&lt;"}));
+    EXPECT_EQ(classes.size(), 17);
+    EXPECT_TRUE(carDestination);
+    EXPECT_TRUE(twoLineRemark);
+    EXPECT_EQ(trains[0]->Name, QStringLiteral("Lumetra-Sprinter"));
+    EXPECT_EQ(trains[0]->Anno, QStringLiteral("Mo - Fr\nnicht 24.12."));
+    EXPECT_EQ(trains[0]->DestVia, (QStringList{QStringLiteral("Kardelen"), QStringLiteral("Brenna")}));
+    // The locomotive written bare in front of the last car follows it.
+    const auto& kestrel = trains[3]->Waggons;
+    EXPECT_EQ(kestrel.back()->Type, QStringLiteral("s"));
+    EXPECT_EQ(kestrel[kestrel.size() - 2]->No, QStringLiteral("16"));
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "DocumentTestSupport.h"
+#include "document/VLTrack.h"
+
+namespace {
+
+QStringList Lines(const char* block) {
+    return QString::fromUtf8(block).split(QLatin1Char('\n'));
+}
+
+QStringList Texts(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+class RawTokenizerTest : public kvxtest::DocumentTest {
+protected:
+    // Parses one block (from line 0, so its end line is 0 too for a block of
+    // one line) into a fresh track and returns its only train.
+    TVLTrain* ParseOne(const char* block) {
+        const QStringList lines = Lines(block);
+        const QStringList tokens = TVLTrack::TokenizeTrainBlock(0, lines);
+        track_ = std::make_unique<TVLTrack>();
+        if (track_->ParseTrainBlock(tokens) != lines.size() - 1 || track_->Trains.size() != 1)
+            return nullptr;
+        return track_->Trains.front().get();
+    }
+    std::unique_ptr<TVLTrack> track_;
+};
+
+} // namespace
+
+TEST_F(RawTokenizerTest, BlocksBecomeTheirTokens) {
+    const struct {
+        const char* what;
+        const char* block;
+        QStringList tokens;
+    } cases[] = {
+        {"one line: key, $ sub-fields, the name token keeps its separator",
+         "\"4711\";'07.05';'ICE$595';'Rheingold|täglich';'Lumetra "
+         "Hbf|LUM$Ostvik|OST';'e$1.Kl11';'2.Kl12Zugende'",
+         Texts({"4711", "07.05", "ICE;595", ";Rheingold|täglich", "Lumetra Hbf|LUM;Ostvik|OST", "e;1.Kl11",
+                "2.Kl12", "0"})},
+        {"a key field without digits gives 0", "\"\";'07.05';'IC$1';'|';'Ostvik|OST';'2.Kl1Zugende'",
+         Texts({"0", "07.05", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"double quote and apostrophe count alike, also within one field",
+         "\"12\";'08.00\";\"IC$2023\";'|';\"Brenna|BRN';'2.Kl5Zugende\"",
+         Texts({"12", "08.00", "IC;2023", ";|", "Brenna|BRN", "2.Kl5", "0"})},
+        {"fields broken over lines: $ at the break, the line index last",
+         "\"5\";'08.15';'RE$4711';'|Mo - Fr\nnicht 24.12.';'Ostvik|OST'\n;'h$2.Kl7Zugende'",
+         Texts({"5", "08.15", "RE;4711", ";|Mo - Fr;nicht 24.12.", "Ostvik|OST;", "h;2.Kl7", "2"})},
+        {"a bare head code leaves the car token after it and follows that car",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'1.Kl1';q;'2.Kl2';'2.Kl3Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "1.Kl1", "2.Kl2", "q", "2.Kl3", "0"})},
+        {"two bare codes in one token follow as q, t, which the pair rule then turns into v, q",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';t;q;'2.Kl2Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl2", "v", "q", "0"})},
+        {"bare codes s and r keep the order s, r", "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';r;s;'2.Kl2Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl2", "s", "r", "0"})},
+        {"head pair t v becomes v t", "\"1\";'09.00';'ICE$1';'|';'Ostvik|OST';'t';'v';'2.Kl2Zugende'",
+         Texts({"1", "09.00", "ICE;1", ";|", "Ostvik|OST", "v", "t", "2.Kl2", "0"})},
+        {"q v r becomes v q r: a turned pair is skipped",
+         "\"1\";'09.00';'ICE$1';'|';'Ostvik|OST';'q';'v';'r';'2.Kl2Zugende'",
+         Texts({"1", "09.00", "ICE;1", ";|", "Ostvik|OST", "v", "q", "r", "2.Kl2", "0"})},
+        {"the other pair rules",
+         "\"1\";'09.00';'ICE$1';'|';'Ostvik|OST';'s';'v';'t';'s';'v';'r';'q';'t';'r';'v';'1.Kl1Zugende'",
+         Texts({"1", "09.00", "ICE;1", ";|", "Ostvik|OST", "s", "t", "v", "s", "r", "t", "v", "q", "r", "t",
+                "1.Kl1", "0"})},
+        {"a field holding only Zugende leaves an empty item token",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl2';'Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl2", "", "0"})},
+        {"quotes inside a text that neither open nor close a field are text",
+         "\"3\";'10.00';'IC$3';'|Zug \"Rheingold\" ab 'Ostvik''\n;'Ostvik|OST';'2.Kl2Zugende'",
+         Texts({"3", "10.00", "IC;3", ";|Zug \"Rheingold\" ab 'Ostvik';", "Ostvik|OST", "2.Kl2", "1"})},
+        {"a closing quote may have blanks before the separator; they go to the next field",
+         "\"3\";'10.00' ;'IC$3';'|';'Ostvik|OST'  \n;'2.Kl2Zugende'",
+         Texts({"3", "10.00", " IC;3", ";|", "Ostvik|OST", "  2.Kl2", "1"})},
+        {"an apostrophe inside a word is text",
+         "\"3\";'10.00';'IC$3';'|über Ostvik's Brücke';'Ostvik|OST';'2.Kl2Zugende'",
+         Texts({"3", "10.00", "IC;3", ";|über Ostvik's Brücke", "Ostvik|OST", "2.Kl2", "0"})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, Lines(c.block)), c.tokens) << c.what;
+}
+
+TEST_F(RawTokenizerTest, ABlockStartsAtItsFirstLineAndAnUnfinishedOneGivesNoTokens) {
+    const QStringList lines =
+        Lines("header 1\nheader 2\n\"7\";'11.00';'IC$7';'|';'Ostvik|OST'\n;'2.Kl1Zugende'\n"
+              "\"8\";'12.00';'IC$8';'|';'Brenna|BRN'");
+    const QStringList tokens = TVLTrack::TokenizeTrainBlock(2, lines);
+    ASSERT_FALSE(tokens.isEmpty());
+    EXPECT_EQ(tokens.front(), QStringLiteral("7"));
+    EXPECT_EQ(tokens.back(), QStringLiteral("3"));
+    EXPECT_TRUE(TVLTrack::TokenizeTrainBlock(4, lines).isEmpty());
+    EXPECT_TRUE(TVLTrack::TokenizeTrainBlock(9, lines).isEmpty());
+}
+
+TEST_F(RawTokenizerTest, TrainFieldsFromTheTokens) {
+    TVLTrain* train = ParseOne("\"4711\";'07.05';'ICE$595';'Rheingold|a;  b; c';"
+                               "'Lumetra Hbf|LUM$Ostvik|OST$Brenna|BRN$Tessaro'\n;'2.Kl1Zugende'");
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->RawKey, QStringLiteral("4711"));
+    EXPECT_EQ(train->Time, QStringLiteral("07.05"));
+    EXPECT_EQ(train->Type, QStringLiteral("ICE"));
+    EXPECT_EQ(train->No, QStringLiteral("595"));
+    EXPECT_EQ(train->TrainTypeIndex, 0);
+    EXPECT_EQ(train->Name, QStringLiteral("Rheingold"));
+    EXPECT_EQ(train->Anno, QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(train->AnnoRawData, train->Anno);
+    EXPECT_EQ(train->Dest, QStringLiteral("Lumetra Hbf"));
+    // The trailing line break closes the last via entry, so it keeps all of
+    // its name.
+    EXPECT_EQ(train->DestVia, Texts({"Ostvik", "Brenna", "Tessaro"}));
+    EXPECT_EQ(track_->CurrentTrain, train);
+    EXPECT_EQ(train->CurrentWaggon, train->Waggons.back().get());
+    EXPECT_DOUBLE_EQ(train->SizeWagonLongWidth, 26.4);
+    EXPECT_DOUBLE_EQ(train->TrainSplitterLong, 26.8);
+}
+
+TEST_F(RawTokenizerTest, RemarksViaAndCategoryEdgeCases) {
+    const struct {
+        const char* what;
+        const char* block;
+        const char* name;
+        const char* anno;
+        const char* dest;
+        QStringList via;
+        const char* type;
+        const char* no;
+        int typeIndex;
+    } cases[] = {
+        {"the last via entry without | loses its last character",
+         "\"1\";'09.00';'RE$12';'|';'Ostvik|OST$Brenna|BRN$Tessaro';'2.Kl1Zugende'", "", "", "Ostvik",
+         Texts({"Brenna", "Tessar"}), "RE", "12", -1},
+        {"a remark text of only ; is empty; blanks after the name go",
+         "\"1\";'09.00';'IC$12';'Lumetra-Express  |$';'Ostvik|OST';'2.Kl1Zugende'", "Lumetra-Express", "",
+         "Ostvik", Texts({"Ostvik"}), "IC", "12", 1},
+        {"a destination without via in the middle of a line is its own via line",
+         "\"1\";'09.00';'IC$12';'|';'Ostvik|OST';'2.Kl1Zugende'", "", "", "Ostvik", Texts({"Ostvik"}), "IC",
+         "12", 1},
+        {"a destination without via at the end of its line has none",
+         "\"1\";'09.00';'IC$12';'|';'Ostvik|OST'\n;'2.Kl1Zugende'",
+         "",
+         "",
+         "Ostvik",
+         {},
+         "IC",
+         "12",
+         1},
+        {"a destination without | is no destination", "\"1\";'09.00';'TGV$9';'|';'Ostvik';'2.Kl1Zugende'", "",
+         "", "", Texts({"Ostvi"}), "TGV", "9", 2},
+        {"the number loses the ; of a line break behind it",
+         "\"1\";'09.00';'EC$34'\n;'|';'Ostvik|OST';'2.Kl1Zugende'", "", "", "Ostvik", Texts({"Ostvik"}), "EC",
+         "34", -1},
+    };
+    for (const auto& c : cases) {
+        TVLTrain* train = ParseOne(c.block);
+        ASSERT_NE(train, nullptr) << c.what;
+        EXPECT_EQ(train->Name, QString::fromUtf8(c.name)) << c.what;
+        EXPECT_EQ(train->Anno, QString::fromUtf8(c.anno)) << c.what;
+        EXPECT_EQ(train->Dest, QString::fromUtf8(c.dest)) << c.what;
+        EXPECT_EQ(train->DestVia, c.via) << c.what;
+        EXPECT_EQ(train->Type, QString::fromUtf8(c.type)) << c.what;
+        EXPECT_EQ(train->No, QString::fromUtf8(c.no)) << c.what;
+        EXPECT_EQ(train->TrainTypeIndex, c.typeIndex) << c.what;
+    }
+}
+
+TEST_F(RawTokenizerTest, FormationItemsFromTheTokens) {
+    TVLTrain* train =
+        ParseOne("\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'s';'ABC$2.Kl123';'2Kl5';'Brenna|BRN$ek$1.Kl7';'t';"
+                 "'2.Kl8';'Ü';'>';'<';'Zugende'");
+    ASSERT_NE(train, nullptr);
+    const struct {
+        bool isWaggon;
+        const char* type;
+        const char* no;
+        const char* symbols;
+        const char* diffDest;
+        int length;
+    } expected[] = {
+        {false, "s", "", "", "", 0},    {true, "2.Kl", "123", "ABC", "", 2},
+        {true, "2K", "5", "", "", 2},   {true, "1.Kl", "7", "ek", "Brenna", 2},
+        {false, "t", "", "", "", 0},    {true, "2.Kl", "8", "", "", 1},
+        {false, "Ü", "", "", "", 0},    {false, ">", "", "", "", 0},
+        {false, "&lt;", "", "", "", 0}, {true, "", "", "", "", 2},
+    };
+    ASSERT_EQ(train->Waggons.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const TVLWaggon& item = *train->Waggons[i];
+        const auto& e = expected[i];
+        EXPECT_EQ(item.IsWaggon, e.isWaggon) << i;
+        EXPECT_EQ(item.Type, QString::fromUtf8(e.type)) << i;
+        EXPECT_EQ(item.No, QString::fromUtf8(e.no)) << i;
+        EXPECT_EQ(item.Symbols, QString::fromUtf8(e.symbols)) << i;
+        EXPECT_EQ(item.DiffDest, QString::fromUtf8(e.diffDest)) << i;
+        EXPECT_EQ(item.Length, e.length) << i;
+        EXPECT_EQ(item.DiffWidthIndex, 0) << i;
+        EXPECT_EQ(item.GridCol, 0) << i;
+        EXPECT_DOUBLE_EQ(item.SizeWagonLongWidth, 26.4) << i;
+        EXPECT_DOUBLE_EQ(item.SizeWagonShortWidth, 13.2) << i;
+    }
+}
+
+TEST_F(RawTokenizerTest, EveryItemOfATgvTakesTheSecondWidth) {
+    TVLTrain* train = ParseOne("\"1\";'09.00';'TGV$9';'|';'Ostvik|OST';'q';'1.Kl1';'2.Kl2';'rZugende'");
+    ASSERT_NE(train, nullptr);
+    ASSERT_EQ(train->Waggons.size(), 4u);
+    for (const auto& item : train->Waggons) {
+        EXPECT_EQ(item->DiffWidthIndex, 1) << item->Type.toStdString();
+        EXPECT_DOUBLE_EQ(item->SizeWagonLongWidth, 18.7);
+        EXPECT_DOUBLE_EQ(item->SizeWagonShortWidth, 9.4);
+    }
+    EXPECT_DOUBLE_EQ(train->TrainSplitterShort, 9.8);
+}
+
+TEST_F(RawTokenizerTest, TooFewTokensMakeNoTrain) {
+    TVLTrack track;
+    EXPECT_EQ(track.ParseTrainBlock(Texts({"1", "09.00", "IC;1", "3"})), 0);
+    EXPECT_EQ(track.ParseTrainBlock({}), 0);
+    EXPECT_EQ(track.ParseTrainBlock(Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "x"})), 0);
+    EXPECT_TRUE(track.Trains.empty());
+    // Six tokens are a train without items.
+    EXPECT_EQ(track.ParseTrainBlock(Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "4"})), 4);
+    ASSERT_EQ(track.Trains.size(), 1u);
+    EXPECT_TRUE(track.Trains.front()->Waggons.empty());
+}
+
+TEST(RawFieldsTest, SplitFieldsNeverLooksAtTheLastCharacter) {
+    EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral(";a|1;b|2")), Texts({"", "a|1", "b|"}));
+    EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral("a;")), Texts({"a"}));
+    EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral(";;")), Texts({"", ""}));
+    EXPECT_EQ(TVLTrack::SplitFields(QString()), Texts({""}));
+}

@@ -1,0 +1,162 @@
+// The main window on the renderer's own document: track commands, saving and
+// opening through the transfer-file code, the online release.
+
+#include <QFileInfo>
+
+#include "document/VLDataToGrid.h"
+#include "shell/ShellTestSupport.h"
+#include "showcases/VLClassVitrineData.h"
+#include "transfer/dm_XML.h"
+
+namespace kvxtest {
+namespace {
+
+class ModelDocumentTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        TVLDataToGrid::ReleaseInstance();
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        TVLDataToGrid::ReleaseInstance();
+        VLClassVitrineData::InitVitrineList();
+        Tdm_XML::ReleaseInstance();
+    }
+
+    // The renderer's document with these tracks (trains per track) and the
+    // pages of it, as the page builder leaves them.
+    void Document(const std::vector<std::pair<QString, int>>& tracks) {
+        WriteProgramFolder();
+        form = std::make_unique<TMainForm>();
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        renderer->NewTrackList();
+        for (const auto& [name, trains] : tracks) {
+            auto track = std::make_unique<TVLTrack>();
+            track->No = name;
+            for (int i = 0; i < trains; ++i)
+                track->Trains.push_back(std::make_unique<TVLTrain>());
+            renderer->Tracks->insert(renderer->Tracks->end() - 1, std::move(track));
+        }
+        for (const auto& track : *renderer->Tracks)
+            form->PageControl->AddPage(track->No);
+        form->PageControl->AddPage(QStringLiteral("Vitrinenangabe"));
+    }
+    QStringList TrackNames() const {
+        QStringList names;
+        for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
+            names << track->No;
+        return names;
+    }
+    QStringList Pages() const {
+        QStringList captions;
+        for (int i = 0; i < form->PageControl->PageCount(); ++i)
+            captions << form->PageControl->Caption(i);
+        return captions;
+    }
+};
+
+TEST_F(ModelDocumentTest, DeleteTrackRemovesAnEmptyTrackAndItsPage) {
+    Document({{QStringLiteral("Gleis 1"), 2}, {QStringLiteral("Gleis 2"), 0}});
+    form->PageControl->SetActivePageIndex(1);
+    form->Action(QStringLiteral("DeleteTrack"))->trigger();
+    EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher")}));
+    EXPECT_EQ(Pages(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher"),
+                                    QStringLiteral("Vitrinenangabe")}));
+    EXPECT_EQ(form->PageControl->ActivePageIndex(), 0);
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(ModelDocumentTest, DeleteTrackRefusesATrackWithTrainsAndIgnoresTheSpecialPages) {
+    Document({{QStringLiteral("Gleis 1"), 2}});
+    form->PageControl->SetActivePageIndex(0);
+    form->DeleteTrackExecute();
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Information/Ok: Das Gleis kann nicht gelöscht werden, \n"
+                                          "da sich darauf noch Züge befinden !")}));
+    for (int page : {1, 2}) { // "Zugspeicher", "Vitrinenangabe"
+        form->PageControl->SetActivePageIndex(page);
+        form->DeleteTrackExecute();
+    }
+    EXPECT_EQ(Ui().Boxes().size(), 1u);
+    EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher")}));
+    EXPECT_EQ(Pages().size(), 3);
+}
+
+TEST_F(ModelDocumentTest, TheWindowSeesTheRenderersDocument) {
+    Document({{QStringLiteral("Gleis 1"), 1}});
+    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>();
+    TVLDataToGrid::Instance()->OrderHeader->StationName = QStringLiteral("Mainz Hbf");
+    EXPECT_EQ(form->Document().TrackCount(), 2);
+    EXPECT_EQ(form->Document().StationName(), QStringLiteral("Mainz Hbf"));
+    // An open document: closing asks.
+    EXPECT_FALSE(form->FormClose() && Ui().Boxes().empty());
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+}
+
+TEST_F(ModelDocumentTest, SavedDocumentOpensAgainAsTheSameDocument) {
+    Document({{QStringLiteral("Gleis 1"), 2}, {QStringLiteral("Gleis 2"), 1}});
+    QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
+                sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
+    auto header = std::make_unique<TVLShowCase>();
+    header->StationName = QStringLiteral("Mainz Hbf");
+    header->StationShortName = QStringLiteral("FMZ");
+    header->OrderRangeFrom = QStringLiteral("01.01.2024");
+    header->OrderRangeTo = QStringLiteral("31.12.2030");
+    TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    form->show();
+
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz Hbf.xml");
+    Ui().AnswerPath(file);
+    ASSERT_TRUE(form->SaveTransferData()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_EQ(Ui().PathDialogs()[0].request.fileName, QStringLiteral("Mainz Hbf"));
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    EXPECT_EQ(QDir(sandbox.TempFolder() + QStringLiteral("KVX_Backup_XML")).entryList(QDir::Files).size(), 1);
+
+    // Another document is open when the file is opened again.
+    TVLDataToGrid::Instance()->NewTrackList();
+    TVLDataToGrid::Instance()->OrderHeader.reset();
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
+    form->OpenXMLDataExecute();
+    EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Gleis 2"),
+                                         QStringLiteral("Zugspeicher")}));
+    ASSERT_NE(TVLDataToGrid::Instance()->OrderHeader, nullptr);
+    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->StationName, QStringLiteral("Mainz Hbf"));
+    EXPECT_EQ((*TVLDataToGrid::Instance()->Tracks)[0]->Trains.size(), 2u);
+    EXPECT_EQ(VLConfigurationData::Instance()->Importpath,
+              sandbox.ProgramFolder() + QStringLiteral("Export/"));
+}
+
+TEST_F(ModelDocumentTest, UnreadableTransferFileKeepsTheDocument) {
+    Document({{QStringLiteral("Gleis 1"), 2}});
+    QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
+                sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
+    const int pages = form->PageControl->PageCount();
+    Ui().Answer(kvx::MsgResult::No)
+        .AnswerPath(sandbox.WriteFile(QStringLiteral("kaputt.xml"), "<Header><oops"));
+    form->OpenXMLDataExecute();
+    EXPECT_TRUE(Ui().BoxTexts().contains(QStringLiteral("Laden der XML-Daten fehlgeschlagen !")))
+        << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher")}));
+    EXPECT_EQ(form->PageControl->PageCount(), pages);
+}
+
+TEST_F(ModelDocumentTest, OnlineReleaseWritesTheStationFileNamedByCodeAndTime) {
+    Document({{QStringLiteral("Gleis 1"), 0}});
+    auto header = std::make_unique<TVLShowCase>();
+    header->StationShortName = QStringLiteral("FF");
+    header->OrderRangeFrom = QStringLiteral("01.03.2017");
+    header->OrderRangeTo = QStringLiteral("31.12.2017");
+    TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2017, 3, 3), QTime(14, 5, 9)); });
+    form->ActionKVXCloudUpdateExecute();
+    EXPECT_TRUE(
+        QFileInfo::exists(sandbox.ProgramFolder() + QStringLiteral("Freigabe/FF_2017-03-03_14-05-09.xml")))
+        << QDir(sandbox.ProgramFolder() + QStringLiteral("Freigabe")).entryList().join(", ").toStdString();
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+} // namespace
+} // namespace kvxtest
