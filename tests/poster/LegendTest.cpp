@@ -204,6 +204,24 @@ TEST_F(LegendTest, NotDailyEntryStartsTheWeekdaysInAColumnOfTheirOwn) {
     EXPECT_NEAR(Px(monday->Top()), s.INITIAL_POSITION_DOWN - 2, 1e-6);
 }
 
+TEST_F(LegendTest, ACategoryWithoutTextCountsAsAFullColumn) {
+    const VLConfigurationData& s = S();
+    // "XYZ" has no long name (and sorts first, without a sort value).
+    AddTrain(track, QStringLiteral("07.00"), QStringLiteral("XYZ"), QStringLiteral("1"), {});
+    AddTrain(track, QStringLiteral("08.00"), QStringLiteral("ICE"), QStringLiteral("2"), {});
+    TVLLegendeContainer legend(track, 1);
+    ASSERT_EQ(Texts(legend.TrainTypeItems), QStringList({"XYZ", "ICE"}));
+    EXPECT_EQ(legend.TrainTypeItems[0]->LineCount, 0);
+    const ReportLabel* ice = nullptr;
+    for (const auto& element : legend.ReportElements)
+        if (auto* label = dynamic_cast<ReportLabel*>(element.get());
+            label && label->Text() == QLatin1String("ICE"))
+            ice = label;
+    ASSERT_NE(ice, nullptr);
+    EXPECT_NEAR(Px(ice->Left()), s.INITIAL_POSITION_LEFT + s.COLUMN_SPACE_RIGHT, 1e-6);
+    EXPECT_NEAR(Px(ice->Top()), s.INITIAL_POSITION_DOWN - 3, 1e-6);
+}
+
 TEST_F(LegendTest, LogoCategoriesShowGlyphsButNoText) {
     AddTrain(track, QStringLiteral("07.00"), QStringLiteral("THA"), QStringLiteral("9"), {});
     TVLLegendeContainer legend(track, 1);

@@ -8,6 +8,7 @@
 #include "document/VLWaggon.h"
 #include "platform/IniFile.h"
 #include "platform/PageControl.h"
+#include "platform/report/PsWriter.h"
 #include "poster/VLLegendeContainer.h"
 #include "poster/VLPrintOptions.h"
 
@@ -509,6 +510,7 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
          {"Horaire", "Observations", "Voie 5"},
          {"Time", "Platform 5", "Coach sequence indicator"}},
         {"DE/EN/FR", "13", {"Time", "Horaire", "Platform 13", "Voie 13", "/"}, {}},
+        {"DE/EN/FR", "5", {"Platform 5", "Voie 5"}, {}},
         {"xx", "5", {"Zeit"}, {"Time", "Platform 5"}},
     };
     for (const auto& c : cases) {
@@ -524,9 +526,12 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
         for (const char* text : c.hidden)
             EXPECT_EQ(Text(page, QString::fromUtf8(text)), nullptr) << c.language << ": " << text;
         if (QLatin1String(c.language) == QLatin1String("DE/EN/FR")) {
-            // A three-character suffix moves the French part 88 pixels right.
-            EXPECT_NEAR(form->qrlSeperator->Left(), 218.4 + Rp(88), 1e-9);
-            EXPECT_NEAR(form->qrlFrench2->Left(), 438.0 + Rp(88), 1e-9);
+            // A three-character suffix moves the French part 88 pixels right;
+            // a two-character one leaves it in place.
+            const double shift = QLatin1String(c.track) == QLatin1String("13") ? Rp(88) : 0;
+            EXPECT_NEAR(form->qrlSeperator->Left(), 218.4 + shift, 1e-9);
+            EXPECT_NEAR(form->qrlFrench1->Left(), 229.3 + shift, 1e-9);
+            EXPECT_NEAR(form->qrlFrench2->Left(), 438.0 + shift, 1e-9);
         }
     }
 }
@@ -553,6 +558,38 @@ TEST_F(PrintFormTest, TextFitIsMeasuredInTheReportFontsAndMakesTheWindowAgain) {
     EXPECT_EQ(printed.CurrentTrack, track);
     ASSERT_EQ(printed.PrintTracks.size(), 1u);
     EXPECT_DOUBLE_EQ(printed.LeftMargin, 20);
+}
+
+TEST_F(PrintFormTest, TrackNameWithoutBlankIsItsOwnSuffix) {
+    TVLTrack* special = AddTrack(QStringLiteral("Nordbahnsteig"));
+    AddTrain(special, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
+             QStringLiteral("Ziel"));
+    options.Collective = true;
+    options.Language = QStringLiteral("DE/EN");
+    MakeContainers(special);
+    ASSERT_TRUE(form->SetUpJob(options, nullptr, std::vector<TVLTrack*>{special}));
+    const DisplayDocument doc = form->Print();
+    EXPECT_NE(Text(doc.pages.at(0), QStringLiteral("PlatformNordbahnsteig")), nullptr);
+    EXPECT_NE(Text(doc.pages.at(0), QStringLiteral("Nordbahnsteig")), nullptr);
+}
+
+TEST_F(PrintFormTest, PosterGoesToPostScriptWithEveryFontAndPage) {
+    kvx::TextMeasure::Install(nullptr); // the real faces
+    DestroyPrintForm();
+    form = CreatePrintForm();
+    for (int i = 0; i < 12; ++i)
+        AddCar(AddTrain(track, QStringLiteral("07.%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("ICE"),
+                        QString::number(i), QStringLiteral("Ziel \"Flug\"")),
+               QStringLiteral("2"), 2, QStringLiteral("nCf"), QStringLiteral("3"));
+    options.MaxTrainCount = 5;
+    options.Language = QStringLiteral("DE/EN/FR");
+    const DisplayDocument doc = PrintTrack(track);
+    ASSERT_EQ(doc.pages.size(), 3u);
+    EXPECT_TRUE(kvx::PsWriter::MissingFonts(doc).isEmpty())
+        << kvx::PsWriter::MissingFonts(doc).join(", ").toStdString();
+    const QByteArray ps = kvx::PsWriter().Write(doc);
+    EXPECT_EQ(ps.count("%%EndPageSetup"), 3);
+    EXPECT_TRUE(ps.contains("(%%[Page: 3]%%) pop"));
 }
 
 TEST_F(PrintFormTest, AHeaderTextThatRunsIntoTheNextPushesItRight) {
