@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include "document/VLMainWindowLink.h"
 #include "document/VLTrack.h"
@@ -124,6 +125,15 @@ public:
     static QString MakeValidFileName(const QString& text);
 
     // --- end of raw-data import and services --------------------------------
+
+    // --- Poster printing (VLMainPrint.cpp) -----------------------------------
+    // Gives every formation item of the tracks to print a new car-symbol
+    // container and frees the old ones of all tracks (the train store's
+    // excepted). The tracks to print: those of the list (collective poster)
+    // or the track of the active page. False without an active page or
+    // after a failure.
+    bool PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
+                               const std::vector<TVLTrack*>* trackList);
 
     // --- controller core -------------------------------------------------------
 

@@ -1,16 +1,25 @@
 #include "poster/VLEPS.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <memory>
 
 #include "document/VLWaggon.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "platform/Ui.h"
 #include "platform/ZipArchive.h"
+#include "platform/report/PsWriter.h"
 #include "poster/VLCertificateData.h"
+#include "poster/VLPrinterToolBox.h"
+#include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
@@ -126,3 +135,250 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
 
 // ---------------------------------------------------------------------------
 // PostScript post-processing
+
+namespace {
+
+// Leading and trailing blanks and control characters go (what the Windows
+// program's Trim did); QString::trimmed keeps control characters such as
+// NUL or ESC.
+QString TrimControls(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// How much of the PostScript text an error box shows.
+constexpr qsizetype kShownTextLength = 400;
+
+// A text file as one text: its lines joined by CR LF, one after the last.
+QString ReadJoined(const QString& path, kvx::TextEncoding* encoding = nullptr) {
+    return kvx::TextCodec::JoinLines(kvx::TextFile::ReadLines(path, encoding));
+}
+
+} // namespace
+
+QString TVLEPS::FormatNumber(double value) {
+    if (value == 0 || std::isnan(value))
+        return QStringLiteral("0");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("1E308") : QStringLiteral("-1E308");
+    const double magnitude = std::fabs(value);
+    if (magnitude < 0.00001 || magnitude >= 1e15) {
+        // Exponent form: "1E-6", "-2.5E-10".
+        const QString e = QString::number(value, 'e', 14); // d.ddddddddddddddde-NN
+        const qsizetype at = e.indexOf(QLatin1Char('e'));
+        QString mantissa = e.left(at);
+        while (mantissa.endsWith(QLatin1Char('0')))
+            mantissa.chop(1);
+        if (mantissa.endsWith(QLatin1Char('.')))
+            mantissa.chop(1);
+        const int exponent = e.mid(at + 1).toInt();
+        return mantissa + QStringLiteral("E") + QString::number(exponent);
+    }
+    // Fifteen significant digits, written without exponent.
+    const int leading = static_cast<int>(std::floor(std::log10(magnitude)));
+    const int decimals = std::max(0, 14 - leading);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        return QStringLiteral("0");
+    return text;
+}
+
+double TVLEPS::RoundHalfEven(double value, int decimals) {
+    const double factor = std::pow(10.0, decimals);
+    const double scaled = value * factor;
+    double whole = std::floor(scaled);
+    const double rest = scaled - whole;
+    // Treat values within rounding noise of a half as the half.
+    constexpr double kEpsilon = 1e-9;
+    if (std::fabs(rest - 0.5) < kEpsilon) {
+        if (std::fmod(whole, 2.0) != 0)
+            whole += 1;
+    } else if (rest > 0.5) {
+        whole += 1;
+    }
+    return whole / factor;
+}
+
+QString TVLEPS::PageMarker(int page) {
+    return QStringLiteral("LH\r\n(%%[Page: ") + QString::number(page) + QStringLiteral("]%%)");
+}
+
+void TVLEPS::InsertBeforePageMarker(QString& ps, int page, const QString& fragment) {
+    const QString marker = PageMarker(page);
+    ps.replace(marker, fragment + marker, Qt::CaseInsensitive);
+}
+
+QString TVLEPS::TextLiteral(const QString& text) {
+    return QString::fromLatin1(kvx::PsWriter::StringLiteral(text));
+}
+
+void TVLEPS::SetJobFiles(const QString& epsFile, const QString& psFile, const QString& mergedFile,
+                         const QString& pdfFile, const QString& ghostscriptFolder) {
+    EpsFile = TrimControls(epsFile);
+    PsFile = TrimControls(psFile);
+    MergedFile = TrimControls(mergedFile);
+    PdfFile = TrimControls(pdfFile);
+    GhostscriptFolder = TrimControls(ghostscriptFolder);
+}
+
+bool TVLEPS::RunJob(bool skipPdf) {
+    if (!MergeEPS(EpsFile, PsFile, MergedFile))
+        return false;
+    if (!skipPdf) {
+        const VLConfigurationData* settings = VLConfigurationData::Instance();
+        const QString library = settings ? settings->GhostScriptPath : QString();
+        if (!VLPrinterToolBox::Instance()->PS2Pdf(MergedFile, PdfFile, library))
+            return false;
+    }
+    if (QFileInfo::exists(PsFile))
+        QFile::remove(PsFile);
+    return true;
+}
+
+int TVLEPS::countPSPages(const QString& ps) {
+    int pages = 0;
+    while (ps.contains(QStringLiteral("(%%[Page: ") + QString::number(pages + 1) + QStringLiteral("]%%)")))
+        ++pages;
+    return pages;
+}
+
+void TVLEPS::embedFonts(QString& ps) {
+    const QString fontFile = kvx::Environment::ProgramFolder() + QStringLiteral("REVIVoraza.pfa");
+    if (!QFileInfo(fontFile).isFile())
+        throw kvx::FileError(kvx::TextFile::CannotReadMessage(fontFile));
+    InsertBeforePageMarker(ps, 1, ReadJoined(fontFile));
+}
+
+bool TVLEPS::usesDefaultAdvertising(const QString& stationName) {
+    const QString table = kvx::Environment::ProgramFolder() + QStringLiteral("AdvertisingGrafic.INI");
+    if (!QFileInfo(table).isFile())
+        return true;
+    kvx::IniFile ini(table);
+    const QStringList stations = ini.ReadSection(QStringLiteral("FRANKFURT"));
+    return !stations.contains(stationName, Qt::CaseInsensitive);
+}
+
+QString TVLEPS::getAdvertisingGraphicFile(const QString& stationName) {
+    const QString folder =
+        usesDefaultAdvertising(stationName) ? QStringLiteral("Default") : QStringLiteral("Frankfurt");
+    const QString relative = folder + QStringLiteral("/AdvertisingGraphic.EPS");
+    // The library may spell its folders and files in another letter case.
+    const QString found = kvx::Paths::FindCaseInsensitive(getAdvertisingGraphicPath(), relative);
+    return found.isEmpty() ? getAdvertisingGraphicPath() + relative : found;
+}
+
+bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QString& mergedFile) {
+    if (!QFileInfo(psFile).isFile())
+        return false;
+
+    int counter = 0;
+    QString ps;
+    try {
+        kvx::TextEncoding encoding = kvx::TextEncoding::Windows1252;
+        ps = ReadJoined(psFile, &encoding);
+        counter = 1;
+        PageCount = countPSPages(ps);
+        counter = 2;
+        embedFonts(ps);
+        counter = 3;
+
+        const VLConfigurationData* settings = VLConfigurationData::Instance();
+        if (!settings)
+            throw kvx::FileError(VLConfigurationData::LastError());
+        const double top = settings->EPS_TOP * PosterHeight / 1000;
+        const double scaleX = settings->EPS_SCALE1 / 100 * Scale;
+        const double scaleY = settings->EPS_SCALE2 / 100 * Scale;
+        const QString sx = FormatNumber(RoundHalfEven(scaleX, 2));
+        const QString sy = FormatNumber(RoundHalfEven(scaleY, 2));
+
+        if (!epsFile.isEmpty() && QFileInfo(epsFile).isFile()) {
+            const QString eps = ReadJoined(epsFile);
+            counter = 4;
+            EpsTop = top;
+            EpsLeft = PrintedReport.LeftMargin + settings->EPS_LEFT;
+            const QString l = FormatNumber(RoundHalfEven(EpsLeft, 2));
+            const QString t = FormatNumber(RoundHalfEven(EpsTop, 4));
+            const QString block =
+                QStringLiteral("%%EndPageSetup") + QStringLiteral(" \n\n") +
+                QStringLiteral("\n %% VALDERN EPS IMPORT START \n") + QStringLiteral(" gsave \n") +
+                QStringLiteral(" 72 2.54 div dup scale \n") + QStringLiteral(" 0 0 moveto \n") +
+                QStringLiteral(" ") + l + QStringLiteral(" ") + t + QStringLiteral(" translate \n") +
+                QStringLiteral(" ") + sx + QStringLiteral(" ") + sy + QStringLiteral(" ") +
+                QStringLiteral("scale \n") + QStringLiteral(" 180 rotate \n") +
+                QStringLiteral(" -1 1 scale \n") + QStringLiteral(" /showpage { } def \n") +
+                QStringLiteral(" %%EPS \n") + QStringLiteral(" \n") + eps + QStringLiteral("\n") +
+                QStringLiteral("\n %% EPS \n") + QStringLiteral(" grestore \n") +
+                QStringLiteral(" showpage \n") + QStringLiteral(" %%EOF \n") +
+                QStringLiteral(" %% VALDERN EPS IMPORT ENDE \n");
+            ps.replace(QStringLiteral("%%EndPageSetup"), block, Qt::CaseInsensitive);
+        }
+
+        setWaggonImagesOnPS(ps);
+        counter = 5;
+        if (!Collective) {
+            embedPositionMarkerOnAllPages(ps, SectionLetter, SectionPercentage, true);
+            counter = 6;
+        }
+
+        if (!TrimControls(mergedFile).isEmpty()) {
+            if (!TrimControls(ps).isEmpty()) {
+                // Every line ends in CR LF; the file is replaced whole or not
+                // at all, so a failed write never leaves half a poster behind.
+                kvx::TextFile::WriteLines(mergedFile, kvx::TextCodec::SplitLines(ps), encoding);
+            } else if (QFileInfo::exists(mergedFile) && !QFile::remove(mergedFile)) {
+                // Nothing to write: the file of an earlier poster must not
+                // stay behind to be converted as this poster.
+                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(mergedFile));
+            }
+        }
+        counter = 7;
+        return true;
+    } catch (const std::exception& e) {
+        static const char* const kSteps[] = {
+            "LoadFromFile(PS_Path)- Path:",
+            "countPSPages(s_ps)",
+            "embedFonts(s_ps)",
+            "eps->LoadFromFile(EPS_Path) - Path:",
+            "esetWaggonImagesOnPS(s_ps)",
+            "embedPositionMarkerOnAllPages(s_ps, localAbschnitt, localSectionWidth, true)",
+            "ps->SaveToFile(Output_Path) - Path:",
+            "Local Error-Pos:",
+        };
+        QString detail;
+        switch (counter) {
+        case 0:
+            detail = psFile;
+            break;
+        case 3:
+            detail = epsFile;
+            break;
+        case 6:
+            detail = mergedFile;
+            break;
+        case 7:
+            detail = QString::number(counter);
+            break;
+        default:
+            // The text of a poster runs to megabytes: a box holding all of it
+            // would hang the program, so it shows the beginning.
+            detail = ps.size() > kShownTextLength ? ps.left(kShownTextLength) + QStringLiteral(" ...") : ps;
+            break;
+        }
+        const QStringList lines = {
+            QStringLiteral("ERROR: EPS und/oder PostScript Datei konnten nicht geöffnet werden - Bitte "
+                           "Pfadangaben prüfen!"),
+            QStringLiteral("-------"), QString::fromUtf8(kSteps[counter]), detail};
+        kvx::ui().Error(lines.join(QStringLiteral("\r\n")));
+        return false;
+    }
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include "poster/PrintedReport.h"
 
 class TVLWaggon;
 
@@ -71,6 +74,93 @@ public:
     // PostScript post-processing: merging the printed poster with fonts, EPS
     // pictures, class boxes and the position marker, and the state of the
     // current poster job.
+    //
+    // A job: SetJobFiles; the report prints into PsFile; the driver sets the
+    // job fields and PrintedReport; RunJob; the driver reads PageCount.
+
+    // Stores the job's files, each trimmed of blanks and control characters.
+    void SetJobFiles(const QString& epsFile, const QString& psFile, const QString& mergedFile,
+                     const QString& pdfFile, const QString& ghostscriptFolder);
+    // Merges PsFile into MergedFile and, unless skipPdf, converts that into
+    // PdfFile; then deletes PsFile. False when the merge or the conversion
+    // failed (PsFile then stays).
+    bool RunJob(bool skipPdf);
+    // Reads the printed file, inserts font, background, car pictures with
+    // their marks and the position marker, and writes the merged file.
+    // False without a message when the printed file is missing; after an
+    // error box naming the failed step for every other failure.
+    bool MergeEPS(const QString& epsFile, const QString& psFile, const QString& mergedFile);
+
+    // Pages of a printed text: n while "(%%[Page: n]%%)" is found for 1..n.
+    static int countPSPages(const QString& ps);
+    // Inserts the pictogram font file "REVIVoraza.pfa" of the program folder
+    // before the end of page 1. Throws kvx::FileError when it is missing.
+    void embedFonts(QString& ps);
+    // The background graphic of a station's poster (Frankfurt or Default).
+    static QString getAdvertisingGraphicFile(const QString& stationName);
+    // False when "AdvertisingGrafic.INI" lists the station in [FRANKFURT].
+    static bool usesDefaultAdvertising(const QString& stationName);
+
+    // Car pictures with their class boxes and pictograms.
+    void setWaggonImagesOnPS(QString& ps);
+    // The lines of the item's EPS picture, of "notfound.eps" when it has none.
+    QStringList loadWaggonEPS(const TVLWaggon* item) const;
+    // Width and height of the first "%%BoundingBox:" line; both stay as
+    // given (-1) when there is no usable line. Throws kvx::ConvertError when
+    // a value is no number.
+    static void getBoundingBox(const QStringList& eps, double& width, double& height);
+    void insertWaggonGraphic(QString& ps, int page, const QString& epsText, double top, double left,
+                             double scaleX, double scaleY) const;
+    double getWaggonLeft(const TVLWaggon* item) const;
+    double getWaggonWidth(const TVLWaggon* item) const;
+    double getColumnDivisor() const;
+    double getTrainStep() const;
+    double getStartTop() const;
+    double getRowTop(int row) const;
+    // Class box, class and car number, pictograms and extra destination of a
+    // car whose picture stands at (left, top) on the page.
+    void drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, double top, double left,
+                             const TVLWaggon* car) const;
+    // The coloured line with its end circles at the showcase's place.
+    void embedPositionMarkerOnAllPages(QString& ps, const QString& sectionLetter, int sectionPercentage,
+                                       bool circles) const;
+
+    // The shared helpers of the fragments.
+    // A number as the fragments write it: up to 15 significant digits, "."
+    // as decimal separator, exponent form below 0.00001.
+    static QString FormatNumber(double value);
+    // Rounded to the given decimals, halves to the even neighbour.
+    static double RoundHalfEven(double value, int decimals);
+    // "LH" CR LF "(%%[Page: n]%%)".
+    static QString PageMarker(int page);
+    // Puts the fragment in front of every page marker of the page.
+    static void InsertBeforePageMarker(QString& ps, int page, const QString& fragment);
+    // A PostScript string literal of a text, safe whatever it contains.
+    static QString TextLiteral(const QString& text);
+
+    // Job state, set by the job driver.
+    QString EpsFile;
+    QString PsFile;
+    QString MergedFile;
+    QString PdfFile;
+    QString GhostscriptFolder;
+    double PosterHeight = 0;
+    double Scale = 0;
+    double EpsLeft = 0;
+    double EpsTop = 0;
+    double PosterWidth = 0;
+    bool Collective = false;
+    bool LargeHeader = false;
+    int TrainsPerPage = 0;
+    int SectionPercentage = 0;
+    int PageCount = 0;
+    bool PositionMarker = false;
+    int PositionLineColor = 0;
+    int PositionLineWidth = 0;
+    QString SectionLetter;
+    QString Language;
+    // What the report window held after the print.
+    TVLPrintedReport PrintedReport;
 
 private:
     TVLEPS();

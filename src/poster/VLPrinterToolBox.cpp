@@ -1,0 +1,153 @@
+#include "poster/VLPrinterToolBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <dlfcn.h>
+#include <ghostscript/iapi.h>
+
+#include <memory>
+
+#include "platform/Environment.h"
+#include "platform/Exception.h"
+#include "platform/Ghostscript.h"
+#include "platform/TextFile.h"
+#include "platform/report/PsWriter.h"
+#include "settings/VLErrorManagement.h"
+
+namespace {
+
+std::unique_ptr<VLPrinterToolBox>& TheInstance() {
+    static std::unique_ptr<VLPrinterToolBox> instance;
+    return instance;
+}
+
+} // namespace
+
+VLPrinterToolBox::VLPrinterToolBox() = default;
+VLPrinterToolBox::~VLPrinterToolBox() = default;
+
+VLPrinterToolBox* VLPrinterToolBox::Instance() {
+    std::unique_ptr<VLPrinterToolBox>& instance = TheInstance();
+    if (!instance)
+        instance.reset(new VLPrinterToolBox());
+    return instance.get();
+}
+
+void VLPrinterToolBox::ReleaseInstance() {
+    TheInstance().reset();
+}
+
+bool VLPrinterToolBox::IsLocalPort(const QString& portName) const {
+    return ports_.count(portName.toLower()) > 0;
+}
+
+std::int32_t VLPrinterToolBox::AddLocalPort(const QString& portName) {
+    if (IsLocalPort(portName))
+        return 0;
+    if (portName.trimmed().isEmpty() || !QFileInfo(portName).isAbsolute())
+        return kInvalidName;
+    const QString folder = QFileInfo(portName).absolutePath();
+    if (!QDir().mkpath(folder))
+        return kPathNotFound;
+    ports_.insert(portName.toLower());
+    return 0;
+}
+
+bool VLPrinterToolBox::IsPrinterInstalled(const QString& printerName) const {
+    return printers_.count(printerName) > 0;
+}
+
+std::int32_t VLPrinterToolBox::AddPrinter(const QString& printerName, const QString& portName) {
+    if (IsPrinterInstalled(printerName))
+        return 0;
+    if (printerName.isEmpty())
+        return kInvalidPrinterName;
+    if (!IsLocalPort(portName))
+        return kUnknownPort;
+    printers_[printerName] = portName;
+    return 0;
+}
+
+QString VLPrinterToolBox::PortOf(const QString& printerName) const {
+    const auto found = printers_.find(printerName);
+    return found == printers_.end() ? QString() : found->second;
+}
+
+bool VLPrinterToolBox::PrintDocument(const QString& printerName, const kvx::DisplayDocument& document,
+                                     const kvx::PrintSetup& setup, QString* error) const {
+    const QString port = PortOf(printerName);
+    if (port.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Der Drucker \"%1\" ist nicht eingerichtet.").arg(printerName);
+        return false;
+    }
+    return kvx::PsWriter(setup).WriteFile(document, port, error);
+}
+
+bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, const QString& library) {
+    Q_UNUSED(library);
+    try {
+        const QString temporary = kvx::Environment::TempFolder() + QFileInfo(pdfFile).fileName();
+        if (QFileInfo(pdfFile).fileName().isEmpty())
+            return false;
+
+        // Ghostscript writes into a file of its own, so that a failed run
+        // leaves neither half a PDF nor a damaged older file behind.
+        QString partial;
+        {
+            QTemporaryFile reserve(temporary + QStringLiteral(".XXXXXX.part"));
+            reserve.setAutoRemove(false);
+            if (!reserve.open())
+                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(temporary));
+            partial = reserve.fileName();
+        }
+        QString output = partial;
+        output.replace(QLatin1Char('%'), QStringLiteral("%%")); // not a page-number template
+        const QStringList arguments = {QStringLiteral("ps2pdf"),
+                                       QStringLiteral("-dNOPAUSE"),
+                                       QStringLiteral("-dBATCH"),
+                                       QStringLiteral("-dSAFER"),
+                                       QStringLiteral("-sDEVICE=pdfwrite"),
+                                       QStringLiteral("-sOutputFile=") + output,
+                                       QStringLiteral("-c .setpdfwrite"),
+                                       QStringLiteral("-f"),
+                                       psFile};
+        const kvx::GhostscriptResult result = kvx::Ghostscript::Run(arguments);
+        if (!result.ok || QFileInfo(partial).size() == 0) {
+            QFile::remove(partial);
+            return false;
+        }
+        QFile::remove(temporary);
+        if (!QFile::rename(partial, temporary)) {
+            QFile::remove(partial);
+            return false;
+        }
+
+        const QString target = QFileInfo(pdfFile).absoluteFilePath();
+        if (QDir::cleanPath(QFileInfo(temporary).absoluteFilePath()) == QDir::cleanPath(target))
+            return true;
+        // The copy replaces the target whole; when it fails (the PDF is open
+        // elsewhere, the folder is missing) the new PDF stays in the
+        // temporary folder and the caller hears of the failure.
+        try {
+            kvx::TextFile::WriteBytes(target, kvx::TextFile::ReadBytes(temporary));
+        } catch (const kvx::FileError&) {
+            return false;
+        }
+        QFile::remove(temporary);
+        return true;
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrinterToolbox\\PrinterToolBox", "VLPrinterToolBox::PS2Pdf", &e);
+        return false;
+    }
+}
+
+QString VLPrinterToolBox::getGhostScriptPathFromReg() const {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&gsapi_revision), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+}
