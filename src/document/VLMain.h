@@ -225,6 +225,13 @@ public:
 
     // --- end of controller core, track operations and train categories ----
 
+    // --- cell dialog exchange (VLMainCells.cpp) -------------------------------
+    // Opens the editor of a cell of the active page: the dialog of the cell's
+    // column or formation item, or with ImageMode the picture dialog. False
+    // when the dialog was cancelled or the cell opens nothing that can fail.
+    bool EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl);
+    // --- end of cell dialog exchange -------------------------------------------
+
 private:
     TVLMain();
     TVLMain(const TVLMain&) = delete;
