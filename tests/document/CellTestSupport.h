@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "GridTestSupport.h"
+#include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "shell/CellEditors.h"
+#include "shell/FormCellImage.h"
+#include "shell/FormChangeDateTime.h"
+#include "shell/FormTrainHead.h"
+#include "shell/FormZuggattung_ZugNr.h"
+
+namespace kvxtest {
+
+// A main window that only lends its page control.
+class CellWindow : public TVLMainWindowLink {
+public:
+    kvx::PageControl* TrackPageControl() const override { return pages; }
+    void BindGridEvents(kvx::StringGridView*) override {}
+    void ShowStatusText(const QString&) override {}
+    void SetLargeToolBar(bool) override {}
+    kvx::PageControl* pages = nullptr;
+};
+
+// Tracks with trains drawn into pages, the cell editors made as the main
+// window makes them, and the controller linked to a window.
+class CellTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        window.pages = &pages;
+        TVLMain::Instance()->MainWindow = &window;
+        CreateCellEditors(&owner, &pages);
+    }
+    void TearDown() override {
+        delete FormChangeDateTime;
+        delete FormZuggattung_ZugNr;
+        delete FormTrainHead;
+        delete FormCellImage;
+        GridTest::TearDown();
+    }
+
+    // Builds the pages of the tracks and shows the first.
+    void Show(std::unique_ptr<TrackList> tracks) {
+        TVLDataToGrid::Instance()->SetTrackList(std::move(tracks));
+        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 2));
+        pages.SetActivePageIndex(0);
+    }
+    // One track "Gleis 1" with the trains; the first train lies in row 2.
+    TrackList& ShowTrains(TrainList trains, const QString& name = QStringLiteral("Gleis 1")) {
+        auto list = std::make_unique<TrackList>();
+        list->push_back(Track(name, std::move(trains)));
+        Show(std::move(list));
+        return *TVLDataToGrid::Instance()->Tracks;
+    }
+    TVLTrain& FirstTrain() { return *TVLDataToGrid::Instance()->Tracks->front()->Trains.front(); }
+    kvx::StringGrid* Grid() { return TVLMain::Instance()->ActiveGrid(&pages); }
+    TVLMain& Controller() { return *TVLMain::Instance(); }
+
+    // The column of the item.
+    static int ColumnOf(const TVLTrain& train, int index) { return train.Waggons[index]->GridCol; }
+
+    QWidget owner;
+    kvx::PageControl pages;
+    CellWindow window;
+};
+
+// Records the objectName of each dialog shown and cancels it (or runs the step).
+inline std::function<int(QDialog&)> Press(const QString& button) {
+    return [button](QDialog& dialog) {
+        if (auto* b = dialog.findChild<QPushButton*>(button))
+            b->click();
+        return dialog.result();
+    };
+}
+
+} // namespace kvxtest
