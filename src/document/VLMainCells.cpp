@@ -11,6 +11,7 @@
 #include "settings/VLErrorManagement.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
+#include "shell/FormEditWagon.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
 
@@ -178,8 +179,12 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
             --col;
         if (ImageMode)
             return ShowCellImageDialog(grid, row, col);
-        // WAGON
-        return false;
+        if (!FormEditWagon)
+            return false;
+        TransferWaggon(ModelToDialog, grid, FormEditWagon, row, col);
+        FormEditWagon->Tag = 2;
+        kvx::ui().ExecDialog(*FormEditWagon);
+        return FormEditWagon->Tag != 2;
     } catch (const std::exception&) {
         return false;
     }

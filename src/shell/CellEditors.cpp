@@ -1,7 +1,11 @@
 #include "shell/CellEditors.h"
 
+#include "document/VLMain.h"
+#include "platform/Ui.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
+#include "shell/FormEditWagon.h"
+#include "shell/FormSortPictograms.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
 
@@ -14,4 +18,15 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormTrainHead = new TFormTrainHead(owner, pageControl);
     if (!FormCellImage)
         FormCellImage = new TFormCellImage(owner, pageControl);
+    if (!FormEditWagon)
+        FormEditWagon = new TFormEditWagon(owner, pageControl);
+}
+
+void ShowSortPictogramsDialog(QWidget* owner, const QString& letters, const QString& sortingName) {
+    TFormSortPictograms dialog(owner, sortingName, letters);
+    kvx::ui().ExecDialog(dialog);
+}
+
+bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight, int& selLeft) {
+    return TVLMain::Instance()->EditMarkedWaggons(pageControl, selTop, selRight, selLeft);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 namespace kvx {
 class PageControl;
@@ -9,3 +11,12 @@ class PageControl;
 // destination, head, picture, car) once, owned by the main window, with its
 // page control; a second call makes nothing new.
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl);
+
+// "Sort. Piktoramme" and the car dialog's sorting button: the pictogram
+// sortings dialog, made for this use and freed afterwards. Without a name
+// it opens on the default sorting.
+void ShowSortPictogramsDialog(QWidget* owner, const QString& letters = {}, const QString& sortingName = {});
+
+// "Markierte Wagen bearbeiten": a common destination, length and picture for
+// the marked cars of one train (the main window's SelTop, SelRight, SelLeft).
+bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight, int& selLeft);

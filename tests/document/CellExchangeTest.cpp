@@ -154,6 +154,8 @@ TEST_F(CellExchangeTest, EditCellOpensTheDialogOfTheCell) {
         {right, true, "FormCellImage", false},
         {left, true, "FormCellImage", false},
         {car, true, "FormCellImage", false},
+        {car + 1, false, "FormEditWagon", false}, // second column of a long car
+        {car, false, "FormEditWagon", false},
         {empty, false, "", true},
     };
     for (const Case& c : cases) {
@@ -168,6 +170,21 @@ TEST_F(CellExchangeTest, EditCellOpensTheDialogOfTheCell) {
             EXPECT_EQ(Ui().Dialogs()[0].objectName, c.dialog);
         }
     }
+}
+
+TEST_F(CellExchangeTest, TheSecondColumnOfALongCarOpensTheCarAtItsBaseColumn) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"s", "2", "1"}));
+    ShowTrains(std::move(trains));
+    TVLWaggon& car = *FirstTrain().Waggons[1];
+    car.No = "31";
+    ASSERT_EQ(car.Length, 2);
+    Ui().OnDialog(Press("btCancel"));
+    EXPECT_FALSE(Controller().EditCell(2, car.GridCol + 1, false, &pages));
+    ASSERT_EQ(Ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditWagon");
+    EXPECT_EQ(FormEditWagon->CellCol, car.GridCol);
+    EXPECT_EQ(FormEditWagon->eWagonNr->text(), "31");
 }
 
 TEST_F(CellExchangeTest, HeadDialogConfirmedWritesTheSymbolAndRedrawsTheRow) {

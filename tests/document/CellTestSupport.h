@@ -10,6 +10,7 @@
 #include "shell/CellEditors.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
+#include "shell/FormEditWagon.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
 
@@ -40,6 +41,7 @@ protected:
         delete FormZuggattung_ZugNr;
         delete FormTrainHead;
         delete FormCellImage;
+        delete FormEditWagon;
         GridTest::TearDown();
     }
 
