@@ -11,7 +11,9 @@
 #include "settings/VLErrorManagement.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
+#include "shell/FormEditDestStation.h"
 #include "shell/FormEditWagon.h"
+#include "shell/FormRefers.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
 
@@ -145,11 +147,17 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
                 return true;
             case 3:
             case 4:
-                // REFERS
+                if (FormRefers) {
+                    TransferRefers(ModelToDialog, grid, FormRefers, row, col);
+                    kvx::ui().ExecDialog(*FormRefers);
+                }
                 return true;
             case 5:
             case 6:
-                // DEST
+                if (FormEditDestStation) {
+                    TransferDestination(ModelToDialog, grid, FormEditDestStation, row, col);
+                    kvx::ui().ExecDialog(*FormEditDestStation);
+                }
                 return true;
             default:
                 return true;

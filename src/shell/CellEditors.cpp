@@ -4,7 +4,9 @@
 #include "platform/Ui.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
+#include "shell/FormEditDestStation.h"
 #include "shell/FormEditWagon.h"
+#include "shell/FormRefers.h"
 #include "shell/FormSortPictograms.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
@@ -18,6 +20,10 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormTrainHead = new TFormTrainHead(owner, pageControl);
     if (!FormCellImage)
         FormCellImage = new TFormCellImage(owner, pageControl);
+    if (!FormRefers)
+        FormRefers = new TFormRefers(owner, pageControl);
+    if (!FormEditDestStation)
+        FormEditDestStation = new TFormEditDestStation(owner, pageControl);
     if (!FormEditWagon)
         FormEditWagon = new TFormEditWagon(owner, pageControl);
 }

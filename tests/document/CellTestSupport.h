@@ -10,7 +10,9 @@
 #include "shell/CellEditors.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
+#include "shell/FormEditDestStation.h"
 #include "shell/FormEditWagon.h"
+#include "shell/FormRefers.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
 
@@ -42,6 +44,8 @@ protected:
         delete FormTrainHead;
         delete FormCellImage;
         delete FormEditWagon;
+        delete FormRefers;
+        delete FormEditDestStation;
         GridTest::TearDown();
     }
 
