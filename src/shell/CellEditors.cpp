@@ -1,10 +1,13 @@
 #include "shell/CellEditors.h"
 
 #include "document/VLMain.h"
+#include <QLineEdit>
+
 #include "platform/Ui.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
 #include "shell/FormEditDestStation.h"
+#include "shell/FormEditRemarks.h"
 #include "shell/FormEditWagon.h"
 #include "shell/FormRefers.h"
 #include "shell/FormSortPictograms.h"
@@ -20,8 +23,21 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormTrainHead = new TFormTrainHead(owner, pageControl);
     if (!FormCellImage)
         FormCellImage = new TFormCellImage(owner, pageControl);
-    if (!FormRefers)
+    if (!FormRefers) {
         FormRefers = new TFormRefers(owner, pageControl);
+        // An empty remark entry is composed in a new remark editor.
+        TFormRefers::EditRemark = [](TFormRefers& refers, const QString& entryText, int fontSize) {
+            delete FormEditRemarks;
+            FormEditRemarks = new TFormEditRemarks(&refers);
+            QFont font = FormEditRemarks->eRemarkString->font();
+            font.setPointSize(fontSize);
+            FormEditRemarks->eRemarkString->setFont(font);
+            FormEditRemarks->EntryText = entryText;
+            kvx::ui().ExecDialog(*FormEditRemarks);
+            delete FormEditRemarks;
+            FormEditRemarks = nullptr;
+        };
+    }
     if (!FormEditDestStation)
         FormEditDestStation = new TFormEditDestStation(owner, pageControl);
     if (!FormEditWagon)
