@@ -8,6 +8,7 @@
 #include "shell/FormChangeDateTime.h"
 #include "shell/FormEditDestStation.h"
 #include "shell/FormEditRemarks.h"
+#include "shell/FormEditTrainTypes.h"
 #include "shell/FormEditWagon.h"
 #include "shell/FormRefers.h"
 #include "shell/FormSortPictograms.h"
@@ -51,4 +52,10 @@ void ShowSortPictogramsDialog(QWidget* owner, const QString& letters, const QStr
 
 bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight, int& selLeft) {
     return TVLMain::Instance()->EditMarkedWaggons(pageControl, selTop, selRight, selLeft);
+}
+
+void ShowTrainTypesDialog(QWidget* owner) {
+    if (!FormEditTrainTypes)
+        FormEditTrainTypes = new TFormEditTrainTypes(owner);
+    kvx::ui().ExecDialog(*FormEditTrainTypes);
 }

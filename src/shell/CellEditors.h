@@ -20,3 +20,7 @@ void ShowSortPictogramsDialog(QWidget* owner, const QString& letters = {}, const
 // "Markierte Wagen bearbeiten": a common destination, length and picture for
 // the marked cars of one train (the main window's SelTop, SelRight, SelLeft).
 bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight, int& selLeft);
+
+// "Zuggatungen bearbeiten": the train categories dialog, made on first use
+// and kept for the run.
+void ShowTrainTypesDialog(QWidget* owner);
