@@ -10,6 +10,7 @@
 #include "shell/FormEditRemarks.h"
 #include "shell/FormEditTrainTypes.h"
 #include "shell/FormEditWagon.h"
+#include "shell/FormManyDest.h"
 #include "shell/FormRefers.h"
 #include "shell/FormSortPictograms.h"
 #include "shell/FormTrainHead.h"
@@ -43,6 +44,8 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormEditDestStation = new TFormEditDestStation(owner, pageControl);
     if (!FormEditWagon)
         FormEditWagon = new TFormEditWagon(owner, pageControl);
+    if (!FormManyDest)
+        FormManyDest = new TFormManyDest(owner);
 }
 
 void ShowSortPictogramsDialog(QWidget* owner, const QString& letters, const QString& sortingName) {
@@ -58,4 +61,11 @@ void ShowTrainTypesDialog(QWidget* owner) {
     if (!FormEditTrainTypes)
         FormEditTrainTypes = new TFormEditTrainTypes(owner);
     kvx::ui().ExecDialog(*FormEditTrainTypes);
+}
+
+QString AskDestinationForMarkedCars() {
+    if (!FormManyDest)
+        return {};
+    kvx::ui().ExecDialog(*FormManyDest);
+    return FormManyDest->ManyDestResult;
 }

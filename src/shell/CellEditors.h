@@ -8,7 +8,8 @@ class PageControl;
 }
 
 // Makes the cell editors of the run (time, train numbers, remarks,
-// destination, head, picture, car) once, owned by the main window, with its
+// destination, head, picture, car) and the destination box for marked
+// cars once, owned by the main window, with its
 // page control; a second call makes nothing new.
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl);
 
@@ -24,3 +25,8 @@ bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight
 // "Zuggatungen bearbeiten": the train categories dialog, made on first use
 // and kept for the run.
 void ShowTrainTypesDialog(QWidget* owner);
+
+// The destination for all marked cars ("FormManyDest", made by
+// CreateCellEditors): the entry after OK; empty after cancel or for an
+// empty entry.
+QString AskDestinationForMarkedCars();

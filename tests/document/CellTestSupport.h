@@ -12,6 +12,7 @@
 #include "shell/FormChangeDateTime.h"
 #include "shell/FormEditDestStation.h"
 #include "shell/FormEditWagon.h"
+#include "shell/FormManyDest.h"
 #include "shell/FormRefers.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
@@ -46,6 +47,7 @@ protected:
         delete FormEditWagon;
         delete FormRefers;
         delete FormEditDestStation;
+        delete FormManyDest;
         GridTest::TearDown();
     }
 

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -138,6 +140,28 @@ TEST_F(DialogDestinationTest, ShortWordsForTheFourPartLayout) {
         },
         "btCancel");
     EXPECT_EQ(result, "A - B");
+}
+
+} // namespace
+
+namespace {
+
+class DialogManyDestTest : public DialogDestinationTest {};
+
+TEST_F(DialogManyDestTest, EnterTakesTheStationNameAndCancelGivesNothing) {
+    Ui().OnDialog([](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("eManyDests");
+        edit->setText("mz");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(edit, &enter);
+        return dialog.result();
+    });
+    EXPECT_EQ(AskDestinationForMarkedCars(), "Mainz Hbf");
+    Ui().OnDialog([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("eManyDests")->setText("Hamm");
+        return Press("btCancel")(dialog);
+    });
+    EXPECT_EQ(AskDestinationForMarkedCars(), "");
 }
 
 } // namespace
