@@ -27,10 +27,21 @@ QString WithoutLeadingBlanks(const QString& text) {
     return text.mid(i);
 }
 
-// A copy of the block's train for the cell-text clipboard.
-void CopyBlock(TVLMain& controller, const TVLTrain& train, int col) {
-    controller.CellTextKind = col;
-    controller.CellTextTrain = std::make_unique<TVLTrain>(train);
+// The clipboard modes of a block: copy keeps a copy of the train, cut also
+// empties the block, paste takes the held block when it is of this column's
+// kind; cut and paste redraw the row.
+void ClipboardStep(TVLMain& controller, int mode, kvx::StringGrid* grid, TVLTrain& train, int row, int col,
+                   void (*clear)(TVLTrain&), void (*take)(TVLTrain&, const TVLTrain&)) {
+    if (mode == TVLMain::CopyCellBlock || mode == TVLMain::CutCellBlock) {
+        controller.CellTextKind = col;
+        controller.CellTextTrain = std::make_unique<TVLTrain>(train);
+        if (mode == TVLMain::CopyCellBlock)
+            return;
+        clear(train);
+    } else if (col == controller.CellTextKind && controller.CellTextTrain) {
+        take(train, *controller.CellTextTrain);
+    }
+    controller.RefreshTrainRow(grid, &train, row);
 }
 
 } // namespace
@@ -70,23 +81,19 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
                                                           {train.Name, train.Anno}));
                 break;
             }
-            case CopyCellBlock:
-                CopyBlock(*this, train, col);
-                break;
-            case CutCellBlock:
-                CopyBlock(*this, train, col);
-                train.SetName(QString());
-                train.SetAnno(QString());
-                train.SetAnnoRawData(QString());
-                RefreshTrainRow(grid, &train, row);
-                break;
-            case PasteCellBlock:
-                if (col == CellTextKind && CellTextTrain) {
-                    train.SetName(CellTextTrain->Name);
-                    train.SetAnno(CellTextTrain->Anno);
-                    train.SetAnnoRawData(CellTextTrain->AnnoRawData);
-                }
-                RefreshTrainRow(grid, &train, row);
+            default:
+                ClipboardStep(
+                    *this, mode, grid, train, row, col,
+                    [](TVLTrain& t) {
+                        t.SetName(QString());
+                        t.SetAnno(QString());
+                        t.SetAnnoRawData(QString());
+                    },
+                    [](TVLTrain& t, const TVLTrain& held) {
+                        t.SetName(held.Name);
+                        t.SetAnno(held.Anno);
+                        t.SetAnnoRawData(held.AnnoRawData);
+                    });
                 break;
             }
             return true;
@@ -157,25 +164,21 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                 RefreshTrainRow(grid, &train, row);
                 break;
             }
-            case CopyCellBlock:
-                CopyBlock(*this, train, col);
-                break;
-            case CutCellBlock:
-                CopyBlock(*this, train, col);
-                train.SetDest(QString());
-                train.DestVia.clear();
-                train.SecondDestination = false;
-                train.ThirdFourthDestination = false;
-                RefreshTrainRow(grid, &train, row);
-                break;
-            case PasteCellBlock:
-                if (col == CellTextKind && CellTextTrain) {
-                    train.SetDest(CellTextTrain->Dest);
-                    train.DestVia = CellTextTrain->DestVia;
-                    train.SecondDestination = CellTextTrain->SecondDestination;
-                    train.ThirdFourthDestination = CellTextTrain->ThirdFourthDestination;
-                }
-                RefreshTrainRow(grid, &train, row);
+            default:
+                ClipboardStep(
+                    *this, mode, grid, train, row, col,
+                    [](TVLTrain& t) {
+                        t.SetDest(QString());
+                        t.DestVia.clear();
+                        t.SecondDestination = false;
+                        t.ThirdFourthDestination = false;
+                    },
+                    [](TVLTrain& t, const TVLTrain& held) {
+                        t.SetDest(held.Dest);
+                        t.DestVia = held.DestVia;
+                        t.SecondDestination = held.SecondDestination;
+                        t.ThirdFourthDestination = held.ThirdFourthDestination;
+                    });
                 break;
             }
             return true;

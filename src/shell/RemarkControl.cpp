@@ -296,20 +296,22 @@ void TRemarkControl::BuildText() {
         Dialog->btOk->setEnabled(true);
 }
 
-bool TRemarkControl::IsWeekdayRemark(const QString& text) {
-    for (const QString& code : Weekdays()) {
-        if (text.contains(code))
+namespace {
+bool ContainsAny(const QString& text, const QStringList& parts) {
+    for (const QString& part : parts) {
+        if (text.contains(part))
             return true;
     }
     return false;
 }
+} // namespace
+
+bool TRemarkControl::IsWeekdayRemark(const QString& text) {
+    return ContainsAny(text, Weekdays());
+}
 
 bool TRemarkControl::IsDateRemark(const QString& text) {
-    for (const QString& month : Months()) {
-        if (text.contains(month))
-            return true;
-    }
-    return false;
+    return ContainsAny(text, Months());
 }
 
 bool TRemarkControl::IsYearToken(const QString& piece) {
