@@ -15,6 +15,7 @@
 #include "shell/FormSortPictograms.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
+#include "shell/FrameDateChange.h"
 
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
     if (!FormChangeDateTime)
@@ -46,6 +47,8 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormEditWagon = new TFormEditWagon(owner, pageControl);
     if (!FormManyDest)
         FormManyDest = new TFormManyDest(owner);
+    if (!FrameDateChange)
+        FrameDateChange = new TFrameDateChange(owner);
 }
 
 void ShowSortPictogramsDialog(QWidget* owner, const QString& letters, const QString& sortingName) {

@@ -1,16 +1,22 @@
 #include "shell/FormEditRemarks.h"
 
 #include <QCalendarWidget>
+#include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "document/VLMain.h"
+#include "platform/Ui.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormRefers.h"
+#include "shell/FrameDateChange.h"
 #include "shell/RemarkControl.h"
 #include "ui_FormEditRemarks.h"
 
@@ -51,7 +57,63 @@ TFormEditRemarks::TFormEditRemarks(QWidget* owner)
     connect(btAbbrechen, &QPushButton::clicked, this, &TFormEditRemarks::btAbbrechenClick);
     connect(eRemarkString, &QLineEdit::textChanged, this, &TFormEditRemarks::eRemarkStringChange);
 
+    PopupDates = new QMenu(this);
+    PopupDates->setObjectName(QStringLiteral("PopupDates"));
+    Datumndern1 = PopupDates->addAction(QStringLiteral("Datum ändern..."));
+    Datumndern1->setObjectName(QStringLiteral("Datumndern1"));
+    connect(Datumndern1, &QAction::triggered, this, &TFormEditRemarks::Datumndern1Click);
+    PopupMenuDays = new QMenu(this);
+    PopupMenuDays->setObjectName(QStringLiteral("PopupMenuDays"));
+    for (const char* day :
+         {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"}) {
+        QAction* item = PopupMenuDays->addAction(QString::fromUtf8(day));
+        connect(item, &QAction::triggered, this, [this, item] { WeekDayClick(item); });
+    }
+    // Menus appear only through a double-click.
+    eRemarkString->setContextMenuPolicy(Qt::NoContextMenu);
+    eRemarkString->installEventFilter(this);
+
     RemarkControl = std::make_unique<TRemarkControl>(this);
+}
+
+bool TFormEditRemarks::eventFilter(QObject* watched, QEvent* event) {
+    // The edit selects the clicked word first; the menu follows.
+    if (watched == eRemarkString && event->type() == QEvent::MouseButtonDblClick)
+        QTimer::singleShot(0, this, &TFormEditRemarks::eRemarkStringDblClick);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormEditRemarks::eRemarkStringDblClick() {
+    QString selected = eRemarkString->selectedText().trimmed();
+    for (QChar c : {u',', u'.', u';'})
+        selected.remove(c);
+    SelectedText = selected.trimmed();
+    if (TRemarkControl::Weekdays().contains(SelectedText))
+        PopupMenuDays->popup(QCursor::pos());
+    else if (!SelectedText.isEmpty())
+        PopupDates->popup(QCursor::pos());
+}
+
+void TFormEditRemarks::ReplaceSelection(const QString& text, const QString& plainSuffix) {
+    const QString selection = eRemarkString->selectedText();
+    const int start = eRemarkString->selectionStart();
+    if (start < 0)
+        return;
+    const QString replacement = text + (selection.contains(u',') ? QStringLiteral(", ") : plainSuffix);
+    const QString current = eRemarkString->text();
+    eRemarkString->setText(current.left(start) + replacement + current.mid(start + selection.size()));
+    RemarkControl->BuildText();
+}
+
+void TFormEditRemarks::WeekDayClick(QAction* item) {
+    const QString name = QString(item->text()).remove(u'&');
+    ReplaceSelection(name.left(2), QString());
+}
+
+void TFormEditRemarks::Datumndern1Click() {
+    if (FrameDateChange)
+        kvx::ui().ExecDialog(*FrameDateChange);
+    ReplaceSelection(TRemarkControl::FormatDate(RemarkControl->Date), QStringLiteral(" "));
 }
 
 TFormEditRemarks::~TFormEditRemarks() {

@@ -10,6 +10,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class TRemarkControl;
@@ -37,6 +39,13 @@ public:
     void btOkClick();
     void btAbbrechenClick();
     void eRemarkStringChange();
+    // A double-click on the remark edit: the menu of the clicked weekday or
+    // date pops up.
+    void eRemarkStringDblClick();
+    // Replaces the selected weekday by the day of the menu item.
+    void WeekDayClick(QAction* item);
+    // Replaces the selected date by the one picked in the date window.
+    void Datumndern1Click();
 
     QWidget* OwnerForm = nullptr;
     QString EntryText;
@@ -57,12 +66,18 @@ public:
     QFrame* shMax1 = nullptr;
     QFrame* shMax2 = nullptr;
     QLabel* lCutWarning = nullptr;
+    QMenu* PopupDates = nullptr;
+    QAction* Datumndern1 = nullptr;
+    QMenu* PopupMenuDays = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowBuilderText();
+    // Replaces the edit's selection; a selection with a comma keeps one.
+    void ReplaceSelection(const QString& text, const QString& plainSuffix);
 
     std::unique_ptr<Ui::FormEditRemarks> ui_;
 };

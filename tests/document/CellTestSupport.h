@@ -16,6 +16,7 @@
 #include "shell/FormRefers.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
+#include "shell/FrameDateChange.h"
 
 namespace kvxtest {
 
@@ -48,6 +49,7 @@ protected:
         delete FormRefers;
         delete FormEditDestStation;
         delete FormManyDest;
+        delete FrameDateChange;
         GridTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -167,6 +168,60 @@ TEST_F(DialogRemarkEditorTest, ABlankResultIsNotTakenOver) {
         d.eRemarkString->setText("   ");
     });
     EXPECT_EQ(FormRefers->eEntry1->text(), "");
+}
+
+TEST_F(DialogRemarkEditorTest, ReplacingAWeekdayChangesOnlyTheShownText) {
+    EditFirstEntry([](TFormEditRemarks& d) {
+        Day(d, 0);
+        Day(d, 1);
+        Day(d, 2);
+        ASSERT_EQ(d.eRemarkString->text(), "Mo, Di, Mi");
+        d.eRemarkString->setSelection(4, 4); // "Di, " with its comma
+        d.eRemarkStringDblClick();
+        EXPECT_EQ(d.SelectedText, "Di");
+        d.WeekDayClick(d.PopupMenuDays->actions()[4]);
+        EXPECT_EQ(d.eRemarkString->text(), "Mo, Fr, Mi");
+        EXPECT_EQ(d.RemarkControl->Text, "Mo, Di, Mi"); // the tokens stay
+        // The next step shows the builder's text again.
+        Day(d, 6);
+        EXPECT_EQ(d.eRemarkString->text(), "Mo, Di, Mi, So");
+        d.eRemarkString->setSelection(0, 2);
+        d.WeekDayClick(d.PopupMenuDays->actions()[5]);
+    });
+    EXPECT_EQ(FormRefers->eEntry1->text(), "Sa, Di, Mi, So");
+}
+
+TEST_F(DialogRemarkEditorTest, ADateIsReplacedWithThePickedOne) {
+    EditFirstEntry([this](TFormEditRemarks& d) {
+        d.rbDate->setChecked(true);
+        d.mcDate->setSelectedDate(QDate(2024, 1, 8));
+        d.Button1->click();
+        ASSERT_EQ(d.eRemarkString->text(), "08.Jan");
+        // The date window closed without its button: the builder's date,
+        // none taken yet, is the zero date.
+        d.eRemarkString->setSelection(0, 6);
+        d.Datumndern1Click();
+        EXPECT_EQ(d.eRemarkString->text(), "30.Dez ");
+        Ui().OnDialog([](QDialog& window) {
+            window.findChild<QCalendarWidget*>("Calendar")->setSelectedDate(QDate(2024, 3, 5));
+            return Press("Button1")(window);
+        });
+        d.eRemarkString->setSelection(0, 6);
+        d.Datumndern1Click();
+        EXPECT_EQ(d.eRemarkString->text(), "05.Mär  ");
+    });
+}
+
+TEST_F(DialogRemarkEditorTest, ADoubleClickOnNothingOpensNoMenu) {
+    EditFirstEntry(
+        [](TFormEditRemarks& d) {
+            d.eRemarkString->deselect();
+            d.eRemarkStringDblClick();
+            EXPECT_TRUE(d.SelectedText.isEmpty());
+            EXPECT_FALSE(d.PopupMenuDays->isVisible());
+            EXPECT_FALSE(d.PopupDates->isVisible());
+        },
+        "btAbbrechen");
 }
 
 } // namespace
