@@ -2,6 +2,9 @@
 
 #include "document/VLDataToGrid.h"
 #include "platform/PageControl.h"
+#include "platform/Ui.h"
+#include "poster/FormPrintVitrines.h"
+#include "shell/MainForm.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
@@ -47,16 +50,43 @@ public:
     QString MakeValidFileName(const QString& name) override {
         return name.isEmpty() ? QStringLiteral("autosave") : name;
     }
-    // Pending: the showcase editor, the print dialogs, the order wizard, the
-    // backup clean-up.
+    // Pending: the showcase editor, the order wizard, the backup clean-up.
     void ShowShowcaseEditor(QWidget*, bool, bool, bool) override {}
     void FreeShowcaseEditor() override {}
-    bool ShowPrintDialogForTrack(QWidget*, const QString&) override { return false; }
-    void ShowPrintDialogForStation(QWidget*) override {}
+    bool ShowPrintDialogForTrack(QWidget* owner, const QString& pageCaption) override {
+        const TVLTrack* track = FindTrack(pageCaption);
+        if (!track)
+            return false;
+        TFormPrintVitrines dialog(PagesOf(owner), owner);
+        QString number = track->No;
+        dialog.FillForTrack(number.remove(QStringLiteral("Gleis ")));
+        kvx::ui().ExecDialog(dialog);
+        return true;
+    }
+    void ShowPrintDialogForStation(QWidget* owner) override {
+        TFormPrintVitrines dialog(PagesOf(owner), owner);
+        dialog.FillForStation();
+        kvx::ui().ExecDialog(dialog);
+    }
     void ShowOrderWizard(QWidget*) override {}
     bool CleanupTemDir() override { return true; }
 
 private:
+    // The track pages of the main window that owns a dialog.
+    static kvx::PageControl* PagesOf(QWidget* owner) {
+        if (auto* main = qobject_cast<TMainForm*>(owner))
+            return main->PageControl;
+        return MainForm ? MainForm->PageControl : nullptr;
+    }
+    // The track whose trimmed name equals the text.
+    static TVLTrack* FindTrack(const QString& name) {
+        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+        if (tracks)
+            for (const auto& track : *tracks)
+                if (track->No.trimmed() == name)
+                    return track.get();
+        return nullptr;
+    }
     static const TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
 };
 

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/report/PdfProbe.h"
+#include "poster/FormPrintVitrines.h"
+#include "poster/PrintInterfaceForm.h"
+#include "poster/PrintJobTestSupport.h"
+#include "poster/VLPrintOptions.h"
+#include "shell/ShellDocument.h"
+
+using printjobtest::StationTest;
+
+// The poster road as the user takes it: the print dialog of a track or of
+// the station, showcases ticked, a folder picked, one poster job per
+// showcase through report, PostScript printer and post-processor to a PDF.
+
+namespace {
+
+const QString kDone =
+    QStringLiteral("Information/Ok: Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien wurden im  "
+                   "Ausgabeverzeichnis gespeichert.");
+const QString kPsFailure = QStringLiteral(
+    "Error/Ok: Fehler bei Postscript-Ausgabe. Möglicherweise ist der Drucker nicht richtig eingerichtet.");
+const QString kAborted = QStringLiteral("Error/Ok: Der Druck wurde abgebrochen.");
+
+class PrintJob : public StationTest {
+protected:
+    // Ticks the named items of the dialog's list.
+    static void Tick(TFormPrintVitrines& dialog, const QStringList& names) {
+        for (const QString& name : names) {
+            const auto found = dialog.frmListboxVitrines->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            found.front()->setCheckState(Qt::Checked);
+        }
+    }
+    // Keeps a PDF for a look when KVX_KEEP_OUTPUT names a folder.
+    static void Keep(const QString& pdf, const QString& name) {
+        const QString folder = qEnvironmentVariable("KVX_KEEP_OUTPUT");
+        if (folder.isEmpty())
+            return;
+        QFile::remove(folder + u'/' + name);
+        QFile::copy(pdf, folder + u'/' + name);
+    }
+    static QStringList Items(const TFormPrintVitrines& dialog) {
+        QStringList items;
+        for (int i = 0; i < dialog.frmListboxVitrines->count(); ++i)
+            items << dialog.frmListboxVitrines->item(i)->text();
+        return items;
+    }
+};
+
+} // namespace
+
+TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"), 960, QStringLiteral("DE/EN"));
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForTrack(QStringLiteral("1"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vitrinen drucken für Gleis 1"));
+    ASSERT_EQ(Items(dialog), QStringList({QStringLiteral("Nord")}));
+    Tick(dialog, {QStringLiteral("Nord")});
+
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+
+    EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
+    ASSERT_EQ(Ui().PathDialogs().size(), 1u);
+    EXPECT_EQ(Ui().PathDialogs().front().request.caption, QStringLiteral("Speicherort für PDF-Dateien"));
+    // The chosen folder is the next start folder.
+    EXPECT_EQ(S().PDFOutPath, output + u'/');
+
+    // Station + "_" + showcase, the umlaut spelled out.
+    const QString pdf = Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    Keep(pdf, QStringLiteral("printjob-track.pdf"));
+    EXPECT_EQ(pdfprobe::PageCount(pdf), 1);
+    const QString text = pdfprobe::Text(pdf);
+    for (const char* expected : {"Wagenreihungsplan", "Gleis 1", "Platform", "Nordhafen", "Westend", "2012", "4711"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Südstadt"))) << "only the showcase's track";
+    // The poster is 1065 mm wide and as high as the showcase's poster.
+    const QSizeF size = pdfprobe::PageSizePoints(pdf);
+    EXPECT_NEAR(size.width() / 72 * 25.4, 1065, 1);
+    EXPECT_NEAR(size.height() / 72 * 25.4, 923, 1);
+
+    // The job tidied up: the printed file is gone, the merged one stays, the
+    // report window and the car symbols are freed, the page is as it was.
+    EXPECT_FALSE(QFileInfo::exists(S().PostScriptPath));
+    EXPECT_TRUE(QFileInfo::exists(S().OutputPath));
+    EXPECT_EQ(PrintForm, nullptr);
+    EXPECT_FALSE(AnyGraphicContainer());
+    EXPECT_EQ(pages.ActivePageIndex(), 3);
+    EXPECT_TRUE(dialog.buttonPrintPDF->isEnabled());
+    EXPECT_TRUE(dialog.buttonPrintDINA4->isEnabled());
+    EXPECT_EQ(TVLEPS::Instance()->PageCount, 1);
+    EXPECT_EQ(TVLEPS::Instance()->PositionLineWidth, 2);
+    EXPECT_EQ(TVLEPS::Instance()->SectionLetter, QStringLiteral("B"));
+    EXPECT_TRUE(TVLEPS::Instance()->PositionMarker);
+}
+
+TEST_F(PrintJob, TheControlPrintIsAnA4PageOfTheSameTrack) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForTrack(QStringLiteral("1"));
+    Tick(dialog, {QStringLiteral("Nord")});
+    Ui().AnswerPath(output);
+    dialog.buttonPrintDINA4->click();
+
+    EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
+    const QString pdf = Pdf(QStringLiteral("Lumetra Sued_Nord_Kontrolldruck.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    Keep(pdf, QStringLiteral("printjob-control.pdf"));
+    EXPECT_EQ(pdfprobe::PageCount(pdf), 1);
+    const QSizeF size = pdfprobe::PageSizePoints(pdf);
+    EXPECT_NEAR(size.width() / 72 * 25.4, 297, 1);
+    EXPECT_NEAR(size.height() / 72 * 25.4, 210, 1);
+    const QString text = pdfprobe::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Nordhafen"))) << text.toStdString();
+    // The narrow header has no other language and no legend.
+    EXPECT_FALSE(text.contains(QStringLiteral("Platform")));
+    EXPECT_FALSE(TVLEPS::Instance()->LargeHeader);
+    EXPECT_NEAR(TVLEPS::Instance()->Scale, 297.0 / 1065 * 100, 1e-9);
+}
+
+TEST_F(PrintJob, TheCollectiveShowcaseIsTheCollectivePosterWhicheverButton) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    // Track 2 first, track 1 listed twice, an empty last entry.
+    AddCollective(QStringLiteral("2,1,2,"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForStation();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bahnhof drucken"));
+    EXPECT_EQ(Items(dialog), QStringList({QStringLiteral("Nord"), QStringLiteral("Sammel-KVX")}));
+    Tick(dialog, {QStringLiteral("Sammel-KVX")});
+    Ui().AnswerPath(output);
+    dialog.buttonPrintDINA4->click();
+
+    EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
+    const QString pdf = Pdf(QStringLiteral("Lumetra Sued_Sammel.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    Keep(pdf, QStringLiteral("printjob-collective.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Lumetra Sued_Sammel-KVX_Kontrolldruck.pdf"))));
+    const QString text = pdfprobe::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Südstadt"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nordhafen"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("Südstadt")), text.indexOf(QStringLiteral("Nordhafen")))
+        << "the tracks in the order of the list";
+    // Full size, the large header.
+    EXPECT_NEAR(pdfprobe::PageSizePoints(pdf).width() / 72 * 25.4, 1065, 1);
+    EXPECT_TRUE(TVLEPS::Instance()->LargeHeader);
+    EXPECT_TRUE(TVLEPS::Instance()->Collective);
+    EXPECT_FALSE(TVLEPS::Instance()->PositionMarker);
+    ASSERT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.size(), 2u);
+    EXPECT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.at(0)->No, QStringLiteral("Gleis 2"));
+    EXPECT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.at(1)->No, QStringLiteral("Gleis 1"));
+}
