@@ -117,13 +117,14 @@ TVLPrintOptions TFormPrintVitrines::OptionsFor(VLClassVitrineData& vitrine, bool
             options.LargeHeader = false;
             options.ShowLegend = false;
             options.ControlPrint = true;
-            options.PdfFileName = station + QStringLiteral("_") + vitrine.VitrineName +
-                                  QStringLiteral("_Kontrolldruck.pdf");
+            options.PdfFileName =
+                station + QStringLiteral("_") + vitrine.VitrineName + QStringLiteral("_Kontrolldruck.pdf");
         } else {
             options.PosterHeight = vitrine.getVitrineHeight();
             options.PosterWidth = VLClassVitrineData::PosterWidth;
             options.MaxTrainCount = vitrine.getMaxTrainCount();
-            options.PdfFileName = station + QStringLiteral("_") + vitrine.VitrineName + QStringLiteral(".pdf");
+            options.PdfFileName =
+                station + QStringLiteral("_") + vitrine.VitrineName + QStringLiteral(".pdf");
         }
     }
     if ((collective || !controlPrint) && frmCheckWerbebanner->isChecked())

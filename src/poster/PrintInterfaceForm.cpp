@@ -200,6 +200,10 @@ bool TPrintInterfaceForm::PrintReport() {
         }
 
         Scale = ApplyScaleCorrection(ComputeScale());
+        // No scale could be made (the box has said why): a report drawn at
+        // zero size would give a blank poster, so it is printed unscaled.
+        if (Scale <= 0)
+            Scale = 100;
         kvx::PrintSetup setup;
         // The printer knows whole percent only; the post-processor gets the
         // exact scale.
@@ -231,14 +235,14 @@ bool TPrintInterfaceForm::PrepareTrackList() {
                     for (const auto& track : *tracks) {
                         if (track->No != QStringLiteral("Gleis ") + entry)
                             continue;
-                        const bool listed = std::any_of(list.begin(), list.end(), [&](const TVLTrack* t) {
-                            return t->No == track->No;
-                        });
+                        const bool listed = std::any_of(
+                            list.begin(), list.end(), [&](const TVLTrack* t) { return t->No == track->No; });
                         if (!listed)
                             list.push_back(track.get());
                     }
             if (list.empty()) {
-                kvx::ui().Error(QStringLiteral("ERROR: Keine Gleise für den Sammel-Wagenreihungsplan ausgewählt!"));
+                kvx::ui().Error(
+                    QStringLiteral("ERROR: Keine Gleise für den Sammel-Wagenreihungsplan ausgewählt!"));
                 return false;
             }
             track_ = list.front();
@@ -283,10 +287,9 @@ double TPrintInterfaceForm::ComputeScale() {
         const double band = PrintForm->qrTrainSubDetail->Height();
         if (band == 0)
             throw std::runtime_error("train band without height");
-        const double available = PageHeight - PrintForm->qrLegende->Height() -
-                                 PrintForm->qrTrainDetailHeader->Height() -
-                                 PrintForm->qrTrainDetailFooter->Height() - report.TopMargin() -
-                                 report.BottomMargin();
+        const double available =
+            PageHeight - PrintForm->qrLegende->Height() - PrintForm->qrTrainDetailHeader->Height() -
+            PrintForm->qrTrainDetailFooter->Height() - report.TopMargin() - report.BottomMargin();
         // Halves to the even neighbour.
         const double rows = std::abs(std::nearbyint(available / band));
         double trains = Options->Collective ? rows : double(PrintForm->CurrentTrack->Trains.size());
@@ -299,7 +302,8 @@ double TPrintInterfaceForm::ComputeScale() {
         HeightScale = rows / trains * 100;
 
         if (!Options->ControlPrint && report.PageWidth() * HeightScale / 100 <= PageWidth) {
-            const double margin = (PageWidth - report.BandWidth() * HeightScale / 100 + report.LeftMargin()) * 0.5;
+            const double margin =
+                (PageWidth - report.BandWidth() * HeightScale / 100 + report.LeftMargin()) * 0.5;
             const double k = 2 - HeightScale / 100;
             const double h = k * PageHeight;
             if (margin > 0 && h > 0) {

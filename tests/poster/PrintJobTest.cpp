@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -78,7 +79,8 @@ TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
     Keep(pdf, QStringLiteral("printjob-track.pdf"));
     EXPECT_EQ(pdfprobe::PageCount(pdf), 1);
     const QString text = pdfprobe::Text(pdf);
-    for (const char* expected : {"Wagenreihungsplan", "Gleis 1", "Platform", "Nordhafen", "Westend", "2012", "4711"})
+    for (const char* expected :
+         {"Wagenreihungsplan", "Gleis 1", "Platform", "Nordhafen", "Westend", "2012", "4711"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Südstadt"))) << "only the showcase's track";
     // The poster is 1065 mm wide and as high as the showcase's poster.
@@ -155,4 +157,168 @@ TEST_F(PrintJob, TheCollectiveShowcaseIsTheCollectivePosterWhicheverButton) {
     ASSERT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.size(), 2u);
     EXPECT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.at(0)->No, QStringLiteral("Gleis 2"));
     EXPECT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.at(1)->No, QStringLiteral("Gleis 1"));
+}
+
+TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
+    const QString portBox = QStringLiteral(
+        "Error/Ok: Es ist während der Druckerkonfiguration ein Fehler (123) aufgetreten:\n\nDruckerport "
+        "existiert nicht und kann nicht angelegt werden");
+    const QString printerBox = QStringLiteral(
+        "Error/Ok: Es ist während der Druckerkonfiguration ein Fehler (1801) aufgetreten:\n\nDrucker "
+        "existiert nicht und kann nicht angelegt werden");
+    const QString epsBox =
+        QStringLiteral("Error/Ok: Fehler bei EPS Nachbearbeitung. Möglicherweise ist Ghostscript nicht "
+                       "installiert oder die Zieldatei ist geöffnet.");
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList boxes;
+        bool reportPrinted; // the report window is gone after a printed report
+    };
+    const std::vector<Case> cases = {
+        {"port",
+         [this] { S().PostScriptPath = QStringLiteral("Druck/poster.ps"); },
+         {portBox, kPsFailure, kAborted},
+         false},
+        {"printer", [this] { S().PostScriptPrinterName.clear(); }, {printerBox, kPsFailure, kAborted}, false},
+        // The PDF cannot replace a folder of its name: the conversion fails.
+        {"ghostscript",
+         [this] { QDir().mkpath(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf")) + "/x"); },
+         {epsBox, kAborted},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Ui().Clear();
+        AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+        c.arrange();
+        TFormPrintVitrines dialog(&pages);
+        dialog.FillForTrack(QStringLiteral("1"));
+        Tick(dialog, {QStringLiteral("Nord")});
+        Ui().AnswerPath(output);
+        dialog.buttonPrintPDF->click();
+        EXPECT_EQ(Ui().BoxLog(), c.boxes);
+        EXPECT_FALSE(QFileInfo(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"))).isFile());
+        EXPECT_EQ(PrintForm == nullptr, c.reportPrinted);
+        EXPECT_FALSE(AnyGraphicContainer());
+        EXPECT_EQ(pages.ActivePageIndex(), 3);
+        EXPECT_TRUE(dialog.buttonPrintPDF->isEnabled());
+    }
+}
+
+TEST_F(PrintJob, NothingTickedOrNoFolderPrintsNothing) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForTrack(QStringLiteral("1"));
+    dialog.buttonPrintPDF->click();
+    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
+                                 "Error/Ok: Wählen Sie eine oder mehrere Vitrinen aus, bevor Sie den "
+                                 "Druck auslösen.")}));
+    EXPECT_TRUE(Ui().PathDialogs().empty());
+
+    Ui().Clear();
+    Tick(dialog, {QStringLiteral("Nord")});
+    Ui().AnswerPath(QString()); // cancelled
+    dialog.buttonPrintDINA4->click();
+    EXPECT_TRUE(Ui().BoxLog().isEmpty());
+    EXPECT_EQ(Ui().PathDialogs().size(), 1u);
+    EXPECT_TRUE(QDir(output).isEmpty());
+    EXPECT_EQ(PrintForm, nullptr);
+}
+
+TEST_F(PrintJob, AFailingJobInTheMiddleStopsTheRun) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    AddVitrine(QStringLiteral("Ost"), QStringLiteral("9")); // the document has no track 9
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForStation();
+    ASSERT_EQ(Items(dialog),
+              QStringList({QStringLiteral("Nord"), QStringLiteral("Ost"), QStringLiteral("Süd")}));
+    Tick(dialog, {QStringLiteral("Nord"), QStringLiteral("Ost"), QStringLiteral("Süd")});
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Error/Ok: ERROR: Gleis nicht gefunden !"), kPsFailure, kAborted}));
+    EXPECT_TRUE(QFileInfo::exists(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Lumetra Sued_Sued.pdf"))));
+}
+
+TEST_F(PrintJob, ACollectiveShowcaseWithoutItsTracksPrintsNothing) {
+    AddCollective(QStringLiteral("7,8,"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForStation();
+    Tick(dialog, {QStringLiteral("Sammel-KVX")});
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral(
+                               "Error/Ok: ERROR: Keine Gleise für den Sammel-Wagenreihungsplan ausgewählt!"),
+                           kPsFailure, kAborted}));
+    EXPECT_TRUE(QDir(output).isEmpty());
+}
+
+TEST_F(PrintJob, JoinedPdfsHoldThePostersOfOneTrackAndSize) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    AddVitrine(QStringLiteral("Nordost"), QStringLiteral("1"));
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForStation();
+    Tick(dialog, {QStringLiteral("Nord"), QStringLiteral("Nordost"), QStringLiteral("Süd")});
+    dialog.frmCheckMergePDF->setChecked(true);
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+
+    EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
+    EXPECT_EQ(QDir(output).entryList(QDir::Files),
+              QStringList({QStringLiteral("Lumetra Sued_Gleis_1_Sicht_1050_Papier_1050.pdf"),
+                           QStringLiteral("Lumetra Sued_Gleis_2_Sicht_1050_Papier_1050.pdf")}));
+    EXPECT_EQ(pdfprobe::PageCount(Pdf(QStringLiteral("Lumetra Sued_Gleis_1_Sicht_1050_Papier_1050.pdf"))), 2);
+    EXPECT_EQ(pdfprobe::PageCount(Pdf(QStringLiteral("Lumetra Sued_Gleis_2_Sicht_1050_Papier_1050.pdf"))), 1);
+    // The kept PostScript files were joined and removed.
+    EXPECT_TRUE(
+        QDir(QFileInfo(S().OutputPath).path()).entryList({QStringLiteral("*.ps")}, QDir::Files).isEmpty());
+}
+
+TEST_F(PrintJob, TheMainWindowOpensTheDialogForItsTrackOrTheStation) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    const std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    QStringList seen;
+    auto look = [&seen](QDialog& dialog) {
+        auto& print = dynamic_cast<TFormPrintVitrines&>(dialog);
+        seen << print.windowTitle();
+        for (int i = 0; i < print.frmListboxVitrines->count(); ++i)
+            seen << print.frmListboxVitrines->item(i)->text();
+        return int(QDialog::Rejected);
+    };
+    Ui().OnDialog(look).OnDialog(look);
+    EXPECT_TRUE(document->ShowPrintDialogForTrack(nullptr, QStringLiteral("Gleis 2")));
+    EXPECT_FALSE(document->ShowPrintDialogForTrack(nullptr, QStringLiteral("Gleis 7")));
+    document->ShowPrintDialogForStation(nullptr);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Vitrinen drucken für Gleis 2"), QStringLiteral("Süd"),
+                                 QStringLiteral("Bahnhof drucken"), QStringLiteral("Nord"),
+                                 QStringLiteral("Süd")}));
+    EXPECT_EQ(Ui().Dialogs().size(), 2u);
+}
+
+TEST_F(PrintJob, AJobWithoutOutputFolderWritesIntoTheSettingsPdfFolder) {
+    QDir().mkpath(QFileInfo(S().PDFPath).path());
+    TVLPrintOptions options;
+    options.Track = QStringLiteral("2");
+    options.PosterHeight = 923;
+    options.PosterWidth = 1065;
+    options.MaxTrainCount = 6;
+    options.PdfFileName = QStringLiteral("Bonn: Gleis <2>.pdf");
+    TPrintInterfaceForm job(&pages);
+    ASSERT_TRUE(job.PrintVitrine(options));
+    EXPECT_TRUE(Ui().BoxLog().isEmpty()) << Ui().BoxLog().join(u'\n').toStdString();
+    // The record carries the cleaned name and the page count back.
+    EXPECT_EQ(options.PdfFileName, QStringLiteral("Bonn_ Gleis _2_.pdf"));
+    EXPECT_EQ(options.PageCount, 1);
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(S().PDFPath).path() + QStringLiteral("/Bonn_ Gleis _2_.pdf")));
+    EXPECT_EQ(job.windowTitle(), options.PdfFileName);
+    EXPECT_FALSE(job.isVisible());
+    EXPECT_EQ(job.lbStatus->text(), QStringLiteral("Druck wird abgeschlossen..."));
 }

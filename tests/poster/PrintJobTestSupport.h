@@ -181,7 +181,8 @@ protected:
         return vitrines.back().get();
     }
     VLClassVitrineData* AddCollective(const QString& tracks) {
-        VLClassVitrineData* collective = AddVitrine(VLClassVitrineData::CollectiveVitrineName, QString(), 1350);
+        VLClassVitrineData* collective =
+            AddVitrine(VLClassVitrineData::CollectiveVitrineName, QString(), 1350);
         collective->AUX = tracks;
         return collective;
     }
