@@ -14,16 +14,6 @@
 #include "showcases/VLClassVitrineData.h"
 #include "ui_FormPrintVitrines.h"
 
-namespace {
-
-// The folder part of a path, up to and including its last separator.
-QString FolderPart(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? QString() : path.left(cut + 1);
-}
-
-} // namespace
-
 TFormPrintVitrines::TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormPrintVitrines>()), pages_(pages) {
     ui_->setupUi(this);
@@ -181,7 +171,8 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
                                  QString::number(vitrine->PaperWidth) +
                                  (collective ? QStringLiteral("_SammelKVX_.ps")
                                              : u'_' + vitrine->Track + QStringLiteral("_.ps"));
-            const QString target = FolderPart(settings.OutputPath) + MakeSafeFileName(name);
+            const QString target =
+                TPrintInterfaceForm::FolderPart(settings.OutputPath) + MakeSafeFileName(name);
             QFile::remove(target);
             QFile::copy(settings.OutputPath, target);
             QFile::remove(settings.OutputPath);

@@ -30,25 +30,8 @@ namespace {
 // AddPrinter's answer when the printer is there already.
 constexpr std::int32_t kPrinterAlreadyExists = 1802;
 
-// The folder part of a path, up to and including its last separator.
-QString FolderPart(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? QString() : path.left(cut + 1);
-}
-
 QString WithSeparator(const QString& folder) {
     return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
-}
-
-// The track whose trimmed name equals the text.
-TVLTrack* FindTrack(const QString& name) {
-    const auto& tracks = TVLDataToGrid::Instance()->Tracks;
-    if (!tracks)
-        return nullptr;
-    for (const auto& track : *tracks)
-        if (track->No.trimmed() == name)
-            return track.get();
-    return nullptr;
 }
 
 // Runs the end of a job however it is left.
@@ -83,6 +66,21 @@ void TPrintInterfaceForm::SetStatus(const QString& text) {
 
 QString TPrintInterfaceForm::MakeSafeFileName(const QString& name) {
     return ::MakeSafeFileName(name);
+}
+
+QString TPrintInterfaceForm::FolderPart(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? QString() : path.left(cut + 1);
+}
+
+TVLTrack* TPrintInterfaceForm::FindTrack(const QString& name) {
+    const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+    if (!tracks)
+        return nullptr;
+    for (const auto& track : *tracks)
+        if (track->No.trimmed() == name)
+            return track.get();
+    return nullptr;
 }
 
 double TPrintInterfaceForm::ApplyScaleCorrection(double scale) const {

@@ -31,22 +31,29 @@ protected:
                form.qrTrainDetailHeader->Height() + form.qrTrainDetailFooter->Height() + r.TopMargin() +
                r.BottomMargin();
     }
-    // Sets the report up for the options as the job does, then computes.
-    double Compute(TPrintInterfaceForm& job, TVLPrintOptions& options, const QString& track) {
-        job.Options = &options;
-        TVLTrack* t = nullptr;
-        for (const auto& each : *TVLDataToGrid::Instance()->Tracks)
-            if (each->No == track)
-                t = each.get();
-        EXPECT_TRUE(CreatePrintForm()->SetUpJob(options, t));
-        return job.ComputeScale();
-    }
-    TVLTrack* TrackWithTrains(int count) {
+    // A fresh document with track 8 of the given trains, and the options of
+    // a poster of it.
+    TVLPrintOptions FreshCase(int trains, double height, double width, int limit) {
+        DestroyPrintForm();
+        Ui().Clear();
+        TVLDataToGrid::Instance()->NewTrackList();
         TVLTrack* track = AddTrack(QStringLiteral("Gleis 8"));
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < trains; ++i)
             AddTrain(track, QStringLiteral("10.00"), QStringLiteral("RB"), QString::number(i),
                      QStringLiteral("Ort"), 1);
-        return track;
+        TVLPrintOptions options;
+        options.Track = QStringLiteral("8");
+        options.PosterHeight = height;
+        options.PosterWidth = width;
+        options.MaxTrainCount = limit;
+        return options;
+    }
+    // Sets the report up for the options as the job does, then computes.
+    static double Compute(TPrintInterfaceForm& job, TVLPrintOptions& options) {
+        job.Options = &options;
+        EXPECT_TRUE(
+            CreatePrintForm()->SetUpJob(options, TPrintInterfaceForm::FindTrack(options.TrackCaption())));
+        return job.ComputeScale();
     }
 };
 
@@ -77,19 +84,11 @@ TEST_F(PrintScale, TheHeightOrTheWidthDecides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DestroyPrintForm();
-        Ui().Clear();
-        TVLDataToGrid::Instance()->NewTrackList();
-        TrackWithTrains(c.trains);
-        TVLPrintOptions options;
-        options.Track = QStringLiteral("8");
-        options.PosterHeight = c.height;
-        options.PosterWidth = c.width;
-        options.MaxTrainCount = c.limit;
+        TVLPrintOptions options = FreshCase(c.trains, c.height, c.width, c.limit);
         options.ControlPrint = c.control;
         options.LargeHeader = options.ShowLegend = !c.control;
         TPrintInterfaceForm job(&pages);
-        EXPECT_NEAR(Compute(job, options, QStringLiteral("Gleis 8")), c.scale, 1e-9);
+        EXPECT_NEAR(Compute(job, options), c.scale, 1e-9);
         EXPECT_NEAR(PrintForm->qrMainReport.LeftMargin(), c.leftMargin, 1e-9);
         EXPECT_NEAR(PrintForm->qrMainReport.BottomMargin(), c.bottomMargin, 1e-9);
         EXPECT_EQ(job.PageHeight, c.height);
@@ -106,17 +105,9 @@ TEST_F(PrintScale, NoTrainsToPlaceGiveTheBoxAndNoScale) {
     // A showcase whose train table cannot be read has the limit -1.
     for (const Case& c : {Case{"empty track", 0, 6}, Case{"limit 0", 5, 0}, Case{"limit -1", 5, -1}}) {
         SCOPED_TRACE(c.what);
-        DestroyPrintForm();
-        Ui().Clear();
-        TVLDataToGrid::Instance()->NewTrackList();
-        TrackWithTrains(c.trains);
-        TVLPrintOptions options;
-        options.Track = QStringLiteral("8");
-        options.PosterHeight = 923;
-        options.PosterWidth = 1065;
-        options.MaxTrainCount = c.limit;
+        TVLPrintOptions options = FreshCase(c.trains, 923, 1065, c.limit);
         TPrintInterfaceForm job(&pages);
-        EXPECT_EQ(Compute(job, options, QStringLiteral("Gleis 8")), 0);
+        EXPECT_EQ(Compute(job, options), 0);
         EXPECT_EQ(Ui().BoxLog(), QStringList({kScaleBox}));
         EXPECT_EQ(PrintForm->qrMainReport.BottomMargin(), 10) << "the margins stay as designed";
     }
