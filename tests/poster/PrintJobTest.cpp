@@ -83,6 +83,10 @@ TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
          {"Wagenreihungsplan", "Gleis 1", "Platform", "Nordhafen", "Westend", "2012", "4711"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Südstadt"))) << "only the showcase's track";
+    // The red position line of the showcase crosses the train rows.
+    const QImage page = pdfprobe::Render(pdf, 20);
+    const QRect marker = pdfprobe::BoxOf(page, qRgb(255, 0, 0), 60);
+    EXPECT_GT(marker.height(), page.height() / 10) << "position marker";
     // The poster is 1065 mm wide and as high as the showcase's poster.
     const QSizeF size = pdfprobe::PageSizePoints(pdf);
     EXPECT_NEAR(size.width() / 72 * 25.4, 1065, 1);

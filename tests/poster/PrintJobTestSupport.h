@@ -18,6 +18,7 @@
 #include "platform/Environment.h"
 #include "platform/FontMap.h"
 #include "platform/PageControl.h"
+#include "platform/StringGrid.h"
 #include "platform/TextFile.h"
 #include "platform/TextMeasure.h"
 #include "poster/PrintForm.h"
@@ -70,6 +71,8 @@ protected:
 
         pages.AddPage(QStringLiteral("Gleis 1"));
         pages.AddPage(QStringLiteral("Gleis 2"));
+        ShowSectionLetters(one, pages.Grid(0));
+        ShowSectionLetters(two, pages.Grid(1));
         pages.AddPage(QStringLiteral("Zugspeicher"));
         pages.AddPage(QStringLiteral("Vitrinenangabe"));
         pages.SetActivePageIndex(3);
@@ -112,6 +115,17 @@ protected:
             QDir().mkpath(QFileInfo(target).path());
             QFile::copy(file, target);
         }
+    }
+
+    // The track's grid with its section letters in row 1, as the renderer
+    // writes them: the character at position p of the section line stands
+    // over grid column p + 6.
+    static void ShowSectionLetters(TVLTrack* track, kvx::StringGrid* grid) {
+        track->Grid = grid;
+        grid->SetColCount(60);
+        grid->SetRowCount(int(track->Trains.size()) + 2);
+        for (int p = 1; p <= track->Reference.size(); ++p)
+            grid->SetCell(p + 6, 1, track->Reference.mid(p - 1, 1).trimmed());
     }
 
     static TVLTrack* AddTrack(const QString& name) {
