@@ -73,16 +73,6 @@ QString TPrintInterfaceForm::FolderPart(const QString& path) {
     return cut < 0 ? QString() : path.left(cut + 1);
 }
 
-TVLTrack* TPrintInterfaceForm::FindTrack(const QString& name) {
-    const auto& tracks = TVLDataToGrid::Instance()->Tracks;
-    if (!tracks)
-        return nullptr;
-    for (const auto& track : *tracks)
-        if (track->No.trimmed() == name)
-            return track.get();
-    return nullptr;
-}
-
 double TPrintInterfaceForm::ApplyScaleCorrection(double scale) const {
     return ScaleCorrection != 0 ? scale * (1 + ScaleCorrection / 100) : scale;
 }
@@ -251,7 +241,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
         }
         if (!pages_ || pages_->ActivePageIndex() < 0)
             return false;
-        TVLTrack* track = FindTrack(Options->TrackCaption());
+        TVLTrack* track = TVLMain::Instance()->FindTrack(Options->TrackCaption());
         if (!track) {
             kvx::ui().Error(QStringLiteral("ERROR: Gleis nicht gefunden !"));
             return false;

@@ -63,9 +63,6 @@ public:
     // The folder part of a path, up to and including its last separator
     // ("/" or "\"); empty when there is none.
     static QString FolderPart(const QString& path);
-    // The document's track whose trimmed name equals the text; none when
-    // nothing matches.
-    static TVLTrack* FindTrack(const QString& name);
     // Joins the PostScript files that share visible width, paper width and
     // track into one PDF per group in the output folder; the window shows
     // the progress. False when a group could not be made.

@@ -52,7 +52,7 @@ protected:
     static double Compute(TPrintInterfaceForm& job, TVLPrintOptions& options) {
         job.Options = &options;
         EXPECT_TRUE(
-            CreatePrintForm()->SetUpJob(options, TPrintInterfaceForm::FindTrack(options.TrackCaption())));
+            CreatePrintForm()->SetUpJob(options, TVLMain::Instance()->FindTrack(options.TrackCaption())));
         return job.ComputeScale();
     }
 };
