@@ -5,10 +5,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/TextFile.h"
 #include "platform/report/PdfProbe.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintInterfaceForm.h"
 #include "poster/PrintJobTestSupport.h"
+#include "poster/SafeFileName.h"
 #include "poster/VLPrintOptions.h"
 #include "shell/ShellDocument.h"
 
@@ -325,4 +327,35 @@ TEST_F(PrintJob, AJobWithoutOutputFolderWritesIntoTheSettingsPdfFolder) {
     EXPECT_EQ(job.windowTitle(), options.PdfFileName);
     EXPECT_FALSE(job.isVisible());
     EXPECT_EQ(job.lbStatus->text(), QStringLiteral("Druck wird abgeschlossen..."));
+}
+
+// The sample station's raw data as the planner imports it: its track named
+// "Gleis 5" and printed for a showcase.
+TEST_F(PrintJob, TheSampleStationPrintsItsPoster) {
+    TVLMain::SetStationCodes(
+        kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
+    pages.Clear();
+    ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+        QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
+    TVLTrack* track = TVLMain::Instance()->ImportTrack;
+    ASSERT_NE(track, nullptr);
+    track->No = QStringLiteral("Gleis 5");
+    ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 1));
+    ASSERT_EQ(pages.Caption(0), QStringLiteral("Gleis 5"));
+    AddVitrine(QStringLiteral("Mitte"), QStringLiteral("5"), 1690, QStringLiteral("DE/EN/FR"));
+
+    TFormPrintVitrines dialog(&pages);
+    dialog.FillForTrack(QStringLiteral("5"));
+    Tick(dialog, {QStringLiteral("Mitte")});
+    Ui().Clear();
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+    EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
+    const QString station = MakeSafeFileName(TVLDataToGrid::Instance()->OrderHeader->StationName);
+    const QString pdf = Pdf(station + QStringLiteral("_Mitte.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    Keep(pdf, QStringLiteral("printjob-sample.pdf"));
+    EXPECT_GE(pdfprobe::PageCount(pdf), 1);
+    EXPECT_TRUE(pdfprobe::Text(pdf).contains(QStringLiteral("Lumetra-Sprinter")));
+    TVLMain::SetStationCodes({});
 }
