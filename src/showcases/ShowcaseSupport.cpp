@@ -1,0 +1,61 @@
+#include "showcases/ShowcaseSupport.h"
+
+#include "document/VLDataToGrid.h"
+#include "platform/Format.h"
+#include "platform/PageControl.h"
+#include "platform/Ui.h"
+
+namespace kvxshowcases {
+
+TVLTrack* FindTrack(const QString& name) {
+    const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    if (!renderer->Tracks)
+        return nullptr;
+    for (const auto& track : *renderer->Tracks)
+        if (track && track->No.trimmed() == name)
+            return track.get();
+    return nullptr;
+}
+
+QStringList ShowcaseTrackCaptions(const kvx::PageControl* pages) {
+    QStringList captions;
+    if (!pages)
+        return captions;
+    for (int i = 0; i < pages->PageCount() - 1; ++i) {
+        const QString caption = pages->Caption(i);
+        if (caption.contains(QStringLiteral("Gleis ")) &&
+            !caption.contains(QStringLiteral("Gleis gelöschte Züge")))
+            captions << caption;
+    }
+    return captions;
+}
+
+bool RefillOrderSheet(kvx::StringGrid* sheet) {
+    // The renderer's order-sheet filler is not part of the program yet; the
+    // order header itself is already up to date.
+    (void)sheet;
+    return true;
+}
+
+void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, bool height) {
+    if (visible.trimmed().isEmpty())
+        return;
+    int v = 0;
+    int p = 0;
+    if (!kvx::Format::TryStrToInt(visible, v))
+        return;
+    if (!paper.trimmed().isEmpty() && !kvx::Format::TryStrToInt(paper, p))
+        return;
+    if (v > p)
+        kvx::ui().Warning(
+            height
+                ? QStringLiteral("WARNUNG: Die sichtbare Papierhöhe ist größer als die gesamte Papierhöhe!")
+                : QStringLiteral(
+                      "WARNUNG: Die sichtbare Papierbreite ist größer als die gesamte Papierbreite!"));
+}
+
+QString SizeText(double value) {
+    return kvx::Format::FloatToStr(value);
+}
+
+} // namespace kvxshowcases
