@@ -8,7 +8,8 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("<table border=\"1\" cellspacing=\"1\" cellpadding=\"1\"  width=\"100%\">");
+const QString kTable =
+    QStringLiteral("<table border=\"1\" cellspacing=\"1\" cellpadding=\"1\"  width=\"100%\">");
 const QString kRule = QStringLiteral("<div><hr style=\"width: 100%; height: 2px;\" />");
 const QString kDiv =
     QStringLiteral("<div style=\"margin-left:15px; margin-top:5px;\"><font style=\"font-weight:bold; "
@@ -87,7 +88,8 @@ QString ReasonText(const TOrderForm::Data& data) {
     case TOrderForm::OtherReason: {
         QString description = TOrderForm::Escape(data.Description);
         description.remove(u'\r');
-        return QStringLiteral("Sonstiger Grund: <br />") + description.replace(u'\n', QStringLiteral("<br />"));
+        return QStringLiteral("Sonstiger Grund: <br />") +
+               description.replace(u'\n', QStringLiteral("<br />"));
     }
     default:
         return QString();
@@ -102,8 +104,9 @@ QString ForWindows1252(const QString& text) {
     result.reserve(text.size());
     for (char32_t c : text.toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
-        result += kvx::TextCodec::CanEncodeWindows1252(one) ? one
-                                                            : QStringLiteral("&#") + QString::number(uint(c)) + u';';
+        result += kvx::TextCodec::CanEncodeWindows1252(one)
+                      ? one
+                      : QStringLiteral("&#") + QString::number(uint(c)) + u';';
     }
     return result;
 }
@@ -155,12 +158,13 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     page.line(QStringLiteral("</style>")).line(QStringLiteral("</head><body>"));
 
     // Title and header data.
-    page.line(QStringLiteral(
-                  "<p style=\"font-weight:bold; font-size:16pt; text-align:center; text-decoration:underline;\" >"))
+    page
+        .line(QStringLiteral(
+            "<p style=\"font-weight:bold; font-size:16pt; text-align:center; text-decoration:underline;\" >"))
         .line(QStringLiteral(
             "Korvanex Vitrinen-Bestellanforderung</p><div style=\"margin-left:15px; margin-top:5px;\">"))
-        .line(QStringLiteral(
-            "<font style=\"font-weight:bold; font-size:14pt; text-align:justify;\">Bahnhof:&nbsp;&nbsp;</font>"))
+        .line(QStringLiteral("<font style=\"font-weight:bold; font-size:14pt; "
+                             "text-align:justify;\">Bahnhof:&nbsp;&nbsp;</font>"))
         .line(QStringLiteral("<font style=\"text-align:justify;\">") + Escape(data.StationName) +
               QStringLiteral("</font></div>"))
         .line(kDiv)
@@ -191,7 +195,8 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
             continue;
         collective = VLClassVitrineData::getVitrineByName(collectiveName);
         if (!collective)
-            kvx::ui().Error(QStringLiteral("Fehler:\n\nDie Vitrine Sammel-KVX konnte nicht verarbeitet werden."));
+            kvx::ui().Error(
+                QStringLiteral("Fehler:\n\nDie Vitrine Sammel-KVX konnte nicht verarbeitet werden."));
         else
             DataRow(page, collective->VitrineName, *collective, row.Count, QString());
         break;
@@ -216,8 +221,9 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     // The single-track showcases.
     page.piece(kRule).piece(QStringLiteral("<br />")).line(kTable);
     page.line(QStringLiteral("<tr>"))
-        .line(QStringLiteral("<td class=\"c0\" colspan=\"13\">Angaben zum Bestellen von Wagenreihungsplänen für "
-                             "einzelne Gleise:</td>"))
+        .line(QStringLiteral(
+            "<td class=\"c0\" colspan=\"13\">Angaben zum Bestellen von Wagenreihungsplänen für "
+            "einzelne Gleise:</td>"))
         .line(QStringLiteral("</tr>"));
     HeadingRow(page, QStringLiteral("<td class=\"c1\" rowspan=\"3\">Standortmarkierung:</td>"));
     page.line(QStringLiteral("<tr>"))
@@ -231,8 +237,9 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
         const VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(row.Name);
         if (!vitrine)
             continue;
-        DataRow(page, row.Name, *vitrine, row.Count,
-                Cell(QStringLiteral("c4"), row.PositionMarker ? QStringLiteral("ja") : QStringLiteral("nein")));
+        DataRow(
+            page, row.Name, *vitrine, row.Count,
+            Cell(QStringLiteral("c4"), row.PositionMarker ? QStringLiteral("ja") : QStringLiteral("nein")));
     }
     page.line(QStringLiteral("</table>"));
 
@@ -288,7 +295,8 @@ QStringList TOrderForm::DeliveredFilesSpacer() {
 }
 
 QStringList TOrderForm::DeliveredFilesRow(const QString& fileCell, const QString& printWidth,
-                                          const QString& paperWidth, const QString& showcaseLabel, int pageCount) {
+                                          const QString& paperWidth, const QString& showcaseLabel,
+                                          int pageCount) {
     // "&nbsp;" stands for a file named in the row before.
     const QString file = fileCell == QStringLiteral("&nbsp;") ? fileCell : Escape(fileCell);
     return {QStringLiteral("<tr>"),

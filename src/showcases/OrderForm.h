@@ -53,7 +53,8 @@ public:
     static QStringList DeliveredFilesHead();
     static QStringList DeliveredFilesSpacer();
     static QStringList DeliveredFilesRow(const QString& fileCell, const QString& printWidth,
-                                         const QString& paperWidth, const QString& showcaseLabel, int pageCount);
+                                         const QString& paperWidth, const QString& showcaseLabel,
+                                         int pageCount);
     static QString DeliveredFilesEnd() { return QStringLiteral("</table>"); }
 
     // "&", "<", ">" and '"' as entities.

@@ -4,19 +4,19 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include "ShowcaseTestSupport.h"
 #include "platform/Format.h"
 #include "shell/ShellDocument.h"
 #include "showcases/FormCreateVitrine.h"
 #include "showcases/FormEditVitrineData.h"
-#include "ShowcaseTestSupport.h"
 
 namespace {
 
 using namespace showcasetest;
 
-const QString kNotUnique = QStringLiteral(
-    "Information/Ok: Die Bezeichnung der Vitrine muss eindeutig sein. \r\nBitte verwenden sie gegebenfalls einen "
-    "eindeutigen Namens-Zusatz.");
+const QString kNotUnique = QStringLiteral("Information/Ok: Die Bezeichnung der Vitrine muss eindeutig sein. "
+                                          "\r\nBitte verwenden sie gegebenfalls einen "
+                                          "eindeutigen Namens-Zusatz.");
 
 class EditorTest : public ShowcaseTest {
 protected:
@@ -37,7 +37,9 @@ protected:
     std::unique_ptr<TFormEditVitrineData> OpenEditor(bool noMessage = false, bool autoOpenCreate = false) {
         return std::make_unique<TFormEditVitrineData>(nullptr, &pages, noMessage, autoOpenCreate);
     }
-    static VLClassVitrineData* Listed(const QString& name) { return VLClassVitrineData::getVitrineByName(name); }
+    static VLClassVitrineData* Listed(const QString& name) {
+        return VLClassVitrineData::getVitrineByName(name);
+    }
     // A showcase put into the showcase list as a transfer file gives it.
     static VLClassVitrineData* Stored(const QString& name) {
         auto* v = new VLClassVitrineData(name);
@@ -195,7 +197,8 @@ TEST_F(EditorTest, NewShowcaseGetsItsNameTypeAndPlace) {
     EXPECT_TRUE(Child<QAbstractButton>(*editor, "buttonDeleteVitrine")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>(*editor, "checkBoxPaperDimensionsActive")->isChecked());
     // The list is sorted by name.
-    EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")), QStringList({"Gleis 1, D", "Sammel-KVX"}));
+    EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")),
+              QStringList({"Gleis 1, D", "Sammel-KVX"}));
 
     // The same track and section again, and with an extra part of blanks or
     // with blanks after it: the uniqueness box, nothing else changes.
@@ -238,8 +241,9 @@ TEST_F(EditorTest, DeleteAsksAndTakesTheShowcaseOffTheList) {
     EXPECT_EQ(VitrineList.size(), 2);
     Ui().Answer(kvx::MsgResult::Yes);
     Click(*editor, "buttonDeleteVitrine");
-    EXPECT_EQ(Ui().BoxLog(), QStringList({"Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?",
-                                          "Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?"}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({"Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?",
+                           "Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?"}));
     EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
     EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")), QStringList{"Sammel-KVX"});
     EXPECT_EQ(editor->CurrentVitrine, Listed(QStringLiteral("Sammel-KVX")));

@@ -1,11 +1,11 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include "ShowcaseTestSupport.h"
 #include "platform/Environment.h"
 #include "shell/FormChangeDate.h"
 #include "showcases/FormEditPartNumber.h"
 #include "showcases/FormShowcaseFormat.h"
-#include "ShowcaseTestSupport.h"
 
 namespace {
 
@@ -55,8 +55,12 @@ TEST_F(OrderDialogsTest, DateCheckTestsOnlyTheMonthLetters) {
     const struct {
         const char* text;
         bool passes;
-    } cases[] = {{"08.Jan 2005", true}, {"08.jan 2005", true},  {"08.MÄR 2005", true},
-                 {"99.Jan 0000", true}, {"08.Jam 2005", false}, {"8.Jan 2005", false},
+    } cases[] = {{"08.Jan 2005", true},
+                 {"08.jan 2005", true},
+                 {"08.MÄR 2005", true},
+                 {"99.Jan 0000", true},
+                 {"08.Jam 2005", false},
+                 {"8.Jan 2005", false},
                  {"", false}};
     for (const auto& c : cases) {
         Ui().Clear();
@@ -171,10 +175,11 @@ TEST_F(OrderDialogsTest, VisibleSizeAbovePaperSizeWarnsButIsStored) {
         SetText(d, "eWidth_2", QStringLiteral("70"));
         Click(d, "btOk");
     }));
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({"Warning/Ok: WARNUNG: Die sichtbare Papierhöhe ist größer als die gesamte Papierhöhe!",
-                           "Warning/Ok: WARNUNG: Die sichtbare Papierbreite ist größer als die gesamte "
-                           "Papierbreite!"}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({"Warning/Ok: WARNUNG: Die sichtbare Papierhöhe ist größer als die gesamte Papierhöhe!",
+                     "Warning/Ok: WARNUNG: Die sichtbare Papierbreite ist größer als die gesamte "
+                     "Papierbreite!"}));
     EXPECT_EQ(Header()->VisiblePaperFormat_Height, 95);
     EXPECT_EQ(Header()->VisiblePaperFormat_Width, 70);
     EXPECT_TRUE(Header()->ExtraOrder);

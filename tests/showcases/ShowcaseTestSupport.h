@@ -40,8 +40,8 @@ protected:
         }
         renderer->OrderHeader = std::make_unique<TVLShowCase>();
         renderer->OrderHeader->StationName = QStringLiteral("Astadt");
-        for (const char* caption :
-             {"Gleis 1", "Gleis 4", "Gleis gelöschte Züge", "Gleis 2", "Gleis 10", "Zugspeicher", "Vitrinenangabe"})
+        for (const char* caption : {"Gleis 1", "Gleis 4", "Gleis gelöschte Züge", "Gleis 2", "Gleis 10",
+                                    "Zugspeicher", "Vitrinenangabe"})
             pages.AddPage(QString::fromUtf8(caption));
         TVLMain::SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
     }
@@ -68,8 +68,7 @@ protected:
 
     // Queues what the user does in the next modal dialog; the result is the
     // dialog's own (accepted by OK, rejected otherwise or when it stays open).
-    template <typename Dialog>
-    void WhenShown(std::function<void(Dialog&)> action) {
+    template <typename Dialog> void WhenShown(std::function<void(Dialog&)> action) {
         Ui().OnDialog([action](QDialog& shown) {
             action(static_cast<Dialog&>(shown));
             return shown.result();
@@ -79,8 +78,7 @@ protected:
     kvx::PageControl pages;
 };
 
-template <typename T>
-T* Child(QWidget& dialog, const char* name) {
+template <typename T> T* Child(QWidget& dialog, const char* name) {
     T* child = dialog.findChild<T*>(QString::fromLatin1(name));
     EXPECT_TRUE(child) << name;
     return child;
