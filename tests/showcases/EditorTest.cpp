@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -349,8 +351,13 @@ TEST_F(EditorTest, LanguageIlluminationAndPositionGoIntoTheShowcase) {
     EXPECT_TRUE(v->Illuminated);
     EXPECT_TRUE(Child<QCheckBox>(*editor, "checkBoxIluminated")->font().bold());
     auto* bar = Child<QSlider>(*editor, "ePositionPercentage");
+    // Stored when the mouse button is released over the bar.
     bar->setValue(40);
-    editor->ePositionPercentageMouseUp();
+    EXPECT_EQ(v->SectionPercentage, 0);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+    QCoreApplication::processEvents();
     EXPECT_EQ(v->SectionPercentage, 40);
 }
 

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "ShowcaseTestSupport.h"
@@ -160,6 +162,33 @@ TEST_F(OrderDialogsTest, BadNumbersKeepTheDialogOpen) {
         // The fields before the failing one are stored already.
         EXPECT_EQ(Header()->PartNumber, QStringLiteral("neu"));
     }
+}
+
+TEST_F(OrderDialogsTest, AHeaderMadeForAFailedSaveIsDiscarded) {
+    TVLDataToGrid::Instance()->OrderHeader.reset();
+    EXPECT_FALSE(EditOrderData([](TFormEditPartNumber& d) {
+        SetText(d, "ePartNumber", QStringLiteral("4711"));
+        SetText(d, "eWidth_1", QStringLiteral("breit"));
+        Click(d, "btOk");
+        Click(d, "btCancel");
+    }));
+    EXPECT_EQ(Ui().BoxLog(), QStringList{"Error/Ok: Fehler in der Eingabe der Papier - Breite !"});
+    EXPECT_FALSE(Header());
+}
+
+TEST_F(OrderDialogsTest, EnterInTheDateFieldActsAsOk) {
+    EXPECT_FALSE(EditOrderData([this](TFormEditPartNumber& d) {
+        Ui().OnDialog([](QDialog& date) {
+            SetText(date, "meDatum", QStringLiteral("31.Dez 2025"));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(Child<QLineEdit>(date, "meDatum"), &enter);
+            EXPECT_FALSE(date.isVisible());
+            return date.result();
+        });
+        Click(d, "btDate2");
+        EXPECT_EQ(Child<QAbstractButton>(d, "btDate2")->text(), QStringLiteral("31.Dez 2025"));
+        Click(d, "btCancel");
+    }));
 }
 
 TEST_F(OrderDialogsTest, VisibleSizeAbovePaperSizeWarnsButIsStored) {
