@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "document/VLTrack.h"
 
 class QComboBox;
@@ -12,6 +14,9 @@ class QListWidget;
 
 namespace kvx {
 class StringGrid;
+}
+namespace kvx {
+class PageControl;
 }
 
 // The document controller: one per process, made on first use and never
@@ -116,6 +121,15 @@ public:
     static QString MakeValidFileName(const QString& text);
 
     // --- end of raw-data import and services --------------------------------
+
+    // --- Poster printing (VLMainPrint.cpp) -----------------------------------
+    // Gives every formation item of the tracks to print a new car-symbol
+    // container and frees the old ones of all tracks (the train store's
+    // excepted). The tracks to print: those of the list (collective poster)
+    // or the track of the active page. False without an active page or
+    // after a failure.
+    bool PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
+                               const std::vector<TVLTrack*>* trackList);
 
 private:
     TVLMain() = default;

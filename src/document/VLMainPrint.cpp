@@ -1,0 +1,56 @@
+// The controller's part of printing a poster: the car symbols of the
+// formation items of the tracks to print.
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/PageControl.h"
+#include "poster/VLGraphicContainer.h"
+
+namespace {
+
+// The track whose trimmed name equals the text.
+TVLTrack* TrackNamed(const TrackList& tracks, const QString& name) {
+    for (const auto& track : tracks)
+        if (track->No.trimmed() == name)
+            return track.get();
+    return nullptr;
+}
+
+} // namespace
+
+bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
+                                    const std::vector<TVLTrack*>* trackList) {
+    if (!pageControl || pageControl->ActivePageIndex() < 0)
+        return false;
+    std::unique_ptr<TVLGraphicContainer> made;
+    try {
+        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+        if (!tracks)
+            return true;
+        const TVLTrack* active = TrackNamed(*tracks, pageControl->Caption(pageControl->ActivePageIndex()));
+        // A container shared by copied items is freed once.
+        std::set<TVLGraphicContainer*> freed;
+        for (const auto& track : *tracks) {
+            if (track->No == QLatin1String("Zugspeicher"))
+                continue;
+            const bool printed = collective ? trackList && std::find(trackList->begin(), trackList->end(),
+                                                                     track.get()) != trackList->end()
+                                            : track.get() == active;
+            for (const auto& train : track->Trains)
+                for (const auto& item : train->Waggons) {
+                    if (printed)
+                        made = std::make_unique<TVLGraphicContainer>(item.get());
+                    if (item->GraphicContainer && freed.insert(item->GraphicContainer).second)
+                        delete item->GraphicContainer;
+                    item->GraphicContainer = made.release();
+                }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,371 @@
+// The train band of the poster report: one row per train with time, train
+// numbers, name, remarks, destinations and the formation, and the pool of
+// labels that the variable texts of a row are drawn from.
+
+#include <cmath>
+
+#include "document/VLTrack.h"
+#include "platform/TextCodec.h"
+#include "platform/Ui.h"
+#include "platform/report/ReportUnits.h"
+#include "poster/PrintForm.h"
+#include "poster/VLGraphicContainer.h"
+#include "settings/VLConfigurationData.h"
+
+using kvx::ReportLabel;
+using kvx::units::ReportPixelsToMm;
+
+namespace {
+
+VLConfigurationData& Settings() {
+    return *VLConfigurationData::Instance();
+}
+
+const QString kAirportMark = QStringLiteral("\"Flug\"");
+const QString kStadiumMark = QStringLiteral("\"Stadion\"");
+
+bool IsAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- label pool
+
+ReportLabel* TPrintForm::NextDynamicLabel() {
+    VLConfigurationData& s = Settings();
+    if (DynamicLabelIndex < s.DYN_LABEL_COUNT) {
+        const int index = DynamicLabelIndex++;
+        return index < int(DynamicLabels.size()) ? DynamicLabels[index].get() : nullptr;
+    }
+    // The pool is too small: the next print makes one twice the size.
+    s.DYN_LABEL_COUNT *= 2;
+    s.WriteInteger(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"), s.DYN_LABEL_COUNT);
+    return nullptr;
+}
+
+ReportLabel* TPrintForm::AppendTextLabel(ReportLabel* anchor, const QString& text, bool bold,
+                                         const QColor& colour, const kvx::TextFont& font) {
+    try {
+        ReportLabel* label = NextDynamicLabel();
+        if (!label) {
+            qrMainReport.Cancel();
+            return nullptr;
+        }
+        kvx::TextFont f = anchor->Font();
+        f.family = font.family;
+        f.pointSize = font.pointSize;
+        f.bold = bold;
+        f.italic = false;
+        f.underline = false;
+        f.color = colour;
+        label->SetFont(f);
+        label->SetText(text);
+        label->SetLeft(anchor->Left() + ReportPixelsToMm(3 * TextWidth(anchor->Font(), anchor->Text())));
+        label->SetTop(anchor->Top());
+        return label;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool TPrintForm::AppendPictogramLabel(ReportLabel* anchor, const QString& text, bool bold, int verticalOffset,
+                                      const QColor& colour, const kvx::TextFont& font) {
+    try {
+        kvx::TextFont glyphFont = font;
+        glyphFont.family = QStringLiteral("ZR");
+        ReportLabel* label = AppendTextLabel(anchor, text, bold, colour, glyphFont);
+        if (!label)
+            return false;
+        label->SetTop(anchor->Top() + ReportPixelsToMm(verticalOffset));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, const QString& no1,
+                                 const QString& type2, const QString& no2, const QString& type3,
+                                 const QString& no3, const QString& type4, const QString& no4,
+                                 const kvx::TextFont& measuringFont, int firstTop, int firstLeft) {
+    try {
+        const int startLeft = int(VLConfigurationData::ScaleToScreen(firstLeft));
+        double top = firstTop; // report pixels
+        QStringList lines;
+        const QString pairs[4][2] = {{type1, no1}, {type2, no2}, {type3, no3}, {type4, no4}};
+        for (const auto& pair : pairs)
+            if (!pair[0].trimmed().isEmpty() || !pair[1].trimmed().isEmpty())
+                lines << (pair[0].trimmed() + u' ' + pair[1].trimmed()).trimmed();
+        int size = 27, step = 90, factor = 6;
+        if (lines.size() == 4) {
+            size = 14;
+            step = 55;
+            factor = 3;
+        } else if (lines.size() == 3) {
+            size = 20;
+            step = 70;
+            factor = 5;
+        }
+        step = int(VLConfigurationData::ScaleToScreen(step));
+        const QColor textColour = posteritems::Colour(WinColor(colour.toLongLong()));
+        for (const QString& line : lines) {
+            double x = startLeft; // report pixels
+            ReportLabel* current = nullptr;
+            bool letterRun = false;
+            for (QChar c : line) {
+                const bool letter = IsAsciiLetter(c);
+                if (current && letter == letterRun) {
+                    current->SetText(current->Text() + c);
+                    continue;
+                }
+                if (current)
+                    x += TextWidth(measuringFont, current->Text()) * factor;
+                current = NextDynamicLabel();
+                if (!current) {
+                    qrMainReport.Cancel();
+                    return false;
+                }
+                letterRun = letter;
+                kvx::TextFont f;
+                f.family = measuringFont.family;
+                f.pointSize = size;
+                f.bold = letter;
+                f.color = textColour;
+                current->SetText(QString());
+                current->SetFont(f);
+                current->SetTop(ReportPixelsToMm(top));
+                current->SetLeft(ReportPixelsToMm(x));
+                current->SetText(QString(c));
+            }
+            top += step;
+        }
+        return true;
+    } catch (...) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Setzen von Zugname und Zugnummer (VL-0063)!"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- one train row
+
+void TPrintForm::qrTrainSubDetailNeedData(bool& moreData) {
+    try {
+        for (ReportLabel* label : {lDest1, lDest2, lDest3, lDest4})
+            label->SetText(QString());
+        DynamicLabelIndex = 0;
+        moreData = true;
+        if (!CurrentTrack || CurrentRow >= int(CurrentTrack->Trains.size()) || CurrentRow == RowLimit) {
+            TrackDone = true;
+            moreData = false;
+            return;
+        }
+        // A full page ends the block; the next header starts a new page.
+        const int pages = qrMainReport.PageCount();
+        if (MaxTrainCount > 0 && pages > 0 && double(CurrentRow) / pages == double(MaxTrainCount)) {
+            moreData = false;
+            return;
+        }
+        TVLTrain* train = CurrentTrack->Trains[CurrentRow].get();
+        bool laidOut = ClearTrainBand() && train;
+        if (laidOut) {
+            SetNameAndRemarks(train);
+            const QString colour = QString::number(Settings().getTrainTypeColor(train->Type));
+            for (const auto& label : DynamicLabels) {
+                label->SetLeft(0);
+                label->SetTop(0);
+                label->SetText(QString());
+            }
+            laidOut = SetTrainNumbers(colour, train->Type, train->No, train->Type2, train->No2, train->Type3,
+                                      train->No3, train->Type4, train->No4, mAnno->Font(), 8, 344);
+        }
+        if (laidOut) {
+            double top = 0, height = 0; // report pixels
+            if (train->Name.trimmed().isEmpty()) {
+                top = 1;
+                height = 242;
+            } else {
+                top = lName->Font().pointSize == 12 ? 50 : 55;
+                height = 193;
+            }
+            mAnno->SetHeight(ReportPixelsToMm(height));
+            mAnno->SetTop(ReportPixelsToMm(int(VLConfigurationData::ScaleToScreen(top))));
+
+            const QString time = train->Time;
+            if (time == QLatin1String(".") || time == QLatin1String("99.99")) {
+                lZeit->SetText(QString());
+            } else {
+                QString shown = time;
+                const qsizetype dot = shown.indexOf(u'.');
+                if (dot >= 0)
+                    shown[dot] = u':';
+                lZeit->SetText(shown);
+            }
+            laidOut = SetDestinations(train) && PlaceComposition(train);
+        }
+        if (!laidOut) {
+            // A train that cannot be laid out is left out, so that the next
+            // header does not ask for it again and again.
+            if (!qrMainReport.Cancelled())
+                ++CurrentRow;
+            moreData = false;
+            return;
+        }
+        ++CurrentRow;
+    } catch (...) {
+        ++CurrentRow;
+        moreData = false;
+    }
+}
+
+bool TPrintForm::SetNameAndRemarks(TVLTrain* train) {
+    try {
+        lName->SetText(train->Name);
+        if (!train->Type.trimmed().isEmpty())
+            lName->SetFontColor(posteritems::Colour(Settings().getTrainTypeColor(train->Type)));
+        QStringList lines = kvx::TextCodec::SplitLines(train->Anno);
+        const qsizetype rows = lines.size() + (train->Name.trimmed().isEmpty() ? 0 : 1);
+        const double size = rows > 4 ? 12 : 14;
+        mAnno->SetFontSize(size);
+        lName->SetFontSize(size);
+        mAnno->SetAutoSize(true);
+        for (QString& line : lines)
+            line = CutToWidth(mAnno->Font(), line, RemarkWidth);
+        mAnno->SetLines(lines);
+    } catch (...) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Maximallänge  (VL-0058)!"));
+    }
+    return true;
+}
+
+TPrintForm::MarkedText TPrintForm::ApplyMarkRule(const QString& text) const {
+    MarkedText result;
+    result.Text = text;
+    const VLConfigurationData& s = Settings();
+    for (const auto& [mark, glyph, correction] :
+         {std::tuple{kAirportMark, QStringLiteral("z"), s.KORREKTUR_FLUG},
+          std::tuple{kStadiumMark, QStringLiteral("9"), s.KORREKTUR_STADION}}) {
+        const qsizetype at = text.indexOf(mark);
+        if (at < 0)
+            continue;
+        result.Text = (text.left(at) + text.mid(at + mark.size())).trimmed();
+        result.Glyph = glyph;
+        result.Offset = -int(correction);
+        break;
+    }
+    return result;
+}
+
+void TPrintForm::SetMarkedText(ReportLabel* label, const QString& text) {
+    const MarkedText marked = ApplyMarkRule(text);
+    label->SetFontName(QStringLiteral("ZA Vuve Zeze"));
+    label->SetText(marked.Text);
+    if (!marked.Glyph.isEmpty())
+        AppendPictogramLabel(label, marked.Glyph, label->Font().bold, marked.Offset, label->Font().color,
+                             label->Font());
+}
+
+bool TPrintForm::SetDestinations(TVLTrain* train) {
+    try {
+        ReportLabel* labels[4] = {lDest1, lDest2, lDest3, lDest4};
+        double top = 3; // report pixels
+        for (int i = 0; i < 4; ++i) {
+            labels[i]->SetTop(ReportPixelsToMm(top));
+            labels[i]->SetFontSize(14);
+            top = int(VLConfigurationData::ScaleToScreen(55) + top);
+        }
+        const QStringList& via = train->DestVia;
+        auto setStyles = [&](bool b1, bool b2, bool b3, bool b4) {
+            const bool bold[4] = {b1, b2, b3, b4};
+            for (int i = 0; i < 4; ++i)
+                labels[i]->SetFontStyle(bold[i]);
+        };
+        if (!train->SecondDestination && !train->ThirdFourthDestination) {
+            setStyles(false, false, false, true);
+            for (int i = 0; i < 3 && i < via.size(); ++i)
+                SetMarkedText(labels[i], via[i]);
+            SetMarkedText(lDest4, train->Dest);
+        } else if (train->SecondDestination) {
+            setStyles(false, true, false, true);
+            for (int i = 0; i < 4 && i < via.size(); ++i) {
+                if (i % 2 == 1) {
+                    SetMarkedText(labels[i], via[i]);
+                } else {
+                    labels[i]->SetFontName(QStringLiteral("ZA Vuve Zeze"));
+                    labels[i]->SetText(via[i]);
+                }
+            }
+        } else {
+            setStyles(false, false, false, false);
+            for (int p = 0; p < 4 && 2 * p < via.size(); ++p) {
+                ReportLabel* label = labels[p];
+                const QString& range = via[2 * p];
+                if (!range.contains(kAirportMark) && !range.contains(kStadiumMark)) {
+                    label->SetFontName(QStringLiteral("ZA Vuve Zeze"));
+                    label->SetText(range);
+                }
+                if (2 * p + 1 >= via.size())
+                    continue;
+                const MarkedText destination = ApplyMarkRule(via[2 * p + 1]);
+                ReportLabel* placed =
+                    AppendTextLabel(label, destination.Text, true, QColor(Qt::black), label->Font());
+                if (placed && !destination.Glyph.isEmpty())
+                    AppendPictogramLabel(placed, destination.Glyph, true, destination.Offset,
+                                         placed->Font().color, placed->Font());
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TPrintForm::PlaceComposition(TVLTrain* train) {
+    try {
+        const VLConfigurationData& s = Settings();
+        const double y = s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP;
+        double x = s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT +
+                   s.TRAINSPLITTER_SHORT_WIN7 * (train->TrainBeginIndex - 7);
+        // A train aligned to its right end ends at the same place when it
+        // has narrower cars.
+        if (train->TrainAlignment == 1)
+            for (const auto& item : train->Waggons)
+                if (item->IsWaggon && item->DiffWidthIndex != 0)
+                    x += item->Length == 1 ? s.TRAINSPLITTER_SHORT_WIN7 - s.TRAINSPLITTER_SHORT_1_WIN7
+                                           : s.TRAINSPLITTER_LONG_WIN7 - s.TRAINSPLITTER_LONG_1_WIN7;
+        for (const auto& item : train->Waggons) {
+            DrawWaggonGraphic(item.get(), x, y);
+            const bool narrow = item->IsWaggon && item->DiffWidthIndex != 0;
+            if (item->Length == 1)
+                x += narrow ? s.TRAINSPLITTER_SHORT_1_WIN7 : s.TRAINSPLITTER_SHORT_WIN7;
+            else
+                x += narrow ? s.TRAINSPLITTER_LONG_1_WIN7 : s.TRAINSPLITTER_LONG_WIN7;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TPrintForm::DrawWaggonGraphic(TVLWaggon* item, double left, double top) {
+    try {
+        if (item->GraphicContainer)
+            item->GraphicContainer->SetBeforePrint(qrTrainSubDetail, TrackDone, top, left);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TPrintForm::ClearTrainBand() {
+    try {
+        if (!MovedControls)
+            return true;
+        for (const ReportItem& control : *MovedControls) {
+            if (control->Parent() && control->Parent()->Name() == QLatin1String("qrTrainSubDetail"))
+                posteritems::MoveOnto(control.get(), qrSpaceReport);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
