@@ -1,9 +1,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include "ShowcaseTestSupport.h"
@@ -302,6 +302,10 @@ TEST_F(EditorTest, PaperQuestionIsAskedOncePerShownShowcase) {
     Enter(*editor, "labelPaperWidth", QStringLiteral("1200")); // at most the poster width
     EXPECT_EQ(v->PaperWidth, 1065);
     EXPECT_EQ(Text(*editor, "labelPaperWidth"), QStringLiteral("1065"));
+    // An empty field is no number and changes nothing.
+    Enter(*editor, "labelPaperWidth", QString());
+    EXPECT_EQ(Ui().BoxLog(), QStringList{"Error/Ok: '' ist kein gültiger Integerwert"});
+    EXPECT_EQ(v->PaperWidth, 1065);
     Child<QCheckBox>(*editor, "checkBoxPaperDimensionsActive")->setChecked(true);
 
     Ui().Clear();
@@ -354,8 +358,8 @@ TEST_F(EditorTest, LanguageIlluminationAndPositionGoIntoTheShowcase) {
     // Stored when the mouse button is released over the bar.
     bar->setValue(40);
     EXPECT_EQ(v->SectionPercentage, 0);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &release);
     QCoreApplication::processEvents();
     EXPECT_EQ(v->SectionPercentage, 40);
