@@ -15,7 +15,7 @@ const QString kDiv =
     QStringLiteral("<div style=\"margin-left:15px; margin-top:5px;\"><font style=\"font-weight:bold; "
                    "font-size:14pt; text-align:justify;\">");
 
-// The pieces of the page; each line() ends with a line feed.
+// The page text; line() adds a text and a line feed, put() only the text.
 class Page {
 public:
     Page& line(const QString& text) {
@@ -23,7 +23,7 @@ public:
         text_ += u'\n';
         return *this;
     }
-    Page& piece(const QString& text) {
+    Page& put(const QString& text) {
         text_ += text;
         return *this;
     }
@@ -219,7 +219,7 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     page.line(QStringLiteral("</table>"));
 
     // The single-track showcases.
-    page.piece(kRule).piece(QStringLiteral("<br />")).line(kTable);
+    page.put(kRule).put(QStringLiteral("<br />")).line(kTable);
     page.line(QStringLiteral("<tr>"))
         .line(QStringLiteral(
             "<td class=\"c0\" colspan=\"13\">Angaben zum Bestellen von Wagenreihungsplänen für "
@@ -244,15 +244,15 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     page.line(QStringLiteral("</table>"));
 
     // Delivered files and footer.
-    page.piece(kRule).piece(QStringLiteral("<br />"));
+    page.put(kRule).put(QStringLiteral("<br />"));
     for (const QString& line : deliveredFiles)
-        page.piece(line).piece(QStringLiteral("\r\n"));
-    page.piece(kRule).piece(QStringLiteral("<br />")).piece(u' ' + kRule);
-    page.piece(QStringLiteral("<p style=\"font-weight: normal; text-align:center;\">Korvanex - "))
-        .piece(QStringLiteral(" Vitrinen-Bestellanforderung"))
-        .piece(QStringLiteral("</p>"));
-    page.piece(QStringLiteral("<hr style=\"width: 100%; height: 2px;\" /><small></small></div>"))
-        .piece(QStringLiteral("</body></html>"));
+        page.put(line).put(QStringLiteral("\r\n"));
+    page.put(kRule).put(QStringLiteral("<br />")).put(u' ' + kRule);
+    page.put(QStringLiteral("<p style=\"font-weight: normal; text-align:center;\">Korvanex - "))
+        .put(QStringLiteral(" Vitrinen-Bestellanforderung"))
+        .put(QStringLiteral("</p>"));
+    page.put(QStringLiteral("<hr style=\"width: 100%; height: 2px;\" /><small></small></div>"))
+        .put(QStringLiteral("</body></html>"));
     return page.text();
 }
 
