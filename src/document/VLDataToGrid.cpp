@@ -1,9 +1,198 @@
 #include "document/VLDataToGrid.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "document/VLMain.h"
+#include "platform/Environment.h"
+#include "platform/Exception.h"
+#include "platform/PageControl.h"
+#include "platform/PictureCache.h"
+#include "platform/StringGrid.h"
+#include "platform/StringGridView.h"
+#include "platform/Ui.h"
+#include "poster/VLEPS.h"
+#include "settings/VLConfigurationData.h"
 
 namespace {
+
 TVLDataToGrid* instance = nullptr;
+
+const QString kOrderPage = QStringLiteral("Vitrinenangabe");
+const QString kTrainStore = QStringLiteral("Zugspeicher");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A word of the model inside cell HTML: "<" and "&" would start mark-up.
+QString Escape(const QString& text) {
+    if (!text.contains(u'<') && !text.contains(u'&'))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QColor SettingsColour(WinColor VLConfigurationData::*member) {
+    if (VLConfigurationData* settings = VLConfigurationData::Instance())
+        return Colours::ToQColor(settings->*member);
+    return {};
+}
+
+// The first class code of a car's Type that decides its look: "1" to "9",
+// "a" to "e", "g" (also for "k"), "h", "i"; a null character for none.
+QChar CarClass(const QString& type) {
+    static const char kOrder[] = "123456789abcdekhi";
+    for (const char* c = kOrder; *c; ++c) {
+        if (type.contains(QLatin1Char(*c)))
+            return *c == 'k' ? QChar(u'g') : QChar(QLatin1Char(*c));
+        if (*c == 'k' && type.contains(u'g'))
+            return QChar(u'g');
+    }
+    return {};
+}
+
+bool IsTwoColoured(QChar cls) {
+    return cls == u'3' || cls == u'4' || cls == u'6' || cls == u'7' || cls == u'i';
+}
+
+// The class of a two-coloured car as the side choice and the mirror see it:
+// the first of "3", "4", "6", "7" in the Type ("3" or "3. Kl"); "i" is none.
+QChar MixedClass(const QString& type) {
+    for (QChar c : {u'3', u'4', u'6', u'7'}) {
+        if (type.contains(c))
+            return c;
+    }
+    return {};
+}
+
+// Plain background of a one-coloured class.
+QColor ClassColour(QChar cls) {
+    using S = VLConfigurationData;
+    switch (cls.unicode()) {
+    case u'1':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_1);
+    case u'2':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_2);
+    case u'5':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_5);
+    case u'8':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_8);
+    case u'9':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_9);
+    case u'b':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_b);
+    case u'c':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_c);
+    case u'd':
+        return SettingsColour(&S::CMYK_ORANGE);
+    case u'e':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_e);
+    case u'g':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_g);
+    case u'h':
+        return SettingsColour(&S::CMYK_WAGGONCLASS_h);
+    default:
+        return SettingsColour(&S::CMYK_GREY); // "a" and codes outside the table
+    }
+}
+
+struct SideLook {
+    WinColor VLConfigurationData::*colour = nullptr; // none: only the hatching
+    int bar = -1;
+    int margin = 1;
+};
+
+SideLook LookOfSide(QChar cls, int side) {
+    using S = VLConfigurationData;
+    using G = TVLDataToGrid;
+    const bool two = side == 2;
+    switch (cls.unicode()) {
+    case u'3':
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenYellow}
+                   : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowGreen};
+    case u'4':
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_b, G::cbRedYellow}
+                   : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowRed};
+    case u'6':
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_8, G::cbGreyGreen}
+                   : SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenGrey};
+    case u'7':
+        return two ? SideLook{&S::CMYK_WAGGONCLASS_7_2, G::cbRedGreen}
+                   : SideLook{&S::CMYK_WAGGONCLASS_7_1, G::cbGreenRed};
+    case u'i':
+        return two ? SideLook{} : SideLook{&S::CMYK_WAGGONCLASS_i_1, G::cbYellowGreenRegio, 0};
+    default:
+        return {};
+    }
+}
+
+// Texts that make the neighbour of a two-coloured car turn it to side 2.
+struct NeighbourTexts {
+    QStringList previous;
+    QStringList next;
+};
+
+NeighbourTexts NeighboursOf(QChar cls) {
+    switch (cls.unicode()) {
+    case u'3':
+        return {{QStringLiteral("2")}, {QStringLiteral("1")}};
+    case u'4':
+        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
+    case u'6':
+        return {{QStringLiteral("2")}, {QStringLiteral("2")}};
+    case u'7':
+        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
+    default:
+        return {};
+    }
+}
+
+bool ContainsAny(const QString& text, const QStringList& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](const QString& p) { return text.contains(p); });
+}
+
+// The six opening font tags of the cell texts.
+QString Tag(const char* face, const char* size, bool white, bool bold = false, bool boldInside = false) {
+    QString tag = bold ? QStringLiteral("<b>") : QString();
+    tag += QStringLiteral("<font face=\"") + QLatin1String(face) + QStringLiteral("\" size=\"") +
+           QLatin1String(size) + QStringLiteral("\" ");
+    if (white)
+        tag += QStringLiteral("bgcolor=\"#FFFFFF\"");
+    tag += boldInside ? QStringLiteral("><b>") : QStringLiteral(">");
+    return tag;
+}
+
+QString Text(const QStringList& texts, int index) {
+    return index < texts.size() ? texts.at(index) : QString();
+}
+
+} // namespace
+
+QString TVLDataToGrid::Trim(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first);
+}
+
+// --- renderer and track list ---------------------------------------------------
+
+const std::array<QString, TVLDataToGrid::cbCount>& TVLDataToGrid::ClassBarNames() {
+    static const std::array<QString, cbCount> names = {
+        QStringLiteral("Yellow_Green"), QStringLiteral("Green_Yellow"), QStringLiteral("Red_Yellow"),
+        QStringLiteral("Yellow_Red"),   QStringLiteral("Grey_Green"),   QStringLiteral("Green_Grey"),
+        QStringLiteral("Red_Green"),    QStringLiteral("Green_Red"),    QStringLiteral("Yellow_Green_Regio")};
+    return names;
 }
 
 TVLDataToGrid* TVLDataToGrid::Instance() {
@@ -20,40 +209,519 @@ void TVLDataToGrid::ReleaseInstance() {
 TVLDataToGrid::TVLDataToGrid() {
     trainStoreKept_ = std::make_unique<TVLTrack>();
     TrainStore = trainStoreKept_.get();
-    TrainStore->SetHeader(QString(), QStringLiteral(";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;"),
-                          QStringLiteral("Zugspeicher"));
+    TrainStore->SetHeader(QString(), QStringLiteral(";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;"), kTrainStore);
     NewTrackList();
+    LoadClassBarPictures();
 }
 
 TVLDataToGrid::~TVLDataToGrid() {
     FreeTrackList();
+    FreeClassBarPictures();
 }
 
 void TVLDataToGrid::NewTrackList() {
-    FreeTrackList();
-    Tracks = std::make_unique<TrackList>();
-    Tracks->push_back(std::move(trainStoreKept_));
+    try {
+        FreeTrackList();
+        Tracks = std::make_unique<TrackList>();
+        Tracks->push_back(std::move(trainStoreKept_));
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Anlegen der Gleisliste (VL-1376)!"));
+    }
 }
 
 void TVLDataToGrid::SetTrackList(std::unique_ptr<TrackList> tracks) {
-    FreeTrackList();
-    if (!tracks)
-        tracks = std::make_unique<TrackList>();
-    const bool holdsStore = std::any_of(tracks->begin(), tracks->end(),
-                                        [this](const auto& track) { return track.get() == TrainStore; });
-    Tracks = std::move(tracks);
-    if (!holdsStore)
-        Tracks->push_back(std::move(trainStoreKept_));
+    try {
+        FreeTrackList();
+        if (!tracks)
+            tracks = std::make_unique<TrackList>();
+        const bool holdsStore = std::any_of(tracks->begin(), tracks->end(),
+                                            [this](const auto& track) { return track.get() == TrainStore; });
+        Tracks = std::move(tracks);
+        if (!holdsStore)
+            Tracks->push_back(std::move(trainStoreKept_));
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Setzen der Gleisliste (VL-1353)!"));
+    }
 }
 
 void TVLDataToGrid::FreeTrackList() {
-    if (!Tracks)
+    try {
+        if (!Tracks)
+            return;
+        for (auto& track : *Tracks) {
+            if (track.get() == TrainStore) {
+                trainStoreKept_ = std::move(track);
+                break;
+            }
+        }
+        Tracks.reset();
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Löschen der Gleisliste (VL-1364)!"));
+    }
+}
+
+void TVLDataToGrid::LoadClassBarPictures() {
+    const QString folder = kvx::Environment::ProgramFolder() + QStringLiteral("Graphics/");
+    bool complete = true;
+    for (int i = 0; i < cbCount; ++i) {
+        ClassBarPictures[i] =
+            kvx::PictureCache::Load(folder + ClassBarNames()[i] + QStringLiteral("_100x50px.bmp"));
+        if (ClassBarPictures[i].isNull())
+            complete = false;
+    }
+    if (!complete) {
+        FreeClassBarPictures();
+        kvx::ui().Error(QStringLiteral("Fehler beim Laden der Waggon-Bitmaps !"));
+    }
+}
+
+void TVLDataToGrid::FreeClassBarPictures() {
+    for (QImage& picture : ClassBarPictures)
+        picture = QImage();
+}
+
+int TVLDataToGrid::EffectiveRowHeight() const {
+    return std::max(RowHeight, kMinRowHeight);
+}
+
+// --- pages and rows -----------------------------------------------------------------
+
+bool TVLDataToGrid::BuildPages(kvx::PageControl* pageControl, int mode) {
+    if (!Tracks || !pageControl)
+        return false;
+    try {
+        kvx::StringGrid* lastGrid = nullptr;
+        for (const auto& track : *Tracks) {
+            if (mode == 1 &&
+                track->No.trimmed().compare(QStringLiteral("ohne Gleisnummer"), Qt::CaseInsensitive) == 0)
+                CreateOrderHeader(track->Row1);
+            kvx::StringGrid* grid = CreatePage(pageControl, track->No);
+            track->Grid = grid;
+            if (!grid)
+                continue;
+            lastGrid = grid;
+            grid->BeginUpdate();
+            WriteHeaderRow(0, grid, track->Row1);
+            grid->AddRow();
+            grid->SetColWidth(0, 30);
+            WriteSectionLetters(track.get());
+            WriteTrains(track.get());
+            grid->EndUpdate();
+        }
+        CreatePage(pageControl, kOrderPage);
+        if (lastGrid)
+            lastGrid->SelectRange(0, 0, 0, 0);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+kvx::StringGrid* TVLDataToGrid::CreatePage(kvx::PageControl* pageControl, const QString& name) {
+    try {
+        if (!pageControl)
+            return nullptr;
+        kvx::StringGridView* view = pageControl->AddPage(name);
+        // New track pages stand before the order page, which stands before
+        // the train store.
+        for (const QString& last : {kOrderPage, kTrainStore}) {
+            const int index = pageControl->IndexOfCaption(last);
+            if (index >= 0)
+                pageControl->MovePage(index, pageControl->PageCount() - 1);
+        }
+        if (name == kTrainStore) {
+            const int index = pageControl->IndexOfCaption(kTrainStore);
+            pageControl->SetTabColors(index, QColor(Qt::red), QColor(Qt::red));
+        }
+        kvx::StringGrid* grid = view->Grid();
+        view->SetLargeTextHints(true);
+        view->SetUserSizing(true, true);
+        view->SetRowSelect(true);
+        grid->SetRowCount(0);
+        grid->SetColCount(100);
+        grid->SetFixedCols(1);
+        grid->SetFixedRows(0);
+        if (TVLMainWindowLink* window = TVLMain::Instance()->MainWindow)
+            window->BindGridEvents(view);
+        view->raise();
+        if (name == kOrderPage) {
+            BuildOrderSheet(grid);
+            FillOrderSheet(grid);
+            view->hide();
+        }
+        return grid;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool TVLDataToGrid::WriteHeaderRow(int row, kvx::StringGrid* grid, const QString& text) {
+    try {
+        if (!grid)
+            return false;
+        QString field;
+        int col = 0;
+        for (QChar c : text) {
+            if (c != u';') {
+                field += c;
+                continue;
+            }
+            if (!field.trimmed().isEmpty()) {
+                grid->SetCell(col, row, field);
+                ++col;
+                field.clear();
+            }
+            grid->SetCell(col, row, QString());
+            ++col;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLDataToGrid::WriteSectionLetters(TVLTrack* track) {
+    try {
+        if (!track || !track->Grid)
+            return false;
+        const QString& reference = track->Reference;
+        for (qsizetype i = 0; i < reference.size(); ++i) {
+            if (reference.at(i) != u' ')
+                track->Grid->SetCell(int(i) + 7, 1, QString(reference.at(i)));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
+    try {
+        if (!track || !track->Grid)
+            return false;
+        kvx::StringGrid* grid = track->Grid;
+        grid->BeginUpdate();
+        if (grid->RowCount() > 2)
+            grid->RemoveRows(2, grid->RowCount() - 2);
+        // Train i stands in row 2 + i whatever rows the grid had.
+        while (grid->RowCount() < 2)
+            grid->AddRow();
+        const QColor grey = SettingsColour(&VLConfigurationData::CMYK_GREY);
+        const int rowHeight = EffectiveRowHeight();
+        if (!track->Trains.empty()) {
+            // The section-letter row and the column widths of a track with trains.
+            grid->SetColor(1, 0, grey);
+            grid->SetColor(1, 1, grey);
+            for (int col = 0; col < 50; ++col) {
+                grid->SetColor(col, 1, grey);
+                grid->SetFontSize(col, 1, 11);
+                grid->SetFontBold(col, 1, true);
+                grid->SetColWidth(col, 50);
+            }
+        }
+        for (std::size_t i = 0; i < track->Trains.size(); ++i) {
+            TVLTrain* train = track->Trains[i].get();
+            const int row = int(i) + 2;
+            grid->AddRow();
+            train->GridRow = row;
+            grid->SetObject(0, row, train);
+            if (!train->RawKey.isEmpty() && train->RawKey != QStringLiteral("0")) {
+                // The raw key shows once, right after the import.
+                grid->SetCell(0, row, train->RawKey);
+                train->RawKey.clear();
+            }
+            grid->SetRowHeight(row, rowHeight);
+            grid->SetCell(1, row, CellHtml(ckTime, true, false, {train->Time}));
+            grid->SetColor(1, row, grey);
+            grid->SetCell(2, row,
+                          CellHtml(ckTrainNumbers, true, false,
+                                   {train->Type, train->No, train->Type2, train->No2, train->Type3,
+                                    train->No3, train->Type4, train->No4}));
+            grid->SetColWidth(2, 65);
+            grid->SetCell(3, row, CellHtml(ckNameRemarks, true, false, {train->Name, train->Anno}));
+            grid->MergeCells(3, row, 2, 1);
+            QString via;
+            for (const QString& line : train->DestVia)
+                via += line + kCrLf;
+            grid->SetCell(5, row, CellHtml(ckDestination, true, false, {train->Dest, via}));
+            grid->MergeCells(5, row, 2, 1);
+            WriteFormation(row, train, grid);
+        }
+        grid->EndUpdate();
+        return true;
+    } catch (const std::exception&) {
+        if (track && track->Grid)
+            track->Grid->EndUpdate();
+        return false;
+    }
+}
+
+// --- formation cells -------------------------------------------------------------------
+
+QString TVLDataToGrid::LimitationText(const TVLWaggon& item) {
+    if (!item.TrainLimit.UseLimitation)
+        return {};
+    const QString from = item.getFromWeekdayName();
+    if (from == QStringLiteral("0"))
+        return {};
+    QString text = from.left(2) + u' ';
+    const QString to = item.getToWeekdayName();
+    if (to != QStringLiteral("0"))
+        text += item.TrainLimit.AndOr + u' ' + to.left(2);
+    return text;
+}
+
+bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* grid) {
+    try {
+        if (!train || !grid)
+            return false;
+        int shift = 0;
+        bool afterLeftIce3Head = false;
+        bool afterLeftRegioHead = false;
+        const int rowHeight = EffectiveRowHeight();
+        const int count = int(train->Waggons.size());
+        for (int i = 0; i < count; ++i) {
+            TVLWaggon* item = train->Waggons[i].get();
+            const int col = train->TrainBeginIndex + i + shift;
+            item->GridRow = row;
+            item->GridCol = col;
+            if (item->IsWaggon) {
+                if (item->ImageFile.isEmpty()) {
+                    const QChar cls = CarClass(item->Type);
+                    if (IsTwoColoured(cls)) {
+                        grid->SetHatch(col, row, true);
+                        if (item->WaggonAlign == 0)
+                            WriteMixedClassCar(grid, train, i, item);
+                        else
+                            PaintSide(grid, *item, cls);
+                    } else {
+                        grid->SetColor(col, row, ClassColour(cls));
+                    }
+                }
+                const QStringList texts = {LimitationText(*item), item->DiffDest,
+                                           item->Symbols + item->SymbolsRegio, item->No};
+                if (!item->ImageFile.isEmpty())
+                    grid->SetCell(col, row,
+                                  QStringLiteral("<body background=\"file://") +
+                                      TVLEPS::findCellImage(item, QString()) + QStringLiteral("\">\n") +
+                                      CellHtml(ckItem, true, true, texts));
+                else
+                    grid->SetCell(col, row, CellHtml(ckItem, true, false, texts));
+            } else {
+                if (!item->ImageFile.isEmpty()) {
+                    // A picture that cannot be read leaves the cell without
+                    // one; the rest of the train is drawn all the same.
+                    grid->SetPictureFile(col, row, TVLEPS::findCellImage(item, QString()), true, true, 0,
+                                         Qt::AlignCenter);
+                }
+                grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
+            }
+            grid->SetRowHeight(row, rowHeight);
+            grid->SetColWidth(col, 50);
+            item->Length = 1;
+            if (item->IsWaggon) {
+                if (afterLeftIce3Head) {
+                    afterLeftIce3Head = false;
+                } else if (i < count - 1) {
+                    const QString& next = train->Waggons[i + 1]->Type;
+                    if (next != QStringLiteral("v")) {
+                        item->Length = 2;
+                        if (next == QStringLiteral("Ä") || afterLeftRegioHead)
+                            item->DiffWidthIndex = 1;
+                        grid->MergeCells(col, row, 2, 1);
+                        ++shift;
+                        afterLeftRegioHead = false;
+                    }
+                } else {
+                    item->Length = 2;
+                    if (afterLeftRegioHead)
+                        item->DiffWidthIndex = 1;
+                    grid->MergeCells(col, row, 2, 1);
+                    ++shift;
+                }
+            } else {
+                static const QStringList kSingle = {QStringLiteral("t"), QStringLiteral("v"),
+                                                    QStringLiteral(">"), QStringLiteral("&lt;"),
+                                                    QStringLiteral("Ä"), QStringLiteral("Ü")};
+                if (!kSingle.contains(item->Type)) {
+                    item->Length = 2;
+                    grid->MergeCells(col, row, 2, 1);
+                    ++shift;
+                    afterLeftIce3Head = false;
+                } else {
+                    afterLeftIce3Head = item->Type == QStringLiteral("t");
+                    afterLeftRegioHead = item->Type == QStringLiteral("Ü");
+                }
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TVLDataToGrid::WriteMixedClassCar(kvx::StringGrid* grid, TVLTrain* train, int index, TVLWaggon* item) {
+    if (!train || !item)
         return;
-    for (auto& track : *Tracks) {
-        if (track.get() == TrainStore) {
-            trainStoreKept_ = std::move(track);
+    const QChar mixed = MixedClass(item->Type);
+    const NeighbourTexts texts = NeighboursOf(mixed);
+    item->WaggonAlign = 1;
+    const int count = int(train->Waggons.size());
+    const bool byNext = index < count - 1 && ContainsAny(train->Waggons[index + 1]->Type, texts.next);
+    const bool byPrevious = index > 0 && ContainsAny(train->Waggons[index - 1]->Type, texts.previous);
+    bool second = false;
+    if (count > 1) {
+        if (index == 0)
+            second = byNext;
+        else if (index == count - 1)
+            second = byPrevious;
+        else
+            second = byNext || byPrevious;
+    }
+    if (second)
+        item->WaggonAlign = 2;
+    if (grid)
+        PaintSide(grid, *item, CarClass(item->Type));
+}
+
+void TVLDataToGrid::PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, QChar cls) {
+    const SideLook look = LookOfSide(cls, item.WaggonAlign);
+    const int col = item.GridCol;
+    const int row = item.GridRow;
+    grid->SetColor(col, row, look.colour ? SettingsColour(look.colour) : QColor());
+    if (look.bar < 0 || ClassBarPictures[look.bar].isNull()) {
+        grid->RemovePicture(col, row);
+        return;
+    }
+    kvx::CellPicture picture;
+    picture.image = ClassBarPictures[look.bar];
+    picture.transparent = true;
+    picture.stretch = true;
+    picture.margin = look.margin;
+    picture.alignment = Qt::AlignCenter;
+    grid->SetPicture(col, row, picture);
+}
+
+void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::PageControl* pageControl) {
+    try {
+        TVLMain* controller = TVLMain::Instance();
+        if (pageControl)
+            grid = controller->ActiveGrid(pageControl);
+        if (!grid)
+            return;
+        // The right half of a long car counts as the car. The grid knows its
+        // blocks; comparing the texts of neighbouring cells would take two
+        // cars that read alike (no numbers, no pictograms) for one.
+        col = grid->BaseCell(col, row).x();
+        kvx::PageControl* pages = pageControl ? pageControl : controller->TrackPageControl();
+        if (!pages || pages->ActivePageIndex() < 0 || !Tracks)
+            return;
+        const QString caption = pages->Caption(pages->ActivePageIndex()).trimmed();
+        for (const auto& track : *Tracks) {
+            if (track->No.trimmed() != caption)
+                continue;
+            for (const auto& train : track->Trains) {
+                for (const auto& item : train->Waggons) {
+                    if (item->GridRow != row || item->GridCol != col)
+                        continue;
+                    const QChar mixed = MixedClass(item->Type);
+                    if (mixed.isNull())
+                        continue;
+                    item->WaggonAlign = item->WaggonAlign == 1 ? 2 : 1;
+                    PaintSide(grid, *item, mixed);
+                }
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+// --- cell texts -------------------------------------------------------------------------
+
+QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts) {
+    try {
+        const bool w = whiteBackground;
+        const QString end = QStringLiteral("</font>");
+        QString out;
+        auto line = [&out](const QString& text) { out += text + kCrLf; };
+        switch (kind) {
+        case ckDestination: {
+            const QString dest = Text(texts, 0);
+            const QString via = Text(texts, 1);
+            const QString arial8 = Tag("Arial", "8pt", w);
+            const QString bold8 = Tag("Arial", "8pt", w, true);
+            const qsizetype p = dest.indexOf(u' ') + 1; // from 1; 0 when none
+            if (p != 0 && p < dest.size()) {
+                line(arial8 + Escape(Trim(via)) + end);
+                line(bold8 + Escape(dest.left(p - 1)) + QStringLiteral("</font></b>"));
+                line(bold8 + Escape(dest.mid(p)) + QStringLiteral("</font></b>"));
+            } else if (!Trim(dest).isEmpty()) {
+                line(arial8 + Escape(Trim(via)) + end);
+                line(bold8 + Escape(Trim(dest)) + QStringLiteral("</font></b>"));
+            } else {
+                // The via stations in pairs: odd lines joined to the next by a blank.
+                QString paired;
+                qsizetype start = 0;
+                int index = 0;
+                while (start < via.size()) {
+                    const qsizetype crlf = via.indexOf(kCrLf, start);
+                    const bool hasBreak = crlf >= 0;
+                    const QString text = via.mid(start, hasBreak ? crlf - start : -1);
+                    if (index % 2 == 0)
+                        paired += text + u' ';
+                    else
+                        paired += text + (hasBreak ? kCrLf : QString());
+                    ++index;
+                    start = hasBreak ? crlf + 2 : via.size();
+                }
+                line(arial8 + Escape(paired) + end);
+            }
             break;
         }
+        case ckItem:
+            if (isCar) {
+                const QString arial7 = Tag("Arial", "7pt", w);
+                line(arial7 + Escape(Trim(Text(texts, 1))) + end + QStringLiteral("&nbsp;") + arial7 +
+                     Escape(Text(texts, 0)) + end);
+                line(Tag("ZR", "7pt", w) + Escape(Trim(Text(texts, 2))) + end);
+                line(arial7 + Escape(Trim(Text(texts, 3))) + end);
+            } else {
+                // Head and arrow codes are written as stored: the left arrow
+                // is kept as "&lt;".
+                line(Tag("ZR", "15pt", w) + Trim(Text(texts, 0)) + end);
+            }
+            break;
+        case ckTrainNumbers: {
+            const QString arial8 = Tag("Arial", "8pt", w);
+            line(Tag("Arial", "8pt", w, false, true) + Escape(Trim(Text(texts, 0))) +
+                 QStringLiteral("</b>&nbsp;") + Escape(Trim(Text(texts, 1))) + end);
+            for (int part = 1; part < 4; ++part)
+                line(arial8 + Escape(Trim(Text(texts, 2 * part))) + QStringLiteral("&nbsp;") +
+                     Escape(Trim(Text(texts, 2 * part + 1))) + end);
+            break;
+        }
+        case ckTime:
+            line(Tag("Arial", "10pt", w) + Escape(Trim(Text(texts, 0))) + end);
+            break;
+        case ckNameRemarks: {
+            const QString arial8 = Tag("Arial", "8pt", w);
+            line(arial8 + Escape(Trim(Text(texts, 0))) + end);
+            const QString remarks = Escape(Trim(Text(texts, 1))) + u'\n';
+            QString collected;
+            for (QChar c : remarks) {
+                collected += c;
+                if (c == u'\n') {
+                    line(arial8 + collected + end);
+                    collected.clear();
+                }
+            }
+            break;
+        }
+        default:
+            return {};
+        }
+        return out;
+    } catch (const std::exception&) {
+        return {};
     }
-    Tracks.reset();
 }

@@ -1,23 +1,27 @@
 #pragma once
 
 #include <QChar>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+#include "document/VLMainWindowLink.h"
 #include "document/VLTrack.h"
 
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QStatusBar;
 
 namespace kvx {
-class StringGrid;
-}
-namespace kvx {
+class IniFile;
 class PageControl;
-}
+class StringGrid;
+struct TextFont;
+} // namespace kvx
 
 // The document controller: one per process, made on first use and never
 // destroyed. The settings, the dialogs and the renderer reach it through
@@ -131,8 +135,112 @@ public:
     bool PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
                                const std::vector<TVLTrack*>* trackList);
 
+    // --- controller core -------------------------------------------------------
+
+    // The main window, set by it at start (not owned); null without one.
+    TVLMainWindowLink* MainWindow = nullptr;
+    // The main window's page control, or null.
+    kvx::PageControl* TrackPageControl() const;
+
+    // Copies of the header texts of the train whose name-and-remarks or
+    // destination block was copied or cut last; never holds items.
+    std::unique_ptr<TVLTrain> CellTextTrain;
+    // Column of the block held there: 3 name and remarks, 5 destination, 0 none.
+    int CellTextKind = 0;
+    // The cut or copied formation items, for paste and mirror.
+    std::unique_ptr<TVLTrain> ClipboardTrain;
+    // The controller's own access to "Lumetra.ini" (section DEROREVA, the
+    // train categories); null when the file was missing at creation.
+    std::unique_ptr<kvx::IniFile> IniFile;
+    // Frozen rows of every track grid: 0, or 2 while "Bähnhöfe immer anzeigen" is on.
+    int FixedRows = 0;
+    // Frozen columns: 0 until first toggled, then 5 ("Zuginfo immer anzeigen") or 1.
+    int FixedCols = 0;
+    // The program version, four numbers joined by "."; set by ReadProgramVersion.
+    QString VersionText;
+    // Key no_message of section DEROREVA; handed to the showcase editor.
+    bool no_message = false;
+
+    // Width in pixels of the text in the font, measured as the grids on the
+    // screen draw it.
+    int TextWidth(const QFont& font, const QString& text) const;
+    int TextWidth(const kvx::TextFont& font, const QString& text) const;
+
+    // The track whose name, trimmed, equals the text exactly (the text itself
+    // is not trimmed); null when none.
+    TVLTrack* FindTrack(const QString& name) const;
+    // The track of the page control's active page, or null.
+    TVLTrack* ActiveTrack(kvx::PageControl* pageControl) const;
+
+    // Writes the cells of columns 0 to 6 of a train row (train object, time,
+    // categories and numbers, name and remarks, destination) and its height.
+    bool WriteTrainCells(kvx::StringGrid* grid, int row, TVLTrain* train);
+
+    // The program version: major and minor of the product version, release
+    // and build of the file version; sets VersionText.
+    bool ReadProgramVersion(int& major, int& minor, int& release, int& build);
+
+    // --- track and page operations -------------------------------------------------
+
+    // The grid of the active page; null when there is none.
+    kvx::StringGrid* ActiveGrid(kvx::PageControl* pageControl) const;
+    // Redraws one train row and shows the train in the status bar.
+    bool RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row);
+    // Shows time and number of the train at the row of the active track.
+    bool ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pageControl);
+    // Clears and redraws the track's whole grid with the frozen counts.
+    bool RebuildTrackGrid(TVLTrack* track);
+    // Rebuilds every track marked Modified.
+    bool RebuildModifiedTracks(kvx::PageControl* pageControl);
+    // Sort the active track's trains and redraw it.
+    bool SortTrainsByTime(kvx::PageControl* pageControl);
+    bool SortTrainsByNumber(kvx::PageControl* pageControl);
+    // Destroys every page with its grid.
+    bool ClearPages(kvx::PageControl* pageControl);
+    // Orders the pages and the track list by the number in the page caption.
+    bool SortTracks(kvx::PageControl* pageControl);
+    // Deletes the tracks without trains and their pages ("Zugspeicher" and
+    // "Vitrinenangabe" stay).
+    bool DeleteEmptyTracks(kvx::PageControl* pageControl);
+    // Changes the renderer's row height by the step and redraws the active
+    // track with the given frozen counts. The height never goes below
+    // TVLDataToGrid::kMinRowHeight.
+    bool ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* statusBar, int frozenRows,
+                         int frozenCols);
+    // Stores the text (a picture path) as the banner of the active track.
+    bool SetBannerToTrack(kvx::PageControl* pageControl, const QString& text);
+    // Deletes transfer-file backups older than 90 days.
+    bool CleanupTemDir();
+
+    // --- train categories in the settings file -------------------------------------
+
+    void ReadTrainTypes(QListWidget* listBox);
+    bool ReadTrainTypeList(QStringList& list);
+    QString ReadTrainTypePriority(const QString& shortName);
+    QString ReadTrainTypeLongName(const QString& shortName);
+    bool WriteTrainTypePriority(const QString& shortName, const QString& priority);
+    bool WriteTrainTypeLongName(const QString& shortName, const QString& longName);
+    bool WriteTrainTypeCmyk(const QString& shortName, const QString& colour);
+    bool DeleteTrainType(const QString& shortName);
+
+    // --- end of controller core, track operations and train categories ----
+
+    // --- cell dialog exchange (VLMainCells.cpp) -------------------------------
+    // Opens the editor of a cell of the active page: the dialog of the cell's
+    // column or formation item, or with ImageMode the picture dialog. False
+    // when the dialog was cancelled or the cell opens nothing that can fail.
+    bool EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl);
+    // --- end of cell dialog exchange -------------------------------------------
+
 private:
-    TVLMain() = default;
+    TVLMain();
     TVLMain(const TVLMain&) = delete;
     TVLMain& operator=(const TVLMain&) = delete;
+
+    // Rows 0 and 1 and every train row of a track's grid, as a new page has them.
+    void RedrawTrackGrid(TVLTrack* track);
+    // The controller's frozen rows and columns, when the grid has the columns.
+    void ApplyFrozenCounts(kvx::StringGrid* grid) const;
+    bool SortActiveTrack(kvx::PageControl* pageControl, bool byNumber);
+    void ShowStatus(QStatusBar* statusBar, const QString& text) const;
 };

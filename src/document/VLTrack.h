@@ -40,6 +40,7 @@ public:
     // default section letters; Annotation stays.
     bool SetHeader(const QString& row1, const QString& row2, const QString& no);
     void SetRow1(const QString& text) { Row1 = text; }
+    void SetBannerText(const QString& text) { BannerText = text; }
 
     // The token list of the raw train block that starts at the line: the
     // key, time, category and number, name and remarks, destination and via

@@ -57,6 +57,11 @@ Sandbox::Sandbox() {
     tempFolder_ = root_.path() + QStringLiteral("/tmp/");
     QDir().mkpath(programFolder_);
     QDir().mkpath(tempFolder_);
+    // A program folder holds the colour bars of the two-coloured cars, which
+    // the renderer loads when it is made.
+    const QString graphics = QStringLiteral(KORVANEX_PROGRAM_DIR "/Graphics");
+    if (QFileInfo(graphics).isDir())
+        CopyRecursively(graphics, programFolder_ + QStringLiteral("Graphics"));
     kvx::Environment::SetProgramFolder(programFolder_);
     kvx::Environment::SetTempFolder(tempFolder_);
     previousUi_ = kvx::setUi(&ui_);

@@ -19,8 +19,9 @@ void PrintTo(const QByteArray& bytes, std::ostream* os);
 
 namespace kvxtest {
 
-// A test's own world: a temporary program folder and temporary folder set
-// into kvx::Environment, and a ScriptedUi as the global Ui. Everything is put
+// A test's own world: a temporary program folder (with the staged program's
+// colour bars in "Graphics") and temporary folder set into kvx::Environment,
+// and a ScriptedUi as the global Ui. Everything is put
 // back and removed when the sandbox goes.
 class Sandbox {
 public:

@@ -1,0 +1,128 @@
+// The renderer at the size of a large station: all pages of a 2,000-train
+// document, and the redraw of one train row on a short and a long track
+// (the row redraw must not grow with the track).
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLTrack.h"
+#include "platform/Environment.h"
+#include "platform/PageControl.h"
+#include "platform/ScriptedUi.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
+
+namespace {
+
+// The staged program folder (settings and colour bars) and a Ui that never
+// waits for a click.
+class StagedProgram {
+public:
+    StagedProgram() {
+        kvx::Environment::SetProgramFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/"));
+        previous_ = kvx::setUi(&ui_);
+        VLConfigurationData::Instance();
+        TVLDataToGrid::Instance();
+    }
+    ~StagedProgram() {
+        TVLDataToGrid::ReleaseInstance();
+        TVLMain::ReleaseInstance();
+        VLConfigurationData::ReleaseInstance();
+        kvx::setUi(previous_);
+        kvx::Environment::ResetOverrides();
+    }
+
+private:
+    kvx::ScriptedUi ui_;
+    kvx::Ui* previous_ = nullptr;
+};
+
+std::unique_ptr<TVLWaggon> Item(const QString& code, int number) {
+    static const QStringList heads = {"s", "q", "r", ">", "&lt;"};
+    TVLWaggon::Values v;
+    v.IsWaggon = !heads.contains(code);
+    v.Type = code;
+    if (v.IsWaggon)
+        v.No = QString::number(number);
+    auto item = std::make_unique<TVLWaggon>(v);
+    if (item->IsWaggon)
+        item->SetSymbols(QStringLiteral("AEfk"));
+    return item;
+}
+
+// A train as a long-distance poster has it: a locomotive, ten cars (two of
+// them two-coloured), an arrow; remarks and via stations.
+std::unique_ptr<TVLTrain> BenchTrain(int i) {
+    TVLTrain::Values v;
+    v.Time =
+        QStringLiteral("%1.%2").arg(5 + i % 19, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+    v.Type = i % 3 ? QStringLiteral("IC") : QStringLiteral("ICE");
+    v.No = QString::number(100 + i);
+    v.Name = i % 5 ? QString() : QStringLiteral("Rheingold");
+    v.Anno = QStringLiteral("nicht am 24.Dez\nBordrestaurant");
+    v.Dest = QStringLiteral("Frankfurt (Main) Hbf");
+    v.DestVia = QStringLiteral("Fulda\nKassel-Wilhelmshöhe\nGöttingen");
+    WaggonList items;
+    const QStringList codes = {"s", "1", "1", "3", "b", "2", "2", "2", "7", "2", "2", ">"};
+    int number = 1;
+    for (const QString& code : codes)
+        items.push_back(Item(code, number++));
+    return std::make_unique<TVLTrain>(v, std::move(items));
+}
+
+std::unique_ptr<TrackList> Document(int tracks, int trainsPerTrack) {
+    auto list = std::make_unique<TrackList>();
+    int n = 0;
+    for (int t = 0; t < tracks; ++t) {
+        TrainList trains;
+        for (int i = 0; i < trainsPerTrack; ++i)
+            trains.push_back(BenchTrain(n++));
+        TVLTrack::Values v;
+        v.No = QStringLiteral("Gleis %1").arg(t + 1);
+        v.Row1 = QStringLiteral("Lumetra;12.12.2026;XLM;") + v.No + u';';
+        v.Reference = TVLTrack::DefaultReference;
+        list->push_back(std::make_unique<TVLTrack>(v, std::move(trains)));
+    }
+    return list;
+}
+
+void BM_BuildPagesOf2000Trains(benchmark::State& state) {
+    StagedProgram program;
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    renderer->SetTrackList(Document(10, 200));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pages = std::make_unique<kvx::PageControl>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(renderer->BuildPages(pages.get(), 2));
+        state.PauseTiming();
+        pages.reset();
+        state.ResumeTiming();
+    }
+    state.counters["trains"] = 2000;
+}
+BENCHMARK(BM_BuildPagesOf2000Trains)->Unit(benchmark::kMillisecond);
+
+void BM_ControllerRefreshTrainRow(benchmark::State& state) {
+    StagedProgram program;
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    const int trains = int(state.range(0));
+    renderer->SetTrackList(Document(1, trains));
+    kvx::PageControl pages;
+    renderer->BuildPages(&pages, 2);
+    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrain* train = track->Trains[trains / 2].get();
+    TVLMain* controller = TVLMain::Instance();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(controller->RefreshTrainRow(track->Grid, train, train->GridRow));
+}
+BENCHMARK(BM_ControllerRefreshTrainRow)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,363 @@
+// Operations of the controller on whole track pages and their grids: the
+// active grid, redrawing a train row or a track, sorting trains and pages,
+// clearing and pruning pages, the row height, banners, and the clean-up of
+// old transfer-file backups.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+#include "document/SortComparers.h"
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLTrack.h"
+#include "platform/Application.h"
+#include "platform/Environment.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
+
+namespace {
+
+const QString kNoTrack = QStringLiteral("Fehler beim Ermitteln des Gleises.");
+
+QString TrainInfo(const TVLTrain& train) {
+    return QStringLiteral("Uhrzeit: ") + train.Time + QStringLiteral("  Zugnummer: ") + train.No;
+}
+
+// The number in a page caption: its digits joined ("Gleis 12a" -> 12,
+// "Gleis 1/2" -> 12); 99999 for a caption without one.
+int TrackNumberOf(const QString& caption) {
+    QString digits;
+    for (QChar c : caption) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    int number = 0;
+    return kvx::Format::TryStrToInt(digits.trimmed(), number) ? number : 99999;
+}
+
+// Visits the pages from the last to the first and lets waiting events run
+// before each, as every long page step does; a page that went in the
+// meantime is skipped.
+template <class Visit> void ForEachPageFromLast(kvx::PageControl* pageControl, Visit visit) {
+    for (int i = pageControl->PageCount() - 1; i >= 0; --i) {
+        kvx::Application::ProcessMessages();
+        if (i < pageControl->PageCount())
+            visit(i);
+    }
+}
+
+} // namespace
+
+TVLTrack* TVLMain::ActiveTrack(kvx::PageControl* pageControl) const {
+    if (!pageControl || pageControl->ActivePageIndex() < 0)
+        return nullptr;
+    return FindTrack(pageControl->Caption(pageControl->ActivePageIndex()));
+}
+
+kvx::StringGrid* TVLMain::ActiveGrid(kvx::PageControl* pageControl) const {
+    try {
+        return pageControl ? pageControl->ActiveGrid() : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void TVLMain::ShowStatus(QStatusBar* statusBar, const QString& text) const {
+    if (statusBar)
+        statusBar->showMessage(text);
+    else if (MainWindow)
+        MainWindow->ShowStatusText(text);
+}
+
+bool TVLMain::RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row) {
+    try {
+        if (!grid || !train)
+            return false;
+        if (train->Time.trimmed() == QStringLiteral("."))
+            train->SetTime(QString());
+        grid->BeginUpdate();
+        grid->ClearRow(row);
+        WriteTrainCells(grid, row, train);
+        TVLDataToGrid::Instance()->WriteFormation(row, train, grid);
+        grid->EndUpdate();
+        ShowStatus(nullptr, TrainInfo(*train));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pageControl) {
+    try {
+        TVLTrack* track = ActiveTrack(pageControl);
+        if (!track)
+            return false;
+        for (const auto& train : track->Trains) {
+            if (train->GridRow == row) {
+                ShowStatus(statusBar, TrainInfo(*train));
+                break;
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TVLMain::RedrawTrackGrid(TVLTrack* track) {
+    kvx::StringGrid* grid = track->Grid;
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    grid->BeginUpdate();
+    grid->SetRowCount(0);
+    grid->Clear();
+    grid->SetColCount(100);
+    grid->SetFixedCols(1);
+    grid->SetFixedRows(0);
+    renderer->WriteHeaderRow(0, grid, track->Row1);
+    grid->AddRow();
+    grid->SetColWidth(0, 30);
+    renderer->WriteSectionLetters(track);
+    renderer->WriteTrains(track);
+    grid->EndUpdate();
+}
+
+void TVLMain::ApplyFrozenCounts(kvx::StringGrid* grid) const {
+    if (grid->ColCount() >= FixedCols) {
+        grid->SetFixedCols(FixedCols);
+        grid->SetFixedRows(FixedRows);
+    }
+}
+
+bool TVLMain::RebuildTrackGrid(TVLTrack* track) {
+    try {
+        if (!track || !track->Grid)
+            throw kvx::Exception(QStringLiteral("Das Gleis hat kein Gitter."));
+        RedrawTrackGrid(track);
+        ApplyFrozenCounts(track->Grid);
+        return true;
+    } catch (const std::exception& e) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Aktualisieren eines Gleises (VL-1398)!\nMeldung: ") +
+                        kvx::ExceptionMessage(e));
+        return false;
+    }
+}
+
+bool TVLMain::RebuildModifiedTracks(kvx::PageControl* pageControl) {
+    try {
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        if (!renderer->Tracks)
+            return true;
+        const int active = pageControl ? pageControl->ActivePageIndex() : -1;
+        int lastSheet = -1;
+        for (const auto& track : *renderer->Tracks) {
+            if (!track->Modified)
+                continue;
+            if (pageControl && track->Grid) {
+                const int index = pageControl->IndexOfGrid(track->Grid);
+                if (index >= 0)
+                    lastSheet = index;
+            }
+            track->Modified = false;
+            if (!RebuildTrackGrid(track.get()))
+                return false;
+        }
+        if (pageControl) {
+            if (lastSheet >= 0)
+                pageControl->SetActivePageIndex(lastSheet);
+            pageControl->SetActivePageIndex(active);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
+    TVLTrack* track = ActiveTrack(pageControl);
+    if (!track) {
+        kvx::ui().Error(kNoTrack);
+        return false;
+    }
+    try {
+        SortTrains(track->Trains, byNumber ? CompareTrainsByNumber : CompareTrainsByTime);
+        if (track->Grid) {
+            RedrawTrackGrid(track);
+            // The frozen rows and columns the user chose stay after a sort.
+            ApplyFrozenCounts(track->Grid);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::SortTrainsByTime(kvx::PageControl* pageControl) {
+    return SortActiveTrack(pageControl, false);
+}
+
+bool TVLMain::SortTrainsByNumber(kvx::PageControl* pageControl) {
+    return SortActiveTrack(pageControl, true);
+}
+
+bool TVLMain::ClearPages(kvx::PageControl* pageControl) {
+    try {
+        if (!pageControl)
+            return false;
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        ForEachPageFromLast(pageControl, [&](int i) {
+            // No track may keep a grid that goes with its page.
+            if (kvx::StringGrid* grid = pageControl->Grid(i)) {
+                if (renderer->Tracks) {
+                    for (const auto& track : *renderer->Tracks) {
+                        if (track->Grid == grid)
+                            track->Grid = nullptr;
+                    }
+                }
+                if (renderer->TrainStore->Grid == grid)
+                    renderer->TrainStore->Grid = nullptr;
+            }
+            pageControl->DeletePage(i);
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::SortTracks(kvx::PageControl* pageControl) {
+    try {
+        if (!pageControl)
+            return false;
+        // A bubble sort: pages of equal number (those without one among
+        // them) keep their order. The active page stays active.
+        const int n = pageControl->PageCount();
+        for (int pass = 0; pass < n; ++pass) {
+            kvx::Application::ProcessMessages();
+            for (int i = 0; i <= pageControl->PageCount() - 2; ++i) {
+                kvx::Application::ProcessMessages();
+                if (TrackNumberOf(pageControl->Caption(i + 1)) < TrackNumberOf(pageControl->Caption(i)))
+                    pageControl->MovePage(i, i + 1);
+            }
+        }
+        // The track list takes the order of the pages. Its order need not be
+        // that of the pages (after a raw import the train store stands first
+        // in the list and last among the pages), so it goes by each track's
+        // grid; tracks without a page keep their place among themselves
+        // behind the others.
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        if (renderer->Tracks) {
+            TrackList& tracks = *renderer->Tracks;
+            auto pageOf = [pageControl](const std::unique_ptr<TVLTrack>& track) {
+                const int index = track->Grid ? pageControl->IndexOfGrid(track->Grid) : -1;
+                return index < 0 ? INT_MAX : index;
+            };
+            std::stable_sort(tracks.begin(), tracks.end(),
+                             [&](const auto& a, const auto& b) { return pageOf(a) < pageOf(b); });
+        }
+        pageControl->update();
+        return true;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Sortieren der Gleise!"));
+        return false;
+    }
+}
+
+bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
+    try {
+        if (!pageControl)
+            return false;
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        ForEachPageFromLast(pageControl, [&](int i) {
+            const QString caption = pageControl->Caption(i);
+            if (caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher") ||
+                !renderer->Tracks)
+                return;
+            TrackList& tracks = *renderer->Tracks;
+            const auto empty = std::find_if(tracks.begin(), tracks.end(), [&](const auto& track) {
+                return track->No == caption && track->Trains.empty() && track.get() != renderer->TrainStore;
+            });
+            if (empty == tracks.end())
+                return;
+            tracks.erase(empty);
+            pageControl->DeletePage(i);
+            pageControl->SetActivePageIndex(0);
+            pageControl->update();
+        });
+        return true;
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Löschen von leeren Gleisen."));
+        return false;
+    }
+}
+
+bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* /*statusBar*/,
+                              int frozenRows, int frozenCols) {
+    TVLTrack* track = ActiveTrack(pageControl);
+    if (!track) {
+        kvx::ui().Error(kNoTrack);
+        return false;
+    }
+    try {
+        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        // Zooming out ends at a row that still shows a line of text.
+        renderer->RowHeight = std::max(renderer->RowHeight + step, TVLDataToGrid::kMinRowHeight);
+        if (kvx::StringGrid* grid = track->Grid) {
+            RedrawTrackGrid(track);
+            if (grid->ColCount() >= frozenCols)
+                grid->SetFixedCols(frozenCols);
+            if (grid->RowCount() >= frozenRows)
+                grid->SetFixedRows(frozenRows);
+        }
+        if (MainWindow)
+            MainWindow->SetLargeToolBar(renderer->RowHeight >= 100);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::SetBannerToTrack(kvx::PageControl* pageControl, const QString& text) {
+    try {
+        TVLTrack* track = ActiveTrack(pageControl);
+        if (!track)
+            return false;
+        track->SetBannerText(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::CleanupTemDir() {
+    try {
+        const QString folder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML/");
+        const QDateTime limit = kvx::Environment::Now().addDays(-90);
+        QStringList old;
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*_Backup.xml")}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& file : files) {
+            if (file.lastModified() < limit)
+                old.append(file.fileName());
+        }
+        int deleted = 0;
+        for (const QString& name : old) {
+            if (QFile::remove(folder + name))
+                ++deleted;
+        }
+        return deleted == old.size();
+    } catch (const std::exception& e) {
+        VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassMain"), 4214),
+                               QStringLiteral("TVLMain::CleanupTemDir"), &e);
+        return false;
+    }
+}
