@@ -3,8 +3,7 @@
 #include <QPointer>
 
 #include "document/VLDataToGrid.h"
-#include "platform/Environment.h"
-#include "platform/IniFile.h"
+#include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
 #include "shell/MainForm.h"
@@ -59,8 +58,7 @@ public:
     void ShowShowcaseEditor(QWidget* owner, bool normalStart, bool offerNewShowcase, bool) override {
         FreeShowcaseEditor();
         auto* mainForm = qobject_cast<TMainForm*>(owner);
-        const bool noMessage = kvx::IniFile(kvx::Environment::ProgramFolder() + QStringLiteral("Lumetra.ini"))
-                                   .ReadBool(QStringLiteral("DEROREVA"), QStringLiteral("no_message"), false);
+        const bool noMessage = TVLMain::Instance()->no_message;
         editor_ = new TFormEditVitrineData(owner, mainForm ? mainForm->PageControl : nullptr, noMessage,
                                            normalStart || offerNewShowcase);
         kvx::ui().ExecDialog(*editor_);

@@ -1,6 +1,6 @@
 #include "showcases/FormCreateVitrine.h"
 
-#include "document/VLTrack.h"
+#include "document/VLMain.h"
 #include "platform/IniFile.h"
 #include "showcases/ShowcaseSupport.h"
 #include "showcases/VLClassVitrineData.h"
@@ -37,7 +37,8 @@ void TFormCreateVitrine::FormCreate() {
 }
 
 void TFormCreateVitrine::cbTrackSelect() {
-    const TVLTrack* track = kvxshowcases::FindTrack(QStringLiteral("Gleis ") + ui_->cbTrack->currentText());
+    const TVLTrack* track =
+        TVLMain::Instance()->FindTrack(QStringLiteral("Gleis ") + ui_->cbTrack->currentText());
     if (!track)
         return;
     ui_->cbSection->setEnabled(true);

@@ -185,7 +185,7 @@ void TFormEditPartNumber::eWidth_2Change() {
 void TFormEditPartNumber::btOkClick() {
     if (!SaveToShowCase())
         return;
-    kvxshowcases::RefillOrderSheet(SheetGrid);
+    TVLDataToGrid::Instance()->FillOrderSheet(SheetGrid);
     accept();
 }
 

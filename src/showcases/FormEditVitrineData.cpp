@@ -381,7 +381,7 @@ void TFormEditVitrineData::ShowCollectiveVitrine() {
 
 QString TFormEditVitrineData::getSectionEndLetter(const QString& track, const QString& section) {
     try {
-        const TVLTrack* found = kvxshowcases::FindTrack(QStringLiteral("Gleis ") + track);
+        const TVLTrack* found = TVLMain::Instance()->FindTrack(QStringLiteral("Gleis ") + track);
         if (!found)
             return QString();
         bool passed = section.contains(QStringLiteral("vor "));

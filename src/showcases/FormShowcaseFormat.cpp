@@ -1,6 +1,7 @@
 #include "showcases/FormShowcaseFormat.h"
 
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
 #include "platform/Format.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
@@ -24,7 +25,7 @@ TFormShowcaseFormat::TFormShowcaseFormat(QWidget* owner, kvx::PageControl* pageC
 TFormShowcaseFormat::~TFormShowcaseFormat() = default;
 
 kvx::StringGrid* TFormShowcaseFormat::Sheet() const {
-    return TrackPageControl ? TrackPageControl->ActiveGrid() : nullptr;
+    return TVLMain::Instance()->ActiveGrid(TrackPageControl);
 }
 
 TVLShowCaseRows* TFormShowcaseFormat::FindRow() {
@@ -155,7 +156,7 @@ void TFormShowcaseFormat::btOkClick() {
     TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
     if (IsNewRow && header && ownRow_)
         header->AddRow(std::move(ownRow_));
-    kvxshowcases::RefillOrderSheet(grid);
+    TVLDataToGrid::Instance()->FillOrderSheet(grid);
     accept();
 }
 
@@ -173,7 +174,7 @@ void TFormShowcaseFormat::btDeleteRowClick() {
         }
     } catch (...) {
     }
-    kvxshowcases::RefillOrderSheet(Sheet());
+    TVLDataToGrid::Instance()->FillOrderSheet(Sheet());
     accept();
 }
 

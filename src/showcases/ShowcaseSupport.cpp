@@ -1,21 +1,10 @@
 #include "showcases/ShowcaseSupport.h"
 
-#include "document/VLDataToGrid.h"
 #include "platform/Format.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
 
 namespace kvxshowcases {
-
-TVLTrack* FindTrack(const QString& name) {
-    const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    if (!renderer->Tracks)
-        return nullptr;
-    for (const auto& track : *renderer->Tracks)
-        if (track && track->No.trimmed() == name)
-            return track.get();
-    return nullptr;
-}
 
 QStringList ShowcaseTrackCaptions(const kvx::PageControl* pages) {
     QStringList captions;
@@ -28,13 +17,6 @@ QStringList ShowcaseTrackCaptions(const kvx::PageControl* pages) {
             captions << caption;
     }
     return captions;
-}
-
-bool RefillOrderSheet(kvx::StringGrid* sheet) {
-    // The renderer's order-sheet filler is not part of the program yet; the
-    // order header itself is already up to date.
-    (void)sheet;
-    return true;
 }
 
 void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, bool height) {

@@ -397,9 +397,9 @@ TEST_F(EditorTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
     ASSERT_EQ(Ui().Dialogs().size(), 2u);
     EXPECT_EQ(Ui().Dialogs()[0].objectName, QStringLiteral("FormCreateVitrine"));
     EXPECT_EQ(Ui().Dialogs()[1].objectName, QStringLiteral("FormEditVitrineData"));
-    // The validity check's start: no offer; the settings' no_message reaches
-    // the editor.
-    sandbox.WriteFile(QStringLiteral("Lumetra.ini"), "[DEROREVA]\r\nno_message=1\r\n");
+    // The validity check's start: no offer; the controller's no_message
+    // reaches the editor.
+    TVLMain::Instance()->no_message = true;
     bool noMessage = false;
     WhenShown<TFormEditVitrineData>([&](TFormEditVitrineData& editor) { noMessage = editor.NoMessage; });
     document->ShowShowcaseEditor(nullptr, false, false, false);

@@ -5,6 +5,7 @@
 
 #include "ShowcaseTestSupport.h"
 #include "platform/Environment.h"
+#include "platform/StringGrid.h"
 #include "shell/FormChangeDate.h"
 #include "showcases/FormEditPartNumber.h"
 #include "showcases/FormShowcaseFormat.h"
@@ -119,6 +120,10 @@ TEST_F(OrderDialogsTest, WithoutOrderHeaderOkMakesOneWithTheDefaults) {
     }));
     ASSERT_TRUE(Header());
     EXPECT_EQ(Header()->PartNumber, QStringLiteral("4711"));
+    // The order sheet shows the new values.
+    const kvx::StringGrid* sheet = pages.Grid(pages.PageCount() - 1);
+    EXPECT_EQ(sheet->Cell(1, 7), QStringLiteral("4711"));
+    EXPECT_EQ(sheet->Cell(6, 7), QStringLiteral("01.Dez 2024"));
     EXPECT_EQ(Header()->OrderKind, QStringLiteral("Nur markierte, einzelne Züge nachbestellen"));
     EXPECT_EQ(Header()->Specimens, 1);
     EXPECT_EQ(Header()->ShowCaseCount, 1);
@@ -303,6 +308,10 @@ TEST_F(OrderDialogsTest, NewRowOpensEmptyAndOkAddsItWithItsSheetRow) {
     EXPECT_EQ(row.CountTrackIndicator, 3);
     EXPECT_TRUE(row.Reprint);
     EXPECT_EQ(Ui().BoxLog(), QStringList());
+    // The sheet lists the rows from its row 13 on, whatever row they came from.
+    const kvx::StringGrid* sheet = pages.Grid(pages.PageCount() - 1);
+    EXPECT_EQ(sheet->Cell(0, 13), QStringLiteral("7"));
+    EXPECT_EQ(sheet->Cell(9, 13), QStringLiteral("x"));
 
     // Found again by its sheet row; a row without one opens new.
     EXPECT_FALSE(EditRow(13, [](TFormShowcaseFormat& d) {
@@ -346,9 +355,13 @@ TEST_F(OrderDialogsTest, RowDialogRefusesEmptySizesAndWaitsForACount) {
 TEST_F(OrderDialogsTest, DeleteRemovesTheRowOfTheSheetRowOnly) {
     AddRow(13, 1, 1);
     AddRow(14, 2, 1);
+    kvx::StringGrid* sheet = pages.Grid(pages.PageCount() - 1);
+    TVLDataToGrid::Instance()->FillOrderSheet(sheet);
+    EXPECT_EQ(sheet->Cell(5, 14), QStringLiteral("2"));
     EXPECT_TRUE(EditRow(14, [](TFormShowcaseFormat& d) { Click(d, "btDeleteRow"); }));
     ASSERT_EQ(Header()->Rows.size(), 1u);
     EXPECT_EQ(Header()->Rows[0]->SheetRow, 13);
+    EXPECT_EQ(sheet->Cell(5, 14), QString()); // the sheet was refilled
     // A sheet row that holds no stored row: the dialog only closes.
     EXPECT_TRUE(EditRow(30, [](TFormShowcaseFormat& d) { Click(d, "btDeleteRow"); }));
     EXPECT_EQ(Header()->Rows.size(), 1u);

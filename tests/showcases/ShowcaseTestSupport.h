@@ -43,6 +43,7 @@ protected:
         for (const char* caption : {"Gleis 1", "Gleis 4", "Gleis gelöschte Züge", "Gleis 2", "Gleis 10",
                                     "Zugspeicher", "Vitrinenangabe"})
             pages.AddPage(QString::fromUtf8(caption));
+        renderer->BuildOrderSheet(pages.Grid(pages.PageCount() - 1));
         TVLMain::SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
     }
     void TearDown() override {
