@@ -1,7 +1,13 @@
 #include "shell/ShellDocument.h"
 
+#include <QPointer>
+
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
 #include "platform/PageControl.h"
+#include "platform/Ui.h"
+#include "shell/MainForm.h"
+#include "showcases/FormEditVitrineData.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
@@ -47,16 +53,26 @@ public:
     QString MakeValidFileName(const QString& name) override {
         return name.isEmpty() ? QStringLiteral("autosave") : name;
     }
-    // Pending: the showcase editor, the print dialogs, the order wizard, the
-    // backup clean-up.
-    void ShowShowcaseEditor(QWidget*, bool, bool, bool) override {}
-    void FreeShowcaseEditor() override {}
+    // The editor is made anew for each opening and kept until the next one:
+    // the main window frees it before its next use.
+    void ShowShowcaseEditor(QWidget* owner, bool normalStart, bool offerNewShowcase, bool) override {
+        FreeShowcaseEditor();
+        auto* mainForm = qobject_cast<TMainForm*>(owner);
+        const bool noMessage = TVLMain::Instance()->no_message;
+        editor_ = new TFormEditVitrineData(owner, mainForm ? mainForm->PageControl : nullptr, noMessage,
+                                           normalStart || offerNewShowcase);
+        kvx::ui().ExecDialog(*editor_);
+    }
+    void FreeShowcaseEditor() override { delete editor_.data(); }
+    // Pending: the print dialogs, the order wizard, the backup clean-up.
     bool ShowPrintDialogForTrack(QWidget*, const QString&) override { return false; }
     void ShowPrintDialogForStation(QWidget*) override {}
     void ShowOrderWizard(QWidget*) override {}
     bool CleanupTemDir() override { return true; }
 
 private:
+    QPointer<TFormEditVitrineData> editor_;
+
     static const TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
 };
 
