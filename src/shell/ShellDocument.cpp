@@ -1,10 +1,14 @@
 #include "shell/ShellDocument.h"
 
+#include <QPointer>
+
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
 #include "poster/FormPrintVitrines.h"
 #include "shell/MainForm.h"
+#include "showcases/FormEditVitrineData.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
@@ -50,11 +54,19 @@ public:
     QString MakeValidFileName(const QString& name) override {
         return name.isEmpty() ? QStringLiteral("autosave") : name;
     }
-    // Pending: the showcase editor, the order wizard, the backup clean-up.
-    void ShowShowcaseEditor(QWidget*, bool, bool, bool) override {}
-    void FreeShowcaseEditor() override {}
+    // The editor is made anew for each opening and kept until the next one:
+    // the main window frees it before its next use.
+    void ShowShowcaseEditor(QWidget* owner, bool normalStart, bool offerNewShowcase, bool) override {
+        FreeShowcaseEditor();
+        auto* mainForm = qobject_cast<TMainForm*>(owner);
+        const bool noMessage = TVLMain::Instance()->no_message;
+        editor_ = new TFormEditVitrineData(owner, mainForm ? mainForm->PageControl : nullptr, noMessage,
+                                           normalStart || offerNewShowcase);
+        kvx::ui().ExecDialog(*editor_);
+    }
+    void FreeShowcaseEditor() override { delete editor_.data(); }
     bool ShowPrintDialogForTrack(QWidget* owner, const QString& pageCaption) override {
-        const TVLTrack* track = FindTrack(pageCaption);
+        const TVLTrack* track = TVLMain::Instance()->FindTrack(pageCaption);
         if (!track)
             return false;
         TFormPrintVitrines dialog(PagesOf(owner), owner);
@@ -68,6 +80,7 @@ public:
         dialog.FillForStation();
         kvx::ui().ExecDialog(dialog);
     }
+    // Pending: the order wizard, the backup clean-up.
     void ShowOrderWizard(QWidget*) override {}
     bool CleanupTemDir() override { return true; }
 
@@ -78,15 +91,9 @@ private:
             return main->PageControl;
         return MainForm ? MainForm->PageControl : nullptr;
     }
-    // The track whose trimmed name equals the text.
-    static TVLTrack* FindTrack(const QString& name) {
-        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
-        if (tracks)
-            for (const auto& track : *tracks)
-                if (track->No.trimmed() == name)
-                    return track.get();
-        return nullptr;
-    }
+
+    QPointer<TFormEditVitrineData> editor_;
+
     static const TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
 };
 
