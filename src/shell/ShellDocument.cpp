@@ -9,6 +9,7 @@
 #include "poster/FormPrintVitrines.h"
 #include "shell/MainForm.h"
 #include "showcases/FormEditVitrineData.h"
+#include "showcases/FormOrderingProcessVitrines.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
@@ -80,8 +81,11 @@ public:
         dialog.FillForStation();
         kvx::ui().ExecDialog(dialog);
     }
-    // Pending: the order wizard, the backup clean-up.
-    void ShowOrderWizard(QWidget*) override {}
+    void ShowOrderWizard(QWidget* owner) override {
+        TFormOrderingProcessVitrines wizard(PagesOf(owner), owner);
+        kvx::ui().ExecDialog(wizard);
+    }
+    // Pending: the backup clean-up.
     bool CleanupTemDir() override { return true; }
 
 private:
