@@ -302,8 +302,8 @@ TEST_F(PrintFormTest, CompositionStartsAtItsColumnAndRightAlignedNarrowCarsEndIn
     const DisplayDocument doc = PrintTrack(track);
     const DisplayPage& page = doc.pages.at(0);
     // Start and car widths are report pixels, the page millimetres.
-    const double x0 =
-        20 + Rp(s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT_WIN7 * 2);
+    const double x0 = 20 + Rp(s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT +
+                              s.TRAINSPLITTER_SHORT_WIN7 * 2);
     const double y0 = Rp(s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP);
     const auto first = Rects(page, Colour(s.CMYK_WAGGONCLASS_1));
     ASSERT_EQ(first.size(), 1u);
