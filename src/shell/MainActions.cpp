@@ -9,7 +9,17 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <QFileInfo>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLMover.h"
 #include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
+#include "shell/FormShiftCount.h"
+#include "shell/FormTrackRename.h"
 #include "shell/MainForm.h"
 #include "ui_MainForm.h"
 
@@ -507,5 +517,455 @@ void TMainForm::SetMenuItemAction(QMenuBar* menu, const QString& name, QAction* 
             if (auto* link = qobject_cast<TMenuItem*>(item); link && item->objectName() == name)
                 link->SetAction(action, true);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Edit and view commands: they hand the selection to the controller, the
+// mover or the renderer and never change the model themselves.
+
+namespace {
+
+const QString kLeftEdge = QStringLiteral("Der Zug kann nicht noch weiter nach links veschoben werden!");
+const QString kOneCar = QStringLiteral("Bitte wählen Sie zum \"Wagen drehen\" nur einen Wagen aus !");
+
+TVLMain* Controller() {
+    return TVLMain::Instance();
+}
+
+// Commands without their precondition set the normal cursor and do nothing.
+bool Refuse() {
+    kvx::ui().SetBusyCursor(false);
+    return false;
+}
+
+bool HasPages(const TMainForm& form) {
+    return form.PageControl && form.PageControl->PageCount() > 0;
+}
+
+// One step of the mover on the active grid with the window's selection,
+// which it then selects again.
+void StepMarked(TMainForm& form, int direction) {
+    kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+    TVLTrack* track = Controller()->ActiveTrack(form.PageControl);
+    if (!grid || !track)
+        return;
+    grid->BeginUpdate();
+    TVLMove::Instance()->MoveMarkedObjects(grid, form.SelLeft, form.SelRight, form.SelTop, form.SelBottom,
+                                           direction, 1, track);
+    form.SelectionChanged = false;
+    grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelBottom);
+    grid->EndUpdate();
+}
+
+// The marked trains to another track; afterwards the first marked row is
+// selected again, or the row above it when it went.
+void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
+    if (!HasPages(form)) {
+        Refuse();
+        return;
+    }
+    {
+        kvx::BusyCursor busy;
+        Controller()->TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true, form.StatusBar1,
+                                     target, copy);
+    }
+    kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+    if (!grid)
+        return;
+    if (!grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelTop)) {
+        --form.SelTop;
+        if (!grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelTop))
+            grid->ClearSelection();
+    }
+}
+
+// Every train row whose column 0 names a track goes there; the rows are
+// handled from the bottom up, so the rows still to come keep their numbers.
+void TransferTrainsDirectly(TMainForm& form, bool copy) {
+    if (!HasPages(form)) {
+        Refuse();
+        return;
+    }
+    try {
+        kvx::BusyCursor busy;
+        kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+        if (!grid)
+            return;
+        QList<int> rows;
+        QStringList targets;
+        for (int row = 2; row < grid->RowCount(); ++row) {
+            const QString text = grid->Cell(0, row);
+            if (!text.trimmed().isEmpty()) {
+                rows.append(row);
+                targets.append(text);
+            }
+        }
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            Controller()->TransferTrains(form.PageControl, rows[i], rows[i], false, false, form.StatusBar1,
+                                         targets[i], copy);
+        Controller()->RebuildModifiedTracks(form.PageControl);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void TMainForm::CutMarkedObjectsExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        Refuse();
+        return;
+    }
+    Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, false);
+}
+
+void TMainForm::CopyMarkedObjectsExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        Refuse();
+        return;
+    }
+    Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, true);
+}
+
+void TMainForm::PasteObjectsExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        Refuse();
+        return;
+    }
+    Controller()->PasteObjects(PageControl, SelTop, SelLeft);
+}
+
+void TMainForm::MirrorObjectsExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        Refuse();
+        return;
+    }
+    const int top = SelTop, bottom = SelBottom, left = SelLeft, right = SelRight;
+    for (int row = top; row <= bottom; ++row)
+        Controller()->MirrorObjects(PageControl, row, left, right);
+}
+
+void TMainForm::DeleteObjectExecute() {
+    if (!HasPages() || SelectedCol < 6) {
+        Refuse();
+        return;
+    }
+    if (SelTop == 1)
+        return;
+    Controller()->DeleteObjects(PageControl, SelTop, SelLeft, SelRight);
+}
+
+void TMainForm::EditObjectExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    Controller()->EditCell(SelectedRow, SelectedCol, false, PageControl);
+}
+
+void TMainForm::InsertTrainExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        Refuse();
+        return;
+    }
+    Controller()->InsertObject(PageControl, SelTop, SelLeft, true, 0);
+}
+
+void TMainForm::InsertWaggonExecute() {
+    if (!HasPages() || SelLeft < 6) {
+        Refuse();
+        return;
+    }
+    Controller()->InsertObject(PageControl, SelTop, SelLeft, false, 0);
+}
+
+void TMainForm::InsertArrowLeftExecute() {
+    if (!HasPages() || SelLeft < 6) {
+        Refuse();
+        return;
+    }
+    const int top = SelTop, bottom = SelBottom, left = SelLeft;
+    for (int row = top; row <= bottom; ++row)
+        Controller()->InsertObject(PageControl, row, left, true, 1);
+}
+
+void TMainForm::InsertArrowRightExecute() {
+    if (!HasPages() || SelLeft < 7) {
+        Refuse();
+        return;
+    }
+    const int top = SelTop, bottom = SelBottom, left = SelLeft;
+    for (int row = top; row <= bottom; ++row)
+        Controller()->InsertObject(PageControl, row, left, true, 2);
+}
+
+void TMainForm::MirrorWaggonExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    if (SelTop != SelBottom) {
+        kvx::ui().Information(kOneCar);
+        return;
+    }
+    kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
+    if (!grid)
+        return;
+    if (grid->Cell(SelRight, SelTop) != grid->Cell(SelLeft, SelTop)) {
+        kvx::ui().Information(kOneCar);
+        return;
+    }
+    TVLDataToGrid::Instance()->MirrorWaggon(SelectedRow, SelectedCol, grid, PageControl);
+}
+
+// A count move: the dialog asks for the count, then one step at a time with
+// the checks of the single move before each.
+void TMainForm::MoveObjectsLeftMultipleExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    if (!FormShiftCount)
+        FormShiftCount = new TFormShiftCount(this);
+    FormShiftCount->SetDirection(QStringLiteral("nach links"));
+    kvx::ui().ExecDialog(*FormShiftCount);
+    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
+        if (!HasPages() || SelLeft < 7) {
+            Refuse();
+            TVLMove::Instance()->ShowMoveMessage(3);
+            return;
+        }
+        if (SelLeft == 7) {
+            Refuse();
+            kvx::ui().Information(kLeftEdge);
+            return;
+        }
+        StepMarked(*this, TVLMove::Left);
+    }
+    delete FormShiftCount;
+}
+
+void TMainForm::MoveObjectsRightMultipleExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    if (!FormShiftCount)
+        FormShiftCount = new TFormShiftCount(this);
+    FormShiftCount->SetDirection(QStringLiteral("nach rechts"));
+    kvx::ui().ExecDialog(*FormShiftCount);
+    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
+        if (!HasPages() || SelLeft < 7) {
+            Refuse();
+            TVLMove::Instance()->ShowMoveMessage(3);
+            return;
+        }
+        StepMarked(*this, TVLMove::Right);
+    }
+    delete FormShiftCount;
+}
+
+void TMainForm::MoveTrainUpMultipleExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    StepMarked(*this, TVLMove::Up);
+}
+
+void TMainForm::MoveTrainDownMultipleExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    StepMarked(*this, TVLMove::Down);
+}
+
+void TMainForm::AdjustTrainExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    QString letter;
+    if (!kvx::ui().InputBox(QStringLiteral("Objekt(e) ausrichten"), QStringLiteral("Ausrichtung nach Buchstabe:"),
+                            letter))
+        return;
+    kvx::BusyCursor busy;
+    kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
+    if (!grid)
+        return;
+    int column = 0;
+    for (int row = SelTop; row <= SelBottom; ++row) {
+        if (Controller()->IsRowSelected(grid, row))
+            column = Controller()->AdjustTrain(PageControl, row, SelLeft, letter);
+    }
+    grid->ClearSelection();
+    grid->SelectRange(column, SelTop, column + (SelRight - SelLeft), SelBottom);
+}
+
+void TMainForm::DeleteTrainExecute() {
+    TransferMarkedTrains(*this, QStringLiteral("gelöschte Züge"), false);
+}
+
+void TMainForm::CopyTrainExecute() {
+    TransferMarkedTrains(*this, QStringLiteral("0"), true);
+}
+
+void TMainForm::MoveTrainExecute() {
+    TransferMarkedTrains(*this, QStringLiteral("0"), false);
+}
+
+void TMainForm::CopyTrainDirectlyExecute() {
+    TransferTrainsDirectly(*this, true);
+}
+
+void TMainForm::MoveTrainDirectlyExecute() {
+    TransferTrainsDirectly(*this, false);
+}
+
+void TMainForm::RenameTrackExecute() {
+    try {
+        for (;;) {
+            if (!HasPages())
+                return;
+            const int index = PageControl->ActivePageIndex();
+            const QString oldCaption = PageControl->Caption(index);
+            if (oldCaption == QStringLiteral("Zugspeicher"))
+                return;
+            if (!FormTrackRename)
+                FormTrackRename = new TFormTrackRename(nullptr);
+            FormTrackRename->TrackCaption = oldCaption;
+            kvx::ui().ExecDialog(*FormTrackRename);
+            const QString newCaption = FormTrackRename->TrackCaption;
+            if (newCaption == oldCaption)
+                return;
+            TrackList* tracks = TVLDataToGrid::Instance()->Tracks.get();
+            if (!tracks)
+                return;
+            const bool taken = std::any_of(tracks->begin(), tracks->end(),
+                                           [&](const auto& track) { return track->No == newCaption; });
+            if (taken) {
+                kvx::ui().Information(QStringLiteral("Ein Gleis mit dieser Bezeichnung ist schon vorhanden!"));
+                continue;
+            }
+            for (const auto& track : *tracks) {
+                if (track->No == oldCaption) {
+                    track->No = newCaption;
+                    PageControl->SetCaption(index, newCaption);
+                    break;
+                }
+            }
+            return;
+        }
+    } catch (...) {
+    }
+}
+
+void TMainForm::SortTracksExecute() {
+    Controller()->SortTracks(PageControl);
+}
+
+void TMainForm::SortTrainsByTimeExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    Controller()->SortTrainsByTime(PageControl);
+}
+
+void TMainForm::SortTrainsByNumberExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    Controller()->SortTrainsByNumber(PageControl);
+}
+
+void TMainForm::ShowTrainInformationAlwaysExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    TVLMain* controller = Controller();
+    controller->FixedCols = controller->FixedCols == 5 ? 1 : 5;
+    kvx::BusyCursor busy;
+    controller->ChangeRowHeight(0, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+}
+
+void TMainForm::ShowStationsAlwaysExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    TVLMain* controller = Controller();
+    controller->FixedRows = controller->FixedRows == 2 ? 0 : 2;
+    kvx::BusyCursor busy;
+    controller->ChangeRowHeight(0, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+}
+
+void TMainForm::ZoomInExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    TVLMain* controller = Controller();
+    controller->ChangeRowHeight(10, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+}
+
+void TMainForm::ZoomOutExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    TVLMain* controller = Controller();
+    controller->ChangeRowHeight(-10, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+}
+
+void TMainForm::InsertBlankLineExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    kvx::BusyCursor busy;
+    Controller()->InsertEmptyTrain(PageControl, SelBottom);
+}
+
+void TMainForm::MarkLeftEndExecute() {
+    Controller()->SetTrainAlignment(SelTop, -1);
+    ClickCell(Controller()->ActiveGrid(PageControl), SelTop, SelLeft);
+}
+
+void TMainForm::MarkRightEndExecute() {
+    Controller()->SetTrainAlignment(SelTop, 1);
+    ClickCell(Controller()->ActiveGrid(PageControl), SelTop, SelLeft);
+}
+
+void TMainForm::SetBannerToTrackExecute() {
+    if (!HasPages()) {
+        Refuse();
+        return;
+    }
+    try {
+        VLConfigurationData* settings = VLConfigurationData::Instance();
+        kvx::FileDialogRequest request;
+        request.folder = settings ? settings->Picturepath : QString();
+        request.fileName = QStringLiteral("*.*");
+        request.filter = QStringLiteral("Zulässige Grafikformate (*.bmp , *.jpg , *.jpeg)|*.bmp; *.jpg; "
+                                        "*.jpeg|Alle Dateien (*.*)|*.*");
+        request.defaultExt = QStringLiteral("bmp;jpg;jpeg");
+        const QString file = kvx::ui().OpenFileName(request);
+        if (file.isEmpty())
+            return;
+        Controller()->SetBannerToTrack(PageControl, file);
+        if (settings)
+            settings->SetPicturePath(QFileInfo(file).absolutePath() + u'/');
+    } catch (...) {
     }
 }
