@@ -90,8 +90,10 @@ bool TVLMove::MoveWholeTrain(int direction, int step, int row) {
         const int index = IndexOfTrain(*Track, Train);
         switch (direction) {
         case Right: {
-            const int lastCol =
-                Train->Waggons.empty() ? Train->TrainBeginIndex : Train->Waggons.back()->GridCol;
+            // The last column the train covers: a long car at the edge
+            // would otherwise be pushed half out of the grid.
+            const TVLWaggon* last = Train->Waggons.empty() ? nullptr : Train->Waggons.back().get();
+            const int lastCol = last ? last->GridCol + std::max(last->Length, 1) - 1 : Train->TrainBeginIndex;
             if (lastCol >= Grid->ColCount() - 1)
                 refused = true;
             else
