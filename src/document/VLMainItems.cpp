@@ -35,7 +35,7 @@ TVLWaggon* ItemAtOrBefore(const TVLTrain& train, int column, bool tryBefore) {
 // The direction code an item takes when the formation is turned round.
 QString TurnedCode(const QString& code) {
     static const std::pair<const char16_t*, const char16_t*> kTurns[] = {
-        {u"v", u"t"}, {u"t", u"v"}, {u"q", u"r"}, {u"r", u"q"},
+        {u"v", u"t"},    {u"t", u"v"},    {u"q", u"r"}, {u"r", u"q"},
         {u"&lt;", u">"}, {u">", u"&lt;"}, {u"Ä", u"Ü"}, {u"Ü", u"Ä"}};
     for (const auto& [from, to] : kTurns) {
         if (code == QString::fromUtf16(from))
@@ -122,7 +122,8 @@ bool TVLMain::PasteObjects(kvx::PageControl* pageControl, int row, int column) {
         if (ClipboardTrain) {
             for (const auto& item : ClipboardTrain->Waggons) {
                 position = std::min(position, train->Waggons.size());
-                train->Waggons.insert(train->Waggons.begin() + static_cast<std::ptrdiff_t>(position), item->Clone());
+                train->Waggons.insert(train->Waggons.begin() + static_cast<std::ptrdiff_t>(position),
+                                      item->Clone());
                 ++position;
             }
         }
@@ -213,7 +214,8 @@ bool TVLMain::InsertObject(kvx::PageControl* pageControl, int row, int column, b
         }
         TVLWaggon* inserted = item.get();
         position = std::min(position, train->Waggons.size());
-        train->Waggons.insert(train->Waggons.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
+        train->Waggons.insert(train->Waggons.begin() + static_cast<std::ptrdiff_t>(position),
+                              std::move(item));
         RefreshTrainRow(grid, train, row);
 
         if (kind == 0) {

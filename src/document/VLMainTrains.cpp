@@ -56,8 +56,9 @@ bool TVLMain::TransferTrains(kvx::PageControl* pageControl, int first, int last,
     try {
         QString name = target;
         if (target == QStringLiteral("0")) {
-            QString prompt = QStringLiteral("Bitte geben Sie einen Gleisnamen ein:\n('") + QStringLiteral("z") +
-                             QStringLiteral("' für ") + kTrainStore + QStringLiteral(")");
+            QString prompt = QStringLiteral("Bitte geben Sie einen Gleisnamen ein:\n('") +
+                             QStringLiteral("z") + QStringLiteral("' für ") + kTrainStore +
+                             QStringLiteral(")");
             name.clear();
             for (;;) {
                 QString answer;
@@ -67,7 +68,8 @@ bool TVLMain::TransferTrains(kvx::PageControl* pageControl, int first, int last,
                     name = answer;
                     break;
                 }
-                prompt = QStringLiteral("Gleisname zwingend erforderlich, bitte geben Sie einen Gleisnamen ein:");
+                prompt =
+                    QStringLiteral("Gleisname zwingend erforderlich, bitte geben Sie einen Gleisnamen ein:");
             }
         }
         name = TargetTrackName(name);
@@ -107,7 +109,8 @@ bool TVLMain::TransferTrains(kvx::PageControl* pageControl, int first, int last,
             if (fromDeleted) {
                 if (!asked) {
                     asked = true;
-                    confirmed = kvx::ui().Confirm(QStringLiteral("Wollen Sie den markierten Zug / Züge wirklich löschen?"));
+                    confirmed = kvx::ui().Confirm(
+                        QStringLiteral("Wollen Sie den markierten Zug / Züge wirklich löschen?"));
                 }
                 if (confirmed)
                     deleted.push_back(train);
@@ -183,7 +186,8 @@ bool TVLMain::InsertEmptyTrain(kvx::PageControl* pageControl, int row) {
 
 QString TVLMain::ReadSectionLine(kvx::PageControl* pageControl) {
     try {
-        kvx::StringGrid* grid = pageControl && pageControl->PageCount() > 0 ? ActiveGrid(pageControl) : nullptr;
+        kvx::StringGrid* grid =
+            pageControl && pageControl->PageCount() > 0 ? ActiveGrid(pageControl) : nullptr;
         if (!grid || grid->RowCount() < 2)
             return {};
         QString line;

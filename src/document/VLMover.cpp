@@ -113,7 +113,8 @@ bool TVLMove::MoveWholeTrain(int direction, int step, int row) {
                 std::swap(Track->Trains[index], Track->Trains[index - 1]);
             break;
         case Down:
-            if (row > Grid->RowCount() - 2 || index < 0 || index + 1 >= static_cast<int>(Track->Trains.size()))
+            if (row > Grid->RowCount() - 2 || index < 0 ||
+                index + 1 >= static_cast<int>(Track->Trains.size()))
                 refused = true;
             else
                 std::swap(Track->Trains[index], Track->Trains[index + 1]);

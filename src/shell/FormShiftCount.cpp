@@ -6,7 +6,8 @@
 
 TFormShiftCount* FormShiftCount = nullptr;
 
-TFormShiftCount::TFormShiftCount(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::FormShiftCount>()) {
+TFormShiftCount::TFormShiftCount(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FormShiftCount>()) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormShiftCount::btOkClick);

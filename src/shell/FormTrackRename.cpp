@@ -31,8 +31,8 @@ void TFormTrackRename::showEvent(QShowEvent* event) {
 
 void TFormTrackRename::FormShow() {
     OldCaption = TrackCaption;
-    TrackCaption = TrackCaption.contains(QStringLiteral("ohne Gleisnummer")) ? TrackCaption.mid(5)
-                                                                             : TrackCaption.mid(6);
+    TrackCaption =
+        TrackCaption.contains(QStringLiteral("ohne Gleisnummer")) ? TrackCaption.mid(5) : TrackCaption.mid(6);
     ui_->edTrackCaption->setText(TrackCaption);
     // Owned by the application: centred on the window the user works in.
     if (QWidget* main = QApplication::activeWindow(); main && main != this)

@@ -13,7 +13,9 @@ protected:
         ASSERT_EQ(TrainAt(2), TrackNamed(QStringLiteral("Gleis 1"))->Trains[0].get());
         ASSERT_EQ(Columns(*TrainAt(2)), QList<int>({7, 9, 11}));
     }
-    QStringList Clipboard() const { return controller->ClipboardTrain ? Codes(*controller->ClipboardTrain) : QStringList(); }
+    QStringList Clipboard() const {
+        return controller->ClipboardTrain ? Codes(*controller->ClipboardTrain) : QStringList();
+    }
 };
 
 TEST_F(EditItemsTest, CopyTakesTheLongCarWhoseSecondColumnStartsTheRange) {
@@ -30,7 +32,8 @@ TEST_F(EditItemsTest, CopyTakesTheLongCarWhoseSecondColumnStartsTheRange) {
 TEST_F(EditItemsTest, CutBeyondTheTrainsEndIsRefusedAndLeavesAnEmptyClipboard) {
     ASSERT_TRUE(controller->CopyMarkedObjects(&pages, 2, 7, 7, true));
     EXPECT_FALSE(controller->CopyMarkedObjects(&pages, 2, 9, 14, false));
-    EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Es kann nur innerhalb eines Zuges verschoben werden"}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({"Information/Ok: Es kann nur innerhalb eines Zuges verschoben werden"}));
     EXPECT_TRUE(Clipboard().isEmpty());
     EXPECT_EQ(Codes(*TrainAt(2)), QStringList({"11", "12", "13"}));
 
@@ -77,10 +80,8 @@ TEST_F(EditItemsTest, MirrorReversesAndTurnsAndKeepsTheUsersClipboard) {
         int left, right;
         QStringList expected;
     } cases[] = {
-        {{"q", "11", "r"}, 7, 11, {"q", "11", "r"}},
-        {{">"}, 7, 7, {"&lt;"}},
-        {{"Ä", "11", "Ü"}, 7, 11, {"Ä", "11", "Ü"}},
-        {{"Ä", "11"}, 7, 10, {"11", "Ü"}},
+        {{"q", "11", "r"}, 7, 11, {"q", "11", "r"}},   {{">"}, 7, 7, {"&lt;"}},
+        {{"Ä", "11", "Ü"}, 7, 11, {"Ä", "11", "Ü"}},   {{"Ä", "11"}, 7, 10, {"11", "Ü"}},
         {{"t", "11", "12"}, 7, 10, {"12", "11", "v"}}, // the car after "t" is short
     };
     for (const Case& c : cases) {

@@ -36,9 +36,8 @@ TEST_F(EditTrainsTest, TheTypedTargetNameFindsOrMakesTheTrack) {
         const char16_t* typed;
         const char16_t* track;
     } cases[] = {
-        {u"z", u"Zugspeicher"},           {u" Z ", u"Zugspeicher"},
-        {u"o", u"ohne Gleisnummer"},      {u"2", u"Gleis 2"},
-        {u"5", u"Gleis 5"},               {u"gleis 5", u"gleis 5"},
+        {u"z", u"Zugspeicher"}, {u" Z ", u"Zugspeicher"}, {u"o", u"ohne Gleisnummer"},
+        {u"2", u"Gleis 2"},     {u"5", u"Gleis 5"},       {u"gleis 5", u"gleis 5"},
     };
     for (const Case& c : cases) {
         pages.SetActivePageIndex(0);
@@ -72,7 +71,8 @@ TEST_F(EditTrainsTest, AnEmptyNameIsAskedAgainAndCancelChangesNothing) {
 TEST_F(EditTrainsTest, MovingTakesOnlyTheSelectedRowsAndSortsTheTarget) {
     Grid()->SelectRange(0, 2, 10, 2);
     Grid()->AddSelection(QRect(QPoint(0, 4), QPoint(10, 4)));
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 4, true, true, nullptr, QStringLiteral("Gleis 2"), false));
+    ASSERT_TRUE(
+        controller->TransferTrains(&pages, 2, 4, true, true, nullptr, QStringLiteral("Gleis 2"), false));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 1"))), QStringList({"08.00"}));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 2"))), QStringList({"07.00", "09.00", "10.00"}));
     // The grids show the new state; no row refers to a train of the other track.
@@ -91,7 +91,8 @@ TEST_F(EditTrainsTest, CopiesStartAtColumnSevenAndLeaveTheSource) {
     TrainAt(2)->TrainBeginIndex = 12;
     TrainAt(2)->TrainAlignment = 1;
     SelectRows(2, 2);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 2, true, true, nullptr, QStringLiteral("Gleis 2"), true));
+    ASSERT_TRUE(
+        controller->TransferTrains(&pages, 2, 2, true, true, nullptr, QStringLiteral("Gleis 2"), true));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 1"))), QStringList({"10.00", "08.00", "09.00"}));
     const TVLTrain* copy = TrackNamed(QStringLiteral("Gleis 2"))->Trains[1].get();
     EXPECT_EQ(copy->Time, QStringLiteral("10.00"));
@@ -103,7 +104,8 @@ TEST_F(EditTrainsTest, CopiesStartAtColumnSevenAndLeaveTheSource) {
 
 TEST_F(EditTrainsTest, DeletedTrainsGoToTheirTrackAndLeaveItOnlyAfterYes) {
     SelectRows(2, 3);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr, QStringLiteral("gelöschte Züge"), false));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr,
+                                           QStringLiteral("gelöschte Züge"), false));
     TVLTrack* deleted = TrackNamed(QStringLiteral("Gleis gelöschte Züge"));
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(deleted->Row1, TrackNamed(QStringLiteral("Gleis 1"))->Row1);
@@ -113,13 +115,15 @@ TEST_F(EditTrainsTest, DeletedTrainsGoToTheirTrackAndLeaveItOnlyAfterYes) {
     pages.SetActivePageIndex(pages.IndexOfCaption(QStringLiteral("Gleis gelöschte Züge")));
     SelectRows(2, 3);
     Ui().Answer(kvx::MsgResult::No);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr, QStringLiteral("gelöschte Züge"), false));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr,
+                                           QStringLiteral("gelöschte Züge"), false));
     EXPECT_EQ(Times(deleted), QStringList({"08.00", "10.00"}));
     EXPECT_EQ(deleted->Grid->RowCount(), 4);
 
     SelectRows(2, 3);
     Ui().Answer(kvx::MsgResult::Yes);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr, QStringLiteral("gelöschte Züge"), false));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr,
+                                           QStringLiteral("gelöschte Züge"), false));
     EXPECT_TRUE(deleted->Trains.empty());
     EXPECT_EQ(deleted->Grid->RowCount(), 2);
     EXPECT_EQ(Ui().BoxLog(),
@@ -183,8 +187,9 @@ TEST_F(EditAdjustTest, TheItemMovesUnderTheLetter) {
 TEST_F(EditAdjustTest, OutOfRangeAsksToPutTheTrainAtTheStart) {
     TrainAt(2)->TrainBeginIndex = 9;
     controller->RefreshTrainRow(Grid(), TrainAt(2), 2);
-    const QString question = QStringLiteral("Confirmation/YesNo: Ausrichten ist nicht möglich, da Zug \naußerhalb "
-                                            "des zulässigen Bereichs!\nMöchten Sie den Zug an den Anfang setzen?");
+    const QString question =
+        QStringLiteral("Confirmation/YesNo: Ausrichten ist nicht möglich, da Zug \naußerhalb "
+                       "des zulässigen Bereichs!\nMöchten Sie den Zug an den Anfang setzen?");
     EXPECT_EQ(controller->AdjustTrain(&pages, 2, 15, QStringLiteral("A")), 9); // three long cars before
     Ui().Answer(kvx::MsgResult::Yes);
     EXPECT_EQ(controller->AdjustTrain(&pages, 2, 15, QStringLiteral("X")), 7);

@@ -196,7 +196,8 @@ TEST_F(MainEditTest, RenamingTheTrackWithoutNumberKeepsItsSecondWord) {
     TFormTrackRename dialog;
     dialog.TrackCaption = QStringLiteral("ohne Gleisnummer");
     dialog.show();
-    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edTrackCaption"))->text(), QStringLiteral("Gleisnummer"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edTrackCaption"))->text(),
+              QStringLiteral("Gleisnummer"));
     dialog.btAcceptClick();
     EXPECT_EQ(dialog.TrackCaption, QStringLiteral("Gleis Gleisnummer"));
 }
@@ -210,10 +211,11 @@ TEST_F(MainEditTest, WithoutDocumentTheCommandsChangeNothing) {
     Select(9, 2, 10, 2);
     for (const auto handler :
          {&TMainForm::EditObjectExecute, &TMainForm::DeleteObjectExecute, &TMainForm::InsertWaggonExecute,
-          &TMainForm::InsertTrainExecute, &TMainForm::InsertArrowLeftExecute, &TMainForm::MoveTrainUpMultipleExecute,
-          &TMainForm::MoveObjectsLeftMultipleExecute, &TMainForm::CutMarkedObjectsExecute,
-          &TMainForm::PasteObjectsExecute, &TMainForm::DeleteTrainExecute, &TMainForm::ZoomInExecute,
-          &TMainForm::RenameTrackExecute, &TMainForm::CopyTrainDirectlyExecute})
+          &TMainForm::InsertTrainExecute, &TMainForm::InsertArrowLeftExecute,
+          &TMainForm::MoveTrainUpMultipleExecute, &TMainForm::MoveObjectsLeftMultipleExecute,
+          &TMainForm::CutMarkedObjectsExecute, &TMainForm::PasteObjectsExecute,
+          &TMainForm::DeleteTrainExecute, &TMainForm::ZoomInExecute, &TMainForm::RenameTrackExecute,
+          &TMainForm::CopyTrainDirectlyExecute})
         (form.get()->*handler)();
     EXPECT_TRUE(Ui().BoxLog().isEmpty());
     EXPECT_TRUE(Ui().Dialogs().empty());
