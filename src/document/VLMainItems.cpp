@@ -32,6 +32,16 @@ TVLWaggon* ItemAtOrBefore(const TVLTrain& train, int column, bool tryBefore) {
     return item;
 }
 
+// Where paste and insert put new items: before the item at the column (the
+// column raised to the train's first formation column), or before the long
+// car whose second column it is; the end of the list without one.
+std::size_t InsertPosition(const TVLTrain& train, int& column, const TVLWaggon*& target) {
+    if (train.TrainBeginIndex > column)
+        column = train.TrainBeginIndex;
+    target = ItemAtOrBefore(train, column, column > train.TrainBeginIndex);
+    return target ? IndexOfItem(train, target) : train.Waggons.size();
+}
+
 // The direction code an item takes when the formation is turned round.
 QString TurnedCode(const QString& code) {
     static const std::pair<const char16_t*, const char16_t*> kTurns[] = {
@@ -115,10 +125,8 @@ bool TVLMain::PasteObjects(kvx::PageControl* pageControl, int row, int column) {
         TVLTrain* train = nullptr;
         if (!Locate(this, pageControl, row, grid, train))
             return false;
-        if (train->TrainBeginIndex > column)
-            column = train->TrainBeginIndex;
-        const TVLWaggon* target = ItemAtOrBefore(*train, column, column > train->TrainBeginIndex);
-        std::size_t position = target ? IndexOfItem(*train, target) : train->Waggons.size();
+        const TVLWaggon* target = nullptr;
+        std::size_t position = InsertPosition(*train, column, target);
         if (ClipboardTrain) {
             for (const auto& item : ClipboardTrain->Waggons) {
                 position = std::min(position, train->Waggons.size());
@@ -189,10 +197,8 @@ bool TVLMain::InsertObject(kvx::PageControl* pageControl, int row, int column, b
         TVLTrain* train = nullptr;
         if (!Locate(this, pageControl, row, grid, train))
             return false;
-        if (train->TrainBeginIndex > column)
-            column = train->TrainBeginIndex;
-        const TVLWaggon* target = ItemAtOrBefore(*train, column, column > train->TrainBeginIndex);
-        std::size_t position = target ? IndexOfItem(*train, target) : train->Waggons.size();
+        const TVLWaggon* target = nullptr;
+        std::size_t position = InsertPosition(*train, column, target);
         if (target && target == train->Waggons.back().get())
             position = train->Waggons.size();
 

@@ -534,9 +534,19 @@ TVLMain* Controller() {
 }
 
 // Commands without their precondition set the normal cursor and do nothing.
-bool Refuse() {
-    kvx::ui().SetBusyCursor(false);
-    return false;
+bool Refused(bool refuse) {
+    if (refuse)
+        kvx::ui().SetBusyCursor(false);
+    return refuse;
+}
+
+// Redraws the active page with the controller's frozen rows and columns,
+// the row height changed by the step.
+void RedrawActivePage(TMainForm& form, int step) {
+    kvx::BusyCursor busy;
+    TVLMain* controller = TVLMain::Instance();
+    controller->ChangeRowHeight(step, form.PageControl, form.StatusBar1, controller->FixedRows,
+                                controller->FixedCols);
 }
 
 bool HasPages(const TMainForm& form) {
@@ -561,14 +571,12 @@ void StepMarked(TMainForm& form, int direction) {
 // The marked trains to another track; afterwards the first marked row is
 // selected again, or the row above it when it went.
 void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
-    if (!HasPages(form)) {
-        Refuse();
+    if (Refused(!HasPages(form)))
         return;
-    }
     {
         kvx::BusyCursor busy;
-        Controller()->TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true, form.StatusBar1,
-                                     target, copy);
+        Controller()->TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true,
+                                     form.StatusBar1, target, copy);
     }
     kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
     if (!grid)
@@ -583,10 +591,8 @@ void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
 // Every train row whose column 0 names a track goes there; the rows are
 // handled from the bottom up, so the rows still to come keep their numbers.
 void TransferTrainsDirectly(TMainForm& form, bool copy) {
-    if (!HasPages(form)) {
-        Refuse();
+    if (Refused(!HasPages(form)))
         return;
-    }
     try {
         kvx::BusyCursor busy;
         kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
@@ -612,98 +618,76 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
 } // namespace
 
 void TMainForm::CutMarkedObjectsExecute() {
-    if (!HasPages() || SelLeft < 7) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 7))
         return;
-    }
     Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, false);
 }
 
 void TMainForm::CopyMarkedObjectsExecute() {
-    if (!HasPages() || SelLeft < 7) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 7))
         return;
-    }
     Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, true);
 }
 
 void TMainForm::PasteObjectsExecute() {
-    if (!HasPages() || SelLeft < 7) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 7))
         return;
-    }
     Controller()->PasteObjects(PageControl, SelTop, SelLeft);
 }
 
 void TMainForm::MirrorObjectsExecute() {
-    if (!HasPages() || SelLeft < 7) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 7))
         return;
-    }
     const int top = SelTop, bottom = SelBottom, left = SelLeft, right = SelRight;
     for (int row = top; row <= bottom; ++row)
         Controller()->MirrorObjects(PageControl, row, left, right);
 }
 
 void TMainForm::DeleteObjectExecute() {
-    if (!HasPages() || SelectedCol < 6) {
-        Refuse();
+    if (Refused(!HasPages() || SelectedCol < 6))
         return;
-    }
     if (SelTop == 1)
         return;
     Controller()->DeleteObjects(PageControl, SelTop, SelLeft, SelRight);
 }
 
 void TMainForm::EditObjectExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     Controller()->EditCell(SelectedRow, SelectedCol, false, PageControl);
 }
 
 void TMainForm::InsertTrainExecute() {
-    if (!HasPages() || SelLeft < 7) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 7))
         return;
-    }
     Controller()->InsertObject(PageControl, SelTop, SelLeft, true, 0);
 }
 
 void TMainForm::InsertWaggonExecute() {
-    if (!HasPages() || SelLeft < 6) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 6))
         return;
-    }
     Controller()->InsertObject(PageControl, SelTop, SelLeft, false, 0);
 }
 
 void TMainForm::InsertArrowLeftExecute() {
-    if (!HasPages() || SelLeft < 6) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 6))
         return;
-    }
     const int top = SelTop, bottom = SelBottom, left = SelLeft;
     for (int row = top; row <= bottom; ++row)
         Controller()->InsertObject(PageControl, row, left, true, 1);
 }
 
 void TMainForm::InsertArrowRightExecute() {
-    if (!HasPages() || SelLeft < 7) {
-        Refuse();
+    if (Refused(!HasPages() || SelLeft < 7))
         return;
-    }
     const int top = SelTop, bottom = SelBottom, left = SelLeft;
     for (int row = top; row <= bottom; ++row)
         Controller()->InsertObject(PageControl, row, left, true, 2);
 }
 
 void TMainForm::MirrorWaggonExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     kvx::BusyCursor busy;
     if (SelTop != SelBottom) {
         kvx::ui().Information(kOneCar);
@@ -722,22 +706,20 @@ void TMainForm::MirrorWaggonExecute() {
 // A count move: the dialog asks for the count, then one step at a time with
 // the checks of the single move before each.
 void TMainForm::MoveObjectsLeftMultipleExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     if (!FormShiftCount)
         FormShiftCount = new TFormShiftCount(this);
     FormShiftCount->SetDirection(QStringLiteral("nach links"));
     kvx::ui().ExecDialog(*FormShiftCount);
     for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
         if (!HasPages() || SelLeft < 7) {
-            Refuse();
+            Refused(true);
             TVLMove::Instance()->ShowMoveMessage(3);
             return;
         }
         if (SelLeft == 7) {
-            Refuse();
+            Refused(true);
             kvx::ui().Information(kLeftEdge);
             return;
         }
@@ -747,17 +729,15 @@ void TMainForm::MoveObjectsLeftMultipleExecute() {
 }
 
 void TMainForm::MoveObjectsRightMultipleExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     if (!FormShiftCount)
         FormShiftCount = new TFormShiftCount(this);
     FormShiftCount->SetDirection(QStringLiteral("nach rechts"));
     kvx::ui().ExecDialog(*FormShiftCount);
     for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
         if (!HasPages() || SelLeft < 7) {
-            Refuse();
+            Refused(true);
             TVLMove::Instance()->ShowMoveMessage(3);
             return;
         }
@@ -767,31 +747,25 @@ void TMainForm::MoveObjectsRightMultipleExecute() {
 }
 
 void TMainForm::MoveTrainUpMultipleExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     kvx::BusyCursor busy;
     StepMarked(*this, TVLMove::Up);
 }
 
 void TMainForm::MoveTrainDownMultipleExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     kvx::BusyCursor busy;
     StepMarked(*this, TVLMove::Down);
 }
 
 void TMainForm::AdjustTrainExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     QString letter;
-    if (!kvx::ui().InputBox(QStringLiteral("Objekt(e) ausrichten"), QStringLiteral("Ausrichtung nach Buchstabe:"),
-                            letter))
+    if (!kvx::ui().InputBox(QStringLiteral("Objekt(e) ausrichten"),
+                            QStringLiteral("Ausrichtung nach Buchstabe:"), letter))
         return;
     kvx::BusyCursor busy;
     kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
@@ -848,7 +822,8 @@ void TMainForm::RenameTrackExecute() {
             const bool taken = std::any_of(tracks->begin(), tracks->end(),
                                            [&](const auto& track) { return track->No == newCaption; });
             if (taken) {
-                kvx::ui().Information(QStringLiteral("Ein Gleis mit dieser Bezeichnung ist schon vorhanden!"));
+                kvx::ui().Information(
+                    QStringLiteral("Ein Gleis mit dieser Bezeichnung ist schon vorhanden!"));
                 continue;
             }
             for (const auto& track : *tracks) {
@@ -869,70 +844,50 @@ void TMainForm::SortTracksExecute() {
 }
 
 void TMainForm::SortTrainsByTimeExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     kvx::BusyCursor busy;
     Controller()->SortTrainsByTime(PageControl);
 }
 
 void TMainForm::SortTrainsByNumberExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     kvx::BusyCursor busy;
     Controller()->SortTrainsByNumber(PageControl);
 }
 
 void TMainForm::ShowTrainInformationAlwaysExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     TVLMain* controller = Controller();
     controller->FixedCols = controller->FixedCols == 5 ? 1 : 5;
-    kvx::BusyCursor busy;
-    controller->ChangeRowHeight(0, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+    RedrawActivePage(*this, 0);
 }
 
 void TMainForm::ShowStationsAlwaysExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     TVLMain* controller = Controller();
     controller->FixedRows = controller->FixedRows == 2 ? 0 : 2;
-    kvx::BusyCursor busy;
-    controller->ChangeRowHeight(0, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+    RedrawActivePage(*this, 0);
 }
 
 void TMainForm::ZoomInExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
-    kvx::BusyCursor busy;
-    TVLMain* controller = Controller();
-    controller->ChangeRowHeight(10, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+    RedrawActivePage(*this, 10);
 }
 
 void TMainForm::ZoomOutExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
-    kvx::BusyCursor busy;
-    TVLMain* controller = Controller();
-    controller->ChangeRowHeight(-10, PageControl, StatusBar1, controller->FixedRows, controller->FixedCols);
+    RedrawActivePage(*this, -10);
 }
 
 void TMainForm::InsertBlankLineExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     kvx::BusyCursor busy;
     Controller()->InsertEmptyTrain(PageControl, SelBottom);
 }
@@ -948,10 +903,8 @@ void TMainForm::MarkRightEndExecute() {
 }
 
 void TMainForm::SetBannerToTrackExecute() {
-    if (!HasPages()) {
-        Refuse();
+    if (Refused(!HasPages()))
         return;
-    }
     try {
         VLConfigurationData* settings = VLConfigurationData::Instance();
         kvx::FileDialogRequest request;
