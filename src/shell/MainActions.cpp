@@ -540,6 +540,14 @@ bool Refused(bool refuse) {
     return refuse;
 }
 
+// A direction arrow (kind 1 left, 2 right) in every selected row; the
+// selection fields keep their values.
+void InsertArrows(TMainForm& form, int kind) {
+    const int top = form.SelTop, bottom = form.SelBottom, left = form.SelLeft;
+    for (int row = top; row <= bottom; ++row)
+        TVLMain::Instance()->InsertObject(form.PageControl, row, left, true, kind);
+}
+
 // Redraws the active page with the controller's frozen rows and columns,
 // the row height changed by the step.
 void RedrawActivePage(TMainForm& form, int step) {
@@ -672,17 +680,13 @@ void TMainForm::InsertWaggonExecute() {
 void TMainForm::InsertArrowLeftExecute() {
     if (Refused(!HasPages() || SelLeft < 6))
         return;
-    const int top = SelTop, bottom = SelBottom, left = SelLeft;
-    for (int row = top; row <= bottom; ++row)
-        Controller()->InsertObject(PageControl, row, left, true, 1);
+    InsertArrows(*this, 1);
 }
 
 void TMainForm::InsertArrowRightExecute() {
     if (Refused(!HasPages() || SelLeft < 7))
         return;
-    const int top = SelTop, bottom = SelBottom, left = SelLeft;
-    for (int row = top; row <= bottom; ++row)
-        Controller()->InsertObject(PageControl, row, left, true, 2);
+    InsertArrows(*this, 2);
 }
 
 void TMainForm::MirrorWaggonExecute() {
