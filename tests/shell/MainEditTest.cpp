@@ -304,5 +304,45 @@ TEST_F(MainEditTest, TheTrainsEndAndTheBlankLine) {
     EXPECT_TRUE(Track(QStringLiteral("Gleis 1"))->Trains[2]->Waggons.empty());
 }
 
+TEST_F(MainEditTest, AlignmentAsksForTheLetterAndSelectsTheAlignedColumns) {
+    Document();
+    kvx::StringGrid* grid = form->PageControl->ActiveGrid();
+    grid->SelectRange(9, 2, 10, 3);
+    Select(9, 2, 10, 3);
+    Ui().AnswerInput(QStringLiteral("b"));
+    form->AdjustTrainExecute();
+    EXPECT_EQ(Ui().InputPrompts(), QStringList({"Ausrichtung nach Buchstabe:"}));
+    // The second car of each train goes under B (column 12): the trains start at 11.
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[0]->TrainBeginIndex, 11);
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[1]->TrainBeginIndex, 11);
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[2]->TrainBeginIndex, 7);
+    EXPECT_TRUE(grid->IsSelected(11, 2));
+    EXPECT_TRUE(grid->IsSelected(12, 3));
+    EXPECT_FALSE(grid->IsSelected(9, 2));
+
+    // Cancel changes nothing.
+    form->AdjustTrainExecute();
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[0]->TrainBeginIndex, 11);
+}
+
+TEST_F(MainEditTest, CopyTrainAsksForTheTrackAndInsertedItemsStay) {
+    Document();
+    form->PageControl->ActiveGrid()->SelectRange(0, 3, 10, 3);
+    Select(0, 3, 10, 3);
+    Ui().AnswerInput(QStringLiteral("2"));
+    form->CopyTrainExecute();
+    ASSERT_EQ(Track(QStringLiteral("Gleis 2"))->Trains.size(), 1u);
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains.size(), 3u);
+    EXPECT_EQ(form->PageControl->Caption(form->PageControl->ActivePageIndex()), QStringLiteral("Gleis 1"));
+
+    Select(9, 2, 9, 2);
+    form->InsertWaggonExecute();
+    form->InsertArrowRightExecute();
+    // The arrow goes before the new car, which stands at column 9.
+    EXPECT_EQ(Numbers(0), QStringList({"11", "", "", "12", "13"}));
+    EXPECT_TRUE(Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons[2]->IsWaggon);
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons[1]->Type, QStringLiteral(">"));
+}
+
 } // namespace
 } // namespace kvxtest
