@@ -22,6 +22,8 @@ public:
     void btResetClick();
     void btAcceptClick();
     void btCancelClick();
+    // Escape works like "Abbrechen".
+    void reject() override;
 
     // In: the page caption; while open: the shortened name; out: the new
     // caption, or the old one after Cancel.
@@ -30,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     std::unique_ptr<Ui::FormTrackRename> ui_;

@@ -198,8 +198,17 @@ TEST_F(MainEditTest, RenamingTheTrackWithoutNumberKeepsItsSecondWord) {
     dialog.show();
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edTrackCaption"))->text(),
               QStringLiteral("Gleisnummer"));
-    dialog.btAcceptClick();
+    // Enter in the edit accepts, as "Übernehmen" does.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.findChild<QLineEdit*>(QStringLiteral("edTrackCaption")), &enter);
     EXPECT_EQ(dialog.TrackCaption, QStringLiteral("Gleis Gleisnummer"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // Escape gives the old caption back.
+    dialog.TrackCaption = QStringLiteral("Gleis 3");
+    dialog.show();
+    dialog.reject();
+    EXPECT_EQ(dialog.TrackCaption, QStringLiteral("Gleis 3"));
 }
 
 // --- item, train and view commands ------------------------------------------------------
