@@ -576,6 +576,29 @@ void StepMarked(TMainForm& form, int direction) {
     grid->EndUpdate();
 }
 
+// A count move: the dialog asks for the count, then one step at a time with
+// the checks of the single move before each. The dialog goes after a
+// completed move (also after Cancel); a move ended by a message keeps it.
+void MoveByCount(TMainForm& form, int direction) {
+    const bool left = direction == TVLMove::Left;
+    if (!FormShiftCount)
+        FormShiftCount = new TFormShiftCount(&form);
+    FormShiftCount->SetDirection(left ? QStringLiteral("nach links") : QStringLiteral("nach rechts"));
+    kvx::ui().ExecDialog(*FormShiftCount);
+    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
+        if (Refused(!HasPages(form) || form.SelLeft < 7)) {
+            TVLMove::Instance()->ShowMoveMessage(3);
+            return;
+        }
+        if (left && Refused(form.SelLeft == 7)) {
+            kvx::ui().Information(kLeftEdge);
+            return;
+        }
+        StepMarked(form, direction);
+    }
+    delete FormShiftCount;
+}
+
 // The marked trains to another track; afterwards the first marked row is
 // selected again, or the row above it when it went.
 void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
@@ -707,47 +730,16 @@ void TMainForm::MirrorWaggonExecute() {
     TVLDataToGrid::Instance()->MirrorWaggon(SelectedRow, SelectedCol, grid, PageControl);
 }
 
-// A count move: the dialog asks for the count, then one step at a time with
-// the checks of the single move before each.
 void TMainForm::MoveObjectsLeftMultipleExecute() {
     if (Refused(!HasPages()))
         return;
-    if (!FormShiftCount)
-        FormShiftCount = new TFormShiftCount(this);
-    FormShiftCount->SetDirection(QStringLiteral("nach links"));
-    kvx::ui().ExecDialog(*FormShiftCount);
-    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
-        if (!HasPages() || SelLeft < 7) {
-            Refused(true);
-            TVLMove::Instance()->ShowMoveMessage(3);
-            return;
-        }
-        if (SelLeft == 7) {
-            Refused(true);
-            kvx::ui().Information(kLeftEdge);
-            return;
-        }
-        StepMarked(*this, TVLMove::Left);
-    }
-    delete FormShiftCount;
+    MoveByCount(*this, TVLMove::Left);
 }
 
 void TMainForm::MoveObjectsRightMultipleExecute() {
     if (Refused(!HasPages()))
         return;
-    if (!FormShiftCount)
-        FormShiftCount = new TFormShiftCount(this);
-    FormShiftCount->SetDirection(QStringLiteral("nach rechts"));
-    kvx::ui().ExecDialog(*FormShiftCount);
-    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
-        if (!HasPages() || SelLeft < 7) {
-            Refused(true);
-            TVLMove::Instance()->ShowMoveMessage(3);
-            return;
-        }
-        StepMarked(*this, TVLMove::Right);
-    }
-    delete FormShiftCount;
+    MoveByCount(*this, TVLMove::Right);
 }
 
 void TMainForm::MoveTrainUpMultipleExecute() {
