@@ -353,5 +353,21 @@ TEST_F(MainEditTest, CopyTrainAsksForTheTrackAndInsertedItemsStay) {
     EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons[1]->Type, QStringLiteral(">"));
 }
 
+TEST_F(MainEditTest, TheBannerPictureBelongsToTheActiveTrack) {
+    Document();
+    const QString picture = sandbox.WriteFile(QStringLiteral("Bilder/Werbung/banner.jpg"), "x");
+    Ui().AnswerPath(picture);
+    form->SetBannerToTrackExecute();
+    ASSERT_EQ(Ui().PathDialogs().size(), 1u);
+    EXPECT_EQ(Ui().PathDialogs()[0].request.folder, sandbox.ProgramFolder() + QStringLiteral("Bilder/"));
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->BannerText, picture);
+    EXPECT_EQ(VLConfigurationData::Instance()->Picturepath,
+              sandbox.ProgramFolder() + QStringLiteral("Bilder/Werbung/"));
+
+    // Cancel keeps both.
+    form->SetBannerToTrackExecute();
+    EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->BannerText, picture);
+}
+
 } // namespace
 } // namespace kvxtest
