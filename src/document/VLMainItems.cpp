@@ -102,7 +102,7 @@ bool TVLMain::CopyMarkedObjects(kvx::PageControl* pageControl, int row, int left
                 continue;
             if (copyOnly)
                 ClipboardTrain->Waggons.push_back(item->Clone());
-            else
+            else if (std::find(taken.begin(), taken.end(), item) == taken.end())
                 taken.push_back(item);
         }
         if (!copyOnly) {
