@@ -699,45 +699,12 @@ void TMainForm::DeleteTrackExecute() {
 // The commands below need the controller, the mover or the renderer; they
 // are completed as those join the program.
 
-void TMainForm::CutMarkedObjectsExecute() {}
-void TMainForm::CopyMarkedObjectsExecute() {}
-void TMainForm::PasteObjectsExecute() {}
-void TMainForm::MirrorObjectsExecute() {}
-void TMainForm::SortTrainsByTimeExecute() {}
-void TMainForm::SortTrainsByNumberExecute() {}
-void TMainForm::MoveObjectsLeftMultipleExecute() {}
-void TMainForm::MoveObjectsRightMultipleExecute() {}
-void TMainForm::MoveTrainUpMultipleExecute() {}
-void TMainForm::MoveTrainDownMultipleExecute() {}
-void TMainForm::MirrorWaggonExecute() {}
-void TMainForm::EditObjectExecute() {}
-void TMainForm::DeleteObjectExecute() {}
 void TMainForm::EditMarkedWaggonsExecute() {}
-void TMainForm::AdjustTrainExecute() {}
-void TMainForm::DeleteTrainExecute() {}
-void TMainForm::CopyTrainExecute() {}
-void TMainForm::MoveTrainExecute() {}
-void TMainForm::CopyTrainDirectlyExecute() {}
-void TMainForm::MoveTrainDirectlyExecute() {}
-void TMainForm::RenameTrackExecute() {}
-void TMainForm::SortTracksExecute() {}
-void TMainForm::InsertTrainExecute() {}
-void TMainForm::InsertWaggonExecute() {}
-void TMainForm::InsertArrowLeftExecute() {}
-void TMainForm::InsertArrowRightExecute() {}
-void TMainForm::SetBannerToTrackExecute() {}
 void TMainForm::CopyCellTextExecute() {}
 void TMainForm::CutCellTextExecute() {}
 void TMainForm::PasteCellTextExecute() {}
-void TMainForm::ShowTrainInformationAlwaysExecute() {}
-void TMainForm::ShowStationsAlwaysExecute() {}
-void TMainForm::ZoomInExecute() {}
-void TMainForm::ZoomOutExecute() {}
 void TMainForm::ZoomExecute() {}
 void TMainForm::EditTrainTypesExecute() {}
-void TMainForm::InsertBlankLineExecute() {}
-void TMainForm::MarkRightEndExecute() {}
-void TMainForm::MarkLeftEndExecute() {}
 void TMainForm::EditCellImageExecute() {}
 void TMainForm::ActionSortPictoListExecute() {}
 void TMainForm::MehrereWagenzielebearbeiten1Click() {}
