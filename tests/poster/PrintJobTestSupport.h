@@ -174,7 +174,7 @@ protected:
         return track->Trains.back().get();
     }
 
-    // A showcase of the sample table "Standard 1050x960" (6 trains per page)
+    // A showcase of the sample table "Standard 1050x960" (22 trains per page)
     // on a track, registered in the showcase list.
     VLClassVitrineData* AddVitrine(const QString& name, const QString& track, int printHeight = 960,
                                    const QString& language = QStringLiteral("DE")) {

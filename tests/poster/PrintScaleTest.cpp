@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/IniFile.h"
 #include "platform/report/PdfProbe.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintInterfaceForm.h"
@@ -133,4 +134,28 @@ TEST_F(PrintScale, AShowcaseOfATrackWithoutTrainsGivesItsPosterUnscaled) {
     const QRect ink = pdfprobe::InkBox(page);
     ASSERT_FALSE(ink.isNull());
     EXPECT_GT(ink.width(), page.width() / 2);
+}
+
+// The train table of the library gives every offered showcase as many trains
+// per page as its poster holds train rows at 100 %: one more would not fit.
+TEST_F(PrintScale, TheLibraryTrainTableMatchesTheTrainRowsOfThePoster) {
+    kvx::IniFile types(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
+    const QStringList offered = types.ReadSectionValues(QStringLiteral("ACTIVE_VITRINES"));
+    ASSERT_FALSE(offered.isEmpty());
+    VLClassVitrineData showcase(QStringLiteral("Probe"));
+    for (const QString& line : offered) {
+        const QString type = line.section(u'=', 1);
+        SCOPED_TRACE(type.toStdString());
+        const int height = showcase.CalculateHeight(types.ReadInteger(type, QStringLiteral("heigh"), 0),
+                                                    types.ReadInteger(type, QStringLiteral("width"), 0));
+        const int perPage = showcase.getMaxTrainCountFromHeightAndWidth1065(height);
+        ASSERT_GT(perPage, 0);
+        EXPECT_LE(HeightForRows(perPage), height);
+        EXPECT_GT(HeightForRows(perPage + 1), height);
+        // A track with more trains than that prints its pages unscaled.
+        TVLPrintOptions options = FreshCase(perPage + 3, height, 1065, perPage);
+        options.LargeHeader = options.ShowLegend = true;
+        TPrintInterfaceForm job(&pages);
+        EXPECT_NEAR(Compute(job, options), 100, 1e-9);
+    }
 }

@@ -195,7 +195,8 @@ TEST_F(EditorTest, NewShowcaseGetsItsNameTypeAndPlace) {
     EXPECT_EQ(editor->CurrentVitrine, v);
     EXPECT_EQ(Child<QLabel>(*editor, "SectionStart")->text(), QStringLiteral("D"));
     EXPECT_EQ(Child<QLabel>(*editor, "SectionEnd")->text(), QStringLiteral("E"));
-    EXPECT_EQ(Text(*editor, "labelPrintMaxTrainCount"), QStringLiteral("9"));
+    // 1318 mm of poster at the width 1065 hold 37 train rows.
+    EXPECT_EQ(Text(*editor, "labelPrintMaxTrainCount"), QStringLiteral("37"));
     EXPECT_TRUE(Child<QAbstractButton>(*editor, "buttonDeleteVitrine")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>(*editor, "checkBoxPaperDimensionsActive")->isChecked());
     // The list is sorted by name.
@@ -329,13 +330,13 @@ TEST_F(EditorTest, TrainsPerPageAreCappedAndDroppedForTheSingleShowcase) {
     Choose(*editor, "comboBoxVitrineType", QStringLiteral("Doppelvitrine"));
     EXPECT_FALSE(perPage->isHidden());
     EXPECT_EQ(v->VitrineStyle, 2);
-    EXPECT_EQ(v->MaxTrainCountPerPage, 9); // the field showed the table value
+    EXPECT_EQ(v->MaxTrainCountPerPage, 37); // the field showed the table value
     Ui().Clear();
-    Enter(*editor, "labelMaxTrainCountPerPage", QStringLiteral("30"));
+    Enter(*editor, "labelMaxTrainCountPerPage", QStringLiteral("40"));
     EXPECT_EQ(Ui().BoxLog(),
-              QStringList{"Error/Ok: Die max. Anzahl an Zügen pro Blatt darf nicht größer als 9 sein!"});
-    EXPECT_EQ(perPage->text(), QStringLiteral("9"));
-    EXPECT_EQ(v->MaxTrainCountPerPage, 9);
+              QStringList{"Error/Ok: Die max. Anzahl an Zügen pro Blatt darf nicht größer als 37 sein!"});
+    EXPECT_EQ(perPage->text(), QStringLiteral("37"));
+    EXPECT_EQ(v->MaxTrainCountPerPage, 37);
     Enter(*editor, "labelMaxTrainCountPerPage", QStringLiteral("4"));
     EXPECT_EQ(v->MaxTrainCountPerPage, 4);
 
