@@ -3,6 +3,9 @@
 // leave the open document as it was.
 
 #include <QFileInfo>
+#include <QImage>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -138,6 +141,24 @@ TEST_F(MainDocumentGridTest, ARefusedOrFailedSaveAtCloseKeepsTheWindowOpen) {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->size(), 2u);
         form.reset();
+    }
+}
+
+TEST_F(MainDocumentGridTest, TheWindowShowsMenusToolBarTabsGridsAndStatusBar) {
+    Start();
+    ImportSample();
+    EXPECT_TRUE(form->MainMenu1->isVisible());
+    EXPECT_TRUE(form->ToolBar2->isVisible());
+    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_TRUE(form->PageControl->GridView(0)->isVisible());
+    form->PageControl->GridView(0)->setFocus();
+    const QImage shot = form->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // Set KVX_SHOTS to a folder to keep the picture for a look.
+    const QString folder = qEnvironmentVariable("KVX_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shot.save(folder + QStringLiteral("/main-window-sample-station.png")));
     }
 }
 

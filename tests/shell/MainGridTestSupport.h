@@ -9,6 +9,8 @@
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
+#include "platform/FontMap.h"
+#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/FormZoom.h"
@@ -38,7 +40,7 @@ protected:
         ShellTest::TearDown();
     }
 
-    static QString Staged(const QString& name) { return QStringLiteral(KORVANEX_PROGRAM_DIR "/") + name; }
+    static QString Staged(const char* name) { return QStringLiteral(KORVANEX_PROGRAM_DIR "/") + QString::fromLatin1(name); }
     static QString SampleFile() {
         return QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv");
     }
@@ -46,11 +48,19 @@ protected:
     // The window after a good start, shown.
     void Start() {
         WriteProgramFolder();
-        WriteIni(SettingsText(QStringLiteral("[SYMBOLS_TRAINTYPES]\nICE=10\nIC=20\nEC=30\nRE=70\nRB=80\n")));
+        // The sample program's settings (colours, categories, symbols), with
+        // its folders moved into the sandbox.
+        QString settings = kvx::TextCodec::DecodeWindows1252(kvx::TextFile::ReadBytes(Staged("Lumetra.ini")));
+        settings.replace(QStringLiteral(KORVANEX_PROGRAM_DIR "/"), sandbox.ProgramFolder());
+        WriteIni(settings);
+        for (const char* folder : {"Transferdaten", "PDF", "Druck"})
+            Folder(QString::fromLatin1(folder));
+        kvx::FontMap::Instance().AddFontFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/fonts"));
+        kvx::FontMap::Instance().RegisterApplicationFonts();
         for (const QString& stem : TVLDataToGrid::ClassBarNames()) {
             const QString name = QStringLiteral("Graphics/") + stem + QStringLiteral("_100x50px.bmp");
             QDir().mkpath(sandbox.ProgramFolder() + QStringLiteral("Graphics"));
-            kvx::TextFile::WriteBytes(sandbox.ProgramFolder() + name, kvx::TextFile::ReadBytes(Staged(name)));
+            kvx::TextFile::WriteBytes(sandbox.ProgramFolder() + name, kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/") + name));
         }
         // The sample station's own list: the import names its station by it.
         kvx::TextFile::WriteBytes(
