@@ -1,8 +1,15 @@
 #include "shell/ShellDocument.h"
 
+#include <QPointer>
+
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
+#include "platform/Ui.h"
+#include "poster/FormPrintVitrines.h"
+#include "shell/MainForm.h"
+#include "showcases/FormEditVitrineData.h"
+#include "showcases/FormOrderingProcessVitrines.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
@@ -12,9 +19,8 @@ namespace {
 
 // The document of the renderer: its track list and order header, imported
 // from raw data, read and written as transfer files and shown as pages by
-// the renderer and the controller. What the program cannot do yet - the
-// showcase editor, the print dialogs - ends here as if it had failed
-// quietly, and the open document stays as it is.
+// the renderer and the controller, with the showcase editor and the print
+// and order dialogs on it.
 class TModelShellDocument : public TShellDocument {
 public:
     int TrackCount() const override {
@@ -86,14 +92,47 @@ public:
     }
     QString MakeValidFileName(const QString& name) override { return TVLMain::MakeValidFileName(name); }
     bool CleanupTemDir() override { return TVLMain::Instance()->CleanupTemDir(); }
-    // Pending: the showcase editor, the print dialogs, the order wizard.
-    void ShowShowcaseEditor(QWidget*, bool, bool, bool) override {}
-    void FreeShowcaseEditor() override {}
-    bool ShowPrintDialogForTrack(QWidget*, const QString&) override { return false; }
-    void ShowPrintDialogForStation(QWidget*) override {}
-    void ShowOrderWizard(QWidget*) override {}
+    // The editor is made anew for each opening and kept until the next one:
+    // the main window frees it before its next use.
+    void ShowShowcaseEditor(QWidget* owner, bool normalStart, bool offerNewShowcase, bool) override {
+        FreeShowcaseEditor();
+        auto* mainForm = qobject_cast<TMainForm*>(owner);
+        const bool noMessage = TVLMain::Instance()->no_message;
+        editor_ = new TFormEditVitrineData(owner, mainForm ? mainForm->PageControl : nullptr, noMessage,
+                                           normalStart || offerNewShowcase);
+        kvx::ui().ExecDialog(*editor_);
+    }
+    void FreeShowcaseEditor() override { delete editor_.data(); }
+    bool ShowPrintDialogForTrack(QWidget* owner, const QString& pageCaption) override {
+        const TVLTrack* track = TVLMain::Instance()->FindTrack(pageCaption);
+        if (!track)
+            return false;
+        TFormPrintVitrines dialog(PagesOf(owner), owner);
+        QString number = track->No;
+        dialog.FillForTrack(number.remove(QStringLiteral("Gleis ")));
+        kvx::ui().ExecDialog(dialog);
+        return true;
+    }
+    void ShowPrintDialogForStation(QWidget* owner) override {
+        TFormPrintVitrines dialog(PagesOf(owner), owner);
+        dialog.FillForStation();
+        kvx::ui().ExecDialog(dialog);
+    }
+    void ShowOrderWizard(QWidget* owner) override {
+        TFormOrderingProcessVitrines wizard(PagesOf(owner), owner);
+        kvx::ui().ExecDialog(wizard);
+    }
 
 private:
+    // The track pages of the main window that owns a dialog.
+    static kvx::PageControl* PagesOf(QWidget* owner) {
+        if (auto* main = qobject_cast<TMainForm*>(owner))
+            return main->PageControl;
+        return MainForm ? MainForm->PageControl : nullptr;
+    }
+
+    QPointer<TFormEditVitrineData> editor_;
+
     static const TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
 
     // The document replaced by the last import, kept until its pages go.
