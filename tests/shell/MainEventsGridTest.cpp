@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolBar>
 
 #include "MainGridTestSupport.h"
 
@@ -209,6 +210,19 @@ TEST_F(MainEventsGridTest, OnlyTheTargetColumnAndTheSectionLineAreEditedInPlace)
     }
     EXPECT_TRUE(form->GridCanDeleteRow(3));
     EXPECT_FALSE(form->GridCanDeleteRow(2));
+}
+
+TEST_F(MainEventsGridTest, TallRowsGetTheLargeToolBarPictures) {
+    TVLMain* controller = TVLMain::Instance();
+    EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
+    ASSERT_TRUE(controller->ChangeRowHeight(100 - TVLDataToGrid::Instance()->RowHeight, form->PageControl,
+                                            form->StatusBar1, 0, 0));
+    EXPECT_EQ(form->ToolBar2->iconSize(), QSize(32, 32));
+    ASSERT_TRUE(controller->ChangeRowHeight(-1, form->PageControl, form->StatusBar1, 0, 0));
+    EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
+    // The redrawn grid is still bound to the window.
+    Click(9, 2);
+    EXPECT_EQ(form->PanelText(4), QStringLiteral("10/1"));
 }
 
 TEST_F(MainEventsGridTest, TheTabMenuOffersDeleteOnlyForAnEmptyTrack) {
