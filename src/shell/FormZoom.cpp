@@ -85,7 +85,8 @@ TFormZoom::TFormZoom(QWidget* owner) : QDockWidget(owner) {
 
 void TFormZoom::PlaceBeside(const QWidget* mainWindow) {
     const QWidget* bottomPanel = findChild<QWidget*>(QStringLiteral("paBottom"));
-    resize(tbZoomFactor->sizeHint().width() + 300, (bottomPanel ? bottomPanel->sizeHint().height() : 0) + 150);
+    resize(tbZoomFactor->sizeHint().width() + 300,
+           (bottomPanel ? bottomPanel->sizeHint().height() : 0) + 150);
     if (mainWindow) {
         const QRect frame = mainWindow->frameGeometry();
         move(frame.left() + frame.width() - frameGeometry().width() - 27, frame.top() + 81);

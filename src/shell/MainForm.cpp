@@ -833,7 +833,8 @@ void TMainForm::ChangeGridSelection(int direction, bool extend) {
 
 void TMainForm::MoveMarked(int direction, int count) {
     try {
-        TVLTrack* track = TVLMain::Instance()->FindTrack(PageControl->Caption(PageControl->ActivePageIndex()));
+        TVLTrack* track =
+            TVLMain::Instance()->FindTrack(PageControl->Caption(PageControl->ActivePageIndex()));
         kvx::StringGrid* grid = track ? track->Grid : nullptr;
         if (!grid)
             return;

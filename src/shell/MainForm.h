@@ -213,7 +213,8 @@ public:
     void PageControlChange();
     // A mouse press on a track grid; the renderer connects every grid view's
     // mousePressed here. Presses on anything but a grid view are ignored.
-    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                     const QPoint& pos);
 
     // --- Track grid events and selection -----------------------------------------
     // The sender of each is the grid's view; events of anything else are

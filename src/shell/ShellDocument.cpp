@@ -82,7 +82,9 @@ public:
         return TVLDataToGrid::Instance()->BuildPages(&pages, mode);
     }
     void SortTracks(kvx::PageControl& pages) override { TVLMain::Instance()->SortTracks(&pages); }
-    void DeleteEmptyTracks(kvx::PageControl& pages) override { TVLMain::Instance()->DeleteEmptyTracks(&pages); }
+    void DeleteEmptyTracks(kvx::PageControl& pages) override {
+        TVLMain::Instance()->DeleteEmptyTracks(&pages);
+    }
     QString CountTrains() override {
         TVLMain* controller = TVLMain::Instance();
         const kvx::PageControl* pages = controller->TrackPageControl();

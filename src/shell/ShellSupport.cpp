@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-
 namespace kvxshell {
 
 QString VersionText(int major, int minor, int release, int build) {

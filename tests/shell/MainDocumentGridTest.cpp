@@ -4,10 +4,10 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "MainGridTestSupport.h"
 
@@ -26,8 +26,8 @@ TEST_F(MainDocumentGridTest, ImportShowsTheTrackPagesAndTheStatusBar) {
     EXPECT_EQ(track->Grid, form->PageControl->Grid(0));
     EXPECT_EQ(form->PanelText(0), QStringLiteral("Lumetra_Rohdaten.csv"));
     EXPECT_EQ(form->PanelText(1), QStringLiteral("Bahnhof: LUM"));
-    EXPECT_TRUE(form->PanelText(2).startsWith(
-        QStringLiteral("Anzahl der Züge: %1;").arg(track->Trains.size())))
+    EXPECT_TRUE(
+        form->PanelText(2).startsWith(QStringLiteral("Anzahl der Züge: %1;").arg(track->Trains.size())))
         << form->PanelText(2).toStdString();
     EXPECT_TRUE(form->PanelText(3).startsWith(QStringLiteral("Letzte Änderung:   ")));
     EXPECT_TRUE(form->menuItemEdit->menuAction()->isEnabled());
@@ -97,7 +97,8 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
         EXPECT_EQ(form->PanelText(0), status);
         EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>({&showcase}));
-        EXPECT_EQ(Ui().Boxes().size(), std::size_t(1 + c.boxes.size())) << Ui().BoxLog().join(u'\n').toStdString();
+        EXPECT_EQ(Ui().Boxes().size(), std::size_t(1 + c.boxes.size()))
+            << Ui().BoxLog().join(u'\n').toStdString();
         // A good import then replaces the document and its showcases.
         ImportSample();
         EXPECT_TRUE(VitrineList.isEmpty());

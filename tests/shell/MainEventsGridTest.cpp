@@ -39,7 +39,8 @@ protected:
     void Mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QMouseEvent event(type, pos, view->viewport()->mapToGlobal(pos), button,
-                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button,
+                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                          : button,
                           modifiers);
         QCoreApplication::sendEvent(view->viewport(), &event);
     }
@@ -104,8 +105,9 @@ TEST_F(MainEventsGridTest, AClickEnablesTheContextMenuByTheColumn) {
 
     Click(6, 2);
     const QStringList objectColumn = EnabledPopupItems();
-    for (const char* name : {"PopUpMirrorObjects", "PopUpMoveObjectsLeft", "PopUpDeleteObject", "PopUpInsertWaggon",
-                             "PopUpCutMarkedObjects", "PopUpDeleteTrain", "PopUpInsertImage", "PopUpMarkEnd"})
+    for (const char* name :
+         {"PopUpMirrorObjects", "PopUpMoveObjectsLeft", "PopUpDeleteObject", "PopUpInsertWaggon",
+          "PopUpCutMarkedObjects", "PopUpDeleteTrain", "PopUpInsertImage", "PopUpMarkEnd"})
         EXPECT_TRUE(objectColumn.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(objectColumn.contains(QStringLiteral("PopUpMarkedWaggons")));
 
@@ -202,9 +204,9 @@ TEST_F(MainEventsGridTest, OnlyTheTargetColumnAndTheSectionLineAreEditedInPlace)
         int col, row;
         bool editable;
     };
-    for (const Case& c : {Case{0, 2, true}, Case{0, 5, true}, Case{6, 1, true}, Case{20, 1, true},
-                          Case{0, 1, false}, Case{5, 1, false}, Case{1, 2, false}, Case{9, 3, false},
-                          Case{7, 0, false}}) {
+    for (const Case& c :
+         {Case{0, 2, true}, Case{0, 5, true}, Case{6, 1, true}, Case{20, 1, true}, Case{0, 1, false},
+          Case{5, 1, false}, Case{1, 2, false}, Case{9, 3, false}, Case{7, 0, false}}) {
         EXPECT_EQ(view->EditCell(c.col, c.row), c.editable) << c.col << "/" << c.row;
         view->CancelEdit();
     }
@@ -269,18 +271,22 @@ TEST_F(MainEventsGridTest, TheZoomWindowFollowsTheSelectionAndOnRequestTheMouse)
 
 TEST_F(MainEventsGridTest, TheZoomScalesEveryFontSizeByTheBarsFactor) {
     TFormZoom zoom(form.get());
-    QStringList lines = {QStringLiteral("<font face=\"Arial\" size=\"7pt\">a</font><font size=\"8pt\">b</font>"),
-                         QStringLiteral("<font size=\"10pt\">c</font>"), QStringLiteral("<font size=\"15pt\">")};
+    QStringList lines = {
+        QStringLiteral("<font face=\"Arial\" size=\"7pt\">a</font><font size=\"8pt\">b</font>"),
+        QStringLiteral("<font size=\"10pt\">c</font>"), QStringLiteral("<font size=\"15pt\">")};
     zoom.ScaleHtmlSizes(lines);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("<font face=\"Arial\" size=\"17pt\">a</font><font size=\"20pt\">b</font>"),
-                                  QStringLiteral("<font size=\"25pt\">c</font>"), QStringLiteral("<font size=\"37pt\">")}));
+    EXPECT_EQ(lines,
+              QStringList(
+                  {QStringLiteral("<font face=\"Arial\" size=\"17pt\">a</font><font size=\"20pt\">b</font>"),
+                   QStringLiteral("<font size=\"25pt\">c</font>"), QStringLiteral("<font size=\"37pt\">")}));
 
     // A size that is no number ends the scaling: the lines before stay scaled.
     lines = {QStringLiteral("size=\"10pt\""), QStringLiteral("size=\"x pt\" size=\"10pt\""),
              QStringLiteral("size=\"10pt\"")};
     zoom.ScaleHtmlSizes(lines);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("size=\"25pt\""), QStringLiteral("size=\"x pt\" size=\"10pt\""),
-                                  QStringLiteral("size=\"10pt\"")}));
+    EXPECT_EQ(lines,
+              QStringList({QStringLiteral("size=\"25pt\""), QStringLiteral("size=\"x pt\" size=\"10pt\""),
+                           QStringLiteral("size=\"10pt\"")}));
 
     const double factors[] = {3.5, 3.0, 2.5, 2.0, 1.5};
     for (int position = 1; position <= 5; ++position) {
@@ -292,9 +298,11 @@ TEST_F(MainEventsGridTest, TheZoomScalesEveryFontSizeByTheBarsFactor) {
 TEST_F(ShellTest, ChoosingTheOrderPageOpensTheShowcaseEditorAndGoesBack) {
     FakeDocument& document = StartWithDocument();
     Import(document, {QStringLiteral("Gleis 1"), QStringLiteral("Gleis 2")});
-    form->PageControl->SetActivePageIndex(form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe")));
+    form->PageControl->SetActivePageIndex(
+        form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe")));
     form->PageControlChange();
-    EXPECT_TRUE(document.calls.contains(QStringLiteral("editor 1 0 0"))) << document.calls.join(", ").toStdString();
+    EXPECT_TRUE(document.calls.contains(QStringLiteral("editor 1 0 0")))
+        << document.calls.join(", ").toStdString();
     EXPECT_EQ(form->PageControl->ActivePageIndex(), 0);
     EXPECT_EQ(form->PanelText(2), QStringLiteral("Anzahl der Züge: 3"));
 }

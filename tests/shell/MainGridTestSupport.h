@@ -6,10 +6,10 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "platform/FontMap.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
-#include "platform/FontMap.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
@@ -40,7 +40,9 @@ protected:
         ShellTest::TearDown();
     }
 
-    static QString Staged(const char* name) { return QStringLiteral(KORVANEX_PROGRAM_DIR "/") + QString::fromLatin1(name); }
+    static QString Staged(const char* name) {
+        return QStringLiteral(KORVANEX_PROGRAM_DIR "/") + QString::fromLatin1(name);
+    }
     static QString SampleFile() {
         return QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv");
     }
@@ -60,7 +62,9 @@ protected:
         for (const QString& stem : TVLDataToGrid::ClassBarNames()) {
             const QString name = QStringLiteral("Graphics/") + stem + QStringLiteral("_100x50px.bmp");
             QDir().mkpath(sandbox.ProgramFolder() + QStringLiteral("Graphics"));
-            kvx::TextFile::WriteBytes(sandbox.ProgramFolder() + name, kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/") + name));
+            kvx::TextFile::WriteBytes(
+                sandbox.ProgramFolder() + name,
+                kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/") + name));
         }
         // The sample station's own list: the import names its station by it.
         kvx::TextFile::WriteBytes(
@@ -125,7 +129,8 @@ protected:
                 QString items;
                 for (const auto& item : train->Waggons)
                     items += item->Type + u',';
-                block << train->Time + u' ' + train->Type + u' ' + train->No + u' ' + train->Dest + u' ' + items;
+                block << train->Time + u' ' + train->Type + u' ' + train->No + u' ' + train->Dest + u' ' +
+                             items;
             }
         }
         for (const auto& [name, block] : tracks)
