@@ -25,8 +25,10 @@ constexpr double kFactors[5] = {3.5, 3.0, 2.5, 2.0, 1.5};
 TFormZoom::TFormZoom(QWidget* owner) : QDockWidget(owner) {
     setObjectName(QStringLiteral("FormZoom"));
     setWindowTitle(QStringLiteral("Zoom"));
-    setFloating(true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Floating, it is a tool window that stays above the main window; it
+    // can be docked at the main window's edges.
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
 
     auto* client = new QWidget(this);
     auto* outer = new QVBoxLayout(client);
@@ -43,9 +45,11 @@ TFormZoom::TFormZoom(QWidget* owner) : QDockWidget(owner) {
     grid->SetFixedCols(0);
     grid->SetDefaultColWidth(250);
     grid->SetDefaultRowHeight(125);
+    grid->SetRowHeight(0, 125);
     advSgZoom->SetStretchLastColumn(true);
     advSgZoom->SetShowSelection(false);
     top->addWidget(advSgZoom, 1);
+    advSgZoom->viewport()->installEventFilter(this);
 
     tbZoomFactor = new QSlider(Qt::Vertical, client);
     tbZoomFactor->setObjectName(QStringLiteral("tbZoomFactor"));
@@ -173,11 +177,17 @@ void TFormZoom::cbShowOnlySelectedCellClick() {
 }
 
 void TFormZoom::FormResize() {
-    if (advSgZoom)
-        advSgZoom->Grid()->SetDefaultRowHeight(std::max(1, advSgZoom->viewport()->height()));
+    if (!advSgZoom)
+        return;
+    // The one cell fills the window.
+    const int height = std::max(1, advSgZoom->viewport()->height());
+    advSgZoom->Grid()->SetDefaultRowHeight(height);
+    advSgZoom->Grid()->SetRowHeight(0, height);
 }
 
-void TFormZoom::resizeEvent(QResizeEvent* event) {
-    QDockWidget::resizeEvent(event);
-    FormResize();
+bool TFormZoom::eventFilter(QObject* watched, QEvent* event) {
+    // The zoom grid is laid out after the window: its own size counts.
+    if (advSgZoom && watched == advSgZoom->viewport() && event->type() == QEvent::Resize)
+        FormResize();
+    return QDockWidget::eventFilter(watched, event);
 }

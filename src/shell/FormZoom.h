@@ -52,7 +52,7 @@ public:
     QCheckBox* cbShowOnlySelectedCell = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowFactor();

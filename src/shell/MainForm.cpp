@@ -1053,6 +1053,8 @@ void TMainForm::ZoomExecute() {
     try {
         if (!FormZoom) {
             FormZoom = new TFormZoom(this);
+            addDockWidget(Qt::RightDockWidgetArea, FormZoom);
+            FormZoom->setFloating(true);
             FormZoom->PlaceBeside(this);
         }
         FormZoom->setVisible(!FormZoom->isVisible());

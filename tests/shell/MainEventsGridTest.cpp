@@ -254,6 +254,9 @@ TEST_F(MainEventsGridTest, TheZoomWindowFollowsTheSelectionAndOnRequestTheMouse)
               form->PageControl->Grid(0)->Cell(9, 2).count(QStringLiteral("pt\"")));
     EXPECT_EQ(zoom->Style(0, 0).background, form->PageControl->Grid(0)->Style(9, 2).background);
 
+    if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty())
+        FormZoom->grab().save(folder + QStringLiteral("/zoom-window.png"));
+
     // With "Zelle fixieren." ticked the mouse changes nothing.
     MoveTo(At(7, 3));
     EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 10/1"));
