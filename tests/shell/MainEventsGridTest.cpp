@@ -166,6 +166,9 @@ TEST_F(MainEventsGridTest, ShiftWithTheRightArrowStepsOverLongCells) {
         EXPECT_EQ(form->SelTop, c.row);
         EXPECT_EQ(form->SelBottom, c.row);
         EXPECT_EQ(form->AnchorCol, 7);
+        // The grid shows the range while Shift is held.
+        EXPECT_TRUE(view->Grid()->IsSelected(7, c.row));
+        EXPECT_TRUE(view->Grid()->IsSelected(c.right, c.row));
         // Without Shift the selection is the cursor cell alone; left steps
         // back over the long cell before it.
         Key(view, Qt::Key_Left);
