@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLMover.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
@@ -778,8 +780,15 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
             menu->menuAction()->setEnabled(oneRow);
     }
     if (oneRow) {
-        // Which end counts is checked here once the train alignment of the
-        // edit operations is part of the program.
+        const bool leftEnd = TVLMain::Instance()->GetTrainAlignment(SelTop) == -1;
+        for (const char* name : {"MenuMarkLeftEnd", "PopUpMarkLeftEnd"}) {
+            for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
+                item->setChecked(leftEnd);
+        }
+        for (const char* name : {"MenuMarkRightEnd", "PopUpMarkRightEnd"}) {
+            for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
+                item->setChecked(!leftEnd);
+        }
         TVLMain::Instance()->ShowTrainInfo(SelTop, StatusBar1, PageControl);
     }
     Q_UNUSED(grid);
@@ -848,10 +857,14 @@ void TMainForm::MoveMarked(int direction, int count) {
                 QStringLiteral("Nur direkt untereinander stehende Züge können zusammen verschoben werden !"));
             return;
         }
-        // The marked items move through the mover once it is part of the
-        // program; until then nothing moves.
-        Q_UNUSED(direction);
-        Q_UNUSED(count);
+        grid->BeginUpdate();
+        const auto resume = qScopeGuard([grid] { grid->EndUpdate(); });
+        TVLMove::Instance()->MoveMarkedObjects(grid, SelLeft, SelRight, SelTop, SelBottom, direction, count,
+                                               track);
+        SelectionChanged = false;
+        grid->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
+        if (kvx::StringGridView* view = ActiveView(); view && view->Grid() == grid)
+            view->ScrollToCell(SelLeft, SelTop);
     } catch (const std::exception& e) {
         kvx::Application::ShowException(e);
     }
@@ -1062,17 +1075,10 @@ void TMainForm::ZoomExecute() {
     }
 }
 
-void TMainForm::ShowMoveMessage(int kind) {
-    // Stands in for the mover's message until the mover is in; kind 3 is
-    // the one the move commands use.
-    if (kind == 3)
-        kvx::ui().Information(QStringLiteral("Fehlerhafte Markierung !"));
-}
-
 void TMainForm::MoveObjectsLeftExecute() {
     if (!HasPages() || SelLeft < 7) {
         kvx::ui().SetBusyCursor(false);
-        ShowMoveMessage(3);
+        TVLMove::Instance()->ShowMoveMessage(3);
         return;
     }
     if (SelLeft == 7) {
@@ -1084,20 +1090,20 @@ void TMainForm::MoveObjectsLeftExecute() {
         MoveObjectsLeftMultipleExecute();
         return;
     }
-    // One step to the left: through the mover, once it is in.
+    MoveMarked(TVLMove::Left, 1);
 }
 
 void TMainForm::MoveObjectsRightExecute() {
     if (!HasPages() || SelLeft < 7) {
         kvx::ui().SetBusyCursor(false);
-        ShowMoveMessage(3);
+        TVLMove::Instance()->ShowMoveMessage(3);
         return;
     }
     if (TMenuItem::Invoking() && TMenuItem::Invoking()->parent() != ToolBar2) {
         MoveObjectsRightMultipleExecute();
         return;
     }
-    // One step to the right: through the mover, once it is in.
+    MoveMarked(TVLMove::Right, 1);
 }
 
 void TMainForm::DeleteTrackExecute() {
@@ -1132,44 +1138,11 @@ void TMainForm::DeleteTrackExecute() {
 // The commands below need the controller, the mover or the renderer; they
 // are completed as those join the program.
 
-void TMainForm::CutMarkedObjectsExecute() {}
-void TMainForm::CopyMarkedObjectsExecute() {}
-void TMainForm::PasteObjectsExecute() {}
-void TMainForm::MirrorObjectsExecute() {}
-void TMainForm::SortTrainsByTimeExecute() {}
-void TMainForm::SortTrainsByNumberExecute() {}
-void TMainForm::MoveObjectsLeftMultipleExecute() {}
-void TMainForm::MoveObjectsRightMultipleExecute() {}
-void TMainForm::MoveTrainUpMultipleExecute() {}
-void TMainForm::MoveTrainDownMultipleExecute() {}
-void TMainForm::MirrorWaggonExecute() {}
-void TMainForm::EditObjectExecute() {}
-void TMainForm::DeleteObjectExecute() {}
 void TMainForm::EditMarkedWaggonsExecute() {}
-void TMainForm::AdjustTrainExecute() {}
-void TMainForm::DeleteTrainExecute() {}
-void TMainForm::CopyTrainExecute() {}
-void TMainForm::MoveTrainExecute() {}
-void TMainForm::CopyTrainDirectlyExecute() {}
-void TMainForm::MoveTrainDirectlyExecute() {}
-void TMainForm::RenameTrackExecute() {}
-void TMainForm::SortTracksExecute() {}
-void TMainForm::InsertTrainExecute() {}
-void TMainForm::InsertWaggonExecute() {}
-void TMainForm::InsertArrowLeftExecute() {}
-void TMainForm::InsertArrowRightExecute() {}
-void TMainForm::SetBannerToTrackExecute() {}
 void TMainForm::CopyCellTextExecute() {}
 void TMainForm::CutCellTextExecute() {}
 void TMainForm::PasteCellTextExecute() {}
-void TMainForm::ShowTrainInformationAlwaysExecute() {}
-void TMainForm::ShowStationsAlwaysExecute() {}
-void TMainForm::ZoomInExecute() {}
-void TMainForm::ZoomOutExecute() {}
 void TMainForm::EditTrainTypesExecute() {}
-void TMainForm::InsertBlankLineExecute() {}
-void TMainForm::MarkRightEndExecute() {}
-void TMainForm::MarkLeftEndExecute() {}
 void TMainForm::EditCellImageExecute() {}
 void TMainForm::ActionSortPictoListExecute() {}
 void TMainForm::MehrereWagenzielebearbeiten1Click() {}

@@ -266,7 +266,6 @@ private:
     kvx::StringGridView* ActiveView() const;
     // Shows the cell (row and column) in status panel 4.
     void ShowCellPosition(int col, int row);
-    void ShowMoveMessage(int kind);
     void SaveQuestion();
     // After the pages of a new document are built: status bar, menus, the
     // validity period.
