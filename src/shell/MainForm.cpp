@@ -639,6 +639,10 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         const QPoint cell = view->CellAt(pos);
         SelLeft = CursorCol = cell.x();
         SelTop = CursorRow = cell.y();
+        // A new selection is the pressed cell until the release extends it,
+        // so the cell's menu items see one row, not the end of the last one.
+        SelRight = cell.x();
+        SelBottom = cell.y();
         ClickCell(view->Grid(), cell.y(), cell.x());
     } catch (...) {
     }

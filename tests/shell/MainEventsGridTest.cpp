@@ -100,8 +100,10 @@ TEST_F(MainEventsGridTest, SelectingACellShowsItAndRemembersTrainCells) {
 }
 
 TEST_F(MainEventsGridTest, AClickEnablesTheContextMenuByTheColumn) {
+    // Column 4 offers no item of its own; the train's alignment sub-menu
+    // goes with the one row.
     Click(4, 2);
-    EXPECT_EQ(EnabledPopupItems(), QStringList());
+    EXPECT_EQ(EnabledPopupItems(), QStringList({QStringLiteral("PopUpMarkEnd")}));
 
     Click(6, 2);
     const QStringList objectColumn = EnabledPopupItems();
@@ -215,6 +217,53 @@ TEST_F(MainEventsGridTest, OnlyTheTargetColumnAndTheSectionLineAreEditedInPlace)
     }
     EXPECT_TRUE(form->GridCanDeleteRow(3));
     EXPECT_FALSE(form->GridCanDeleteRow(2));
+}
+
+TEST_F(MainEventsGridTest, TheMoveCommandMovesTheMarkedCarThroughTheMover) {
+    // Row 2: q, 1.Kl, 1.Kl, 3.Kl (columns 13 and 14), 4.Kl ...
+    const TVLTrain& train = *track->Trains[0];
+    ASSERT_EQ(train.Waggons[3]->Type, QStringLiteral("3.Kl"));
+    Click(13, 2);
+    form->Action(QStringLiteral("MoveObjectsRight"))->trigger();
+    EXPECT_EQ(train.Waggons[4]->Type, QStringLiteral("3.Kl"));
+    EXPECT_EQ(train.Waggons[3]->Type, QStringLiteral("4.Kl"));
+    EXPECT_EQ(form->SelLeft, 15);
+    EXPECT_FALSE(form->SelectionChanged);
+    EXPECT_TRUE(form->PageControl->Grid(0)->IsSelected(15, 2));
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+}
+
+TEST_F(MainEventsGridTest, AClickShowsWhichEndOfTheTrainCounts) {
+    auto* left = form->PopupMenu1->findChild<QAction*>(QStringLiteral("PopUpMarkLeftEnd"));
+    auto* right = form->menuItemEdit->findChild<QAction*>(QStringLiteral("MenuMarkRightEnd"));
+    ASSERT_TRUE(left && right);
+    TVLMain::Instance()->SetTrainAlignment(3, 1);
+    Click(9, 3);
+    EXPECT_FALSE(left->isChecked());
+    EXPECT_TRUE(right->isChecked());
+    Click(9, 2);
+    EXPECT_TRUE(left->isChecked());
+    EXPECT_FALSE(right->isChecked());
+    // A range of rows has no one end to show.
+    Mouse(QEvent::MouseButtonPress, At(9, 2));
+    Mouse(QEvent::MouseButtonRelease, At(9, 4));
+    Click(9, 2);
+    EXPECT_TRUE(
+        form->PopupMenu1->findChild<QMenu*>(QStringLiteral("PopUpMarkEnd"))->menuAction()->isEnabled());
+}
+
+TEST_F(MainEventsGridTest, RowsPickedOneByOneDoNotMoveTogether) {
+    const QStringList before = Snapshot();
+    Click(13, 2);
+    Mouse(QEvent::MouseButtonPress, At(13, 4), Qt::LeftButton, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, At(13, 4), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(form->SelTop, 2);
+    EXPECT_EQ(form->SelBottom, 4);
+    form->Action(QStringLiteral("MoveObjectsRight"))->trigger();
+    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
+                                 "Information/Ok: Nur direkt untereinander stehende Züge können zusammen "
+                                 "verschoben werden !")}));
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(MainEventsGridTest, TallRowsGetTheLargeToolBarPictures) {
