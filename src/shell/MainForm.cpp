@@ -87,6 +87,17 @@ TMainForm::TMainForm(QWidget* parent)
             panel->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(panel);
     }
+    // The simple text (the train of the clicked row) stands beside the
+    // panels: a message of the bar itself would hide them until cleared.
+    auto* simpleText = new QLabel(StatusBar1);
+    simpleText->setObjectName(QStringLiteral("StatusSimpleText"));
+    StatusBar1->addWidget(simpleText, 1);
+    connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            return;
+        ShowStatusText(text);
+        StatusBar1->clearMessage();
+    });
 
     WebUpdateVOD = new TWebUpdate(this);
     WebUpdateWizardVOD = new TWebUpdateWizard(this);
@@ -465,6 +476,11 @@ QString TMainForm::PanelText(int panel) const {
     return label ? label->text() : QString();
 }
 
+QString TMainForm::SimpleText() const {
+    const auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText"));
+    return label ? label->text() : QString();
+}
+
 void TMainForm::SetPanelText(int panel, const QString& text) {
     if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel)))
         label->setText(text);
@@ -704,7 +720,8 @@ void TMainForm::BindGridEvents(kvx::StringGridView* view) {
 }
 
 void TMainForm::ShowStatusText(const QString& text) {
-    StatusBar1->showMessage(text);
+    if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText")))
+        label->setText(text);
 }
 
 void TMainForm::SetLargeToolBar(bool large) {

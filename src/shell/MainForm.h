@@ -105,6 +105,8 @@ public:
     QAction* Action(const QString& name) const;
     // The six panels of the status bar.
     QString PanelText(int panel) const;
+    // The status bar's simple text, shown beside the panels.
+    QString SimpleText() const;
     void SetPanelText(int panel, const QString& text);
 
     // --- Members ------------------------------------------------------------

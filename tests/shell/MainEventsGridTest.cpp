@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include "MainGridTestSupport.h"
@@ -88,6 +89,9 @@ TEST_F(MainEventsGridTest, PointingShowsTheCellInTheStatusBar) {
 
 TEST_F(MainEventsGridTest, SelectingACellShowsItAndRemembersTrainCells) {
     Click(9, 3);
+    // The train of the row beside the panels, which stay.
+    EXPECT_EQ(form->SimpleText(), QStringLiteral("Uhrzeit: 06.05  Zugnummer: 596"));
+    EXPECT_TRUE(form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel4"))->isVisible());
     EXPECT_EQ(form->PanelText(4), QStringLiteral("10/2"));
     EXPECT_EQ(form->SelectedCol, 9);
     EXPECT_EQ(form->SelectedRow, 3);
