@@ -564,16 +564,7 @@ bool HasPages(const TMainForm& form) {
 // One step of the mover on the active grid with the window's selection,
 // which it then selects again.
 void StepMarked(TMainForm& form, int direction) {
-    kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
-    TVLTrack* track = Controller()->ActiveTrack(form.PageControl);
-    if (!grid || !track)
-        return;
-    grid->BeginUpdate();
-    TVLMove::Instance()->MoveMarkedObjects(grid, form.SelLeft, form.SelRight, form.SelTop, form.SelBottom,
-                                           direction, 1, track);
-    form.SelectionChanged = false;
-    grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelBottom);
-    grid->EndUpdate();
+    form.MoveMarked(direction, 1);
 }
 
 // A count move: the dialog asks for the count, then one step at a time with
