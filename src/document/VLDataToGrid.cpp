@@ -260,6 +260,32 @@ void TVLDataToGrid::FreeTrackList() {
     }
 }
 
+std::unique_ptr<TrackList> TVLDataToGrid::TakeTrackList() {
+    if (!Tracks)
+        return nullptr;
+    for (auto& track : *Tracks) {
+        if (track.get() == TrainStore) {
+            trainStoreKept_ = std::move(track); // leaves the empty place
+            break;
+        }
+    }
+    return std::move(Tracks);
+}
+
+void TVLDataToGrid::PutTrackListBack(std::unique_ptr<TrackList> tracks) {
+    FreeTrackList();
+    if (!tracks)
+        return;
+    const auto place = std::find(tracks->begin(), tracks->end(), nullptr);
+    if (!trainStoreKept_)
+        tracks->erase(std::remove(tracks->begin(), tracks->end(), nullptr), tracks->end());
+    else if (place != tracks->end())
+        *place = std::move(trainStoreKept_);
+    else
+        tracks->push_back(std::move(trainStoreKept_));
+    Tracks = std::move(tracks);
+}
+
 void TVLDataToGrid::LoadClassBarPictures() {
     const QString folder = kvx::Environment::ProgramFolder() + QStringLiteral("Graphics/");
     bool complete = true;

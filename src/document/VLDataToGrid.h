@@ -70,6 +70,13 @@ public:
     // Takes the train store out of the list, frees the list with all other
     // tracks and leaves no list.
     void FreeTrackList();
+    // Takes the open list out without freeing it, so that a new document can
+    // be read and the open one put back when that fails. The train store
+    // stays with the renderer; its place in the taken list is kept empty.
+    std::unique_ptr<TrackList> TakeTrackList();
+    // Frees the list that is there now and puts a taken list back, the train
+    // store in its old place. A null list leaves no list.
+    void PutTrackListBack(std::unique_ptr<TrackList> tracks);
 
     // --- pages and rows -----------------------------------------------------
 

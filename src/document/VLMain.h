@@ -236,6 +236,46 @@ public:
 
     // --- end of controller core, track operations and train categories ----
 
+    // --- train and formation item operations (VLMainTrains.cpp, VLMainItems.cpp)
+    // Moves (or copies) the trains of the rows first to last of the active
+    // track to the track of that name, made with its page when missing.
+    // target "0" asks the user for the name ("z" train store, "o" the track
+    // without number, anything without "Gleis" gets the prefix "Gleis ").
+    // Without redrawNow both tracks are only marked Modified.
+    bool TransferTrains(kvx::PageControl* pageControl, int first, int last, bool selectedOnly, bool redrawNow,
+                        QStatusBar* statusBar, const QString& target, bool copy);
+    // An empty train after the train at the row; the track is redrawn.
+    bool InsertEmptyTrain(kvx::PageControl* pageControl, int row);
+    // The section letters of the active grid from column 6 on, a blank for
+    // an empty cell: character k (from 0) stands for column k + 6.
+    QString ReadSectionLine(kvx::PageControl* pageControl);
+    // Shifts the train at the row so that its item at the column stands
+    // under the section letter. The new TrainBeginIndex, 0 when nothing
+    // was done.
+    int AdjustTrain(kvx::PageControl* pageControl, int row, int column, const QString& letter);
+    // Which end of the train at the row of the main window's active grid is
+    // relevant: -1 left (also without a train), 1 right.
+    int GetTrainAlignment(int row);
+    int SetTrainAlignment(int row, int value);
+
+    // Cut (copyOnly false) or copy the items of the columns of the train at
+    // the row into ClipboardTrain.
+    bool CopyMarkedObjects(kvx::PageControl* pageControl, int row, int left, int right, bool copyOnly);
+    // Inserts clones of the clipboard items before the item at the column.
+    bool PasteObjects(kvx::PageControl* pageControl, int row, int column);
+    // Reverses the items of the columns and turns their direction codes;
+    // the user's clipboard stays as it was.
+    bool MirrorObjects(kvx::PageControl* pageControl, int row, int left, int right);
+    // Deletes the items standing in the columns.
+    bool DeleteObjects(kvx::PageControl* pageControl, int row, int left, int right);
+    // A new item before the item at the column (after it when it is the
+    // last): notCar false a car, else by kind 0 the locomotive "s", 1 the
+    // left arrow, 2 the right arrow. A new car or locomotive opens its
+    // editor; cancelling it takes the item out again.
+    bool InsertObject(kvx::PageControl* pageControl, int row, int column, bool notCar, int kind);
+    // --- end of train and formation item operations ---------------------------
+
+
     // --- cell dialog exchange (VLMainCells.cpp, VLMainTexts.cpp,
     // VLMainWaggon.cpp, VLMainGauges.cpp) ---------------------------------------
     // What an exchange operation does: fill the dialog from the model or write

@@ -106,7 +106,7 @@ bool IsHeadCellText(const QString& text) {
 
 bool ShowCellImageDialog(kvx::StringGrid* grid, int row, int col) {
     if (!FormCellImage)
-        return false;
+        return true; // no editor made yet: nothing was cancelled
     TVLMain::Instance()->TransferCellImage(TVLMain::ModelToDialog, grid, FormCellImage, row, col);
     FormCellImage->Tag = 2;
     kvx::ui().ExecDialog(*FormCellImage);
@@ -172,7 +172,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
             if (ImageMode)
                 return ShowCellImageDialog(grid, row, col);
             if (!FormTrainHead)
-                return false;
+                return true; // no editor made yet: nothing was cancelled
             TransferTrainHead(ModelToDialog, grid, FormTrainHead, row, col);
             FormTrainHead->Tag = 2;
             kvx::ui().ExecDialog(*FormTrainHead);
@@ -188,7 +188,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
         if (ImageMode)
             return ShowCellImageDialog(grid, row, col);
         if (!FormEditWagon)
-            return false;
+            return true; // no editor made yet: nothing was cancelled
         TransferWaggon(ModelToDialog, grid, FormEditWagon, row, col);
         FormEditWagon->Tag = 2;
         kvx::ui().ExecDialog(*FormEditWagon);

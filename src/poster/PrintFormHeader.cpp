@@ -215,7 +215,9 @@ bool TPrintForm::DrawSectionLetters(const QString& letters, bool) {
             // 52 controls hold 13 letters.
             if (next + 4 > SectionLetterControls.size())
                 break;
-            const double x = s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT * (i - 1);
+            // The train start is kept in report pixels (shared with the train
+            // band and the car pictures), the letter step in millimetres.
+            const double x = ReportPixelsToMm(s.POSITION_StartTrain_LEFT) + s.TRAINSPLITTER_SHORT * (i - 1);
             box(SectionLetterControls[next].get(), qrTrainDetailHeader, s.SHAPE_POS_LEFT_UPPER + x, boxTop);
             letter(SectionLetterControls[next + 1].get(), qrTrainDetailHeader, s.LABEL_POS_LEFT_UPPER + x,
                    labelTop, ch);

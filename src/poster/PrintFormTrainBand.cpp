@@ -321,8 +321,11 @@ bool TPrintForm::SetDestinations(TVLTrain* train) {
 
 bool TPrintForm::PlaceComposition(TVLTrain* train) {
     try {
+        // The start and the car widths of the train band are report pixels
+        // (the post-processor places the car pictures with the same values);
+        // the band itself is laid out in millimetres.
         const VLConfigurationData& s = Settings();
-        const double y = s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP;
+        const double y = ReportPixelsToMm(s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP);
         double x = s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT +
                    s.TRAINSPLITTER_SHORT_WIN7 * (train->TrainBeginIndex - 7);
         // A train aligned to its right end ends at the same place when it
@@ -333,7 +336,7 @@ bool TPrintForm::PlaceComposition(TVLTrain* train) {
                     x += item->Length == 1 ? s.TRAINSPLITTER_SHORT_WIN7 - s.TRAINSPLITTER_SHORT_1_WIN7
                                            : s.TRAINSPLITTER_LONG_WIN7 - s.TRAINSPLITTER_LONG_1_WIN7;
         for (const auto& item : train->Waggons) {
-            DrawWaggonGraphic(item.get(), x, y);
+            DrawWaggonGraphic(item.get(), ReportPixelsToMm(x), y);
             const bool narrow = item->IsWaggon && item->DiffWidthIndex != 0;
             if (item->Length == 1)
                 x += narrow ? s.TRAINSPLITTER_SHORT_1_WIN7 : s.TRAINSPLITTER_SHORT_WIN7;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "document/VLMain.h"
 #include "platform/Ui.h"
 #include "shell/ShellSupport.h"
 #include "ui_FormInfo.h"
@@ -53,7 +54,7 @@ void TFormInfo::showEvent(QShowEvent* event) {
 }
 
 void TFormInfo::FormShow() {
-    kvxshell::ReadProgramVersion(Major, Minor, Release, Build);
+    TVLMain::Instance()->ReadProgramVersion(Major, Minor, Release, Build);
     ui_->labelAppName->setText(ProductName() + u' ' + QString::number(Major) + u'.' + QString::number(Minor));
     ui_->labelProgramName->setText(ProductName());
     ui_->labelVersion->setText(kvxshell::VersionText(Major, Minor, Release, Build));

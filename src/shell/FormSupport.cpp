@@ -1,5 +1,6 @@
 #include "shell/FormSupport.h"
 
+#include "document/VLMain.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/ShellSupport.h"
@@ -37,7 +38,7 @@ void TForm_Support::FormShow() {
 
 void TForm_Support::LabelMailClick() {
     int major = 0, minor = 0, release = 0, build = 0;
-    kvxshell::ReadProgramVersion(major, minor, release, build);
+    TVLMain::Instance()->ReadProgramVersion(major, minor, release, build);
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     const QString mail = settings ? settings->mail : QString();
     const QString subject = settings ? settings->subject : QString();

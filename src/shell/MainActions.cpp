@@ -9,7 +9,17 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <QFileInfo>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLMover.h"
 #include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
+#include "shell/FormShiftCount.h"
+#include "shell/FormTrackRename.h"
 #include "shell/MainForm.h"
 #include "ui_MainForm.h"
 
@@ -507,5 +517,395 @@ void TMainForm::SetMenuItemAction(QMenuBar* menu, const QString& name, QAction* 
             if (auto* link = qobject_cast<TMenuItem*>(item); link && item->objectName() == name)
                 link->SetAction(action, true);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Edit and view commands: they hand the selection to the controller, the
+// mover or the renderer and never change the model themselves.
+
+namespace {
+
+const QString kLeftEdge = QStringLiteral("Der Zug kann nicht noch weiter nach links veschoben werden!");
+const QString kOneCar = QStringLiteral("Bitte wählen Sie zum \"Wagen drehen\" nur einen Wagen aus !");
+
+TVLMain* Controller() {
+    return TVLMain::Instance();
+}
+
+// Commands without their precondition set the normal cursor and do nothing.
+bool Refused(bool refuse) {
+    if (refuse)
+        kvx::ui().SetBusyCursor(false);
+    return refuse;
+}
+
+// A direction arrow (kind 1 left, 2 right) in every selected row; the
+// selection fields keep their values.
+void InsertArrows(TMainForm& form, int kind) {
+    const int top = form.SelTop, bottom = form.SelBottom, left = form.SelLeft;
+    for (int row = top; row <= bottom; ++row)
+        TVLMain::Instance()->InsertObject(form.PageControl, row, left, true, kind);
+}
+
+// Redraws the active page with the controller's frozen rows and columns,
+// the row height changed by the step.
+void RedrawActivePage(TMainForm& form, int step) {
+    kvx::BusyCursor busy;
+    TVLMain* controller = TVLMain::Instance();
+    controller->ChangeRowHeight(step, form.PageControl, form.StatusBar1, controller->FixedRows,
+                                controller->FixedCols);
+}
+
+bool HasPages(const TMainForm& form) {
+    return form.PageControl && form.PageControl->PageCount() > 0;
+}
+
+// One step of the mover on the active grid with the window's selection,
+// which it then selects again.
+void StepMarked(TMainForm& form, int direction) {
+    form.MoveMarked(direction, 1);
+}
+
+// A count move: the dialog asks for the count, then one step at a time with
+// the checks of the single move before each. The dialog goes after a
+// completed move (also after Cancel); a move ended by a message keeps it.
+void MoveByCount(TMainForm& form, int direction) {
+    const bool left = direction == TVLMove::Left;
+    if (!FormShiftCount)
+        FormShiftCount = new TFormShiftCount(&form);
+    FormShiftCount->SetDirection(left ? QStringLiteral("nach links") : QStringLiteral("nach rechts"));
+    kvx::ui().ExecDialog(*FormShiftCount);
+    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
+        if (Refused(!HasPages(form) || form.SelLeft < 7)) {
+            TVLMove::Instance()->ShowMoveMessage(3);
+            return;
+        }
+        if (left && Refused(form.SelLeft == 7)) {
+            kvx::ui().Information(kLeftEdge);
+            return;
+        }
+        StepMarked(form, direction);
+    }
+    delete FormShiftCount;
+}
+
+// The marked trains to another track; afterwards the first marked row is
+// selected again, or the row above it when it went.
+void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
+    if (Refused(!HasPages(form)))
+        return;
+    {
+        kvx::BusyCursor busy;
+        Controller()->TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true,
+                                     form.StatusBar1, target, copy);
+    }
+    kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+    if (!grid)
+        return;
+    if (!grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelTop)) {
+        --form.SelTop;
+        if (!grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelTop))
+            grid->ClearSelection();
+    }
+}
+
+// Every train row whose column 0 names a track goes there; the rows are
+// handled from the bottom up, so the rows still to come keep their numbers.
+void TransferTrainsDirectly(TMainForm& form, bool copy) {
+    if (Refused(!HasPages(form)))
+        return;
+    try {
+        kvx::BusyCursor busy;
+        kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+        if (!grid)
+            return;
+        QList<int> rows;
+        QStringList targets;
+        for (int row = 2; row < grid->RowCount(); ++row) {
+            const QString text = grid->Cell(0, row);
+            if (!text.trimmed().isEmpty()) {
+                rows.append(row);
+                targets.append(text);
+            }
+        }
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            Controller()->TransferTrains(form.PageControl, rows[i], rows[i], false, false, form.StatusBar1,
+                                         targets[i], copy);
+        Controller()->RebuildModifiedTracks(form.PageControl);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void TMainForm::CutMarkedObjectsExecute() {
+    if (Refused(!HasPages() || SelLeft < 7))
+        return;
+    Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, false);
+}
+
+void TMainForm::CopyMarkedObjectsExecute() {
+    if (Refused(!HasPages() || SelLeft < 7))
+        return;
+    Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, true);
+}
+
+void TMainForm::PasteObjectsExecute() {
+    if (Refused(!HasPages() || SelLeft < 7))
+        return;
+    Controller()->PasteObjects(PageControl, SelTop, SelLeft);
+}
+
+void TMainForm::MirrorObjectsExecute() {
+    if (Refused(!HasPages() || SelLeft < 7))
+        return;
+    const int top = SelTop, bottom = SelBottom, left = SelLeft, right = SelRight;
+    for (int row = top; row <= bottom; ++row)
+        Controller()->MirrorObjects(PageControl, row, left, right);
+}
+
+void TMainForm::DeleteObjectExecute() {
+    if (Refused(!HasPages() || SelectedCol < 6))
+        return;
+    if (SelTop == 1)
+        return;
+    Controller()->DeleteObjects(PageControl, SelTop, SelLeft, SelRight);
+}
+
+void TMainForm::EditObjectExecute() {
+    if (Refused(!HasPages()))
+        return;
+    Controller()->EditCell(SelectedRow, SelectedCol, false, PageControl);
+}
+
+void TMainForm::InsertTrainExecute() {
+    if (Refused(!HasPages() || SelLeft < 7))
+        return;
+    Controller()->InsertObject(PageControl, SelTop, SelLeft, true, 0);
+}
+
+void TMainForm::InsertWaggonExecute() {
+    if (Refused(!HasPages() || SelLeft < 6))
+        return;
+    Controller()->InsertObject(PageControl, SelTop, SelLeft, false, 0);
+}
+
+void TMainForm::InsertArrowLeftExecute() {
+    if (Refused(!HasPages() || SelLeft < 6))
+        return;
+    InsertArrows(*this, 1);
+}
+
+void TMainForm::InsertArrowRightExecute() {
+    if (Refused(!HasPages() || SelLeft < 7))
+        return;
+    InsertArrows(*this, 2);
+}
+
+void TMainForm::MirrorWaggonExecute() {
+    if (Refused(!HasPages()))
+        return;
+    kvx::BusyCursor busy;
+    if (SelTop != SelBottom) {
+        kvx::ui().Information(kOneCar);
+        return;
+    }
+    kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
+    if (!grid)
+        return;
+    if (grid->Cell(SelRight, SelTop) != grid->Cell(SelLeft, SelTop)) {
+        kvx::ui().Information(kOneCar);
+        return;
+    }
+    TVLDataToGrid::Instance()->MirrorWaggon(SelectedRow, SelectedCol, grid, PageControl);
+}
+
+void TMainForm::MoveObjectsLeftMultipleExecute() {
+    if (Refused(!HasPages()))
+        return;
+    MoveByCount(*this, TVLMove::Left);
+}
+
+void TMainForm::MoveObjectsRightMultipleExecute() {
+    if (Refused(!HasPages()))
+        return;
+    MoveByCount(*this, TVLMove::Right);
+}
+
+void TMainForm::MoveTrainUpMultipleExecute() {
+    if (Refused(!HasPages()))
+        return;
+    kvx::BusyCursor busy;
+    StepMarked(*this, TVLMove::Up);
+}
+
+void TMainForm::MoveTrainDownMultipleExecute() {
+    if (Refused(!HasPages()))
+        return;
+    kvx::BusyCursor busy;
+    StepMarked(*this, TVLMove::Down);
+}
+
+void TMainForm::AdjustTrainExecute() {
+    if (Refused(!HasPages()))
+        return;
+    QString letter;
+    if (!kvx::ui().InputBox(QStringLiteral("Objekt(e) ausrichten"),
+                            QStringLiteral("Ausrichtung nach Buchstabe:"), letter))
+        return;
+    kvx::BusyCursor busy;
+    kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
+    if (!grid)
+        return;
+    int column = 0;
+    for (int row = SelTop; row <= SelBottom; ++row) {
+        if (Controller()->IsRowSelected(grid, row))
+            column = Controller()->AdjustTrain(PageControl, row, SelLeft, letter);
+    }
+    grid->ClearSelection();
+    grid->SelectRange(column, SelTop, column + (SelRight - SelLeft), SelBottom);
+}
+
+void TMainForm::DeleteTrainExecute() {
+    TransferMarkedTrains(*this, QStringLiteral("gelöschte Züge"), false);
+}
+
+void TMainForm::CopyTrainExecute() {
+    TransferMarkedTrains(*this, QStringLiteral("0"), true);
+}
+
+void TMainForm::MoveTrainExecute() {
+    TransferMarkedTrains(*this, QStringLiteral("0"), false);
+}
+
+void TMainForm::CopyTrainDirectlyExecute() {
+    TransferTrainsDirectly(*this, true);
+}
+
+void TMainForm::MoveTrainDirectlyExecute() {
+    TransferTrainsDirectly(*this, false);
+}
+
+void TMainForm::RenameTrackExecute() {
+    try {
+        for (;;) {
+            if (!HasPages())
+                return;
+            const int index = PageControl->ActivePageIndex();
+            const QString oldCaption = PageControl->Caption(index);
+            if (oldCaption == QStringLiteral("Zugspeicher"))
+                return;
+            if (!FormTrackRename)
+                FormTrackRename = new TFormTrackRename(nullptr);
+            FormTrackRename->TrackCaption = oldCaption;
+            kvx::ui().ExecDialog(*FormTrackRename);
+            const QString newCaption = FormTrackRename->TrackCaption;
+            if (newCaption == oldCaption)
+                return;
+            TrackList* tracks = TVLDataToGrid::Instance()->Tracks.get();
+            if (!tracks)
+                return;
+            const bool taken = std::any_of(tracks->begin(), tracks->end(),
+                                           [&](const auto& track) { return track->No == newCaption; });
+            if (taken) {
+                kvx::ui().Information(
+                    QStringLiteral("Ein Gleis mit dieser Bezeichnung ist schon vorhanden!"));
+                continue;
+            }
+            for (const auto& track : *tracks) {
+                if (track->No == oldCaption) {
+                    track->No = newCaption;
+                    PageControl->SetCaption(index, newCaption);
+                    break;
+                }
+            }
+            return;
+        }
+    } catch (...) {
+    }
+}
+
+void TMainForm::SortTracksExecute() {
+    Controller()->SortTracks(PageControl);
+}
+
+void TMainForm::SortTrainsByTimeExecute() {
+    if (Refused(!HasPages()))
+        return;
+    kvx::BusyCursor busy;
+    Controller()->SortTrainsByTime(PageControl);
+}
+
+void TMainForm::SortTrainsByNumberExecute() {
+    if (Refused(!HasPages()))
+        return;
+    kvx::BusyCursor busy;
+    Controller()->SortTrainsByNumber(PageControl);
+}
+
+void TMainForm::ShowTrainInformationAlwaysExecute() {
+    if (Refused(!HasPages()))
+        return;
+    TVLMain* controller = Controller();
+    controller->FixedCols = controller->FixedCols == 5 ? 1 : 5;
+    RedrawActivePage(*this, 0);
+}
+
+void TMainForm::ShowStationsAlwaysExecute() {
+    if (Refused(!HasPages()))
+        return;
+    TVLMain* controller = Controller();
+    controller->FixedRows = controller->FixedRows == 2 ? 0 : 2;
+    RedrawActivePage(*this, 0);
+}
+
+void TMainForm::ZoomInExecute() {
+    if (Refused(!HasPages()))
+        return;
+    RedrawActivePage(*this, 10);
+}
+
+void TMainForm::ZoomOutExecute() {
+    if (Refused(!HasPages()))
+        return;
+    RedrawActivePage(*this, -10);
+}
+
+void TMainForm::InsertBlankLineExecute() {
+    if (Refused(!HasPages()))
+        return;
+    kvx::BusyCursor busy;
+    Controller()->InsertEmptyTrain(PageControl, SelBottom);
+}
+
+void TMainForm::MarkLeftEndExecute() {
+    Controller()->SetTrainAlignment(SelTop, -1);
+    ClickCell(Controller()->ActiveGrid(PageControl), SelTop, SelLeft);
+}
+
+void TMainForm::MarkRightEndExecute() {
+    Controller()->SetTrainAlignment(SelTop, 1);
+    ClickCell(Controller()->ActiveGrid(PageControl), SelTop, SelLeft);
+}
+
+void TMainForm::SetBannerToTrackExecute() {
+    if (Refused(!HasPages()))
+        return;
+    try {
+        VLConfigurationData* settings = VLConfigurationData::Instance();
+        kvx::FileDialogRequest request;
+        request.folder = settings ? settings->Picturepath : QString();
+        request.fileName = QStringLiteral("*.*");
+        request.filter = QStringLiteral("Zulässige Grafikformate (*.bmp , *.jpg , *.jpeg)|*.bmp; *.jpg; "
+                                        "*.jpeg|Alle Dateien (*.*)|*.*");
+        request.defaultExt = QStringLiteral("bmp;jpg;jpeg");
+        const QString file = kvx::ui().OpenFileName(request);
+        if (file.isEmpty())
+            return;
+        Controller()->SetBannerToTrack(PageControl, file);
+        if (settings)
+            settings->SetPicturePath(QFileInfo(file).absolutePath() + u'/');
+    } catch (...) {
     }
 }

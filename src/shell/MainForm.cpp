@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLMover.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
@@ -32,6 +34,7 @@
 #include "settings/VLErrorManagement.h"
 #include "shell/FormInfo.h"
 #include "shell/FormSupport.h"
+#include "shell/FormZoom.h"
 #include "shell/ShellSupport.h"
 #include "shell/WebUpdate.h"
 #include "ui_MainForm.h"
@@ -84,6 +87,17 @@ TMainForm::TMainForm(QWidget* parent)
             panel->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(panel);
     }
+    // The simple text (the train of the clicked row) stands beside the
+    // panels: a message of the bar itself would hide them until cleared.
+    auto* simpleText = new QLabel(StatusBar1);
+    simpleText->setObjectName(QStringLiteral("StatusSimpleText"));
+    StatusBar1->addWidget(simpleText, 1);
+    connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            return;
+        ShowStatusText(text);
+        StatusBar1->clearMessage();
+    });
 
     WebUpdateVOD = new TWebUpdate(this);
     WebUpdateWizardVOD = new TWebUpdateWizard(this);
@@ -101,6 +115,12 @@ TMainForm::TMainForm(QWidget* parent)
 TMainForm::~TMainForm() {
     if (MainForm == this)
         MainForm = nullptr;
+    TVLMain* controller = TVLMain::Instance();
+    if (controller->MainWindow == this)
+        controller->MainWindow = nullptr;
+    // The grids go with the pages; the zoom window must not keep one.
+    delete FormZoom;
+    FormZoom = nullptr;
 }
 
 void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
@@ -112,11 +132,14 @@ void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
 
 bool TMainForm::Startup() {
     try {
-        TVLMain::Instance();
+        TVLMain* controller = TVLMain::Instance();
+        // The document code reaches the window (its pages, grid events and
+        // status bar) through this link.
+        controller->MainWindow = this;
 
         int major = 0, minor = 0, release = 0, build = 0;
-        kvxshell::ReadProgramVersion(major, minor, release, build);
-        setWindowTitle(designCaption_ + u' ' + kvxshell::VersionText(major, minor, release, build));
+        if (controller->ReadProgramVersion(major, minor, release, build))
+            setWindowTitle(designCaption_ + u' ' + controller->VersionText);
 
         VLConfigurationData* settings = VLConfigurationData::Instance();
         if (!settings || !VLConfigurationData::PathsValid) {
@@ -147,6 +170,7 @@ void TMainForm::LoadStationCodes() {
     StationCodes.clear();
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     StationCodes = kvx::TextFile::ReadLines(settings->DSpath + QStringLiteral("DS100.csv"));
+    TVLMain::SetStationCodes(StationCodes);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -159,8 +183,9 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     PageControl->update();
-    // The seven shared cell editors are made here, each with this window as
-    // owner and PageControl as their page control, as they join the program.
+    // The seven shared cell editors, each with this window as owner and
+    // PageControl as their page control:
+    // CreateCellEditors(this, PageControl);
 
     NewVersionFound = false;
     const VLConfigurationData* settings = VLConfigurationData::Instance();
@@ -229,7 +254,8 @@ bool TMainForm::FormClose() {
         Updater.reset();
         TVLEPS::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
-        // The zoom window, once it exists, is deleted here.
+        delete FormZoom;
+        FormZoom = nullptr;
     } catch (...) {
     }
     return true;
@@ -450,6 +476,11 @@ QString TMainForm::PanelText(int panel) const {
     return label ? label->text() : QString();
 }
 
+QString TMainForm::SimpleText() const {
+    const auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText"));
+    return label ? label->text() : QString();
+}
+
 void TMainForm::SetPanelText(int panel, const QString& text) {
     if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel)))
         label->setText(text);
@@ -624,22 +655,451 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         const QPoint cell = view->CellAt(pos);
         SelLeft = CursorCol = cell.x();
         SelTop = CursorRow = cell.y();
+        // A new selection is the pressed cell until the release extends it,
+        // so the cell's menu items see one row, not the end of the last one.
+        SelRight = cell.x();
+        SelBottom = cell.y();
         ClickCell(view->Grid(), cell.y(), cell.x());
     } catch (...) {
     }
 }
 
-void TMainForm::ShowMoveMessage(int kind) {
-    // Stands in for the mover's message until the mover is in; kind 3 is
-    // the one the move commands use.
-    if (kind == 3)
-        kvx::ui().Information(QStringLiteral("Fehlerhafte Markierung !"));
+// ---------------------------------------------------------------------------
+// Track grid events and selection
+
+namespace {
+
+// The grid of a sender that is a track grid's view, else null.
+kvx::StringGridView* GridViewOf(QObject* sender) {
+    auto* view = qobject_cast<kvx::StringGridView*>(sender);
+    return view && view->Grid() ? view : nullptr;
+}
+
+// The train drawn in a row of the active track; null when none.
+TVLTrain* TrainAtRow(kvx::PageControl* pageControl, int row) {
+    TVLTrack* track = TVLMain::Instance()->ActiveTrack(pageControl);
+    if (!track)
+        return nullptr;
+    for (const auto& train : track->Trains) {
+        if (train->GridRow == row)
+            return train.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TMainForm::BindGridEvents(kvx::StringGridView* view) {
+    if (!view)
+        return;
+    view->SetContextMenu(PopupMenu1);
+    view->SetCanEditCell([this](int col, int row) { return GridCanEditCell(row, col); });
+    connect(view, &kvx::StringGridView::cellEdited, this, [this, view](int, int) { GridCellsChanged(view); });
+    connect(view, &kvx::StringGridView::cellSelected, this, [this, view](int col, int row) {
+        bool canSelect = true;
+        SelectCell(view, col, row, canSelect);
+    });
+    connect(view, &kvx::StringGridView::cellDoubleClicked, this,
+            [this, view](int col, int row) { DblClickCell(view, row, col); });
+    connect(view, &kvx::StringGridView::mouseMoved, this,
+            [this, view](Qt::KeyboardModifiers modifiers, const QPoint& pos) {
+                FormMouseMove(view, modifiers, pos.x(), pos.y());
+            });
+    connect(view, &kvx::StringGridView::mousePressed, this,
+            [this, view](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos) {
+                OnMouseDown(view, button, modifiers, pos);
+            });
+    connect(view, &kvx::StringGridView::mouseReleased, this,
+            [this, view](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos) {
+                OnMouseUp(view, button, modifiers, pos.x(), pos.y());
+            });
+    connect(view, &kvx::StringGridView::keyPressed, this,
+            [this, view](int key, Qt::KeyboardModifiers modifiers) { GridKeyDown(view, key, modifiers); });
+    connect(view, &kvx::StringGridView::keyReleased, this,
+            [this, view](int key, Qt::KeyboardModifiers modifiers) { GridKeyUp(view, key, modifiers); });
+}
+
+void TMainForm::ShowStatusText(const QString& text) {
+    if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText")))
+        label->setText(text);
+}
+
+void TMainForm::SetLargeToolBar(bool large) {
+    // Tall rows get the large pictures, so that the bar keeps its place.
+    ToolBar2->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+}
+
+kvx::StringGridView* TMainForm::ActiveView() const {
+    const int index = PageControl->ActivePageIndex();
+    return index >= 0 ? PageControl->GridView(index) : nullptr;
+}
+
+void TMainForm::ShowCellPosition(int col, int row) {
+    SetPanelText(4, QString::number(col + 1) + u'/' + QString::number(row - 1));
+}
+
+void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
+    for (QAction* item : PopupMenu1->actions())
+        item->setEnabled(false);
+    if (row == 0 || row == 1)
+        return;
+
+    const auto enable = [this](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            EnablePopupItem(PopupMenu1, QString::fromLatin1(name));
+    };
+    const auto trainItems = [&] {
+        enable({"PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain", "PopUpCopyTrainDirectly",
+                "PopUpMoveTrainDirectly", "PopUpMoveTrainUpMultiple", "PopUpMoveTrainDownMultiple",
+                "PopUpAdjustTrain"});
+    };
+    const auto clipboardItems = [&](const char* cut, const char* copy, const char* paste) {
+        const std::pair<const char*, const char*> items[] = {
+            {"CutMarkedObjects", cut}, {"CopyMarkedObjects", copy}, {"PasteObjects", paste}};
+        for (const auto& [item, action] : items) {
+            SetMenuItemAction(PopupMenu1, QStringLiteral("PopUp") + QString::fromLatin1(item),
+                              Action(QString::fromLatin1(action)));
+            SetMenuItemAction(MainMenu1, QStringLiteral("Menu") + QString::fromLatin1(item),
+                              Action(QString::fromLatin1(action)));
+        }
+    };
+
+    if (col == 0) {
+        enable({"PopUpInsertBlankLine"});
+        trainItems();
+        enable({"PopUpSetBannerToTrack"});
+    } else if (col == 1 || col == 2) {
+        enable({"PopUpInsertBlankLine", "PopUpEditObject"});
+        trainItems();
+        enable({"PopUpSetBannerToTrack"});
+    } else if (col == 3 || col == 5) {
+        enable({"PopUpInsertBlankLine"});
+        clipboardItems("CutCellText", "CopyCellText", "PasteCellText");
+        enable({"PopUpEditObject"});
+        trainItems();
+        enable({"PopUpSetBannerToTrack"});
+    } else if (col >= 6) {
+        enable({"PopUpInsertBlankLine"});
+        clipboardItems("CutMarkedObjects", "CopyMarkedObjects", "PasteObjects");
+        enable({"PopUpEditObject", "PopUpMirrorObjects", "PopUpMoveObjectsLeft", "PopUpMoveObjectsRight",
+                "PopUpMoveObjectsLeftMultiple", "PopUpMoveObjectsRightMultiple", "PopUpDeleteObject"});
+        trainItems();
+        enable({"PopUpInsertTrain", "PopUpInsertWaggon", "PopUpInsertArrowLeft", "PopUpInsertArrowRight",
+                "PopUpSetBannerToTrack", "PopUpInsertImage"});
+        const TVLTrain* train = TrainAtRow(PageControl, SelTop);
+        const TVLWaggon* item = train ? train->ItemAtColumn(SelLeft) : nullptr;
+        if (item && item->IsWaggon)
+            enable({"PopUpMarkedWaggons", "PopUpMirrorWaggon"});
+    }
+    // Column 4, the right half of the name and remarks, offers nothing.
+
+    auto* mainMarkEnd = menuItemEdit->findChild<QMenu*>(QStringLiteral("MenuMarkEnd"));
+    auto* popupMarkEnd = PopupMenu1->findChild<QMenu*>(QStringLiteral("PopUpMarkEnd"));
+    const bool oneRow = SelTop == SelBottom;
+    for (QMenu* menu : {mainMarkEnd, popupMarkEnd}) {
+        if (menu)
+            menu->menuAction()->setEnabled(oneRow);
+    }
+    if (oneRow) {
+        const bool leftEnd = TVLMain::Instance()->GetTrainAlignment(SelTop) == -1;
+        for (const char* name : {"MenuMarkLeftEnd", "PopUpMarkLeftEnd"}) {
+            for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
+                item->setChecked(leftEnd);
+        }
+        for (const char* name : {"MenuMarkRightEnd", "PopUpMarkRightEnd"}) {
+            for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
+                item->setChecked(!leftEnd);
+        }
+        TVLMain::Instance()->ShowTrainInfo(SelTop, StatusBar1, PageControl);
+    }
+    Q_UNUSED(grid);
+}
+
+void TMainForm::ChangeGridSelection(int direction, bool extend) {
+    try {
+        const kvx::StringGrid* grid = PageControl->ActiveGrid();
+        if (!grid)
+            return;
+        SelectionChanged = true;
+        switch (direction) {
+        case 0: { // right: over the whole block of a merged cell
+            const QRect block = grid->MergedRect(CursorCol, CursorRow);
+            CursorCol = block.isValid() ? block.right() + 1 : CursorCol + 1;
+            break;
+        }
+        case 1: // left: to the first column of the block left of the cursor
+            if (CursorCol >= 1) {
+                const QRect block = grid->MergedRect(CursorCol - 1, CursorRow);
+                CursorCol = block.isValid() ? block.left() : CursorCol - 1;
+            }
+            break;
+        case 2:
+            if (CursorRow >= 1)
+                --CursorRow;
+            break;
+        case 3:
+            if (CursorRow < grid->RowCount() - 1)
+                ++CursorRow;
+            break;
+        default:
+            return;
+        }
+        if (extend) {
+            if (direction == 0 || direction == 1) {
+                SelLeft = std::min(AnchorCol, CursorCol);
+                SelRight = std::max(AnchorCol, CursorCol);
+            } else {
+                SelTop = std::min(AnchorRow, CursorRow);
+                SelBottom = std::max(AnchorRow, CursorRow);
+            }
+        } else {
+            SelLeft = SelRight = CursorCol;
+            SelTop = SelBottom = CursorRow;
+        }
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::ChangeGridSelection", &e);
+    }
+}
+
+void TMainForm::MoveMarked(int direction, int count) {
+    try {
+        TVLTrack* track =
+            TVLMain::Instance()->FindTrack(PageControl->Caption(PageControl->ActivePageIndex()));
+        kvx::StringGrid* grid = track ? track->Grid : nullptr;
+        if (!grid)
+            return;
+        int selectedRows = 0;
+        for (int row = SelTop; row <= SelBottom; ++row) {
+            if (TVLMain::Instance()->IsRowSelected(grid, row))
+                ++selectedRows;
+        }
+        if (SelectionChanged && selectedRows != SelBottom - SelTop + 1) {
+            kvx::ui().Information(
+                QStringLiteral("Nur direkt untereinander stehende Züge können zusammen verschoben werden !"));
+            return;
+        }
+        grid->BeginUpdate();
+        const auto resume = qScopeGuard([grid] { grid->EndUpdate(); });
+        TVLMove::Instance()->MoveMarkedObjects(grid, SelLeft, SelRight, SelTop, SelBottom, direction, count,
+                                               track);
+        SelectionChanged = false;
+        grid->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
+        if (kvx::StringGridView* view = ActiveView(); view && view->Grid() == grid)
+            view->ScrollToCell(SelLeft, SelTop);
+    } catch (const std::exception& e) {
+        kvx::Application::ShowException(e);
+    }
+}
+
+void TMainForm::GridCellsChanged(QObject* sender) {
+    try {
+        if (!HasPages()) {
+            kvx::ui().SetBusyCursor(false);
+            return;
+        }
+        TVLTrack* track = TVLMain::Instance()->ActiveTrack(PageControl);
+        kvx::StringGrid* grid = track ? track->Grid : nullptr;
+        if (!grid) {
+            if (const kvx::StringGridView* view = GridViewOf(sender))
+                grid = view->Grid();
+        }
+        if (!track || !grid)
+            return;
+        // One upper-case letter (or a blank) per column from column 7 on.
+        track->Reference.clear();
+        for (int col = 7; col < grid->ColCount(); ++col) {
+            QString text = grid->Cell(col, 1);
+            if (text.isEmpty())
+                text = QStringLiteral(" ");
+            text = text.left(1).toUpper();
+            track->Reference += text;
+            grid->SetCell(col, 1, text);
+        }
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::GridCellsChanged", &e);
+    }
+}
+
+bool TMainForm::GridCanEditCell(int row, int col) const {
+    return (col == 0 && row >= 2) || (row == 1 && col >= 6);
+}
+
+bool TMainForm::GridCanDeleteRow(int row) const {
+    return row != 2;
+}
+
+void TMainForm::SelectCell(QObject* sender, int col, int row, bool& canSelect) {
+    canSelect = true;
+    try {
+        if (FormZoom)
+            FormZoom->ShowCell(sender, row, col);
+        if (row >= 2) {
+            SelectedCol = col;
+            SelectedRow = row;
+        }
+        ShowCellPosition(col, row);
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::SelectCell", &e);
+    }
+}
+
+void TMainForm::DblClickCell(QObject* sender, int row, int col) {
+    if (row < 2 || !GridViewOf(sender))
+        return;
+    TVLMain::Instance()->EditCell(row, col, false, PageControl);
+}
+
+void TMainForm::FormMouseMove(QObject* sender, Qt::KeyboardModifiers /*modifiers*/, int x, int y) {
+    try {
+        const kvx::StringGridView* view = GridViewOf(sender);
+        if (!view)
+            return;
+        QPoint cell = view->CellAt(QPoint(x, y));
+        if (cell.x() < 0 || cell.y() < 0) {
+            cell = QPoint(-1, -1);
+            SetPanelText(4, QStringLiteral("-/-"));
+        } else {
+            // The right half of a long car counts as the car.
+            cell = view->Grid()->BaseCell(cell.x(), cell.y());
+            ShowCellPosition(cell.x(), cell.y());
+        }
+        if (FormZoom && FormZoom->FollowMouse)
+            FormZoom->ShowCell(sender, cell.y(), cell.x());
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::FormMouseMove", &e);
+    }
+}
+
+void TMainForm::OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
+                          int y) {
+    try {
+        kvx::StringGridView* view = GridViewOf(sender);
+        if (!view || button != Qt::LeftButton)
+            return;
+        SelectionChanged = true;
+        const QPoint cell = view->CellAt(QPoint(x, y));
+        if (!modifiers.testFlag(Qt::ControlModifier)) {
+            SelRight = cell.x();
+            SelBottom = cell.y();
+        } else if (cell.y() > SelBottom) {
+            SelBottom = cell.y();
+        } else if (cell.y() < SelTop) {
+            SelTop = cell.y();
+        }
+        if (SelRight < SelLeft)
+            std::swap(SelLeft, SelRight);
+        if (SelBottom < SelTop)
+            std::swap(SelTop, SelBottom);
+        if (RangeDrawn) {
+            view->viewport()->update();
+            RangeDrawn = false;
+        } else if (SelLeft < SelRight - 1 || SelTop != SelBottom) {
+            view->viewport()->update();
+            RangeDrawn = true;
+        }
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OnMouseUp", &e);
+    }
+}
+
+void TMainForm::GridKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers) {
+    kvx::StringGridView* view = GridViewOf(sender);
+    if (!view)
+        return;
+    if (key == Qt::Key_Shift) {
+        ClickCell(view->Grid(), SelTop, SelLeft);
+        AnchorCol = CursorCol = SelLeft;
+        AnchorRow = CursorRow = SelTop;
+    }
+    int direction = -1;
+    switch (key) {
+    case Qt::Key_Left:
+        direction = 1;
+        break;
+    case Qt::Key_Up:
+        direction = 2;
+        break;
+    case Qt::Key_Right:
+        direction = 0;
+        break;
+    case Qt::Key_Down:
+        direction = 3;
+        break;
+    default:
+        return;
+    }
+    ChangeGridSelection(direction, modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifiers) {
+    kvx::StringGridView* view = GridViewOf(sender);
+    if (!view)
+        return;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        view->Grid()->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
+    if (key == Qt::Key_Shift)
+        view->viewport()->update();
+}
+
+void TMainForm::PageControlChange() {
+    try {
+        QString count = document_->CountTrains();
+        if (PageControl->Caption(PageControl->ActivePageIndex()) == kOrderPage) {
+            ActionEditVitrinenDatenExecute();
+            PageControl->SetActivePageIndex(0);
+            count = document_->CountTrains();
+        } else {
+            for (const char* name : {"MenuRenameTrack", "MenuDeleteTrack"}) {
+                if (auto* item = menuItemEdit->findChild<QAction*>(QString::fromLatin1(name)))
+                    item->setEnabled(true);
+            }
+        }
+        SetPanelText(2, count);
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::PageControlChange", &e);
+    }
+}
+
+void TMainForm::pmPageControlPopup() {
+    auto* rename = pmPageControl->findChild<QAction*>(QStringLiteral("PopUpRenameTrack"));
+    auto* remove = pmPageControl->findChild<QAction*>(QStringLiteral("PopUpDeleteTrack"));
+    if (!rename || !remove)
+        return;
+    const QString caption = HasPages() ? PageControl->Caption(PageControl->ActivePageIndex()) : QString();
+    if (caption == kOrderPage || caption == kTrainStore) {
+        rename->setEnabled(false);
+        remove->setEnabled(false);
+        return;
+    }
+    rename->setEnabled(true);
+    const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    if (!renderer->Tracks)
+        return;
+    for (const auto& track : *renderer->Tracks) {
+        if (track->No == caption) {
+            remove->setEnabled(track->Trains.empty());
+            break;
+        }
+    }
+}
+
+void TMainForm::ZoomExecute() {
+    try {
+        if (!FormZoom) {
+            FormZoom = new TFormZoom(this);
+            addDockWidget(Qt::RightDockWidgetArea, FormZoom);
+            FormZoom->setFloating(true);
+            FormZoom->PlaceBeside(this);
+        }
+        FormZoom->setVisible(!FormZoom->isVisible());
+    } catch (...) {
+    }
 }
 
 void TMainForm::MoveObjectsLeftExecute() {
     if (!HasPages() || SelLeft < 7) {
         kvx::ui().SetBusyCursor(false);
-        ShowMoveMessage(3);
+        TVLMove::Instance()->ShowMoveMessage(3);
         return;
     }
     if (SelLeft == 7) {
@@ -651,20 +1111,20 @@ void TMainForm::MoveObjectsLeftExecute() {
         MoveObjectsLeftMultipleExecute();
         return;
     }
-    // One step to the left: through the mover, once it is in.
+    MoveMarked(TVLMove::Left, 1);
 }
 
 void TMainForm::MoveObjectsRightExecute() {
     if (!HasPages() || SelLeft < 7) {
         kvx::ui().SetBusyCursor(false);
-        ShowMoveMessage(3);
+        TVLMove::Instance()->ShowMoveMessage(3);
         return;
     }
     if (TMenuItem::Invoking() && TMenuItem::Invoking()->parent() != ToolBar2) {
         MoveObjectsRightMultipleExecute();
         return;
     }
-    // One step to the right: through the mover, once it is in.
+    MoveMarked(TVLMove::Right, 1);
 }
 
 void TMainForm::DeleteTrackExecute() {
@@ -699,49 +1159,11 @@ void TMainForm::DeleteTrackExecute() {
 // The commands below need the controller, the mover or the renderer; they
 // are completed as those join the program.
 
-void TMainForm::CutMarkedObjectsExecute() {}
-void TMainForm::CopyMarkedObjectsExecute() {}
-void TMainForm::PasteObjectsExecute() {}
-void TMainForm::MirrorObjectsExecute() {}
-void TMainForm::SortTrainsByTimeExecute() {}
-void TMainForm::SortTrainsByNumberExecute() {}
-void TMainForm::MoveObjectsLeftMultipleExecute() {}
-void TMainForm::MoveObjectsRightMultipleExecute() {}
-void TMainForm::MoveTrainUpMultipleExecute() {}
-void TMainForm::MoveTrainDownMultipleExecute() {}
-void TMainForm::MirrorWaggonExecute() {}
-void TMainForm::EditObjectExecute() {}
-void TMainForm::DeleteObjectExecute() {}
 void TMainForm::EditMarkedWaggonsExecute() {}
-void TMainForm::AdjustTrainExecute() {}
-void TMainForm::DeleteTrainExecute() {}
-void TMainForm::CopyTrainExecute() {}
-void TMainForm::MoveTrainExecute() {}
-void TMainForm::CopyTrainDirectlyExecute() {}
-void TMainForm::MoveTrainDirectlyExecute() {}
-void TMainForm::RenameTrackExecute() {}
-void TMainForm::SortTracksExecute() {}
-void TMainForm::InsertTrainExecute() {}
-void TMainForm::InsertWaggonExecute() {}
-void TMainForm::InsertArrowLeftExecute() {}
-void TMainForm::InsertArrowRightExecute() {}
-void TMainForm::SetBannerToTrackExecute() {}
 void TMainForm::CopyCellTextExecute() {}
 void TMainForm::CutCellTextExecute() {}
 void TMainForm::PasteCellTextExecute() {}
-void TMainForm::ShowTrainInformationAlwaysExecute() {}
-void TMainForm::ShowStationsAlwaysExecute() {}
-void TMainForm::ZoomInExecute() {}
-void TMainForm::ZoomOutExecute() {}
-void TMainForm::ZoomExecute() {}
 void TMainForm::EditTrainTypesExecute() {}
-void TMainForm::InsertBlankLineExecute() {}
-void TMainForm::MarkRightEndExecute() {}
-void TMainForm::MarkLeftEndExecute() {}
 void TMainForm::EditCellImageExecute() {}
 void TMainForm::ActionSortPictoListExecute() {}
 void TMainForm::MehrereWagenzielebearbeiten1Click() {}
-void TMainForm::pmPageControlPopup() {}
-void TMainForm::PageControlChange() {}
-void TMainForm::FormMouseMove() {}
-void TMainForm::ClickCell(kvx::StringGrid*, int, int) {}

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "document/VLMainWindowLink.h"
 #include "shell/ShellDocument.h"
 
 class QActionGroup;
@@ -67,7 +68,7 @@ private:
 // The constructor runs the start-up; when it fails, StartupFailed() is true
 // and the window must not be shown. The program ends after a program update
 // through Terminated().
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TVLMainWindowLink {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -104,6 +105,8 @@ public:
     QAction* Action(const QString& name) const;
     // The six panels of the status bar.
     QString PanelText(int panel) const;
+    // The status bar's simple text, shown beside the panels.
+    QString SimpleText() const;
     void SetPanelText(int panel, const QString& text);
 
     // --- Members ------------------------------------------------------------
@@ -210,11 +213,37 @@ public:
     void MehrereWagenzielebearbeiten1Click();
     void pmPageControlPopup();
     void PageControlChange();
-    void FormMouseMove();
     // A mouse press on a track grid; the renderer connects every grid view's
     // mousePressed here. Presses on anything but a grid view are ignored.
-    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                     const QPoint& pos);
+
+    // --- Track grid events and selection -----------------------------------------
+    // The sender of each is the grid's view; events of anything else are
+    // ignored.
+
+    // Enables the context-menu items for a cell.
     void ClickCell(kvx::StringGrid* grid, int row, int col);
+    // Moves the cursor of the keyboard selection: direction 0 right, 1 left,
+    // 2 up, 3 down; extend while Shift is held.
+    void ChangeGridSelection(int direction, bool extend);
+    // Moves the marked items or trains (direction as above) by the count.
+    void MoveMarked(int direction, int count);
+    void GridCellsChanged(QObject* sender);
+    bool GridCanEditCell(int row, int col) const;
+    void SelectCell(QObject* sender, int col, int row, bool& canSelect);
+    void DblClickCell(QObject* sender, int row, int col);
+    void FormMouseMove(QObject* sender, Qt::KeyboardModifiers modifiers, int x, int y);
+    void OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void GridKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers);
+    void GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifiers);
+    bool GridCanDeleteRow(int row) const;
+
+    // --- TVLMainWindowLink ------------------------------------------------------------
+    kvx::PageControl* TrackPageControl() const override { return PageControl; }
+    void BindGridEvents(kvx::StringGridView* view) override;
+    void ShowStatusText(const QString& text) override;
+    void SetLargeToolBar(bool large) override;
     void WebUpdateVODSuccess();
     void WebUpdateVODThreadUpdateDone();
 
@@ -235,7 +264,10 @@ private:
     void Terminate();
     bool HasPages() const;
     bool DocumentOpen() const;
-    void ShowMoveMessage(int kind);
+    // The view of the active page's grid, or null.
+    kvx::StringGridView* ActiveView() const;
+    // Shows the cell (row and column) in status panel 4.
+    void ShowCellPosition(int col, int row);
     void SaveQuestion();
     // After the pages of a new document are built: status bar, menus, the
     // validity period.

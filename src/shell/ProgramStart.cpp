@@ -1,11 +1,15 @@
 #include "shell/ProgramStart.h"
 
+#include "platform/FontMap.h"
+#include "poster/PrintForm.h"
 #include "shell/FormSupport.h"
 #include "shell/MainForm.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
 std::unique_ptr<TMainForm> StartProgram() {
+    // Our own fonts (the pictogram font "ZR") before any grid draws.
+    kvx::FontMap::Instance().RegisterApplicationFonts();
     auto form = std::make_unique<TMainForm>();
     if (form->StartupFailed())
         return nullptr;
@@ -16,6 +20,7 @@ std::unique_ptr<TMainForm> StartProgram() {
     // dialog, the poster report window, the XML data module, the support
     // dialog, the destination list dialog, the train-category dialog and the
     // remark date frame.
+    CreatePrintForm();
     dm_XML();
     if (!Form_Support)
         Form_Support = new TForm_Support(form.get());

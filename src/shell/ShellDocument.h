@@ -91,7 +91,5 @@ public:
     virtual bool CleanupTemDir() = 0;
 };
 
-// The renderer's document (track list and order header). The steps that
-// need the raw import, the page builder, the transfer files or the showcase
-// and print dialogs fail quietly until those are part of the program.
+// The renderer's document (track list, order header and showcases).
 std::unique_ptr<TShellDocument> MakeShellDocument();

@@ -3,30 +3,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStringList>
-
-#include "platform/Environment.h"
 
 namespace kvxshell {
-
-bool ReadProgramVersion(int& major, int& minor, int& release, int& build) {
-    major = minor = release = build = 0;
-    const QStringList parts = kvx::Environment::ProgramVersion().split(u'.');
-    if (parts.size() != 4)
-        return false;
-    int numbers[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        numbers[i] = parts[i].toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    major = numbers[0];
-    minor = numbers[1];
-    release = numbers[2];
-    build = numbers[3];
-    return true;
-}
 
 QString VersionText(int major, int minor, int release, int build) {
     return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);

@@ -106,8 +106,8 @@ TEST_F(PosterPictureTest, OnePosterPageInPictureShowsCarsInTheirClassColours) {
 
     // The first class-1 car of the first row, in the middle of its colour.
     const VLConfigurationData& s = S();
-    const double x = 20 + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_LONG_WIN7 + 20;
-    const double y = 5 + 116 + s.POSITION_StartTrain_TOP + 8;
+    const double x = 20 + postertest::Rp(s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_LONG_WIN7) + 20;
+    const double y = 5 + 116 + postertest::Rp(s.POSITION_StartTrain_TOP) + 8;
     const QColor pixel = picture.pixelColor(int(x * dpi / 25.4), int(y * dpi / 25.4));
     const QColor first = Colours::ToQColor(s.CMYK_WAGGONCLASS_1);
     EXPECT_LT(std::abs(pixel.red() - first.red()) + std::abs(pixel.green() - first.green()) +

@@ -301,23 +301,24 @@ TEST_F(PrintFormTest, CompositionStartsAtItsColumnAndRightAlignedNarrowCarsEndIn
         AddCar(r, QStringLiteral("8"), 1)->DiffWidthIndex = 1;
     const DisplayDocument doc = PrintTrack(track);
     const DisplayPage& page = doc.pages.at(0);
-    const double x0 =
-        20 + s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT_WIN7 * 2;
-    const double y0 = s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP;
+    // Start and car widths are report pixels, the page millimetres.
+    const double x0 = 20 + Rp(s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT +
+                              s.TRAINSPLITTER_SHORT_WIN7 * 2);
+    const double y0 = Rp(s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP);
     const auto first = Rects(page, Colour(s.CMYK_WAGGONCLASS_1));
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_NEAR(first[0]->rect.left(), x0 + s.TRAINSPLITTER_LONG_WIN7 + s.BACKGROUNDWAGON_SHAPE_LEFT_LONG,
+    EXPECT_NEAR(first[0]->rect.left(), x0 + Rp(s.TRAINSPLITTER_LONG_WIN7) + s.BACKGROUNDWAGON_SHAPE_LEFT_LONG,
                 1e-6);
     EXPECT_NEAR(first[0]->rect.top(), RowTop(0) + y0 + s.BACKGROUNDWAGON_SHAPE_TOP_LONG, 1e-6);
     const auto fifth = Rects(page, Colour(s.CMYK_WAGGONCLASS_5));
     ASSERT_EQ(fifth.size(), 1u);
-    EXPECT_NEAR(fifth[0]->rect.left(), x0 + s.TRAINSPLITTER_LONG_WIN7 * 2, 1e-6);
+    EXPECT_NEAR(fifth[0]->rect.left(), x0 + Rp(s.TRAINSPLITTER_LONG_WIN7 * 2), 1e-6);
 
     const auto narrow = Rects(page, Colour(s.CMYK_WAGGONCLASS_8));
     ASSERT_EQ(narrow.size(), 2u);
     const double shift = 2 * (s.TRAINSPLITTER_SHORT_WIN7 - s.TRAINSPLITTER_SHORT_1_WIN7);
-    EXPECT_NEAR(narrow[0]->rect.left(), 20 + s.POSITION_StartTrain_LEFT + shift, 1e-6);
-    EXPECT_NEAR(narrow[1]->rect.left(), narrow[0]->rect.left() + s.TRAINSPLITTER_SHORT_1_WIN7, 1e-6);
+    EXPECT_NEAR(narrow[0]->rect.left(), 20 + Rp(s.POSITION_StartTrain_LEFT + shift), 1e-6);
+    EXPECT_NEAR(narrow[1]->rect.left(), narrow[0]->rect.left() + Rp(s.TRAINSPLITTER_SHORT_1_WIN7), 1e-6);
     EXPECT_NEAR(narrow[0]->rect.top(), RowTop(1) + y0, 1e-6);
 }
 
@@ -447,7 +448,7 @@ TEST_F(PrintFormTest, ASecondPrintOfTheWindowDrawsOneLegendAndFreshCarSymbols) {
     EXPECT_EQ(Texts(page, QStringLiteral("Mo")).size(), 1u);
     const auto cars = Rects(page, Colour(S().CMYK_WAGGONCLASS_b));
     ASSERT_EQ(cars.size(), 1u);
-    EXPECT_NEAR(cars[0]->rect.left(), 20 + S().POSITION_StartTrain_LEFT, 1e-6);
+    EXPECT_NEAR(cars[0]->rect.left(), 20 + Rp(S().POSITION_StartTrain_LEFT), 1e-6);
 }
 
 TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
@@ -460,8 +461,8 @@ TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
         const DisplayDocument doc = PrintTrack(track);
         const auto boxes = Rects(doc.pages.at(0), navy);
         ASSERT_EQ(boxes.size(), 4u);
-        const double x1 = 20 + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT * 1;
-        const double x5 = 20 + s.POSITION_StartTrain_LEFT + s.TRAINSPLITTER_SHORT * 5;
+        const double x1 = 20 + Rp(s.POSITION_StartTrain_LEFT) + s.TRAINSPLITTER_SHORT * 1;
+        const double x5 = 20 + Rp(s.POSITION_StartTrain_LEFT) + s.TRAINSPLITTER_SHORT * 5;
         EXPECT_EQ(boxes[0]->rect, QRectF(x1 + s.SHAPE_POS_LEFT_UPPER, 5 + s.SHAPE_POS_TOP_UPPER, 13, 13));
         EXPECT_EQ(boxes[1]->rect, QRectF(x5 + s.SHAPE_POS_LEFT_UPPER, 5 + s.SHAPE_POS_TOP_UPPER, 13, 13));
         // The footer strip after the one train row.

@@ -5,6 +5,7 @@
 #include "SettingsTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/report/ReportUnits.h"
 
 namespace {
 
@@ -175,4 +176,37 @@ TEST_F(SampleIniTest, TheStagedFileIsWindows1252WithCrLf) {
     EXPECT_FALSE(bytes.contains("\xC3\xA4"));
     EXPECT_TRUE(
         bytes.contains(kvx::TextCodec::EncodeWindows1252(QStringLiteral("Importpath=") + ProgramDir())));
+}
+
+// The start and the car widths of the train band are report pixels (9.45 per
+// mm) of the millimetre layout: the formation starts 330 mm right of the
+// margin and steps as the section letters do. The car pictures of the
+// post-processor (1/600 inch, 72 / 2.54 per unit) are as wide as a long car.
+TEST_F(SampleIniTest, TrainBandValuesAreReportPixelsAndPicturesAsWideAsTheirCars) {
+    const VLConfigurationData* s = VLConfigurationData::Instance();
+    ASSERT_NE(s, nullptr) << VLConfigurationData::LastError().toStdString();
+    using kvx::units::ReportPixelsToMm;
+    EXPECT_NEAR(ReportPixelsToMm(s->POSITION_StartTrain_LEFT), 330, 1e-9);
+    EXPECT_NEAR(ReportPixelsToMm(s->POSITION_StartTrain_TOP), 2, 1e-9);
+    const struct {
+        const char* what;
+        double pixels, millimetres;
+    } splitters[] = {
+        {"short", s->TRAINSPLITTER_SHORT_WIN7, s->TRAINSPLITTER_SHORT},
+        {"long", s->TRAINSPLITTER_LONG_WIN7, s->TRAINSPLITTER_LONG},
+        {"short, second set", s->TRAINSPLITTER_SHORT_1_WIN7, s->TRAINSPLITTER_SHORT_1},
+        {"long, second set", s->TRAINSPLITTER_LONG_1_WIN7, s->TRAINSPLITTER_LONG_1},
+    };
+    for (const auto& c : splitters)
+        EXPECT_NEAR(ReportPixelsToMm(c.pixels), c.millimetres, 1e-9) << c.what;
+
+    // A picture of the library's box 204 x 56 at the print scale 100 %.
+    const double unitMm = 72 / 2.54 / kvx::units::kDeviceUnitsPerMm;
+    const double scaleX = s->EPS_SCALE1 / 4.15 * (203.75 / 204) *
+                          ((s->SIZE_Wagon_Long_WIDTH + s->SIZE_Wagon_Short_WIDTH) / 35.5);
+    const double scaleY = s->EPS_SCALE2 / 3.15 * (56.25 / 56);
+    EXPECT_NEAR(204 * scaleX * unitMm, s->SIZE_Wagon_Long_WIDTH, 0.5);
+    // The picture keeps its proportions and stays lower than the car symbol.
+    EXPECT_NEAR(scaleY / scaleX, 1, 0.05);
+    EXPECT_LT(56 * scaleY * unitMm, s->SIZE_Wagon_Long_HEIGHT);
 }

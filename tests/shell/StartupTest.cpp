@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "document/VLMain.h"
 #include "poster/LibraryTestSupport.h"
+#include "poster/PrintForm.h"
 #include "poster/VLUpdater.h"
 #include "shell/FormSupport.h"
 #include "shell/ProgramStart.h"
@@ -243,6 +245,11 @@ TEST_F(ShellTest, StartLoadsTheStationListLineByLine) {
     EXPECT_EQ(form->StationCodes,
               QStringList({QStringLiteral("FF;Frankfurt (Main) Hbf"), QStringLiteral("MZ;Mainz Hbf")}));
     EXPECT_EQ(form->PageControl->PageCount(), 0);
+    // The controller looks stations up in the same list and reaches the
+    // window; the report window is there for the text fit.
+    EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
+    EXPECT_EQ(TVLMain::Instance()->MainWindow, form.get());
+    EXPECT_NE(PrintForm, nullptr);
 }
 
 TEST_F(ShellTest, MissingStationListLeavesTheProgramUsable) {

@@ -186,7 +186,7 @@ TEST_F(VitrineDataTest, LibraryTablesServeEveryOfferedType) {
     EXPECT_EQ(v.GetDimensionsOfPrintWidth(), QStringList({"1050", "840", "700"}));
     EXPECT_EQ(v.GetDimensionsOfPrintHeight("1050"), QStringList({"960", "1050", "1350", "1690", "2000"}));
     EXPECT_EQ(v.GetDimensionsOfPrintHeight("999"), QStringList());
-    EXPECT_EQ(v.getWidth1065Table().first(), "1=300");
+    EXPECT_EQ(v.getWidth1065Table().first(), "1=347");
     EXPECT_FALSE(v.getDimensionsOfWidth("WIDTH_840").isEmpty());
 
     kvx::IniFile types(VitrinesFolder() + "Vitrines.INI");

@@ -1,0 +1,190 @@
+#include "poster/FormPrintVitrines.h"
+
+#include <QFile>
+#include <QListWidget>
+
+#include "document/VLDataToGrid.h"
+#include "platform/Exception.h"
+#include "platform/Ui.h"
+#include "poster/PrintInterfaceForm.h"
+#include "poster/SafeFileName.h"
+#include "poster/VLEPS.h"
+#include "poster/VLPrintOptions.h"
+#include "settings/VLConfigurationData.h"
+#include "showcases/VLClassVitrineData.h"
+#include "ui_FormPrintVitrines.h"
+
+TFormPrintVitrines::TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FormPrintVitrines>()), pages_(pages) {
+    ui_->setupUi(this);
+    setFixedSize(504, 287);
+    frmListboxVitrines = ui_->frmListboxVitrines;
+    frmCheckStandortmarkierung = ui_->frmCheckStandortmarkierung;
+    frmCheckMergePDF = ui_->frmCheckMergePDF;
+    frmCheckWerbebanner = ui_->frmCheckWerbebanner;
+    buttonPrintDINA4 = ui_->buttonPrintDINA4;
+    buttonPrintPDF = ui_->buttonPrintPDF;
+    connect(buttonPrintPDF, &QPushButton::clicked, this, &TFormPrintVitrines::buttonPrintPDFClick);
+    connect(buttonPrintDINA4, &QPushButton::clicked, this, &TFormPrintVitrines::buttonPrintDINA4Click);
+}
+
+TFormPrintVitrines::~TFormPrintVitrines() = default;
+
+QString TFormPrintVitrines::MakeSafeFileName(const QString& name) {
+    return ::MakeSafeFileName(name);
+}
+
+void TFormPrintVitrines::FillForTrack(const QString& track) {
+    CollectVitrines(track, frmListboxVitrines);
+    setWindowTitle(QStringLiteral("Vitrinen drucken für Gleis ") + track);
+}
+
+void TFormPrintVitrines::FillForStation() {
+    CollectVitrines(QStringLiteral("-1"), frmListboxVitrines);
+    setWindowTitle(QStringLiteral("Bahnhof drucken"));
+}
+
+void TFormPrintVitrines::CollectVitrines(const QString& track, QListWidget* list) {
+    list->clear();
+    for (const QString& name : VLClassVitrineData::getVitrineNames()) {
+        const VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(name);
+        if (!vitrine)
+            continue;
+        if (track != QStringLiteral("-1") && track != vitrine->Track)
+            continue;
+        auto* item = new QListWidgetItem(vitrine->VitrineName, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TFormPrintVitrines::buttonPrintPDFClick() {
+    RunPrint(false);
+}
+
+void TFormPrintVitrines::buttonPrintDINA4Click() {
+    RunPrint(true);
+}
+
+void TFormPrintVitrines::RunPrint(bool controlPrint) {
+    buttonPrintDINA4->setEnabled(false);
+    buttonPrintPDF->setEnabled(false);
+    try {
+        PrintSelected(controlPrint);
+    } catch (const std::exception& e) {
+        // Nothing may leave a click handler; the job has tidied up.
+        kvx::ui().Error(kvx::ExceptionMessage(e));
+    }
+    buttonPrintDINA4->setEnabled(true);
+    buttonPrintPDF->setEnabled(true);
+}
+
+TVLPrintOptions TFormPrintVitrines::OptionsFor(VLClassVitrineData& vitrine, bool controlPrint,
+                                               const QString& station, const QString& folder) const {
+    TVLPrintOptions options;
+    const bool collective = vitrine.VitrineName == VLClassVitrineData::CollectiveVitrineName;
+    options.Language = vitrine.Language;
+    options.OutputFolder = folder;
+    // The collective showcase is printed as the collective poster whichever
+    // button was pressed.
+    if (collective) {
+        options.PosterHeight = vitrine.getVitrineHeight();
+        options.PosterWidth = vitrine.getVitrineWidth();
+        options.Collective = true;
+        options.MaxTrainCount = vitrine.getMaxTrainCount();
+        options.PdfFileName = station + QStringLiteral("_Sammel.pdf");
+    } else {
+        options.Track = vitrine.Track;
+        options.SectionLetter = vitrine.SectionLetter;
+        options.SectionPercentage = vitrine.SectionPercentage;
+        options.PositionLineColor = int(vitrine.PositionLineColor);
+        options.PositionLineWidth = vitrine.PositionLineWidth;
+        options.PositionMarker = frmCheckStandortmarkierung->isChecked();
+        if (controlPrint) {
+            options.PosterHeight = 210;
+            options.PosterWidth = 297;
+            options.MaxTrainCount = 25;
+            options.LargeHeader = false;
+            options.ShowLegend = false;
+            options.ControlPrint = true;
+            options.PdfFileName =
+                station + QStringLiteral("_") + vitrine.VitrineName + QStringLiteral("_Kontrolldruck.pdf");
+        } else {
+            options.PosterHeight = vitrine.getVitrineHeight();
+            options.PosterWidth = VLClassVitrineData::PosterWidth;
+            options.MaxTrainCount = vitrine.getMaxTrainCount();
+            options.PdfFileName =
+                station + QStringLiteral("_") + vitrine.VitrineName + QStringLiteral(".pdf");
+        }
+    }
+    if ((collective || !controlPrint) && frmCheckWerbebanner->isChecked())
+        options.AdvertisingFile = TVLEPS::getAdvertisingGraphicFile(station);
+    return options;
+}
+
+void TFormPrintVitrines::PrintSelected(bool controlPrint) {
+    bool ticked = false;
+    for (int i = 0; i < frmListboxVitrines->count(); ++i)
+        ticked = ticked || frmListboxVitrines->item(i)->checkState() == Qt::Checked;
+    if (!ticked) {
+        kvx::ui().Error(
+            QStringLiteral("Wählen Sie eine oder mehrere Vitrinen aus, bevor Sie den Druck auslösen."));
+        return;
+    }
+
+    VLConfigurationData& settings = *VLConfigurationData::Instance();
+    const QString folder =
+        kvx::ui().FolderName(QStringLiteral("Speicherort für PDF-Dateien"), settings.PDFOutPath);
+    if (folder.isEmpty())
+        return;
+    settings.SetPDFOutPath(folder);
+    QStringList joinedFiles;
+
+    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const QString station = header ? header->StationName : QString();
+    const bool merge = frmCheckMergePDF->isChecked();
+
+    for (int i = 0; i < frmListboxVitrines->count(); ++i) {
+        const QListWidgetItem* item = frmListboxVitrines->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(item->text());
+        if (!vitrine) {
+            kvx::ui().Error(QStringLiteral("Fehler:\n\nDie Vitrine ") + item->text() +
+                            QStringLiteral(" konnte nicht verarbeitet werden."));
+            continue;
+        }
+        TVLPrintOptions options = OptionsFor(*vitrine, controlPrint, station, folder);
+        options.MergePdf = merge;
+
+        TPrintInterfaceForm job(pages_);
+        if (!job.PrintVitrine(options)) {
+            kvx::ui().Error(QStringLiteral("Der Druck wurde abgebrochen."));
+            return;
+        }
+        if (merge) {
+            // The job's PostScript result is kept under a name that tells the
+            // joining its visible width, paper width and track.
+            const bool collective = vitrine->VitrineName == VLClassVitrineData::CollectiveVitrineName;
+            const QString name = QStringLiteral("final_") + QString::number(i) + u'_' +
+                                 QString::number(vitrine->PrintWidth) + u'_' +
+                                 QString::number(vitrine->PaperWidth) +
+                                 (collective ? QStringLiteral("_SammelKVX_.ps")
+                                             : u'_' + vitrine->Track + QStringLiteral("_.ps"));
+            const QString target =
+                TPrintInterfaceForm::FolderPart(settings.OutputPath) + MakeSafeFileName(name);
+            QFile::remove(target);
+            QFile::copy(settings.OutputPath, target);
+            QFile::remove(settings.OutputPath);
+            joinedFiles << target;
+        }
+    }
+
+    if (merge) {
+        TPrintInterfaceForm job(pages_);
+        if (!job.MergePostScriptToPdf(joinedFiles, folder))
+            kvx::ui().Error(QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."));
+    }
+    kvx::ui().Information(QStringLiteral(
+        "Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien wurden im  Ausgabeverzeichnis gespeichert."));
+}

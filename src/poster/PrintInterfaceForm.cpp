@@ -1,0 +1,347 @@
+#include "poster/PrintInterfaceForm.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <stdexcept>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLTrack.h"
+#include "platform/PageControl.h"
+#include "platform/Ui.h"
+#include "platform/report/PsWriter.h"
+#include "poster/PostScriptJoiner.h"
+#include "poster/PrintForm.h"
+#include "poster/SafeFileName.h"
+#include "poster/VLEPS.h"
+#include "poster/VLGraphicContainer.h"
+#include "poster/VLPrintOptions.h"
+#include "poster/VLPrinterToolBox.h"
+#include "settings/VLConfigurationData.h"
+#include "showcases/VLClassVitrineData.h"
+#include "ui_PrintInterfaceForm.h"
+
+namespace {
+
+// AddPrinter's answer when the printer is there already.
+constexpr std::int32_t kPrinterAlreadyExists = 1802;
+
+QString WithSeparator(const QString& folder) {
+    return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
+}
+
+// Runs the end of a job however it is left.
+class JobEnd {
+public:
+    explicit JobEnd(std::function<void()> end) : end_(std::move(end)) {}
+    ~JobEnd() { end_(); }
+    JobEnd(const JobEnd&) = delete;
+    JobEnd& operator=(const JobEnd&) = delete;
+
+private:
+    std::function<void()> end_;
+};
+
+} // namespace
+
+TPrintInterfaceForm::TPrintInterfaceForm(kvx::PageControl* pages, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::PrintInterfaceForm>()), pages_(pages) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint);
+    setFixedSize(229, 53);
+    lbStatus = ui_->lbStatus;
+}
+
+TPrintInterfaceForm::~TPrintInterfaceForm() = default;
+
+void TPrintInterfaceForm::SetStatus(const QString& text) {
+    lbStatus->setText(text);
+    // The job runs no message loop: the text shows through an explicit paint.
+    lbStatus->repaint();
+}
+
+QString TPrintInterfaceForm::MakeSafeFileName(const QString& name) {
+    return ::MakeSafeFileName(name);
+}
+
+QString TPrintInterfaceForm::FolderPart(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? QString() : path.left(cut + 1);
+}
+
+double TPrintInterfaceForm::ApplyScaleCorrection(double scale) const {
+    return ScaleCorrection != 0 ? scale * (1 + ScaleCorrection / 100) : scale;
+}
+
+// ---------------------------------------------------------------- the job
+
+bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
+    const int rememberedPage = pages_ ? pages_->ActivePageIndex() : -1;
+    show();
+    SetStatus(QStringLiteral("Druckkonfiguration..."));
+    Options = &options;
+    JobEnd end([this, rememberedPage] {
+        FreeCachedGraphics();
+        if (pages_ && rememberedPage >= 0 && rememberedPage < pages_->PageCount())
+            pages_->SetActivePageIndex(rememberedPage);
+        hide();
+    });
+
+    if (pages_)
+        for (int i = 0; i < pages_->PageCount(); ++i)
+            if (pages_->Caption(i) == options.TrackCaption()) {
+                pages_->SetActivePageIndex(i);
+                break;
+            }
+
+    const VLConfigurationData& settings = *VLConfigurationData::Instance();
+    options.PdfFileName = MakeSafeFileName(options.PdfFileName);
+    const QString pdfTarget = options.OutputFolder.isEmpty()
+                                  ? FolderPart(settings.PDFPath) + options.PdfFileName
+                                  : WithSeparator(options.OutputFolder) + options.PdfFileName;
+    TVLEPS* eps = TVLEPS::Instance();
+    eps->SetJobFiles(options.AdvertisingFile, settings.PostScriptPath, settings.OutputPath, pdfTarget,
+                     settings.GhostScriptPath);
+
+    SetStatus(QStringLiteral("Druck wird ausgeführt..."));
+    if (!PrintReport()) {
+        kvx::ui().Error(QStringLiteral(
+            "Fehler bei Postscript-Ausgabe. Möglicherweise ist der Drucker nicht richtig eingerichtet."));
+        return false;
+    }
+
+    SetStatus(QStringLiteral("Nachbereitung wird gestartet..."));
+    eps->SectionLetter = options.SectionLetter;
+    eps->EpsLeft = 0;
+    eps->EpsTop = 0;
+    eps->PosterWidth = options.PosterWidth;
+    eps->PosterHeight = options.PosterHeight;
+    eps->LargeHeader = options.LargeHeader;
+    eps->Collective = options.Collective;
+    eps->Scale = Scale;
+    eps->SectionPercentage = int(std::trunc(options.SectionPercentage));
+    eps->TrainsPerPage = options.MaxTrainCount;
+    eps->PositionLineColor = options.PositionLineColor;
+    eps->PositionLineWidth = options.PositionLineWidth;
+    eps->PositionMarker = options.PositionMarker;
+    eps->Language = options.Language;
+    eps->PrintedReport = PrintForm->PrintedReport();
+
+    setWindowTitle(options.PdfFileName);
+    SetStatus(QStringLiteral("Nachbereitung..."));
+    const bool processed = eps->RunJob(options.MergePdf);
+    if (!processed)
+        kvx::ui().Error(QStringLiteral("Fehler bei EPS Nachbearbeitung. Möglicherweise ist Ghostscript nicht "
+                                       "installiert oder die Zieldatei ist geöffnet."));
+    options.PageCount = eps->PageCount;
+    SetStatus(QStringLiteral("Druck wird abgeschlossen..."));
+    // Every printed job leaves a fresh report window to the next user.
+    DestroyPrintForm();
+    return processed;
+}
+
+bool TPrintInterfaceForm::PrintReport() {
+    try {
+        if (!PrintForm)
+            CreatePrintForm();
+        if (!PrepareTrackList())
+            return false;
+        TVLMain::Instance()->PrepareWaggonGraphics(pages_, Options->Collective,
+                                                   printTracks_ ? &*printTracks_ : nullptr);
+        // Header, languages, legend band, trains per page, rows, page size.
+        if (!PrintForm->SetUpJob(*Options, track_, printTracks_))
+            return false;
+
+        const VLConfigurationData& settings = *VLConfigurationData::Instance();
+        VLPrinterToolBox* printers = VLPrinterToolBox::Instance();
+        const QString port = settings.PostScriptPath;
+        if (!printers->IsLocalPort(port)) {
+            const std::int32_t result = printers->AddLocalPort(port);
+            if (result != 0) {
+                kvx::ui().Error(QStringLiteral("Es ist während der Druckerkonfiguration ein Fehler (") +
+                                QString::number(result) +
+                                QStringLiteral(") aufgetreten:\n\nDruckerport existiert nicht und kann nicht "
+                                               "angelegt werden"));
+                return false;
+            }
+        }
+        const QString printer = settings.PostScriptPrinterName;
+        if (!printers->IsPrinterInstalled(printer)) {
+            const std::int32_t result = printers->AddPrinter(printer, port);
+            if (result != 0 && result != kPrinterAlreadyExists) {
+                kvx::ui().Error(QStringLiteral("Es ist während der Druckerkonfiguration ein Fehler (") +
+                                QString::number(result) +
+                                QStringLiteral(") aufgetreten:\n\nDrucker existiert nicht und kann nicht "
+                                               "angelegt werden"));
+                return false;
+            }
+        }
+        if (!printers->IsPrinterInstalled(printer)) {
+            kvx::ui().Error(QStringLiteral(
+                "Es ist während der Druckerkonfiguration ein Fehler aufgetreten:\n\nDrucker konnte nicht "
+                "gefunden werden"));
+            return false;
+        }
+
+        Scale = ApplyScaleCorrection(ComputeScale());
+        // No scale could be made (the box has said why): a report drawn at
+        // zero size would give a blank poster, so it is printed unscaled.
+        if (Scale <= 0)
+            Scale = 100;
+        kvx::PrintSetup setup;
+        // The printer knows whole percent only; the post-processor gets the
+        // exact scale.
+        setup.scalePercent = std::trunc(Scale);
+        setup.title = Options->PdfFileName;
+        const kvx::DisplayDocument document = PrintForm->Print();
+        return printers->PrintDocument(printer, document, setup);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TPrintInterfaceForm::PrepareTrackList() {
+    track_ = nullptr;
+    printTracks_.reset();
+    try {
+        TPrintForm* form = CreatePrintForm();
+        if (Options->Collective) {
+            const VLClassVitrineData* collective =
+                VLClassVitrineData::getVitrineByName(VLClassVitrineData::CollectiveVitrineName);
+            if (!collective)
+                return false;
+            std::vector<TVLTrack*> list;
+            const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+            // Every entry of the list, the text after the last comma too, in
+            // list order; each track once.
+            for (const QString& entry : collective->AUX.split(u','))
+                if (tracks)
+                    for (const auto& track : *tracks) {
+                        if (track->No != QStringLiteral("Gleis ") + entry)
+                            continue;
+                        const bool listed = std::any_of(
+                            list.begin(), list.end(), [&](const TVLTrack* t) { return t->No == track->No; });
+                        if (!listed)
+                            list.push_back(track.get());
+                    }
+            if (list.empty()) {
+                kvx::ui().Error(
+                    QStringLiteral("ERROR: Keine Gleise für den Sammel-Wagenreihungsplan ausgewählt!"));
+                return false;
+            }
+            track_ = list.front();
+            printTracks_ = list;
+            form->CurrentTrack = track_;
+            form->PrintTracks = list;
+            return true;
+        }
+        if (!pages_ || pages_->ActivePageIndex() < 0)
+            return false;
+        TVLTrack* track = TVLMain::Instance()->FindTrack(Options->TrackCaption());
+        if (!track) {
+            kvx::ui().Error(QStringLiteral("ERROR: Gleis nicht gefunden !"));
+            return false;
+        }
+        track_ = track;
+        form->CurrentTrack = track;
+        form->QRLabel16->SetText(Options->TrackCaption());
+        return true;
+    } catch (...) {
+        kvx::ui().Error(QStringLiteral("ERROR: Sammel-Wagenreihungsplan konnte nicht erzeugt werden !"));
+        return false;
+    }
+}
+
+bool TPrintInterfaceForm::SetupHeaderLanguages(bool largeHeader) {
+    try {
+        return CreatePrintForm()->SetupHeaderLanguages(largeHeader);
+    } catch (...) {
+        return false;
+    }
+}
+
+double TPrintInterfaceForm::ComputeScale() {
+    HeightScale = 100;
+    WidthScale = 100;
+    PageHeight = Options->PosterHeight;
+    PageWidth = Options->PosterWidth;
+    TrainLimit = Options->MaxTrainCount;
+    try {
+        kvx::Report& report = PrintForm->qrMainReport;
+        const double band = PrintForm->qrTrainSubDetail->Height();
+        if (band == 0)
+            throw std::runtime_error("train band without height");
+        const double available =
+            PageHeight - PrintForm->qrLegende->Height() - PrintForm->qrTrainDetailHeader->Height() -
+            PrintForm->qrTrainDetailFooter->Height() - report.TopMargin() - report.BottomMargin();
+        // Halves to the even neighbour.
+        const double rows = std::abs(std::nearbyint(available / band));
+        double trains = Options->Collective ? rows : double(PrintForm->CurrentTrack->Trains.size());
+        if (TrainLimit < trains)
+            trains = TrainLimit;
+        // No trains to place, or a limit below one (a showcase whose train
+        // table could not be read gives -1): no scale can be made of it.
+        if (trains < 1)
+            throw std::runtime_error("no trains to place");
+        HeightScale = rows / trains * 100;
+
+        if (!Options->ControlPrint && report.PageWidth() * HeightScale / 100 <= PageWidth) {
+            const double margin =
+                (PageWidth - report.BandWidth() * HeightScale / 100 + report.LeftMargin()) * 0.5;
+            const double k = 2 - HeightScale / 100;
+            const double h = k * PageHeight;
+            if (margin > 0 && h > 0) {
+                report.SetLeftMargin(margin);
+                report.SetBottomMargin(std::nearbyint(k * (PageHeight - h)) + 50);
+            }
+            return HeightScale;
+        }
+        WidthScale = PageWidth / report.PageWidth() * 100;
+        const double k = 2 - WidthScale / 100;
+        const double h = k * PageHeight;
+        if (h > 0)
+            report.SetBottomMargin(Options->ControlPrint ? -2000 : std::nearbyint(k * (PageHeight - h)) + 50);
+        return WidthScale;
+    } catch (...) {
+        kvx::ui().Error(QStringLiteral("ERROR: Breite,Höhe oder Zuganzahl wurde nicht richtig eingegeben !"));
+        return 0;
+    }
+}
+
+void TPrintInterfaceForm::FreeCachedGraphics() {
+    try {
+        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+        if (!tracks)
+            return;
+        // Copied items may share a container: each is freed once.
+        std::set<TVLGraphicContainer*> freed;
+        for (const auto& track : *tracks)
+            for (const auto& train : track->Trains)
+                for (const auto& item : train->Waggons) {
+                    if (item->GraphicContainer && freed.insert(item->GraphicContainer).second)
+                        delete item->GraphicContainer;
+                    item->GraphicContainer = nullptr;
+                }
+    } catch (...) {
+    }
+}
+
+bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder) {
+    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    TVLPostScriptJoiner::Progress progress;
+    progress.Show = [this] { show(); };
+    progress.Hide = [this] { hide(); };
+    progress.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    progress.SetStatus = [this](const QString& status) { SetStatus(status); };
+    try {
+        return TVLPostScriptJoiner::MergePostScriptToPdf(files, outputFolder,
+                                                         header ? header->StationName : QString(), progress);
+    } catch (...) {
+        hide();
+        return false;
+    }
+}

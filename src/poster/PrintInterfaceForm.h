@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class TVLPrintOptions;
+class TVLTrack;
+
+namespace kvx {
+class PageControl;
+}
+
+namespace Ui {
+class PrintInterfaceForm;
+}
+
+// The status window "Druckvorgang" that runs one poster job from start to
+// end: it brings the track page of the job to the front, prepares the
+// poster report with tracks, car symbols, header, languages and legend,
+// sets up the program's PostScript printer and its file port, computes the
+// print scale, prints the report into the port file and lets the
+// post-processor turn it into the merged PostScript file and the PDF.
+//
+// One window, one job: the caller creates a window, calls PrintVitrine
+// once with a filled record, reads PageCount and the cleaned PdfFileName
+// from the record and deletes the window. The same window joins the
+// PostScript files of several jobs into PDFs (MergePostScriptToPdf).
+//
+// The track pages are those of the main window, handed in by the caller;
+// the job activates the page of its track and restores the active page
+// afterwards.
+class TPrintInterfaceForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrintInterfaceForm(kvx::PageControl* pages, QWidget* parent = nullptr);
+    ~TPrintInterfaceForm() override;
+
+    // Runs one whole poster job; true when the report was printed and the
+    // post-processing succeeded. Writes the cleaned PDF name and the page
+    // count into the record.
+    bool PrintVitrine(TVLPrintOptions& options);
+    // Report and printer preparation and the report print of the job.
+    bool PrintReport();
+    // Which tracks the report prints: the tracks of the collective
+    // showcase's list, or the track of the job.
+    bool PrepareTrackList();
+    // Header layout and header languages of the report.
+    bool SetupHeaderLanguages(bool largeHeader);
+    // The print scale in percent; sets the job's page size and may move the
+    // report's left and bottom margins. 0 after an error box.
+    double ComputeScale();
+    double ApplyScaleCorrection(double scale) const;
+    // Frees the car-symbol containers of all formation items.
+    void FreeCachedGraphics();
+    // The poster file-name cleaner.
+    static QString MakeSafeFileName(const QString& name);
+    // The folder part of a path, up to and including its last separator
+    // ("/" or "\"); empty when there is none.
+    static QString FolderPart(const QString& path);
+    // Joins the PostScript files that share visible width, paper width and
+    // track into one PDF per group in the output folder; the window shows
+    // the progress. False when a group could not be made.
+    bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder);
+
+    // The track page control the job works on.
+    kvx::PageControl* Pages() const { return pages_; }
+
+    // --- State of the job -----------------------------------------------------
+    TVLPrintOptions* Options = nullptr; // the running job's record; not owned
+    double Scale = 0;                   // percent, after the correction
+    double ScaleCorrection = 0;         // percent; nothing changes it
+    double HeightScale = 100;
+    double WidthScale = 100;
+    double PageHeight = 0; // mm
+    double PageWidth = 0;  // mm
+    int TrainLimit = 0;
+
+    QLabel* lbStatus = nullptr;
+
+private:
+    void SetStatus(const QString& text);
+
+    std::unique_ptr<Ui::PrintInterfaceForm> ui_;
+    kvx::PageControl* pages_;
+    // The tracks chosen by PrepareTrackList (not owned).
+    TVLTrack* track_ = nullptr;
+    std::optional<std::vector<TVLTrack*>> printTracks_;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TVLShowCase;
+class VLClassVitrineData;
+
+namespace Ui {
+class FormEditVitrineData;
+}
+namespace kvx {
+class IniFile;
+class PageControl;
+} // namespace kvx
+
+// "Vitrinen bearbeiten": the station's code and name, the validity period
+// printed on the posters, and the showcases of the open document. Every
+// change goes at once into the shown showcase or the order header; there is
+// no cancel. On opening the collective showcase "Sammel-KVX" is made sure of.
+class TFormEditVitrineData : public QDialog {
+    Q_OBJECT
+public:
+    // pageControl: the main window's track pages (the tracks that showcases
+    // can stand at). autoOpenCreate: offer a new showcase at once when the
+    // collective showcase is the only one.
+    TFormEditVitrineData(QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
+                         bool autoOpenCreate = true);
+    ~TFormEditVitrineData() override;
+
+    bool NoMessage = false;
+    bool AutoOpenCreate = true;
+    VLClassVitrineData* CurrentVitrine = nullptr;
+    bool LoadingVitrine = false;
+    bool AskPaperFollows = true;
+    bool PaperFollowsPrint = false;
+
+    // Event handlers.
+    void FormCreate();
+    void FormClose();
+    void listBoxVitrinesItemSelected(int index);
+    void buttonAddVitrineClick();
+    void buttonDeleteVitrineClick();
+    void ePositionPercentageMouseUp();
+    void comboBoxLanguageSelect();
+    void checkBoxIluminatedCheckBoxClick();
+    void comboBoxPrintWidthChange();
+    void comboBoxPrintHeightChange();
+    void labelPaperWidthExit();
+    void labelPaperHeightExit();
+    void comboBoxVitrineTypeChange();
+    void labelMaxTrainCountPerPageExit();
+    void cbTracksOnSammelVODClickCheck();
+    void dtFromChange();
+    void dtToChange();
+    void eDS100Exit();
+    void eStationNameExit();
+    void buttonSaveClick();
+    void buttonCloseClick();
+
+    // The showcases by name, in the list box's order.
+    QStringList Names() const;
+
+    // The letter after the section where a showcase starts on the track's
+    // section line; ">|" after the last letter, empty for an unknown track.
+    QString getSectionEndLetter(const QString& track, const QString& section);
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadVitrineList();
+    void RefreshVitrineList();
+    void EnsureCollectiveVitrine();
+    void AddVitrine();
+    void ShowCollectiveVitrine();
+    void ShowSingleVitrine();
+    void ApplyVitrineTypeDefaults(VLClassVitrineData& vitrine, const QString& typeName);
+    bool PaperSizeFollowsPrintSize();
+    void AskWhetherPaperFollows();
+    void ShowIlluminated(bool on);
+    void ShowDate(bool from);
+    // The order header (one is made when the document has none).
+    TVLShowCase& Header();
+    // NameList: sorted, case-sensitive; false for a name already listed.
+    bool AddName(const QString& name, VLClassVitrineData* vitrine);
+    int IndexOfCaption(const QString& caption) const; // without regard to case
+
+    std::unique_ptr<Ui::FormEditVitrineData> ui_;
+    kvx::PageControl* pageControl_ = nullptr;
+    std::unique_ptr<kvx::IniFile> IniFile;
+    std::vector<std::pair<QString, VLClassVitrineData*>> NameList;
+    bool filling_ = false;
+};

@@ -1,0 +1,410 @@
+#include "showcases/FormOrderingProcessVitrines.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Ui.h"
+#include "poster/PrintInterfaceForm.h"
+#include "poster/SafeFileName.h"
+#include "poster/VLEPS.h"
+#include "poster/VLPrintOptions.h"
+#include "settings/VLConfigurationData.h"
+#include "showcases/OrderForm.h"
+#include "showcases/VLClassVitrineData.h"
+#include "transfer/StationExport.h"
+#include "ui_FormOrderingProcessVitrines.h"
+
+namespace {
+
+const QString kCollective = QStringLiteral("Sammel-KVX");
+
+TVLShowCase* Header() {
+    return TVLDataToGrid::Instance()->OrderHeader.get();
+}
+
+// A validity text of the order header as a date: "dd.MM.yyyy", or the form
+// "08.Jan 2005" that the order data dialog stores. False for an empty text,
+// "(leer)", "0" or anything else that names no day.
+bool ValidityDate(const QString& text, QDate& date) {
+    const QString t = text.trimmed();
+    if (kvx::Format::TryStrToDate(t, date))
+        return true;
+    if (t.size() != 11 || t.at(2) != u'.' || t.at(6) != u' ')
+        return false;
+    bool dayOk = false, yearOk = false;
+    const int day = t.left(2).toInt(&dayOk);
+    const int year = t.mid(7).toInt(&yearOk);
+    const int month = kvx::Format::MonthFromAbbreviation(QStringView(t).mid(3, 3));
+    date = QDate(year, month, day);
+    return dayOk && yearOk && month > 0 && date.isValid();
+}
+
+} // namespace
+
+TFormOrderingProcessVitrines::TFormOrderingProcessVitrines(kvx::PageControl* pages, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FormOrderingProcessVitrines>()), pages_(pages) {
+    ui_->setupUi(this);
+    setFixedSize(550, 418);
+    AdvOfficePager1 = ui_->AdvOfficePager1;
+    pagerSchritt1 = ui_->pagerSchritt1;
+    pagerSchritt2 = ui_->pagerSchritt2;
+    pagerSchritt3 = ui_->pagerSchritt3;
+    rgrpReasonItem[0] = ui_->rgrpReasonItem0;
+    rgrpReasonItem[1] = ui_->rgrpReasonItem1;
+    rgrpReasonItem[2] = ui_->rgrpReasonItem2;
+    eReason = ui_->eReason;
+    eDS100 = ui_->eDS100;
+    eStationName = ui_->eStationName;
+    dtFrom = ui_->dtFrom;
+    dtTo = ui_->dtTo;
+    StringGridVitrines = ui_->StringGridVitrines;
+    cbPrintFiles = ui_->cbPrintFiles;
+    AdvGlowButton1 = ui_->AdvGlowButton1;
+    AdvGlowButton2 = ui_->AdvGlowButton2;
+    AdvGlowButton3 = ui_->AdvGlowButton3;
+
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i)
+        group->addButton(rgrpReasonItem[i], i);
+    connect(group, &QButtonGroup::idClicked, this, &TFormOrderingProcessVitrines::rgrpReasonRadioButtonClick);
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &TFormOrderingProcessVitrines::AdvGlowButton1Click);
+    connect(AdvGlowButton2, &QPushButton::clicked, this, &TFormOrderingProcessVitrines::AdvGlowButton2Click);
+    connect(AdvGlowButton3, &QPushButton::clicked, this, &TFormOrderingProcessVitrines::AdvGlowButton3Click);
+    eDS100->installEventFilter(this);
+    eStationName->installEventFilter(this);
+    FormCreate();
+}
+
+TFormOrderingProcessVitrines::~TFormOrderingProcessVitrines() = default;
+
+QString TFormOrderingProcessVitrines::MakeSafeFileName(const QString& name) {
+    return ::MakeSafeFileName(name);
+}
+
+bool TFormOrderingProcessVitrines::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == eDS100)
+            eDS100Exit();
+        else if (watched == eStationName)
+            eStationNameExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- start
+
+void TFormOrderingProcessVitrines::FormCreate() {
+    AdvOfficePager1->setCurrentIndex(0);
+    AdvOfficePager1->setTabEnabled(1, false);
+    AdvOfficePager1->setTabEnabled(2, false);
+    FillGrid();
+}
+
+void TFormOrderingProcessVitrines::FillGrid() {
+    QStringList names = VLClassVitrineData::getVitrineNames();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    QTableWidget* grid = StringGridVitrines;
+    grid->setColumnCount(3);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Vitrinenbezeichnung"), QStringLiteral("Anzahl"),
+                                     QStringLiteral("Standortmarkierung")});
+    grid->verticalHeader()->hide();
+    grid->setRowCount(int(names.size()));
+    QStringList counts;
+    for (int n = 0; n <= 15; ++n)
+        counts << QString::number(n);
+    for (int row = 0; row < names.size(); ++row) {
+        auto* name = new QTableWidgetItem(names.at(row));
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row, ColName, name);
+        auto* count = new QComboBox(grid);
+        count->addItems(counts);
+        count->setCurrentIndex(0);
+        grid->setCellWidget(row, ColCount, count);
+        // The collective poster has no position marker.
+        auto* marker = new QTableWidgetItem();
+        marker->setFlags(marker->flags() & ~Qt::ItemIsEditable);
+        if (names.at(row) != kCollective)
+            marker->setCheckState(Qt::Checked);
+        grid->setItem(row, ColMarker, marker);
+    }
+    grid->resizeColumnsToContents();
+}
+
+int TFormOrderingProcessVitrines::ReasonIndex() const {
+    for (int i = 0; i < 3; ++i)
+        if (rgrpReasonItem[i]->isChecked())
+            return i;
+    return -1;
+}
+
+QString TFormOrderingProcessVitrines::CountText(int row) const {
+    const auto* count = qobject_cast<QComboBox*>(StringGridVitrines->cellWidget(row, ColCount));
+    return count ? count->currentText() : QStringLiteral("0");
+}
+
+bool TFormOrderingProcessVitrines::MarkerTicked(int row) const {
+    const QTableWidgetItem* marker = StringGridVitrines->item(row, ColMarker);
+    return marker && marker->data(Qt::CheckStateRole).isValid() && marker->checkState() == Qt::Checked;
+}
+
+void TFormOrderingProcessVitrines::rgrpReasonRadioButtonClick(int index) {
+    if (index == 1 || index == 2)
+        eReason->setFocus();
+}
+
+// ---------------------------------------------------------------- steps
+
+void TFormOrderingProcessVitrines::AdvGlowButton1Click() {
+    const int reason = ReasonIndex();
+    if (reason < 0) {
+        kvx::ui().Information(
+            QStringLiteral("Bitte wählen Sie einen Bestellgrund aus, bevor Sie fortfahren."));
+        return;
+    }
+    if (reason > 0 && eReason->toPlainText().isEmpty()) {
+        kvx::ui().Information(
+            QStringLiteral("Bitte beschreiben Sie den Bestellgrund näher, bevor Sie fortfahren."));
+        return;
+    }
+    AdvOfficePager1->setTabEnabled(1, true);
+    AdvOfficePager1->setCurrentIndex(1);
+
+    const TVLShowCase* header = Header();
+    // A validity that names no day (none set, "(leer)", "0", or a text that
+    // is no date) starts at today, and the user is told to check it.
+    bool reset = false;
+    auto pick = [&reset](QDateEdit* picker, const QString& text) {
+        QDate date;
+        if (!ValidityDate(text, date)) {
+            date = QDate::currentDate();
+            reset = true;
+        }
+        picker->setDate(date);
+    };
+    pick(dtFrom, header ? header->OrderRangeFrom : QString());
+    const QString stationName = header ? header->StationName : QString();
+    const QString stationCode = header ? header->StationShortName : QString();
+    const QString found = TVLMain::Instance()->StationNameOfCode(stationName);
+    eDS100->setText(stationCode);
+    eStationName->setText(found != QLatin1String("0") ? found : stationName);
+    pick(dtTo, header ? header->OrderRangeTo : QString());
+    if (reset)
+        kvx::ui().Information(QStringLiteral(
+            "Mindestens eine Datumsangabe in den Vitrinenangaben für das Gültigkeitszeitraum war "
+            "ungültig und wurde daher auf den heutigen Tag zurückgesetzt.\n\nBitte prüfen und "
+            "korrigieren Sie die Angaben zum Gültigkeitszeitraum auf dieser Maske."));
+}
+
+void TFormOrderingProcessVitrines::AdvGlowButton2Click() {
+    int sum = 0;
+    for (int row = 0; row < StringGridVitrines->rowCount(); ++row)
+        sum += CountText(row).toInt();
+    if (sum == 0) {
+        kvx::ui().Information(
+            QStringLiteral("Sie haben keine Vitrinen ausgewählt (Anzahl: 0).\n\nBitte wählen Sie "
+                           "Vitrinen zur Bestellung aus, bevor Sie fortfahren."));
+        return;
+    }
+    if (eStationName->text().isEmpty() || eDS100->text().isEmpty()) {
+        kvx::ui().Information(
+            QStringLiteral("Bitte geben Sie ein Kürzel (nach RiL 100) und eine Bezeichnung für "
+                           "diesen Bahnhof an, bevor Sie fortfahren."));
+        return;
+    }
+    AdvOfficePager1->setTabEnabled(2, true);
+    AdvOfficePager1->setCurrentIndex(2);
+}
+
+void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
+    const QString folder = kvx::ui().FolderName(QStringLiteral("Speicherort für Bestellung"), QString());
+    if (folder.isEmpty()) {
+        kvx::ui().Error(QStringLiteral("Bestellung durch Anwender abgebrochen!"));
+        return;
+    }
+    try {
+        QStringList lines;
+        if (cbPrintFiles->isChecked() && !CreatePrintFiles(folder, lines))
+            kvx::ui().Error(QStringLiteral(
+                "Der PDF-Druck ist fehlgeschlagen.\n\nIhre Bestellung wird ohne Druckdaten abgeschlossen."));
+
+        // The station file goes into the hand-over folder. When it cannot be
+        // written the order is not complete: the user hears why and the
+        // wizard stays open.
+        const QString exportFile = StationExportFileName();
+        if (exportFile.isEmpty())
+            return;
+        QString error;
+        if (!ExportStationXml(exportFile, &error)) {
+            kvx::ui().Error(error);
+            return;
+        }
+
+        const TVLShowCase* header = Header();
+        WriteOrderForm(lines, TOrderForm::FileName(folder.endsWith(u'/') ? folder : folder + u'/',
+                                                   header ? header->StationName : QString()));
+        kvx::ui().Information(QStringLiteral("Die Bestelldateien wurden unter ") + folder +
+                              QStringLiteral(" gespeichert."));
+        accept();
+    } catch (const std::exception& e) {
+        kvx::ui().Error(kvx::ExceptionMessage(e));
+    }
+}
+
+// ---------------------------------------------------------------- station edits
+
+void TFormOrderingProcessVitrines::eDS100Exit() {
+    TVLShowCase* header = Header();
+    if (!header)
+        return;
+    const QString code = eDS100->text();
+    header->SetStationShortName(code);
+    const QString name = TVLMain::Instance()->StationNameOfCode(code);
+    if (name == QLatin1String("0")) {
+        if (code.isEmpty())
+            return;
+        kvx::ui().Warning(QStringLiteral("Das eingegebene Kürzel ") + code +
+                          QStringLiteral(" ist nicht bekannt!\n\nDie Eingabe wurde gelöscht."));
+        eDS100->clear();
+        header->SetStationShortName(QString());
+        return;
+    }
+    if (eStationName->text().isEmpty()) {
+        eStationName->setText(name);
+        header->SetStationName(name);
+    }
+}
+
+void TFormOrderingProcessVitrines::eStationNameExit() {
+    TVLShowCase* header = Header();
+    if (!header)
+        return;
+    header->SetStationName(eStationName->text());
+    const QString code = TVLMain::Instance()->StationCodeOfName(eStationName->text());
+    if (!code.isEmpty() && code != eDS100->text()) {
+        eDS100->setText(code);
+        header->SetStationShortName(code);
+    }
+}
+
+// ---------------------------------------------------------------- files
+
+bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStringList& lines) {
+    lines << TOrderForm::DeliveredFilesHead();
+    QStringList copies;
+    const VLConfigurationData& settings = *VLConfigurationData::Instance();
+    const TVLShowCase* header = Header();
+    const QString station = header ? header->StationName : QString();
+    QString previousListed;
+    bool rowWritten = false;
+
+    for (int row = 0; row < StringGridVitrines->rowCount(); ++row) {
+        const int copiesOrdered = CountText(row).toInt();
+        if (copiesOrdered == 0)
+            continue;
+        const QString name = StringGridVitrines->item(row, ColName)->text();
+        VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(name);
+        if (!vitrine) {
+            kvx::ui().Error(QStringLiteral("Fehler:\n\nDie Vitrine ") + name +
+                            QStringLiteral(" konnte nicht verarbeitet werden."));
+            continue;
+        }
+        const bool collective = name == kCollective;
+        TVLPrintOptions options;
+        options.PosterHeight = vitrine->getVitrineHeight();
+        options.PosterWidth = vitrine->getVitrineWidth();
+        options.MaxTrainCount = vitrine->getMaxTrainCount();
+        options.LargeHeader = true;
+        options.ShowLegend = true;
+        options.Language = vitrine->Language;
+        options.AdvertisingFile = TVLEPS::getAdvertisingGraphicFile(station);
+        options.OutputFolder = folder;
+        options.MergePdf = true;
+        if (collective) {
+            options.Collective = true;
+            options.PdfFileName = station + QStringLiteral("_Sammel.pdf");
+        } else {
+            options.PdfFileName = station + u'_' + name + QStringLiteral(".pdf");
+            options.Track = vitrine->Track;
+            options.SectionLetter = vitrine->SectionLetter;
+            options.SectionPercentage = vitrine->SectionPercentage;
+            options.PositionLineColor = int(vitrine->PositionLineColor);
+            options.PositionLineWidth = vitrine->PositionLineWidth;
+            options.PositionMarker = MarkerTicked(row);
+        }
+
+        TPrintInterfaceForm job(pages_);
+        if (!job.PrintVitrine(options))
+            return false;
+
+        // Grid rows count from 1 below the header row.
+        const int gridRow = row + 1;
+        const QString printWidth = vitrine->getPrintWidthString();
+        const QString paperWidth = vitrine->getPaperWidthString();
+        const QString trackPart = collective ? QStringLiteral("SammelKVX") : vitrine->Track;
+        // The name under which the joining delivers the copies' PDF (the
+        // station stands in front of it).
+        const QString listed = QStringLiteral("*_Gleis_") + MakeSafeFileName(trackPart) +
+                               QStringLiteral("_Sicht_") + printWidth + QStringLiteral("_Papier_") +
+                               paperWidth + QStringLiteral(".pdf");
+        const QString label = collective ? kCollective : name;
+        const QString source = settings.OutputPath;
+        for (int copy = 1; copy <= copiesOrdered; ++copy) {
+            const QString copyName = QStringLiteral("final_") + QString::number(gridRow) + u'_' + printWidth +
+                                     u'_' + paperWidth + u'_' + trackPart + u'_' + QString::number(copy) +
+                                     QStringLiteral(".ps");
+            const QString copyPath = TPrintInterfaceForm::FolderPart(source) + MakeSafeFileName(copyName);
+            QString fileCell = listed;
+            if (listed == previousListed) {
+                fileCell = QStringLiteral("&nbsp;");
+            } else if (rowWritten) {
+                lines << TOrderForm::DeliveredFilesSpacer();
+            }
+            lines << TOrderForm::DeliveredFilesRow(fileCell, printWidth, paperWidth, label,
+                                                   options.PageCount);
+            previousListed = listed;
+            rowWritten = true;
+            QFile::remove(copyPath);
+            QFile::copy(source, copyPath);
+            copies << copyPath;
+        }
+        QFile::remove(source);
+    }
+    lines << TOrderForm::DeliveredFilesEnd();
+
+    TPrintInterfaceForm join(pages_);
+    if (!join.MergePostScriptToPdf(copies, folder))
+        kvx::ui().Error(QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."));
+    return true;
+}
+
+void TFormOrderingProcessVitrines::WriteOrderForm(const QStringList& lines, const QString& fileName) {
+    TOrderForm::Data data;
+    const TVLShowCase* header = Header();
+    data.StationName = header ? header->StationName : QString();
+    data.From = dtFrom->date();
+    data.To = dtTo->date();
+    data.Reason = ReasonIndex();
+    data.Description = eReason->toPlainText();
+    for (int row = 0; row < StringGridVitrines->rowCount(); ++row)
+        data.Rows.push_back(TOrderForm::Row{StringGridVitrines->item(row, ColName)->text(), CountText(row),
+                                            MarkerTicked(row)});
+    TOrderForm::Write(data, lines, fileName);
+}

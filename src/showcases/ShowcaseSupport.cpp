@@ -1,0 +1,43 @@
+#include "showcases/ShowcaseSupport.h"
+
+#include "platform/Format.h"
+#include "platform/PageControl.h"
+#include "platform/Ui.h"
+
+namespace kvxshowcases {
+
+QStringList ShowcaseTrackCaptions(const kvx::PageControl* pages) {
+    QStringList captions;
+    if (!pages)
+        return captions;
+    for (int i = 0; i < pages->PageCount() - 1; ++i) {
+        const QString caption = pages->Caption(i);
+        if (caption.contains(QStringLiteral("Gleis ")) &&
+            !caption.contains(QStringLiteral("Gleis gelöschte Züge")))
+            captions << caption;
+    }
+    return captions;
+}
+
+void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, bool height) {
+    if (visible.trimmed().isEmpty())
+        return;
+    int v = 0;
+    int p = 0;
+    if (!kvx::Format::TryStrToInt(visible, v))
+        return;
+    if (!paper.trimmed().isEmpty() && !kvx::Format::TryStrToInt(paper, p))
+        return;
+    if (v > p)
+        kvx::ui().Warning(
+            height
+                ? QStringLiteral("WARNUNG: Die sichtbare Papierhöhe ist größer als die gesamte Papierhöhe!")
+                : QStringLiteral(
+                      "WARNUNG: Die sichtbare Papierbreite ist größer als die gesamte Papierbreite!"));
+}
+
+QString SizeText(double value) {
+    return kvx::Format::FloatToStr(value);
+}
+
+} // namespace kvxshowcases

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kvx {
+class PageControl;
+}
+
+// What the showcase dialogs share of the document and the main window.
+namespace kvxshowcases {
+
+// The captions of the track pages that can carry a showcase: every page but
+// the last (the order page) whose caption holds "Gleis " and is not the page
+// of deleted trains, in page order.
+QStringList ShowcaseTrackCaptions(const kvx::PageControl* pages);
+
+// The warning of the order dialogs when a visible size exceeds the paper
+// size: both read as whole numbers (an empty paper size counts 0); nothing
+// for an empty visible size or a text that is no whole number.
+void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, bool height);
+
+// A size in centimetres as the dialogs show it (decimal comma).
+QString SizeText(double value);
+
+} // namespace kvxshowcases

@@ -1,0 +1,413 @@
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+#include "ShowcaseTestSupport.h"
+#include "platform/Format.h"
+#include "shell/ShellDocument.h"
+#include "showcases/FormCreateVitrine.h"
+#include "showcases/FormEditVitrineData.h"
+
+namespace {
+
+using namespace showcasetest;
+
+const QString kNotUnique = QStringLiteral("Information/Ok: Die Bezeichnung der Vitrine muss eindeutig sein. "
+                                          "\r\nBitte verwenden sie gegebenfalls einen "
+                                          "eindeutigen Namens-Zusatz.");
+
+class EditorTest : public ShowcaseTest {
+protected:
+    // Queues the user's choices in the next new-showcase dialog.
+    void CreateShowcase(const QString& type, const QString& track, const QString& section,
+                        const QString& extra = QString()) {
+        WhenShown<TFormCreateVitrine>([=](TFormCreateVitrine& d) {
+            if (!type.isEmpty())
+                Choose(d, "cbType", type);
+            if (!track.isEmpty())
+                Choose(d, "cbTrack", track);
+            if (!section.isEmpty())
+                Choose(d, "cbSection", section);
+            SetText(d, "editAdditionalNamePart", extra);
+            Click(d, "buttonOk");
+        });
+    }
+    std::unique_ptr<TFormEditVitrineData> OpenEditor(bool noMessage = false, bool autoOpenCreate = false) {
+        return std::make_unique<TFormEditVitrineData>(nullptr, &pages, noMessage, autoOpenCreate);
+    }
+    static VLClassVitrineData* Listed(const QString& name) {
+        return VLClassVitrineData::getVitrineByName(name);
+    }
+    // A showcase put into the showcase list as a transfer file gives it.
+    static VLClassVitrineData* Stored(const QString& name) {
+        auto* v = new VLClassVitrineData(name);
+        VitrineList.append(v);
+        return v;
+    }
+    static QStringList Entries(QListWidget* list) {
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->item(i)->text();
+        return entries;
+    }
+};
+
+// --- New-showcase dialog ---------------------------------------------------------
+
+TEST_F(EditorTest, NewShowcaseDialogOffersTracksAndTheirSections) {
+    TFormCreateVitrine d(nullptr, &pages);
+    auto* types = Child<QComboBox>(d, "cbType");
+    EXPECT_EQ(types->count(), 6);
+    EXPECT_EQ(types->currentText(), QStringLiteral("Standard 1050x960"));
+    auto* tracks = Child<QComboBox>(d, "cbTrack");
+    // Track pages only, in page order; not the deleted trains, the train
+    // store or the order page.
+    QStringList entries;
+    for (int i = 0; i < tracks->count(); ++i)
+        entries << tracks->itemText(i);
+    EXPECT_EQ(entries, QStringList({"1", "4", "2", "10"}));
+    EXPECT_EQ(tracks->currentIndex(), -1);
+
+    auto* sections = Child<QComboBox>(d, "cbSection");
+    EXPECT_FALSE(sections->isEnabled());
+    Choose(d, "cbTrack", QStringLiteral("1"));
+    EXPECT_TRUE(sections->isEnabled());
+    entries.clear();
+    for (int i = 0; i < sections->count(); ++i)
+        entries << sections->itemText(i);
+    EXPECT_EQ(entries, QStringList({"vor A", "A", "B", "C", "D", "E", "F"}));
+    EXPECT_EQ(sections->currentIndex(), -1);
+    // A section line of blanks only.
+    Choose(d, "cbTrack", QStringLiteral("4"));
+    EXPECT_FALSE(sections->isEnabled());
+}
+
+TEST_F(EditorTest, TypesAreTakenByCountOfTheirKeys) {
+    kvx::TextFile::WriteBytes(VitrinesFolder() + "Vitrines.INI",
+                              "[ACTIVE_VITRINES]\r\n0=Klein\r\n2=Gross\r\n");
+    TFormCreateVitrine d(nullptr, &pages);
+    auto* types = Child<QComboBox>(d, "cbType");
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("Klein"));
+    EXPECT_EQ(types->itemText(1), QString());
+}
+
+// --- Start ---------------------------------------------------------------------------
+
+TEST_F(EditorTest, OpeningMakesTheCollectiveShowcaseAndOffersANewOne) {
+    // The normal start offers a new showcase at once; the user cancels.
+    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); });
+    auto editor = OpenEditor(false, true);
+    ASSERT_EQ(Ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, QStringLiteral("FormCreateVitrine"));
+
+    VLClassVitrineData* collective = Listed(QStringLiteral("Sammel-KVX"));
+    ASSERT_TRUE(collective);
+    EXPECT_EQ(VitrineList.size(), 1);
+    EXPECT_EQ(collective->PaperWidth, 1050);
+    EXPECT_EQ(collective->PaperHeight, 1350);
+    EXPECT_EQ(collective->getPositionLineColorString(), QStringLiteral("clRed"));
+    EXPECT_EQ(collective->PositionLineWidth, 2);
+    EXPECT_EQ(collective->VitrineStyle, 1);
+    EXPECT_EQ(collective->PrintWidth, 0);
+    EXPECT_EQ(editor->CurrentVitrine, collective);
+    EXPECT_EQ(Child<QLabel>(*editor, "lbVitrineName")->text(), QStringLiteral("Vitrine Sammel-KVX"));
+    EXPECT_FALSE(Child<QAbstractButton>(*editor, "buttonDeleteVitrine")->isEnabled());
+
+    // The validity check's start offers nothing.
+    Ui().Clear();
+    auto second = OpenEditor(false, false);
+    EXPECT_TRUE(Ui().Dialogs().empty());
+    EXPECT_EQ(VitrineList.size(), 1);
+}
+
+TEST_F(EditorTest, OldCollectiveShowcaseIsRenamedOrLeavesTheList) {
+    VLClassVitrineData* old = Stored(QStringLiteral("Sammel-VOD"));
+    OpenEditor();
+    EXPECT_EQ(old->VitrineName, QStringLiteral("Sammel-KVX"));
+    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
+
+    qDeleteAll(VitrineList);
+    VitrineList.clear();
+    std::unique_ptr<VLClassVitrineData> older(Stored(QStringLiteral("Sammel-VOD")));
+    Stored(QStringLiteral("Sammel-KVX"));
+    auto editor = OpenEditor();
+    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
+    EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")), QStringList{"Sammel-KVX"});
+}
+
+TEST_F(EditorTest, StationCodeAndNameAreLookedUp) {
+    auto editor = OpenEditor();
+    // The header had no code: the name's code is filled in at start.
+    EXPECT_EQ(Text(*editor, "eDS100"), QStringLiteral("AST"));
+    EXPECT_EQ(Header()->StationShortName, QStringLiteral("AST"));
+
+    Enter(*editor, "eDS100", QStringLiteral("XYZ"));
+    EXPECT_EQ(Ui().BoxLog(), QStringList{"Warning/Ok: Das eingegebene Kürzel XYZ ist nicht bekannt!\n\nDie "
+                                         "Eingabe wurde gelöscht."});
+    EXPECT_EQ(Text(*editor, "eDS100"), QString());
+    EXPECT_EQ(Header()->StationShortName, QString());
+
+    // A known code fills an empty name; an empty code draws no warning.
+    Ui().Clear();
+    Enter(*editor, "eStationName", QString());
+    Enter(*editor, "eDS100", QStringLiteral("bdo"));
+    EXPECT_EQ(Text(*editor, "eStationName"), QStringLiteral("Bdorf"));
+    EXPECT_EQ(Header()->StationName, QStringLiteral("Bdorf"));
+    Enter(*editor, "eDS100", QString());
+    EXPECT_EQ(Ui().BoxLog(), QStringList());
+
+    Enter(*editor, "eStationName", QStringLiteral("Astadt"));
+    EXPECT_EQ(Text(*editor, "eDS100"), QStringLiteral("AST"));
+    EXPECT_EQ(Header()->StationShortName, QStringLiteral("AST"));
+}
+
+TEST_F(EditorTest, ValidityDatesGoIntoTheOrderHeader) {
+    Header()->OrderRangeFrom = QStringLiteral("01.03.2024");
+    Header()->OrderRangeTo = QStringLiteral("(leer)");
+    auto editor = OpenEditor();
+    EXPECT_EQ(Child<QDateEdit>(*editor, "dtFrom")->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(Header()->OrderRangeTo, QStringLiteral("(leer)")); // unchanged until a date is chosen
+    Child<QDateEdit>(*editor, "dtTo")->setDate(QDate(2024, 12, 14));
+    EXPECT_EQ(Header()->OrderRangeTo, QStringLiteral("14.12.2024"));
+    EXPECT_EQ(Header()->OrderRangeFrom, QStringLiteral("01.03.2024"));
+}
+
+// --- Creating and deleting showcases ----------------------------------------------------
+
+TEST_F(EditorTest, NewShowcaseGetsItsNameTypeAndPlace) {
+    auto editor = OpenEditor();
+    CreateShowcase(QStringLiteral("Standard 1050x1350"), QStringLiteral("1"), QStringLiteral("D"));
+    Click(*editor, "buttonAddVitrine");
+    VLClassVitrineData* v = Listed(QStringLiteral("Gleis 1, D"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Track, QStringLiteral("1"));
+    EXPECT_EQ(v->SectionLetter, QStringLiteral("D"));
+    EXPECT_EQ(v->PrintHeight, 1350);
+    EXPECT_EQ(v->PrintWidth, 1050);
+    EXPECT_EQ(v->PaperHeight, 1350);
+    EXPECT_EQ(v->PaperWidth, 1050);
+    EXPECT_EQ(v->VitrineStyle, 1);
+    EXPECT_EQ(editor->CurrentVitrine, v);
+    EXPECT_EQ(Child<QLabel>(*editor, "SectionStart")->text(), QStringLiteral("D"));
+    EXPECT_EQ(Child<QLabel>(*editor, "SectionEnd")->text(), QStringLiteral("E"));
+    // 1318 mm of poster at the width 1065 hold 37 train rows.
+    EXPECT_EQ(Text(*editor, "labelPrintMaxTrainCount"), QStringLiteral("37"));
+    EXPECT_TRUE(Child<QAbstractButton>(*editor, "buttonDeleteVitrine")->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>(*editor, "checkBoxPaperDimensionsActive")->isChecked());
+    // The list is sorted by name.
+    EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")),
+              QStringList({"Gleis 1, D", "Sammel-KVX"}));
+
+    // The same track and section again, and with an extra part of blanks or
+    // with blanks after it: the uniqueness box, nothing else changes.
+    for (const QString& extra : {QString(), QStringLiteral("   ")}) {
+        Ui().Clear();
+        CreateShowcase(QString(), QStringLiteral("1"), QStringLiteral("D"), extra);
+        Click(*editor, "buttonAddVitrine");
+        EXPECT_EQ(Ui().BoxLog(), QStringList{kNotUnique});
+    }
+    EXPECT_EQ(VitrineList.size(), 2);
+
+    Ui().Clear();
+    CreateShowcase(QString(), QStringLiteral("1"), QStringLiteral("D"), QStringLiteral("Nord "));
+    Click(*editor, "buttonAddVitrine");
+    EXPECT_TRUE(Listed(QStringLiteral("Gleis 1, D, Nord")));
+    CreateShowcase(QString(), QStringLiteral("1"), QStringLiteral("D"), QStringLiteral("Nord"));
+    Click(*editor, "buttonAddVitrine");
+    EXPECT_EQ(Ui().BoxLog(), QStringList{kNotUnique});
+    EXPECT_EQ(VitrineList.size(), 3);
+}
+
+TEST_F(EditorTest, OkWithoutChoicesMakesAShowcaseNamedGleis) {
+    auto editor = OpenEditor();
+    CreateShowcase(QString(), QString(), QString());
+    Click(*editor, "buttonAddVitrine");
+    VLClassVitrineData* v = Listed(QStringLiteral("Gleis"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Track, QString());
+    EXPECT_EQ(Child<QLabel>(*editor, "SectionStart")->text(), QStringLiteral("|<"));
+    EXPECT_EQ(Child<QLabel>(*editor, "SectionEnd")->text(), QString());
+}
+
+TEST_F(EditorTest, DeleteAsksAndTakesTheShowcaseOffTheList) {
+    auto editor = OpenEditor();
+    CreateShowcase(QString(), QStringLiteral("2"), QStringLiteral("vor A"));
+    Click(*editor, "buttonAddVitrine");
+    std::unique_ptr<VLClassVitrineData> removed(Listed(QStringLiteral("Gleis 2, vor A")));
+    ASSERT_TRUE(removed);
+    Click(*editor, "buttonDeleteVitrine"); // answered No
+    EXPECT_EQ(VitrineList.size(), 2);
+    Ui().Answer(kvx::MsgResult::Yes);
+    Click(*editor, "buttonDeleteVitrine");
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({"Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?",
+                           "Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?"}));
+    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
+    EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")), QStringList{"Sammel-KVX"});
+    EXPECT_EQ(editor->CurrentVitrine, Listed(QStringLiteral("Sammel-KVX")));
+}
+
+// --- Editing the shown showcase -----------------------------------------------------------
+
+TEST_F(EditorTest, SectionEndLetterFollowsTheSectionLine) {
+    auto editor = OpenEditor();
+    const struct {
+        const char* track;
+        const char* section;
+        const char* end;
+    } cases[] = {{"1", "E", "F"}, {"1", "F", ">|"}, {"1", "vor A", "A"}, {"1", "A", "B"}, {"9", "A", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(editor->getSectionEndLetter(QString::fromLatin1(c.track), QString::fromLatin1(c.section)),
+                  QString::fromLatin1(c.end))
+            << c.track << " " << c.section;
+}
+
+TEST_F(EditorTest, PrintWidthSetsThePaperWithoutAQuestionWhenNoMessage) {
+    auto editor = OpenEditor(true);
+    CreateShowcase(QStringLiteral("Standard 1050x1350"), QStringLiteral("1"), QStringLiteral("A"));
+    Click(*editor, "buttonAddVitrine");
+    VLClassVitrineData* v = editor->CurrentVitrine;
+    Ui().Clear();
+    Choose(*editor, "comboBoxPrintWidth", QStringLiteral("840"));
+    EXPECT_EQ(v->PrintWidth, 840);
+    EXPECT_EQ(v->PaperWidth, 840);
+    EXPECT_EQ(Text(*editor, "labelPaperWidth"), QStringLiteral("840"));
+    // No height chosen yet: the train count waits for one.
+    EXPECT_EQ(Text(*editor, "labelPrintMaxTrainCount"), QString());
+    EXPECT_EQ(Child<QComboBox>(*editor, "comboBoxPrintHeight")->currentIndex(), -1);
+    EXPECT_EQ(v->PrintHeight, 1350);
+    Choose(*editor, "comboBoxPrintHeight", QStringLiteral("841"));
+    EXPECT_EQ(v->PrintHeight, 841);
+    EXPECT_EQ(v->PaperHeight, 841);
+    EXPECT_EQ(Text(*editor, "labelPrintMaxTrainCount"), v->getPrintMaxTrainCountString());
+    EXPECT_EQ(Ui().BoxLog(), QStringList());
+
+    // With the paper group ticked the paper stays.
+    Child<QCheckBox>(*editor, "checkBoxPaperDimensionsActive")->setChecked(true);
+    Choose(*editor, "comboBoxPrintWidth", QStringLiteral("1050"));
+    EXPECT_EQ(v->PrintWidth, 1050);
+    EXPECT_EQ(v->PaperWidth, 840);
+    EXPECT_EQ(Ui().BoxLog(), QStringList());
+}
+
+TEST_F(EditorTest, PaperQuestionIsAskedOncePerShownShowcase) {
+    auto editor = OpenEditor(false);
+    CreateShowcase(QStringLiteral("Standard 1050x1350"), QStringLiteral("1"), QStringLiteral("A"));
+    Click(*editor, "buttonAddVitrine");
+    VLClassVitrineData* v = editor->CurrentVitrine;
+    Enter(*editor, "labelPaperWidth", QStringLiteral("1200")); // at most the poster width
+    EXPECT_EQ(v->PaperWidth, 1065);
+    EXPECT_EQ(Text(*editor, "labelPaperWidth"), QStringLiteral("1065"));
+    // An empty field is no number and changes nothing.
+    Enter(*editor, "labelPaperWidth", QString());
+    EXPECT_EQ(Ui().BoxLog(), QStringList{"Error/Ok: '' ist kein gültiger Integerwert"});
+    EXPECT_EQ(v->PaperWidth, 1065);
+    Child<QCheckBox>(*editor, "checkBoxPaperDimensionsActive")->setChecked(true);
+
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::Yes);
+    Choose(*editor, "comboBoxPrintWidth", QStringLiteral("700"));
+    Choose(*editor, "comboBoxPrintHeight", QStringLiteral("1400"));
+    EXPECT_EQ(Ui().BoxLog(), QStringList{"Warning/YesNo: Sie haben das Druck-Maß geändert.\r\nSoll auch das "
+                                         "abweichende Papier-Maß geändert werden?"});
+    EXPECT_EQ(v->PaperWidth, 700);
+    EXPECT_EQ(v->PaperHeight, 1400);
+}
+
+TEST_F(EditorTest, TrainsPerPageAreCappedAndDroppedForTheSingleShowcase) {
+    auto editor = OpenEditor();
+    CreateShowcase(QStringLiteral("Standard 1050x1350"), QStringLiteral("1"), QStringLiteral("A"));
+    Click(*editor, "buttonAddVitrine");
+    VLClassVitrineData* v = editor->CurrentVitrine;
+    auto* perPage = Child<QLineEdit>(*editor, "labelMaxTrainCountPerPage");
+    EXPECT_TRUE(perPage->isHidden());
+
+    Choose(*editor, "comboBoxVitrineType", QStringLiteral("Doppelvitrine"));
+    EXPECT_FALSE(perPage->isHidden());
+    EXPECT_EQ(v->VitrineStyle, 2);
+    EXPECT_EQ(v->MaxTrainCountPerPage, 37); // the field showed the table value
+    Ui().Clear();
+    Enter(*editor, "labelMaxTrainCountPerPage", QStringLiteral("40"));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList{"Error/Ok: Die max. Anzahl an Zügen pro Blatt darf nicht größer als 37 sein!"});
+    EXPECT_EQ(perPage->text(), QStringLiteral("37"));
+    EXPECT_EQ(v->MaxTrainCountPerPage, 37);
+    Enter(*editor, "labelMaxTrainCountPerPage", QStringLiteral("4"));
+    EXPECT_EQ(v->MaxTrainCountPerPage, 4);
+
+    Choose(*editor, "comboBoxVitrineType", QStringLiteral("Einfachvitrine"));
+    EXPECT_EQ(v->MaxTrainCountPerPage, 0);
+    EXPECT_TRUE(perPage->isHidden());
+}
+
+TEST_F(EditorTest, LanguageIlluminationAndPositionGoIntoTheShowcase) {
+    auto editor = OpenEditor();
+    CreateShowcase(QString(), QStringLiteral("1"), QStringLiteral("B"));
+    Click(*editor, "buttonAddVitrine");
+    VLClassVitrineData* v = editor->CurrentVitrine;
+    Choose(*editor, "comboBoxLanguage", QStringLiteral("DE/EN/FR"));
+    EXPECT_EQ(v->Language, QStringLiteral("DE/EN/FR"));
+    Click(*editor, "checkBoxIluminated");
+    EXPECT_TRUE(v->Illuminated);
+    EXPECT_TRUE(Child<QCheckBox>(*editor, "checkBoxIluminated")->font().bold());
+    auto* bar = Child<QSlider>(*editor, "ePositionPercentage");
+    // Stored when the mouse button is released over the bar.
+    bar->setValue(40);
+    EXPECT_EQ(v->SectionPercentage, 0);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->SectionPercentage, 40);
+}
+
+TEST_F(EditorTest, CollectiveTracksAreTickedInTextOrder) {
+    Stored(QStringLiteral("Sammel-KVX"))->AUX = QStringLiteral("4,");
+    auto editor = OpenEditor();
+    auto* list = Child<QListWidget>(*editor, "cbTracksOnSammelVOD");
+    EXPECT_EQ(Entries(list), QStringList({"Gleis 1", "Gleis 10", "Gleis 2", "Gleis 4"}));
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
+    list->item(3)->setCheckState(Qt::Unchecked);
+    list->item(2)->setCheckState(Qt::Checked);
+    list->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(editor->CurrentVitrine->AUX, QStringLiteral("10,2,"));
+}
+
+TEST_F(EditorTest, CloseRegistersTheShownShowcase) {
+    auto editor = OpenEditor();
+    // A showcase shown but taken off the list (as by a reader) comes back.
+    VitrineList.clear();
+    std::unique_ptr<VLClassVitrineData> collective(editor->CurrentVitrine);
+    Click(*editor, "buttonClose");
+    EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>{collective.get()});
+    VitrineList.clear();
+}
+
+// --- The main window's seam -------------------------------------------------------------
+
+TEST_F(EditorTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
+    std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); }); // the offered new showcase
+    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); });
+    document->ShowShowcaseEditor(nullptr, true, false, false);
+    ASSERT_EQ(Ui().Dialogs().size(), 2u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, QStringLiteral("FormCreateVitrine"));
+    EXPECT_EQ(Ui().Dialogs()[1].objectName, QStringLiteral("FormEditVitrineData"));
+    // The validity check's start: no offer; the controller's no_message
+    // reaches the editor.
+    TVLMain::Instance()->no_message = true;
+    bool noMessage = false;
+    WhenShown<TFormEditVitrineData>([&](TFormEditVitrineData& editor) { noMessage = editor.NoMessage; });
+    document->ShowShowcaseEditor(nullptr, false, false, false);
+    EXPECT_EQ(Ui().Dialogs().size(), 3u);
+    EXPECT_TRUE(noMessage);
+    document->FreeShowcaseEditor();
+    document->FreeShowcaseEditor();
+}
+
+} // namespace
