@@ -16,6 +16,8 @@
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
 #include "shell/FrameDateChange.h"
+#include "showcases/FormEditPartNumber.h"
+#include "showcases/FormShowcaseFormat.h"
 
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
     if (!FormChangeDateTime)
@@ -49,6 +51,22 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormManyDest = new TFormManyDest(owner);
     if (!FrameDateChange)
         FrameDateChange = new TFrameDateChange(owner);
+    // The order sheet's dialogs are made for each use.
+    TVLMain::OrderSheetEditor = [owner, pageControl](TVLMain::OrderSheetDialog kind, kvx::StringGrid* grid,
+                                                     int row, int col) {
+        if (kind == TVLMain::OrderSheetShowcaseRow) {
+            TFormShowcaseFormat dialog(owner, pageControl);
+            dialog.CellRow = row;
+            dialog.CellCol = col;
+            kvx::ui().ExecDialog(dialog);
+        } else {
+            TFormEditPartNumber dialog(owner);
+            dialog.SheetGrid = grid;
+            dialog.CellRow = row;
+            dialog.CellCol = col;
+            kvx::ui().ExecDialog(dialog);
+        }
+    };
 }
 
 void ShowSortPictogramsDialog(QWidget* owner, const QString& letters, const QString& sortingName) {

@@ -222,4 +222,17 @@ TEST_F(CellExchangeTest, OrderSheetRowsGoToTheirDialogs) {
     EXPECT_TRUE(Ui().Dialogs().empty());
 }
 
+TEST_F(CellExchangeTest, OrderSheetRowsOpenTheShowcaseDialogs) {
+    ShowTrains({});
+    pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
+    for (int row : {7, 10, 13}) {
+        Ui().OnDialog(Press("btCancel"));
+        EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
+    }
+    TVLMain::OrderSheetEditor = nullptr;
+    ASSERT_EQ(Ui().Dialogs().size(), 2u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditPartNumber");
+    EXPECT_EQ(Ui().Dialogs()[1].objectName, "FormShowcaseFormat");
+}
+
 } // namespace

@@ -50,6 +50,7 @@ protected:
         delete FormEditDestStation;
         delete FormManyDest;
         delete FrameDateChange;
+        TVLMain::OrderSheetEditor = nullptr;
         GridTest::TearDown();
     }
 
