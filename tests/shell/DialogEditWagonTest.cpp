@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 
 #include "document/CellTestSupport.h"
 
@@ -166,6 +167,33 @@ TEST_F(DialogEditWagonTest, TheCaptionCarriesTheVersion) {
     Edit(
         car, [&](TFormEditWagon& d) { caption = d.windowTitle(); }, "btCancel");
     EXPECT_EQ(caption, "Wagen bearbeiten 3.0.0.1");
+}
+
+TEST_F(DialogEditWagonTest, TheSortingButtonOpensTheSortingsAndReloadsThem) {
+    VLConfigurationData::Instance()->SetUserSorting("Zweite", "ZenpADlymxhBoFECakbH{}cdfGgIJw");
+    TVLWaggon& car = ShowCar("2", "");
+    Edit(
+        car,
+        [this](TFormEditWagon& d) {
+            const int second = d.comboBoxSortAllItems->findText("Zweite");
+            ASSERT_GE(second, 0);
+            d.comboBoxSortAllItems->setCurrentIndex(second);
+            Q_EMIT d.comboBoxSortAllItems->activated(second);
+            EXPECT_EQ(d.lbAllItems->item(0)->text(), "Doppelstockwagen");
+            EXPECT_EQ(Controller().lastsort, second);
+            QString shownSorting;
+            Ui().OnDialog([&](QDialog& dialog) {
+                shownSorting = dialog.findChild<QComboBox*>("comboBoxSortAllItems")->currentText();
+                return Press("btCancel")(dialog);
+            });
+            d.findChild<QToolButton*>("btEditSorting")->click();
+            EXPECT_EQ(shownSorting, "Zweite");
+            // Reloaded: the list follows the sorting selected now.
+            EXPECT_EQ(d.comboBoxSortAllItems->count(), 2);
+            EXPECT_EQ(d.lbAllItems->item(0)->data(Qt::UserRole).toString(),
+                      d.SelectedSortingLetters().left(1));
+        },
+        "btCancel");
 }
 
 } // namespace
