@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "EditTestSupport.h"
 #include "GridTestSupport.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
@@ -19,16 +20,6 @@
 #include "shell/FrameDateChange.h"
 
 namespace kvxtest {
-
-// A main window that only lends its page control.
-class CellWindow : public TVLMainWindowLink {
-public:
-    kvx::PageControl* TrackPageControl() const override { return pages; }
-    void BindGridEvents(kvx::StringGridView*) override {}
-    void ShowStatusText(const QString&) override {}
-    void SetLargeToolBar(bool) override {}
-    kvx::PageControl* pages = nullptr;
-};
 
 // Tracks with trains drawn into pages, the cell editors made as the main
 // window makes them, and the controller linked to a window.
@@ -76,7 +67,7 @@ protected:
 
     QWidget owner;
     kvx::PageControl pages;
-    CellWindow window;
+    EditWindow window; // lends the page control to the controller
 };
 
 // Records the objectName of each dialog shown and cancels it (or runs the step).
