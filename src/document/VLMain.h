@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,17 @@
 #include "document/VLTrack.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+class TFormCellImage;
+class TFormChangeDateTime;
+class TFormEditDestStation;
+class TFormEditWagon;
+class TFormRefers;
+class TFormTrainHead;
+class TFormZuggattung_ZugNr;
 class QListWidget;
 class QStatusBar;
 
@@ -264,11 +275,68 @@ public:
     bool InsertObject(kvx::PageControl* pageControl, int row, int column, bool notCar, int kind);
     // --- end of train and formation item operations ---------------------------
 
-    // --- cell dialog exchange (VLMainCells.cpp) -------------------------------
+
+    // --- cell dialog exchange (VLMainCells.cpp, VLMainTexts.cpp,
+    // VLMainWaggon.cpp, VLMainGauges.cpp) ---------------------------------------
+    // What an exchange operation does: fill the dialog from the model or write
+    // the dialog back; the remark and destination blocks also go through the
+    // cell-text clipboard. Any other value does nothing.
+    enum TransferMode {
+        DialogToModel = 1,
+        ModelToDialog = 2,
+        CopyCellBlock = 3,
+        PasteCellBlock = 4,
+        CutCellBlock = 5
+    };
+    // The action of CellTextClipboard.
+    enum CellTextAction { CellTextCopy = 0, CellTextPaste = 1, CellTextCut = 2 };
+
     // Opens the editor of a cell of the active page: the dialog of the cell's
     // column or formation item, or with ImageMode the picture dialog. False
     // when the dialog was cancelled or the cell opens nothing that can fail.
     bool EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl);
+    // The order sheet's dialogs belong to the showcase code, which sets this
+    // hook: it makes the showcase-row or order-number dialog for the cell,
+    // shows it modally and frees it. Unset, those cells open nothing.
+    enum OrderSheetDialog { OrderSheetShowcaseRow, OrderSheetOrderNumber };
+    using OrderSheetEditorFunction =
+        std::function<void(OrderSheetDialog dialog, kvx::StringGrid* grid, int row, int col)>;
+    static OrderSheetEditorFunction OrderSheetEditor;
+
+    // The exchanges find the train (or item) at the row (and column) of every
+    // track named as the main window's active page; the grid only serves to
+    // redraw the row. False after a failure.
+    bool TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime* dialog, int row);
+    bool TransferTrainNumbers(int mode, kvx::StringGrid* grid, TFormZuggattung_ZugNr* dialog, int row,
+                              int col);
+    bool TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead* dialog, int row, int col);
+    bool TransferCellImage(int mode, kvx::StringGrid* grid, TFormCellImage* dialog, int row, int col);
+    // Name and remarks (columns 3/4) and destination (5/6); the dialog may be
+    // null for the clipboard modes.
+    bool TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialog, int row, int col);
+    bool TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDestStation* dialog, int row, int col);
+    // Copy, cut or paste of the remark (column 3) or destination (column 5)
+    // block of the train at the row.
+    bool CellTextClipboard(int row, int col, int action, kvx::PageControl* pageControl);
+    // The car dialog; ModelToDialog handles the first car at the cell only.
+    bool TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* dialog, int row, int col);
+    // A common destination, width and picture for the marked cars of one
+    // train; firstCol is moved to the train's first formation column.
+    bool EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& lastCol, int& firstCol);
+    // Sorts pictogram letters by their priority (stable bubble sort).
+    static QString SortSymbolsByPriority(const QString& letters);
+
+    // Text-fit gauges of the remark and destination editors: the moving mark
+    // at the text's width (at least the track's widest), the fixed marks at
+    // the shrink and cut limits; width -1 takes the track's widest text.
+    void PlaceRemarkGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning, QWidget* cutMark,
+                          QWidget* shrinkMark);
+    void UpdateRemarkGauge(QWidget* edit, QWidget* mark, QLabel* warning, QWidget* cutMark,
+                           QWidget* shrinkMark);
+    void PlaceDestinationGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning, QWidget* limitMark);
+    void UpdateDestinationGauge(QWidget* edit, QWidget* mark, QLabel* warning, QWidget* limitMark);
+    // The widest line of the memo, trimmed, in its font; -1 without lines.
+    int MaxLineWidth(QPlainTextEdit* memo);
     // --- end of cell dialog exchange -------------------------------------------
 
 private:

@@ -1,6 +1,327 @@
-#include "document/VLMain.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
-// The cell dialogs are not part of the program yet: a cell opens nothing.
-bool TVLMain::EditCell(int, int, bool, kvx::PageControl*) {
-    return true;
+#include "document/CellWalk.h"
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
+#include "shell/FormCellImage.h"
+#include "shell/FormChangeDateTime.h"
+#include "shell/FormEditDestStation.h"
+#include "shell/FormEditWagon.h"
+#include "shell/FormRefers.h"
+#include "shell/FormTrainHead.h"
+#include "shell/FormZuggattung_ZugNr.h"
+
+namespace kvxcells {
+namespace {
+
+// The caption of the main window's active page, trimmed like a track name.
+QString ActiveCaption() {
+    kvx::PageControl* pages = TVLMain::Instance()->TrackPageControl();
+    if (!pages || pages->ActivePageIndex() < 0)
+        return {};
+    return TVLDataToGrid::Trim(pages->Caption(pages->ActivePageIndex()));
+}
+
+// The tracks named as the active page, in list order. The walk keeps its
+// own position, so nothing of the controller or the tracks changes.
+template <class Visit> void ForEachActiveTrack(Visit visit) {
+    const QString caption = ActiveCaption();
+    TrackList* tracks = TVLDataToGrid::Instance()->Tracks.get();
+    if (!tracks || caption.isEmpty())
+        return;
+    for (const auto& track : *tracks) {
+        if (TVLDataToGrid::Trim(track->No) == caption && !visit(*track))
+            return;
+    }
+}
+
+} // namespace
+
+void ForEachTrainAtRow(int row, const std::function<bool(TVLTrain&)>& visit) {
+    ForEachActiveTrack([&](TVLTrack& track) {
+        for (const auto& train : track.Trains) {
+            if (train->GridRow == row)
+                return visit(*train);
+        }
+        return true;
+    });
+}
+
+void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVLWaggon&)>& visit) {
+    ForEachActiveTrack([&](TVLTrack& track) {
+        for (const auto& train : track.Trains) {
+            for (const auto& item : train->Waggons) {
+                if (item->GridRow == row && item->GridCol == col && !visit(*train, *item))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+TVLTrain* TrainOfItem(const TVLWaggon* item) {
+    TVLTrain* found = nullptr;
+    ForEachActiveTrack([&](TVLTrack& track) {
+        for (const auto& train : track.Trains) {
+            for (const auto& candidate : train->Waggons) {
+                if (candidate.get() == item) {
+                    found = train.get();
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+} // namespace kvxcells
+
+namespace {
+
+// The head codes and the entries of the head dialog's list.
+struct HeadEntry {
+    const char16_t* code;
+    const char16_t* entry;
+};
+constexpr HeadEntry kHeadEntries[] = {
+    {u"s", u"normale Lok"},       {u"q", u"ICE - Triebkopf links"}, {u"r", u"ICE - Triebkopf rechts"},
+    {u"t", u"ICE 3-Kopf links"},  {u"v", u"ICE 3-Kopf rechts"},     {u"Ü", u"Regio-Kopf links"},
+    {u"Ä", u"Regio-Kopf rechts"},
+};
+
+bool IsHeadCellText(const QString& text) {
+    for (const HeadEntry& head : kHeadEntries) {
+        if (text.contains(u'>' + QString::fromUtf16(head.code) + u'<'))
+            return true;
+    }
+    return false;
+}
+
+bool ShowCellImageDialog(kvx::StringGrid* grid, int row, int col) {
+    if (!FormCellImage)
+        return true; // no editor made yet: nothing was cancelled
+    TVLMain::Instance()->TransferCellImage(TVLMain::ModelToDialog, grid, FormCellImage, row, col);
+    FormCellImage->Tag = 2;
+    kvx::ui().ExecDialog(*FormCellImage);
+    return FormCellImage->Tag != 2;
+}
+
+} // namespace
+
+TVLMain::OrderSheetEditorFunction TVLMain::OrderSheetEditor;
+
+bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl) {
+    try {
+        kvx::StringGrid* grid = ActiveGrid(pageControl);
+        if (!grid || !pageControl)
+            return false;
+        if (pageControl->Caption(pageControl->ActivePageIndex()) == QStringLiteral("Vitrinenangabe")) {
+            // Rows 8 to 12 of the order sheet are fixed texts.
+            if (OrderSheetEditor && (row > 12 || row <= 7))
+                OrderSheetEditor(row > 12 ? OrderSheetShowcaseRow : OrderSheetOrderNumber, grid, row, col);
+            return true;
+        }
+
+        if (col < 7) {
+            if (ImageMode)
+                return true;
+            switch (col) {
+            case 1:
+                if (FormChangeDateTime) {
+                    TransferTime(ModelToDialog, grid, FormChangeDateTime, row);
+                    kvx::ui().ExecDialog(*FormChangeDateTime);
+                }
+                return true;
+            case 2:
+                if (FormZuggattung_ZugNr) {
+                    TransferTrainNumbers(ModelToDialog, grid, FormZuggattung_ZugNr, row, 2);
+                    kvx::ui().ExecDialog(*FormZuggattung_ZugNr);
+                }
+                return true;
+            case 3:
+            case 4:
+                if (FormRefers) {
+                    TransferRefers(ModelToDialog, grid, FormRefers, row, col);
+                    kvx::ui().ExecDialog(*FormRefers);
+                }
+                return true;
+            case 5:
+            case 6:
+                if (FormEditDestStation) {
+                    TransferDestination(ModelToDialog, grid, FormEditDestStation, row, col);
+                    kvx::ui().ExecDialog(*FormEditDestStation);
+                }
+                return true;
+            default:
+                return true;
+            }
+        }
+
+        const QString text = grid->Cell(col, row);
+        const bool leftSame = col > 0 && grid->IsMerged(col, row) && grid->Cell(col - 1, row) == text;
+        if (IsHeadCellText(text)) {
+            if (leftSame)
+                --col;
+            if (ImageMode)
+                return ShowCellImageDialog(grid, row, col);
+            if (!FormTrainHead)
+                return true; // no editor made yet: nothing was cancelled
+            TransferTrainHead(ModelToDialog, grid, FormTrainHead, row, col);
+            FormTrainHead->Tag = 2;
+            kvx::ui().ExecDialog(*FormTrainHead);
+            return FormTrainHead->Tag != 2;
+        }
+        const bool arrow = text.contains(QStringLiteral(">><")) || text.contains(QStringLiteral(">&lt;<"));
+        if (arrow && !ImageMode)
+            return false;
+        if (!arrow && text.trimmed().isEmpty())
+            return true;
+        if (leftSame && grid->IsBaseCell(col - 1, row))
+            --col;
+        if (ImageMode)
+            return ShowCellImageDialog(grid, row, col);
+        if (!FormEditWagon)
+            return true; // no editor made yet: nothing was cancelled
+        TransferWaggon(ModelToDialog, grid, FormEditWagon, row, col);
+        FormEditWagon->Tag = 2;
+        kvx::ui().ExecDialog(*FormEditWagon);
+        return FormEditWagon->Tag != 2;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime* dialog, int row) {
+    if (!dialog || (mode != DialogToModel && mode != ModelToDialog))
+        return mode != DialogToModel && mode != ModelToDialog;
+    try {
+        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+            if (mode == ModelToDialog) {
+                dialog->meZeit->setText(train.Time);
+                dialog->CellRow = row;
+            } else {
+                train.SetTime(dialog->meZeit->text());
+                RefreshTrainRow(grid, &train, row);
+            }
+            return true;
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::TransferTrainNumbers(int mode, kvx::StringGrid* grid, TFormZuggattung_ZugNr* dialog, int row,
+                                   int col) {
+    if (mode != DialogToModel && mode != ModelToDialog)
+        return true;
+    if (!dialog)
+        return false;
+    try {
+        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+            QString* fields[] = {&train.Type,  &train.No,  &train.Type2, &train.No2,
+                                 &train.Type3, &train.No3, &train.Type4, &train.No4};
+            QLineEdit* edits[] = {dialog->eZugTyp,  dialog->eNummer,  dialog->eZugTyp2, dialog->eNummer2,
+                                  dialog->eZugTyp3, dialog->eNummer3, dialog->eZugTyp4, dialog->eNummer4};
+            if (mode == ModelToDialog) {
+                for (int i = 0; i < 8; ++i)
+                    edits[i]->setText(fields[i]->trimmed());
+                dialog->CellRow = row;
+                dialog->CellCol = col;
+            } else {
+                train.SetType(edits[0]->text().trimmed());
+                train.SetNo(edits[1]->text().trimmed());
+                train.SetType2(edits[2]->text().trimmed());
+                train.SetNo2(edits[3]->text().trimmed());
+                train.SetType3(edits[4]->text().trimmed());
+                train.SetNo3(edits[5]->text().trimmed());
+                train.SetType4(edits[6]->text().trimmed());
+                train.SetNo4(edits[7]->text().trimmed());
+                RefreshTrainRow(grid, &train, row);
+            }
+            return true;
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead* dialog, int row, int col) {
+    if (mode != DialogToModel && mode != ModelToDialog)
+        return true;
+    if (!dialog)
+        return false;
+    try {
+        bool ok = true;
+        kvxcells::ForEachItemAtCell(row, col, [&](TVLTrain& train, TVLWaggon& item) {
+            QListWidget* list = dialog->lbLocSymbol;
+            if (mode == ModelToDialog) {
+                list->setCurrentRow(-1);
+                list->clearSelection();
+                for (const HeadEntry& head : kHeadEntries) {
+                    if (item.Type == QString::fromUtf16(head.code)) {
+                        const auto found = list->findItems(QString::fromUtf16(head.entry), Qt::MatchExactly);
+                        if (!found.isEmpty())
+                            list->setCurrentItem(found.first());
+                    }
+                }
+                dialog->CellRow = row;
+                dialog->CellCol = col;
+                return true;
+            }
+            QListWidgetItem* selected = list->currentItem();
+            if (!selected || !selected->isSelected()) {
+                ok = false;
+                return false;
+            }
+            QString code;
+            for (const HeadEntry& head : kHeadEntries) {
+                if (selected->text() == QString::fromUtf16(head.entry))
+                    code = QString::fromUtf16(head.code);
+            }
+            if (code.isEmpty()) {
+                ok = false;
+                return false;
+            }
+            item.SetType(code);
+            RefreshTrainRow(grid, &train, row);
+            return true;
+        });
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::TransferCellImage(int mode, kvx::StringGrid* grid, TFormCellImage* dialog, int row, int col) {
+    if (mode != DialogToModel && mode != ModelToDialog)
+        return true;
+    try {
+        if (!dialog)
+            throw std::runtime_error("no picture dialog");
+        kvxcells::ForEachItemAtCell(row, col, [&](TVLTrain& train, TVLWaggon& item) {
+            if (mode == ModelToDialog) {
+                dialog->LoadWaggonImageList(&item);
+                dialog->CellRow = row;
+                dialog->CellCol = col;
+            } else {
+                item.SetImageFile(dialog->GetSelectedImageFile());
+                RefreshTrainRow(grid, &train, row);
+            }
+            return true;
+        });
+        return true;
+    } catch (const std::exception& e) {
+        VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassMain"), 4120),
+                               QStringLiteral("TVLMain::TransferCellImage"), &e);
+        return false;
+    }
 }

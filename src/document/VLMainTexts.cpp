@@ -1,0 +1,217 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "document/CellWalk.h"
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "shell/FormEditDestStation.h"
+#include "shell/FormRefers.h"
+
+namespace {
+
+// Lines ended by a line feed; the text after the last one is not a line.
+QStringList EndedLines(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
+QString WithoutLeadingBlanks(const QString& text) {
+    int i = 0;
+    while (i < text.size() && (text[i].isSpace() || text[i].category() == QChar::Other_Control) &&
+           text[i] != u'\r')
+        ++i;
+    return text.mid(i);
+}
+
+// The clipboard modes of a block: copy keeps a copy of the train, cut also
+// empties the block, paste takes the held block when it is of this column's
+// kind; cut and paste redraw the row.
+void ClipboardStep(TVLMain& controller, int mode, kvx::StringGrid* grid, TVLTrain& train, int row, int col,
+                   void (*clear)(TVLTrain&), void (*take)(TVLTrain&, const TVLTrain&)) {
+    if (mode == TVLMain::CopyCellBlock || mode == TVLMain::CutCellBlock) {
+        controller.CellTextKind = col;
+        controller.CellTextTrain = std::make_unique<TVLTrain>(train);
+        if (mode == TVLMain::CopyCellBlock)
+            return;
+        clear(train);
+    } else if (col == controller.CellTextKind && controller.CellTextTrain) {
+        take(train, *controller.CellTextTrain);
+    }
+    controller.RefreshTrainRow(grid, &train, row);
+}
+
+} // namespace
+
+bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialog, int row, int col) {
+    if (mode < DialogToModel || mode > CutCellBlock)
+        return true;
+    if (!dialog && (mode == DialogToModel || mode == ModelToDialog))
+        return false;
+    try {
+        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+            switch (mode) {
+            case ModelToDialog: {
+                dialog->eTrainname->setText(train.Name);
+                const QStringList lines = train.Anno.split(u'\n');
+                QLineEdit* entries[] = {dialog->eEntry1, dialog->eEntry2, dialog->eEntry3, dialog->eEntry4,
+                                        dialog->eEntry5};
+                for (int i = 0; i < 5; ++i)
+                    entries[i]->setText(i < lines.size() ? WithoutLeadingBlanks(lines[i]) : QString());
+                dialog->mRawData->setPlainText(EndedLines(train.AnnoRawData).join(u'\n'));
+                dialog->CellCol = col;
+                dialog->CellRow = row;
+                break;
+            }
+            case DialogToModel: {
+                train.SetName(dialog->eTrainname->text());
+                QString anno;
+                for (QLineEdit* entry :
+                     {dialog->eEntry1, dialog->eEntry2, dialog->eEntry3, dialog->eEntry4, dialog->eEntry5})
+                    anno += entry->text().trimmed() + u'\n';
+                train.SetAnno(anno);
+                train.CleanAnnotation();
+                RefreshTrainRow(grid, &train, row);
+                if (grid)
+                    grid->SetCell(col, row,
+                                  TVLDataToGrid::CellHtml(TVLDataToGrid::ckNameRemarks, true, false,
+                                                          {train.Name, train.Anno}));
+                break;
+            }
+            default:
+                ClipboardStep(
+                    *this, mode, grid, train, row, col,
+                    [](TVLTrain& t) {
+                        t.SetName(QString());
+                        t.SetAnno(QString());
+                        t.SetAnnoRawData(QString());
+                    },
+                    [](TVLTrain& t, const TVLTrain& held) {
+                        t.SetName(held.Name);
+                        t.SetAnno(held.Anno);
+                        t.SetAnnoRawData(held.AnnoRawData);
+                    });
+                break;
+            }
+            return true;
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDestStation* dialog, int row,
+                                  int col) {
+    if (mode < DialogToModel || mode > CutCellBlock)
+        return true;
+    if (!dialog && (mode == DialogToModel || mode == ModelToDialog))
+        return false;
+    try {
+        bool ok = true;
+        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+            switch (mode) {
+            case ModelToDialog: {
+                if (train.SecondDestination) {
+                    if (train.DestVia.size() < 4) {
+                        ok = false;
+                        return false;
+                    }
+                    dialog->cbSecondDest->setChecked(true);
+                    QLineEdit* edits[] = {dialog->eRange1, dialog->eSecondDestStation_1, dialog->eRange2,
+                                          dialog->eSecondDestStation_2};
+                    for (int i = 0; i < 4; ++i)
+                        edits[i]->setText(train.DestVia[i]);
+                } else if (train.ThirdFourthDestination) {
+                    if (train.DestVia.size() < 8) {
+                        ok = false;
+                        return false;
+                    }
+                    dialog->cbThirdFourthDest->setChecked(true);
+                    const auto edits = dialog->FourPartEdits();
+                    for (int i = 0; i < 8; ++i)
+                        edits[i]->setText(train.DestVia[i]);
+                } else {
+                    dialog->eDestStation->setText(train.Dest);
+                    dialog->Memo1->setPlainText(train.DestVia.join(u'\n'));
+                }
+                dialog->CellRow = row;
+                dialog->CellCol = col;
+                break;
+            }
+            case DialogToModel: {
+                train.SetDest(dialog->eDestStation->text());
+                train.DestVia.clear();
+                train.SecondDestination = dialog->cbSecondDest->isChecked();
+                train.ThirdFourthDestination = dialog->cbThirdFourthDest->isChecked();
+                if (train.SecondDestination) {
+                    train.SetDest(QString());
+                    for (QLineEdit* edit : {dialog->eRange1, dialog->eSecondDestStation_1, dialog->eRange2,
+                                            dialog->eSecondDestStation_2})
+                        train.DestVia << edit->text();
+                } else if (train.ThirdFourthDestination) {
+                    train.SetDest(QString());
+                    for (QLineEdit* edit : dialog->FourPartEdits())
+                        train.DestVia << edit->text();
+                } else {
+                    const QString memo = dialog->Memo1->toPlainText();
+                    if (!memo.isEmpty())
+                        train.DestVia = memo.split(u'\n');
+                }
+                RefreshTrainRow(grid, &train, row);
+                break;
+            }
+            default:
+                ClipboardStep(
+                    *this, mode, grid, train, row, col,
+                    [](TVLTrain& t) {
+                        t.SetDest(QString());
+                        t.DestVia.clear();
+                        t.SecondDestination = false;
+                        t.ThirdFourthDestination = false;
+                    },
+                    [](TVLTrain& t, const TVLTrain& held) {
+                        t.SetDest(held.Dest);
+                        t.DestVia = held.DestVia;
+                        t.SecondDestination = held.SecondDestination;
+                        t.ThirdFourthDestination = held.ThirdFourthDestination;
+                    });
+                break;
+            }
+            return true;
+        });
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::CellTextClipboard(int row, int col, int action, kvx::PageControl* pageControl) {
+    try {
+        if (!pageControl || pageControl->ActivePageIndex() < 0 ||
+            pageControl->Caption(pageControl->ActivePageIndex()) == QStringLiteral("Vitrinenangabe"))
+            return true;
+        kvx::StringGrid* grid = ActiveGrid(pageControl);
+        if (col == 3) {
+            if (action == CellTextCopy)
+                return TransferRefers(CopyCellBlock, grid, nullptr, row, col);
+            if (action == CellTextCut)
+                return TransferRefers(CutCellBlock, grid, nullptr, row, col);
+            if (action == CellTextPaste && CellTextKind == 3)
+                return TransferRefers(PasteCellBlock, grid, nullptr, row, col);
+        } else if (col == 5) {
+            if (action == CellTextCopy)
+                return TransferDestination(CopyCellBlock, grid, nullptr, row, col);
+            if (action == CellTextCut)
+                return TransferDestination(CutCellBlock, grid, nullptr, row, col);
+            if (action == CellTextPaste && CellTextKind == 5)
+                return TransferDestination(PasteCellBlock, grid, nullptr, row, col);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

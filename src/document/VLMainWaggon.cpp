@@ -1,0 +1,234 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "document/CellWalk.h"
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/PageControl.h"
+#include "platform/StringGrid.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
+#include "shell/FormEditWagon.h"
+
+namespace {
+
+// The class codes in the order the dialog's class list shows them, with what
+// choosing them does to the colour side (-1 leaves it).
+struct WaggonClass {
+    const char16_t* code;
+    int align;
+};
+constexpr WaggonClass kClasses[] = {
+    {u"1", -1}, {u"2", -1}, {u"3", 0},  {u"4", 0},  {u"5", -1}, {u"6", 0},
+    {u"7", 1},  {u"8", -1}, {u"b", -1}, {u"e", -1}, {u"c", -1}, {u"g", -1},
+    {u"d", -1}, {u"a", -1}, {u"9", -1}, {u"h", -1}, {u"i", -1},
+};
+// The order in which a stored class text is recognised; "d" and the
+// regional codes come last, so that "2. Kl" is class 2.
+constexpr const char16_t* kRecognitionOrder[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"b",
+                                                 u"c", u"e", u"g", u"a", u"9", u"d", u"h", u"i"};
+
+int ClassEntryOf(const QString& type) {
+    for (const char16_t* code : kRecognitionOrder) {
+        const QString c = QString::fromUtf16(code);
+        if (type.contains(c)) {
+            for (int i = 0; i < int(std::size(kClasses)); ++i) {
+                if (c == QString::fromUtf16(kClasses[i].code))
+                    return i;
+            }
+        }
+    }
+    return 12; // "weitere Wagenkategorien"
+}
+
+int IndexOfText(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text, Qt::MatchExactly);
+    return index < 0 ? 0 : index;
+}
+
+void SetWidthFromEntry(TVLWaggon& item, QComboBox* widths) {
+    const int index = widths->currentIndex();
+    if (index < 0)
+        return;
+    const auto width = widths->itemData(index).value<TVLDiffWaggonWidth>();
+    item.DiffWidthIndex = width.XmlIndex;
+    if (item.Length == 1)
+        item.SizeWagonShortWidth = width.Width;
+    else
+        item.SizeWagonLongWidth = width.Width;
+}
+
+QString LettersOf(QListWidget* list) {
+    QString letters;
+    for (int i = 0; i < list->count(); ++i)
+        letters += TVLMain::Instance()->SymbolLetterOf(list->item(i)->text());
+    return letters;
+}
+
+} // namespace
+
+QString TVLMain::SortSymbolsByPriority(const QString& letters) {
+    QString text = letters;
+    VLConfigurationData* settings = VLConfigurationData::Instance();
+    if (!settings)
+        return text;
+    const int n = int(text.size());
+    for (int pass = 0; pass < n; ++pass) {
+        for (int i = 0; i + 1 < n - pass; ++i) {
+            if (settings->getPictoPrio(text[i + 1]) < settings->getPictoPrio(text[i]))
+                std::swap(text[i], text[i + 1]);
+        }
+    }
+    return text;
+}
+
+bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* dialog, int row, int col) {
+    if (mode != DialogToModel && mode != ModelToDialog)
+        return true;
+    if (!dialog)
+        return false;
+    try {
+        dialog->RefreshSortings();
+        if (lastsort >= 0 && lastsort < dialog->comboBoxSortAllItems->count())
+            GetAllSymbols(dialog->lbAllItems, dialog->comboBoxSortAllItems->itemData(lastsort).toString());
+        kvxcells::ForEachItemAtCell(row, col, [&](TVLTrain& train, TVLWaggon& item) {
+            if (mode == ModelToDialog) {
+                dialog->lbWagonItems->clear();
+                dialog->lbRegioItems->clear();
+                dialog->LoadWaggonImageList(&item);
+                dialog->eDestStation->setText(item.DiffDest);
+                dialog->eWagonNr->setText(item.No);
+                FillWaggonWidths(dialog->cbWaggonWidth, &item);
+                dialog->cbCheckDaily->setChecked(item.TrainLimit.UseLimitation);
+                dialog->cbFrom->setCurrentIndex(IndexOfText(dialog->cbFrom, item.getFromWeekdayName()));
+                dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit.AndOr));
+                dialog->cbTo->setCurrentIndex(IndexOfText(dialog->cbTo, item.getToWeekdayName()));
+                dialog->cbWaggonClass->setCurrentIndex(ClassEntryOf(item.Type));
+                // Filling the dialog stores the pictograms trimmed and, beyond
+                // four, in their configured order.
+                auto ordered = [](const QString& letters) {
+                    const QString trimmed = letters.trimmed();
+                    return trimmed.size() > 4 ? SortSymbolsByPriority(trimmed) : trimmed;
+                };
+                item.SetSymbols(ordered(item.Symbols));
+                for (QChar letter : item.Symbols) {
+                    if (letter == u' ')
+                        continue;
+                    if (letter == u'U') {
+                        dialog->cbCheckDaily->setChecked(true);
+                        continue;
+                    }
+                    auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbWagonItems);
+                    entry->setData(Qt::UserRole, QString(letter));
+                }
+                item.SetSymbolsRegio(ordered(item.SymbolsRegio));
+                for (QChar letter : item.SymbolsRegio) {
+                    if (letter == u' ')
+                        continue;
+                    auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbRegioItems);
+                    entry->setData(Qt::UserRole, QString(letter));
+                }
+                dialog->CellGrid = grid;
+                dialog->CellRow = row;
+                dialog->CellCol = col;
+                return false;
+            }
+            item.SetDiffDest(dialog->eDestStation->text());
+            item.SetNo(dialog->eWagonNr->text());
+            item.SetImageFile(dialog->GetSelectedImageFile());
+            SetWidthFromEntry(item, dialog->cbWaggonWidth);
+            item.SetLimitFrom(dialog->cbFrom->currentText());
+            item.SetAndOr(dialog->cbAndOr->currentText());
+            item.SetLimitTo(dialog->cbTo->currentText());
+            item.TrainLimit.UseLimitation = dialog->cbCheckDaily->isChecked();
+            const int classIndex = dialog->cbWaggonClass->currentIndex();
+            if (classIndex >= 0 && classIndex < int(std::size(kClasses))) {
+                item.SetType(QString::fromUtf16(kClasses[classIndex].code));
+                if (kClasses[classIndex].align >= 0)
+                    item.WaggonAlign = kClasses[classIndex].align;
+            }
+            item.SetSymbols(LettersOf(dialog->lbWagonItems));
+            item.SetSymbolsRegio(LettersOf(dialog->lbRegioItems));
+            if (dialog->cbCheckDaily->isChecked() && dialog->cbFrom->currentIndex() == 0 &&
+                dialog->cbTo->currentIndex() == 0) {
+                item.SetSymbols(item.Symbols + QStringLiteral(" U"));
+                item.SetPlaceholder(QStringLiteral("U"));
+                item.TrainLimit.UseLimitation = true;
+            } else {
+                item.SetPlaceholder(QString());
+            }
+            RefreshTrainRow(grid, &train, row);
+            return true;
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& lastCol, int& firstCol) {
+    TFormEditWagon* dialog = FormEditWagon;
+    if (!dialog) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Erstellen der Maske."));
+        return false;
+    }
+    bool result = false;
+    try {
+        TVLTrack* track = ActiveTrack(pageControl);
+        if (!track) {
+            kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln des Gleises."));
+            dialog->EnableWaggonFields();
+            return false;
+        }
+        pageControl->SetActivePageIndex(pageControl->ActivePageIndex());
+        kvx::StringGrid* grid = ActiveGrid(pageControl);
+        TVLTrain* train = grid ? grid->ObjectLink(0, row).As<TVLTrain>() : nullptr;
+        if (!train) {
+            kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln des Zugs."));
+            dialog->EnableWaggonFields();
+            return false;
+        }
+        if (firstCol < train->TrainBeginIndex)
+            firstCol = train->TrainBeginIndex;
+        TVLWaggon* first = train->ItemAtColumn(firstCol);
+        if (!first || !first->IsWaggon) {
+            dialog->EnableWaggonFields();
+            return false;
+        }
+        std::vector<TVLWaggon*> marked;
+        for (int col = firstCol; col <= lastCol; ++col) {
+            if (TVLWaggon* item = train->ItemAtColumn(col); item && item->GridCol == col)
+                marked.push_back(item);
+        }
+        for (TVLWaggon* item : marked) {
+            if (!item->DiffDest.isEmpty()) {
+                dialog->eDestStation->setText(item->DiffDest);
+                break;
+            }
+        }
+        FillWaggonWidths(dialog->cbWaggonWidth, first);
+        dialog->LoadWaggonImageList(first);
+        dialog->DisableWaggonFields();
+        dialog->cbChangeWaggonLengths->setVisible(true);
+        dialog->Tag = 2;
+        kvx::ui().ExecDialog(*dialog);
+        dialog->cbChangeWaggonLengths->setVisible(false);
+        if (dialog->Tag == 1) {
+            const QString picture = dialog->GetSelectedImageFile();
+            for (TVLWaggon* item : marked) {
+                item->SetDiffDest(dialog->eDestStation->text());
+                if (dialog->cbChangeWaggonLengths->isChecked())
+                    SetWidthFromEntry(*item, dialog->cbWaggonWidth);
+                item->SetImageFile(picture);
+            }
+            RefreshTrainRow(grid, train, row);
+            result = true;
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+    dialog->EnableWaggonFields();
+    return result;
+}

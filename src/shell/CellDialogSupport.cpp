@@ -1,0 +1,18 @@
+#include "shell/CellDialogSupport.h"
+
+#include <QDialog>
+
+#include "document/VLMain.h"
+
+namespace kvxshell {
+
+QString CellDialogCaption(const QString& title) {
+    return (title + TVLMain::Instance()->VersionText).trimmed();
+}
+
+void MakeToolDialog(QDialog* dialog) {
+    dialog->setWindowFlag(Qt::Tool);
+    dialog->setModal(true);
+}
+
+} // namespace kvxshell

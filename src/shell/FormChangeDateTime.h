@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+namespace kvx {
+class PageControl;
+}
+namespace Ui {
+class FormChangeDateTime;
+}
+
+// Edits the time of a train row (grid column 1). The controller fills it and
+// is called again by OK to write the time back.
+class TFormChangeDateTime : public QDialog {
+    Q_OBJECT
+public:
+    TFormChangeDateTime(QWidget* owner, kvx::PageControl* pageControl);
+    ~TFormChangeDateTime() override;
+
+    // Rewrites the edit's text into two-digit hours and minutes joined by a
+    // dot (hours 24 and above and minutes above 59 become "00"). False when
+    // no edit is given; a text whose hours or minutes are no numbers throws
+    // a conversion error and leaves the edit as it was.
+    static bool NormalizeTime(QLineEdit* edit);
+
+    void FormShow();
+    void meZeitExit();
+    void btOkClick();
+    void bOhneZeitClick();
+    void btAbbrechenClick();
+
+    kvx::PageControl* TrackPageControl = nullptr;
+    int CellRow = 0;
+
+    QLineEdit* meZeit = nullptr;
+    QPushButton* btOk = nullptr;
+    QPushButton* btAbbrechen = nullptr;
+    QPushButton* bOhneZeit = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::FormChangeDateTime> ui_;
+};
+
+// The time dialog of the run (made at the main window's first show).
+extern TFormChangeDateTime* FormChangeDateTime;

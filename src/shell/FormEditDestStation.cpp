@@ -1,0 +1,338 @@
+#include "shell/FormEditDestStation.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "document/VLMain.h"
+#include "platform/PageControl.h"
+#include "platform/Ui.h"
+#include "shell/CellDialogSupport.h"
+#include "shell/FormEditTrackRange.h"
+#include "ui_FormEditDestStation.h"
+
+TFormEditDestStation* FormEditDestStation = nullptr;
+
+namespace {
+constexpr int kExpandDelay = 3000; // ms after the last keystroke
+}
+
+TFormEditDestStation::TFormEditDestStation(QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditDestStation>()) {
+    ui_->setupUi(this);
+    setModal(true);
+    pNormalEdit = ui_->pNormalEdit;
+    pSecondDest = ui_->pSecondDest;
+    pThirdFourthDest = ui_->pThirdFourthDest;
+    eDestStation = ui_->eDestStation;
+    Memo1 = ui_->Memo1;
+    eRange1 = ui_->eRange1;
+    eRange2 = ui_->eRange2;
+    eSecondDestStation_1 = ui_->eSecondDestStation_1;
+    eSecondDestStation_2 = ui_->eSecondDestStation_2;
+    eZugteil1Bereich = ui_->eZugteil1Bereich;
+    eZugteil2Bereich = ui_->eZugteil2Bereich;
+    eZugteil3Bereich = ui_->eZugteil3Bereich;
+    eZugteil4Bereich = ui_->eZugteil4Bereich;
+    eZugteil1Ziel = ui_->eZugteil1Ziel;
+    eZugteil2Ziel = ui_->eZugteil2Ziel;
+    eZugteil3Ziel = ui_->eZugteil3Ziel;
+    eZugteil4Ziel = ui_->eZugteil4Ziel;
+    lCutWarning = ui_->lCutWarning;
+    cbSecondDest = ui_->cbSecondDest;
+    cbThirdFourthDest = ui_->cbThirdFourthDest;
+    btOk = ui_->btOk;
+    btCancel = ui_->btCancel;
+    normal_ = {eDestStation, ui_->shCurrent, ui_->shMax};
+    second_[0] = {eSecondDestStation_1, ui_->shCurrent1, ui_->shMax1};
+    second_[1] = {eSecondDestStation_2, ui_->shCurrent2, ui_->shMax2};
+    checkMarkers_[0] = ui_->eCheckMarkers1;
+    checkMarkers_[1] = ui_->eCheckMarkers2;
+    checkMarkers_[2] = ui_->eCheckMarkers3;
+    checkMarkers_[3] = ui_->eCheckMarkers4;
+    parts_[0] = {checkMarkers_[0], ui_->shZugteil1Current, ui_->shZugteil1Max};
+    parts_[1] = {checkMarkers_[1], ui_->shZugteil2Current, ui_->shZugteil2Max};
+    parts_[2] = {checkMarkers_[2], ui_->shZugteil3Current, ui_->shZugteil3Max};
+    parts_[3] = {checkMarkers_[3], ui_->shZugteil4Current, ui_->shZugteil4Max};
+
+    const QFont font(QStringLiteral("ZA Vuve Zeze"));
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setFont(font);
+    Memo1->setFont(font);
+
+    ChangeTimer = new QTimer(this);
+    ChangeTimer2 = new QTimer(this);
+    for (QTimer* timer : {ChangeTimer, ChangeTimer2})
+        timer->setSingleShot(true);
+    connect(ChangeTimer, &QTimer::timeout, this, [this] { eDestStationExit(nullptr); });
+    connect(ChangeTimer2, &QTimer::timeout, this, &TFormEditDestStation::ChangeTimer2Timer);
+
+    for (QLineEdit* edit : {eDestStation, eSecondDestStation_1, eSecondDestStation_2, eZugteil1Ziel,
+                            eZugteil2Ziel, eZugteil3Ziel, eZugteil4Ziel}) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { eDestStationChange(edit); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { eDestStationExit(edit); });
+    }
+    for (QLineEdit* edit : {eRange1, eRange2})
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { eRange1Change(edit); });
+    for (QLineEdit* edit : {eZugteil1Bereich, eZugteil2Bereich, eZugteil3Bereich, eZugteil4Bereich})
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { eZugteil1BereichChange(edit); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TFormEditDestStation::Memo1Change);
+    Memo1->installEventFilter(this);
+    for (QPushButton* button :
+         {ui_->btEdit, ui_->btEdit2, ui_->btZugteil1, ui_->btZugteil2, ui_->btZugteil3, ui_->btZugteil4})
+        connect(button, &QPushButton::clicked, this, [this, button] { btEditClick(button); });
+    connect(cbSecondDest, &QCheckBox::toggled, this, &TFormEditDestStation::cbSecondDestClick);
+    connect(cbThirdFourthDest, &QCheckBox::toggled, this, &TFormEditDestStation::cbThirdFourthDestClick);
+    connect(btOk, &QPushButton::clicked, this, &TFormEditDestStation::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &TFormEditDestStation::btCancelClick);
+
+    ShowPanel(pNormalEdit);
+}
+
+TFormEditDestStation::~TFormEditDestStation() {
+    if (FormEditDestStation == this)
+        FormEditDestStation = nullptr;
+}
+
+std::array<QLineEdit*, 8> TFormEditDestStation::FourPartEdits() const {
+    return {eZugteil1Bereich, eZugteil1Ziel, eZugteil2Bereich, eZugteil2Ziel,
+            eZugteil3Bereich, eZugteil3Ziel, eZugteil4Bereich, eZugteil4Ziel};
+}
+
+void TFormEditDestStation::ShowPanel(QWidget* panel) {
+    for (QWidget* p : {pNormalEdit, pSecondDest, pThirdFourthDest})
+        p->setVisible(p == panel);
+}
+
+int TFormEditDestStation::WidthOf(QLineEdit* edit) const {
+    return TVLMain::Instance()->TextWidth(edit->font(), edit->text());
+}
+
+void TFormEditDestStation::PlaceGauge(const Gauge& gauge, QLineEdit* anchor, int width) {
+    TVLMain::Instance()->PlaceDestinationGauge(anchor, gauge.current, width, lCutWarning, gauge.max);
+}
+
+void TFormEditDestStation::UpdateGauge(const Gauge& gauge, QLineEdit* anchor) {
+    TVLMain::Instance()->UpdateDestinationGauge(anchor, gauge.current, lCutWarning, gauge.max);
+}
+
+void TFormEditDestStation::JoinPart(int k) {
+    const auto edits = FourPartEdits();
+    checkMarkers_[k]->setText(edits[2 * k]->text() + u' ' + edits[2 * k + 1]->text());
+}
+
+void TFormEditDestStation::PlaceFourPartGauges() {
+    for (int k = 0; k < 4; ++k) {
+        JoinPart(k);
+        PlaceGauge(parts_[k], checkMarkers_[k], WidthOf(checkMarkers_[k]));
+    }
+}
+
+void TFormEditDestStation::PlaceSecondGauges(QLineEdit* changed) {
+    for (const Gauge& gauge : second_)
+        PlaceGauge(gauge, changed, WidthOf(changed));
+}
+
+void TFormEditDestStation::RestartTimer(QTimer* timer) {
+    timer->setInterval(kExpandDelay);
+    timer->start();
+}
+
+void TFormEditDestStation::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormEditDestStation::FormShow() {
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Eingabe Ziel/Zwischenbahnhöfe ")));
+    Memo1OnExit();
+    if (TVLTrack* track = TVLMain::Instance()->ActiveTrack(TrackPageControl))
+        track->MeasureTextWidths();
+    UpdateGauge(normal_, eDestStation);
+    UpdateGauge(second_[0], eRange1);
+    UpdateGauge(second_[1], eRange2);
+    for (int k = 0; k < 4; ++k) {
+        JoinPart(k);
+        UpdateGauge(parts_[k], checkMarkers_[k]);
+    }
+    btOk->setFocus();
+}
+
+void TFormEditDestStation::cbSecondDestClick() {
+    if (cbSecondDest->isChecked()) {
+        cbThirdFourthDest->setChecked(false);
+        ShowPanel(pSecondDest);
+        for (QLineEdit* edit : {eRange1, eSecondDestStation_1, eRange2, eSecondDestStation_2})
+            edit->clear();
+        UpdateGauge(second_[0], eSecondDestStation_1);
+        UpdateGauge(second_[1], eSecondDestStation_2);
+    } else if (!cbThirdFourthDest->isChecked()) {
+        ShowPanel(pNormalEdit);
+        eDestStation->clear();
+        Memo1->clear();
+    }
+}
+
+void TFormEditDestStation::cbThirdFourthDestClick() {
+    if (cbThirdFourthDest->isChecked()) {
+        cbSecondDest->setChecked(false);
+        ShowPanel(pThirdFourthDest);
+        for (QLineEdit* edit : FourPartEdits())
+            edit->clear();
+        for (int k = 0; k < 4; ++k) {
+            checkMarkers_[k]->clear();
+            UpdateGauge(parts_[k], checkMarkers_[k]);
+        }
+    } else if (!cbSecondDest->isChecked()) {
+        ShowPanel(pNormalEdit);
+        eDestStation->clear();
+        Memo1->clear();
+    }
+}
+
+void TFormEditDestStation::btEditClick(QObject* sender) {
+    delete FormEditTrackRange;
+    RangeText.clear();
+    const QString name = sender ? sender->objectName() : QString();
+    QLineEdit* edit = nullptr;
+    bool shortWords = false;
+    if (name == QStringLiteral("btEdit"))
+        edit = eRange1;
+    else if (name == QStringLiteral("btEdit2"))
+        edit = eRange2;
+    else {
+        const auto edits = FourPartEdits();
+        for (int k = 0; k < 4; ++k) {
+            if (name == QStringLiteral("btZugteil%1").arg(k + 1))
+                edit = edits[2 * k];
+        }
+        shortWords = true;
+    }
+    if (!edit)
+        return;
+    FormEditTrackRange = new TFormEditTrackRange(this, TrackPageControl, edit->text(), shortWords);
+    kvx::ui().ExecDialog(*FormEditTrackRange);
+    edit->setText(RangeText);
+    if (edit == eRange1 || edit == eRange2)
+        PlaceSecondGauges(edit);
+    else
+        PlaceFourPartGauges();
+    delete FormEditTrackRange;
+    FormEditTrackRange = nullptr;
+}
+
+bool TFormEditDestStation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1 && event->type() == QEvent::FocusOut)
+        Memo1OnExit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormEditDestStation::Memo1OnExit() {
+    TVLMain* controller = TVLMain::Instance();
+    QStringList lines = Memo1->toPlainText().split(u'\n');
+    for (QString& line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString name = controller->StationNameOfCode(line);
+        if (name != QStringLiteral("0"))
+            line = name;
+    }
+    const QString text = lines.join(u'\n');
+    if (text != Memo1->toPlainText()) {
+        QSignalBlocker block(Memo1);
+        Memo1->setPlainText(text);
+    }
+    ChangeTimer2->stop();
+}
+
+void TFormEditDestStation::Memo1Change() {
+    RestartTimer(ChangeTimer2);
+    PlaceGauge(normal_, eDestStation, TVLMain::Instance()->MaxLineWidth(Memo1));
+}
+
+void TFormEditDestStation::ChangeTimer2Timer() {
+    ChangeTimer2->stop();
+    try {
+        QTextCursor cursor = Memo1->textCursor();
+        const QTextBlock block = cursor.block();
+        const QString line = block.text().trimmed();
+        if (line.isEmpty())
+            return;
+        const QString name = TVLMain::Instance()->StationNameOfCode(line);
+        if (name == QStringLiteral("0"))
+            return;
+        QSignalBlocker blocker(Memo1);
+        cursor.select(QTextCursor::BlockUnderCursor);
+        QTextCursor lineCursor(block);
+        lineCursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        lineCursor.insertText(name);
+    } catch (const std::exception&) {
+    }
+}
+
+void TFormEditDestStation::eDestStationChange(QObject* sender) {
+    auto* edit = qobject_cast<QLineEdit*>(sender);
+    if (!edit)
+        return;
+    if (edit == eDestStation) {
+        ChangeTimerTag = 1;
+        PlaceGauge(normal_, eDestStation, WidthOf(eDestStation));
+    } else if (edit == eSecondDestStation_1 || edit == eSecondDestStation_2) {
+        ChangeTimerTag = edit == eSecondDestStation_1 ? 2 : 3;
+        PlaceSecondGauges(edit);
+    } else {
+        const QList<QLineEdit*> parts = {eZugteil1Ziel, eZugteil2Ziel, eZugteil3Ziel, eZugteil4Ziel};
+        ChangeTimerTag = 4 + int(parts.indexOf(edit));
+        PlaceFourPartGauges();
+    }
+    RestartTimer(ChangeTimer);
+}
+
+void TFormEditDestStation::eDestStationExit(QObject* sender) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(sender);
+    if (!edit) {
+        const QList<QLineEdit*> byTag = {eDestStation,  eSecondDestStation_1, eSecondDestStation_2,
+                                         eZugteil1Ziel, eZugteil2Ziel,        eZugteil3Ziel,
+                                         eZugteil4Ziel};
+        if (ChangeTimerTag >= 1 && ChangeTimerTag <= 7)
+            edit = byTag[ChangeTimerTag - 1];
+    }
+    if (edit && !edit->text().isEmpty())
+        TVLMain::Instance()->NormalizeStationEdit(edit);
+    ChangeTimer->stop();
+}
+
+void TFormEditDestStation::eRange1Change(QObject* sender) {
+    if (auto* edit = qobject_cast<QLineEdit*>(sender))
+        PlaceSecondGauges(edit);
+}
+
+void TFormEditDestStation::eZugteil1BereichChange(QObject*) {
+    PlaceFourPartGauges();
+}
+
+void TFormEditDestStation::btOkClick() {
+    TVLMain* controller = TVLMain::Instance();
+    controller->TransferDestination(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
+                                    CellRow, CellCol);
+    eDestStation->clear();
+    Memo1->clear();
+    cbSecondDest->setChecked(false);
+    if (TVLTrack* track = controller->ActiveTrack(TrackPageControl))
+        track->MeasureTextWidths();
+    accept();
+}
+
+void TFormEditDestStation::btCancelClick() {
+    cbSecondDest->setChecked(false);
+    cbThirdFourthDest->setChecked(false);
+    ShowPanel(pNormalEdit);
+    reject();
+}

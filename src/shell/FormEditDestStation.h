@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+namespace kvx {
+class PageControl;
+}
+namespace Ui {
+class FormEditDestStation;
+}
+
+// Edits the destination column of a train: one destination with via
+// stations, or the ranges and destinations of two or of three to four train
+// parts. Typed station codes become station names three seconds after the
+// last keystroke or when the edit is left.
+class TFormEditDestStation : public QDialog {
+    Q_OBJECT
+public:
+    TFormEditDestStation(QWidget* owner, kvx::PageControl* pageControl);
+    ~TFormEditDestStation() override;
+
+    // Range and destination of parts 1 to 4, in this order.
+    std::array<QLineEdit*, 8> FourPartEdits() const;
+
+    void FormShow();
+    void cbSecondDestClick();
+    void cbThirdFourthDestClick();
+    void btEditClick(QObject* sender);
+    void Memo1OnExit();
+    void Memo1Change();
+    void ChangeTimer2Timer();
+    void eDestStationChange(QObject* sender);
+    // Exit handler of the destination edits (sender an edit) and handler of
+    // ChangeTimer (sender null: the timer's tag picks the edit).
+    void eDestStationExit(QObject* sender);
+    void eRange1Change(QObject* sender);
+    void eZugteil1BereichChange(QObject* sender);
+    void btOkClick();
+    void btCancelClick();
+
+    kvx::PageControl* TrackPageControl = nullptr;
+    QString RangeText;
+    int CellRow = 0;
+    int CellCol = 0;
+    // The edit ChangeTimer expands: 1 eDestStation, 2 and 3 the two-part
+    // destinations, 4 to 7 the four-part destinations.
+    int ChangeTimerTag = 0;
+
+    QWidget* pNormalEdit = nullptr;
+    QWidget* pSecondDest = nullptr;
+    QWidget* pThirdFourthDest = nullptr;
+    QLineEdit* eDestStation = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLineEdit* eRange1 = nullptr;
+    QLineEdit* eRange2 = nullptr;
+    QLineEdit* eSecondDestStation_1 = nullptr;
+    QLineEdit* eSecondDestStation_2 = nullptr;
+    QLineEdit* eZugteil1Bereich = nullptr;
+    QLineEdit* eZugteil2Bereich = nullptr;
+    QLineEdit* eZugteil3Bereich = nullptr;
+    QLineEdit* eZugteil4Bereich = nullptr;
+    QLineEdit* eZugteil1Ziel = nullptr;
+    QLineEdit* eZugteil2Ziel = nullptr;
+    QLineEdit* eZugteil3Ziel = nullptr;
+    QLineEdit* eZugteil4Ziel = nullptr;
+    QLabel* lCutWarning = nullptr;
+    QCheckBox* cbSecondDest = nullptr;
+    QCheckBox* cbThirdFourthDest = nullptr;
+    QPushButton* btOk = nullptr;
+    QPushButton* btCancel = nullptr;
+    QTimer* ChangeTimer = nullptr;
+    QTimer* ChangeTimer2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Gauge {
+        QLineEdit* edit;
+        QFrame* current;
+        QFrame* max;
+    };
+    void PlaceGauge(const Gauge& gauge, QLineEdit* anchor, int width);
+    void UpdateGauge(const Gauge& gauge, QLineEdit* anchor);
+    int WidthOf(QLineEdit* edit) const;
+    void JoinPart(int k);
+    void PlaceFourPartGauges();
+    void PlaceSecondGauges(QLineEdit* changed);
+    void ShowPanel(QWidget* panel);
+    void RestartTimer(QTimer* timer);
+
+    std::unique_ptr<Ui::FormEditDestStation> ui_;
+    Gauge normal_;
+    Gauge second_[2];
+    Gauge parts_[4];
+    QLineEdit* checkMarkers_[4];
+};
+
+extern TFormEditDestStation* FormEditDestStation;

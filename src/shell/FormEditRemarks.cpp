@@ -1,0 +1,225 @@
+#include "shell/FormEditRemarks.h"
+
+#include <QCalendarWidget>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "document/VLMain.h"
+#include "platform/Ui.h"
+#include "shell/CellDialogSupport.h"
+#include "shell/FormRefers.h"
+#include "shell/FrameDateChange.h"
+#include "shell/RemarkControl.h"
+#include "ui_FormEditRemarks.h"
+
+TFormEditRemarks* FormEditRemarks = nullptr;
+
+TFormEditRemarks::TFormEditRemarks(QWidget* owner)
+    : QDialog(owner), OwnerForm(owner), ui_(std::make_unique<Ui::FormEditRemarks>()) {
+    ui_->setupUi(this);
+    setModal(true);
+    rbWeekDay = ui_->rbWeekDay;
+    rbDate = ui_->rbDate;
+    rbFreeText = ui_->rbFreeText;
+    lbDays = ui_->lbDays;
+    mcDate = ui_->mcDate;
+    eRemarkString = ui_->eRemarkString;
+    Button1 = ui_->Button1;
+    btClear = ui_->btClear;
+    btOk = ui_->btOk;
+    btAbbrechen = ui_->btAbbrechen;
+    shCurrent = ui_->shCurrent;
+    shMax1 = ui_->shMax1;
+    shMax2 = ui_->shMax2;
+    lCutWarning = ui_->lCutWarning;
+    eRemarkString->setFont(QFont(QStringLiteral("ZA Vuve Zeze")));
+
+    for (QRadioButton* radio : {rbWeekDay, rbDate, rbFreeText})
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
+            if (on)
+                rbClick(radio);
+        });
+    connect(lbDays, &QListWidget::itemDoubleClicked, this, &TFormEditRemarks::lbDaysDblClick);
+    for (QPushButton* button : ConnectorButtons())
+        connect(button, &QPushButton::clicked, this, [this, button] { btConntectorClick(button); });
+    connect(Button1, &QPushButton::clicked, this, &TFormEditRemarks::Button1Click);
+    connect(mcDate, &QCalendarWidget::activated, this, &TFormEditRemarks::Button1Click);
+    connect(btClear, &QPushButton::clicked, this, &TFormEditRemarks::btClearClick);
+    connect(btOk, &QPushButton::clicked, this, &TFormEditRemarks::btOkClick);
+    connect(btAbbrechen, &QPushButton::clicked, this, &TFormEditRemarks::btAbbrechenClick);
+    connect(eRemarkString, &QLineEdit::textChanged, this, &TFormEditRemarks::eRemarkStringChange);
+
+    PopupDates = new QMenu(this);
+    PopupDates->setObjectName(QStringLiteral("PopupDates"));
+    Datumndern1 = PopupDates->addAction(QStringLiteral("Datum ändern..."));
+    Datumndern1->setObjectName(QStringLiteral("Datumndern1"));
+    connect(Datumndern1, &QAction::triggered, this, &TFormEditRemarks::Datumndern1Click);
+    PopupMenuDays = new QMenu(this);
+    PopupMenuDays->setObjectName(QStringLiteral("PopupMenuDays"));
+    for (const char* day :
+         {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"}) {
+        QAction* item = PopupMenuDays->addAction(QString::fromUtf8(day));
+        connect(item, &QAction::triggered, this, [this, item] { WeekDayClick(item); });
+    }
+    // Menus appear only through a double-click.
+    eRemarkString->setContextMenuPolicy(Qt::NoContextMenu);
+    eRemarkString->installEventFilter(this);
+
+    RemarkControl = std::make_unique<TRemarkControl>(this);
+}
+
+bool TFormEditRemarks::eventFilter(QObject* watched, QEvent* event) {
+    // The edit selects the clicked word first; the menu follows.
+    if (watched == eRemarkString && event->type() == QEvent::MouseButtonDblClick)
+        QTimer::singleShot(0, this, &TFormEditRemarks::eRemarkStringDblClick);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormEditRemarks::eRemarkStringDblClick() {
+    QString selected = eRemarkString->selectedText().trimmed();
+    for (QChar c : {u',', u'.', u';'})
+        selected.remove(c);
+    SelectedText = selected.trimmed();
+    if (TRemarkControl::Weekdays().contains(SelectedText))
+        PopupMenuDays->popup(QCursor::pos());
+    else if (!SelectedText.isEmpty())
+        PopupDates->popup(QCursor::pos());
+}
+
+void TFormEditRemarks::ReplaceSelection(const QString& text, const QString& plainSuffix) {
+    const QString selection = eRemarkString->selectedText();
+    const int start = eRemarkString->selectionStart();
+    if (start < 0)
+        return;
+    const QString replacement = text + (selection.contains(u',') ? QStringLiteral(", ") : plainSuffix);
+    const QString current = eRemarkString->text();
+    eRemarkString->setText(current.left(start) + replacement + current.mid(start + selection.size()));
+    RemarkControl->BuildText();
+}
+
+void TFormEditRemarks::WeekDayClick(QAction* item) {
+    const QString name = QString(item->text()).remove(u'&');
+    ReplaceSelection(name.left(2), QString());
+}
+
+void TFormEditRemarks::Datumndern1Click() {
+    if (FrameDateChange)
+        kvx::ui().ExecDialog(*FrameDateChange);
+    ReplaceSelection(TRemarkControl::FormatDate(RemarkControl->Date), QStringLiteral(" "));
+}
+
+TFormEditRemarks::~TFormEditRemarks() {
+    if (FormEditRemarks == this)
+        FormEditRemarks = nullptr;
+}
+
+QList<QPushButton*> TFormEditRemarks::ConnectorButtons() const {
+    return {ui_->btConntector1, ui_->btConntector2, ui_->btConntector2b, ui_->btConntector3,
+            ui_->btConntector5, ui_->btConntector6, ui_->btConntector8};
+}
+
+void TFormEditRemarks::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormEditRemarks::FormShow() {
+    RemarkControl->LoadRemark();
+    mcDate->setSelectedDate(QDate::currentDate());
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bemerkungsfeld bearbeiten ")));
+    lbDays->clear();
+    lbDays->addItems({QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
+                      QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"),
+                      QStringLiteral("Sonntag")});
+    eRemarkStringChange();
+    if (!eRemarkString->text().trimmed().isEmpty())
+        btOk->setEnabled(true);
+    if (btOk->isEnabled())
+        btOk->setFocus();
+}
+
+void TFormEditRemarks::rbClick(QObject* sender) {
+    eRemarkString->setReadOnly(true);
+    eRemarkString->setToolTip(QStringLiteral("Doppelklick um Wochentag oder Datum zu ändern "));
+    if (sender == rbWeekDay) {
+        eRemarkString->clear();
+        RemarkControl->Reset(1);
+    } else if (sender == rbDate) {
+        eRemarkString->clear();
+        RemarkControl->Reset(2);
+    } else {
+        eRemarkString->setReadOnly(false);
+        eRemarkString->setToolTip(QString());
+        btOk->setEnabled(true);
+        eRemarkString->setFocus();
+    }
+}
+
+void TFormEditRemarks::ShowBuilderText() {
+    eRemarkString->clear();
+    eRemarkString->setText(RemarkControl->GetText());
+}
+
+void TFormEditRemarks::lbDaysDblClick() {
+    // Without a selected day there is nothing to add.
+    QListWidgetItem* item = lbDays->currentItem();
+    if (!item)
+        return;
+    RemarkControl->AddWeekday(item->text().left(2));
+    ShowBuilderText();
+}
+
+void TFormEditRemarks::btConntectorClick(QObject* sender) {
+    const QString name = sender ? sender->objectName() : QString();
+    static const struct {
+        const char* name;
+        const char* word;
+        int kind;
+    } kConnectors[] = {{"btConntector1", "ausser", 1}, {"btConntector2", "bis", 2},
+                       {"btConntector2b", "-", 2},     {"btConntector3", "und", 3},
+                       {"btConntector5", "nicht", 7},  {"btConntector6", "auch", 6},
+                       {"btConntector8", "ab", 5}};
+    for (const auto& connector : kConnectors) {
+        if (name == QLatin1String(connector.name)) {
+            RemarkControl->AddConnector(QString::fromLatin1(connector.word), connector.kind);
+            ShowBuilderText();
+            return;
+        }
+    }
+}
+
+void TFormEditRemarks::Button1Click() {
+    RemarkControl->AddDate(mcDate->selectedDate());
+    eRemarkString->setText(RemarkControl->GetText());
+}
+
+void TFormEditRemarks::btClearClick() {
+    eRemarkString->clear();
+    RemarkControl->Reset(rbWeekDay->isChecked() ? 1 : rbDate->isChecked() ? 2 : 3);
+    btOk->setEnabled(false);
+}
+
+void TFormEditRemarks::btOkClick() {
+    if (auto* owner = qobject_cast<TFormRefers*>(OwnerForm))
+        owner->RemarkText = eRemarkString->text();
+    accept();
+}
+
+void TFormEditRemarks::btAbbrechenClick() {
+    reject();
+}
+
+void TFormEditRemarks::eRemarkStringChange() {
+    TVLMain* controller = TVLMain::Instance();
+    controller->PlaceRemarkGauge(eRemarkString, shCurrent,
+                                 controller->TextWidth(eRemarkString->font(), eRemarkString->text()),
+                                 lCutWarning, shMax2, shMax1);
+}

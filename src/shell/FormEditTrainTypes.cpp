@@ -1,0 +1,159 @@
+#include "shell/FormEditTrainTypes.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "document/VLMain.h"
+#include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
+#include "ui_FormEditTrainTypes.h"
+
+TFormEditTrainTypes* FormEditTrainTypes = nullptr;
+
+TFormEditTrainTypes::TFormEditTrainTypes(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormEditTrainTypes>()) {
+    ui_->setupUi(this);
+    setModal(true);
+    lbTrainTypes = ui_->lbTrainTypes;
+    ePrio = ui_->ePrio;
+    eShortName = ui_->eShortName;
+    eLongName = ui_->eLongName;
+    eCMYK1 = ui_->eCMYK1;
+    eCMYK2 = ui_->eCMYK2;
+    eCMYK3 = ui_->eCMYK3;
+    eCMYK4 = ui_->eCMYK4;
+    btNew = ui_->btNew;
+    btSave = ui_->btSave;
+    btDelete = ui_->btDelete;
+    btCancel = ui_->btCancel;
+    connect(lbTrainTypes, &QListWidget::itemClicked, this, &TFormEditTrainTypes::lbTrainTypesClick);
+    connect(btNew, &QPushButton::clicked, this, &TFormEditTrainTypes::btNewClick);
+    connect(btSave, &QPushButton::clicked, this, &TFormEditTrainTypes::btSaveClick);
+    connect(btDelete, &QPushButton::clicked, this, &TFormEditTrainTypes::btDeleteClick);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormEditTrainTypes::~TFormEditTrainTypes() {
+    if (FormEditTrainTypes == this)
+        FormEditTrainTypes = nullptr;
+}
+
+bool TFormEditTrainTypes::ClearFields() {
+    try {
+        lbTrainTypes->clear();
+        for (QLineEdit* edit : {ePrio, eShortName, eLongName, eCMYK1, eCMYK2, eCMYK3, eCMYK4})
+            edit->clear();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TFormEditTrainTypes::SetNewMode(bool newMode) {
+    eShortName->setEnabled(newMode);
+    btNew->setEnabled(!newMode);
+    btDelete->setEnabled(!newMode);
+}
+
+void TFormEditTrainTypes::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormEditTrainTypes::FormShow() {
+    ClearFields();
+    TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
+    SetNewMode(false);
+    btCancel->setFocus();
+}
+
+void TFormEditTrainTypes::lbTrainTypesClick() {
+    try {
+        SetNewMode(false);
+        QListWidgetItem* item = lbTrainTypes->currentItem();
+        if (!item)
+            return;
+        const QString shortName = item->text().trimmed();
+        if (shortName.isEmpty()) {
+            kvx::ui().Error(QStringLiteral("Keine Zuggattung markiert!"));
+            return;
+        }
+        TVLMain* controller = TVLMain::Instance();
+        const QString priority = controller->ReadTrainTypePriority(shortName).trimmed();
+        if (!priority.isEmpty())
+            ePrio->setText(priority);
+        else
+            kvx::ui().Error(QStringLiteral("Keine Priorität zu dieser Zuggattung vorhanden!"));
+        eShortName->setText(shortName);
+        const QString longName = controller->ReadTrainTypeLongName(shortName).trimmed();
+        if (!longName.isEmpty())
+            eLongName->setText(longName);
+        else
+            kvx::ui().Error(QStringLiteral("Keine Langbezeichnung zu dieser Zuggattung vorhanden!"));
+        VLConfigurationData* settings = VLConfigurationData::Instance();
+        QString colour = settings ? settings->getTrainTypeColorText(shortName).trimmed() : QString();
+        if (colour.isEmpty()) {
+            kvx::ui().Error(QStringLiteral("Keine CMYK-Farbwerte zu dieser Zuggattung vorhanden!"));
+            return;
+        }
+        for (QLineEdit* field : {eCMYK1, eCMYK2, eCMYK3}) {
+            const int dash = colour.indexOf(u'-');
+            const QString part = dash < 0 ? QString() : colour.left(dash);
+            if (dash >= 0)
+                colour.remove(0, dash + 1);
+            if (!part.isEmpty())
+                field->setText(part);
+        }
+        if (!colour.isEmpty())
+            eCMYK4->setText(colour);
+    } catch (const std::exception&) {
+    }
+}
+
+void TFormEditTrainTypes::btSaveClick() {
+    try {
+        QLineEdit* required[] = {eShortName, eLongName, ePrio, eCMYK1, eCMYK2, eCMYK3, eCMYK4};
+        for (QLineEdit* edit : required) {
+            if (edit->text().trimmed().isEmpty()) {
+                kvx::ui().Error(QStringLiteral("Alle Felder müssen ausgefüllt werden !"));
+                return;
+            }
+        }
+        const QString shortName = eShortName->text().trimmed();
+        const QString colour = eCMYK1->text().trimmed() + u'-' + eCMYK2->text().trimmed() + u'-' +
+                               eCMYK3->text().trimmed() + u'-' + eCMYK4->text().trimmed();
+        TVLMain* controller = TVLMain::Instance();
+        controller->WriteTrainTypePriority(shortName, ePrio->text().trimmed());
+        controller->WriteTrainTypeLongName(shortName, eLongName->text().trimmed());
+        controller->WriteTrainTypeCmyk(shortName, colour);
+        ClearFields();
+        controller->ReadTrainTypes(lbTrainTypes);
+        SetNewMode(false);
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Speichern !"));
+    }
+}
+
+void TFormEditTrainTypes::btNewClick() {
+    try {
+        ClearFields();
+        TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
+        SetNewMode(true);
+    } catch (const std::exception&) {
+    }
+}
+
+void TFormEditTrainTypes::btDeleteClick() {
+    try {
+        QListWidgetItem* item = lbTrainTypes->currentItem();
+        if (!item || !item->isSelected()) {
+            kvx::ui().Error(QStringLiteral("Keine Zuggatung zum Löschen ausgewählt !"));
+            return;
+        }
+        TVLMain::Instance()->DeleteTrainType(item->text().trimmed());
+        ClearFields();
+        TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
+    } catch (const std::exception&) {
+    }
+}

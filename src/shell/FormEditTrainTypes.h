@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+namespace Ui {
+class FormEditTrainTypes;
+}
+
+// Maintains the configured train categories (priority, long name, colour)
+// through the controller's train-category operations.
+class TFormEditTrainTypes : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormEditTrainTypes(QWidget* owner);
+    ~TFormEditTrainTypes() override;
+
+    bool ClearFields();
+    void FormShow();
+    void lbTrainTypesClick();
+    void btSaveClick();
+    void btNewClick();
+    void btDeleteClick();
+
+    QListWidget* lbTrainTypes = nullptr;
+    QLineEdit* ePrio = nullptr;
+    QLineEdit* eShortName = nullptr;
+    QLineEdit* eLongName = nullptr;
+    QLineEdit* eCMYK1 = nullptr;
+    QLineEdit* eCMYK2 = nullptr;
+    QLineEdit* eCMYK3 = nullptr;
+    QLineEdit* eCMYK4 = nullptr;
+    QPushButton* btNew = nullptr;
+    QPushButton* btSave = nullptr;
+    QPushButton* btDelete = nullptr;
+    QPushButton* btCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetNewMode(bool newMode);
+
+    std::unique_ptr<Ui::FormEditTrainTypes> ui_;
+};
+
+// The dialog of the run, made on first use.
+extern TFormEditTrainTypes* FormEditTrainTypes;

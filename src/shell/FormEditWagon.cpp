@@ -1,0 +1,440 @@
+#include "shell/FormEditWagon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "document/SortComparers.h"
+#include "document/VLMain.h"
+#include "settings/VLConfigurationData.h"
+#include "shell/CellDialogSupport.h"
+#include "shell/CellEditors.h"
+#include "ui_FormEditWagon.h"
+
+TFormEditWagon* FormEditWagon = nullptr;
+
+namespace {
+
+const QString kDoubleDeckLetter = QStringLiteral("Z");
+
+QString WhiteList() {
+    return QStringLiteral("QListWidget { background: white; }");
+}
+QString GreyList() {
+    return QStringLiteral("QListWidget { background: #b4b4b4; }");
+}
+
+} // namespace
+
+const QStringList& TFormEditWagon::ClassEntries() {
+    static const QStringList entries = {
+        QStringLiteral("1. Klasse"),
+        QStringLiteral("2. Klasse"),
+        QStringLiteral("1./2. Klasse"),
+        QStringLiteral("1. Klasse / Restaurant"),
+        QStringLiteral("2. Klasse / Liegewagen"),
+        QStringLiteral("2. Klasse / Gepäckabteil"),
+        QStringLiteral("2. Klasse / Restaurant"),
+        QStringLiteral("Gepäckwagen"),
+        QStringLiteral("BordRestaurant"),
+        QStringLiteral("BordBistro"),
+        QStringLiteral("Schlafwagen"),
+        QStringLiteral("Schlafabteile Deluxe"),
+        QStringLiteral("weitere Wagenkategorien"),
+        QStringLiteral("Autotransport"),
+        QStringLiteral("Sonderwagen"),
+        QStringLiteral("Regio 2. Klasse"),
+        QStringLiteral("Regio 1./2. Klasse"),
+    };
+    return entries;
+}
+
+TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditWagon>()) {
+    ui_->setupUi(this);
+    setModal(true);
+    eDestStation = ui_->eDestStation;
+    btDelDest = ui_->btDelDest;
+    cbWaggonClass = ui_->cbWaggonClass;
+    eWagonNr = ui_->eWagonNr;
+    cbWaggonWidth = ui_->cbWaggonWidth;
+    cbChangeWaggonLengths = ui_->cbChangeWaggonLengths;
+    comboBoxSortAllItems = ui_->comboBoxSortAllItems;
+    btEditSorting = ui_->btEditSorting;
+    lbAllItems = ui_->lbAllItems;
+    lbWagonItems = ui_->lbWagonItems;
+    lbRegioItems = ui_->lbRegioItems;
+    lRegio = ui_->lRegio;
+    lRegio2 = ui_->lRegio2;
+    lRegio3 = ui_->lRegio3;
+    MessageOut = ui_->MessageOut;
+    MessageOut2 = ui_->MessageOut2;
+    MessageOut3 = ui_->MessageOut3;
+    MessageOut4 = ui_->MessageOut4;
+    cbCheckDaily = ui_->cbCheckDaily;
+    cbFrom = ui_->cbFrom;
+    cbTo = ui_->cbTo;
+    cbAndOr = ui_->cbAndOr;
+    TreeView1 = ui_->TreeView1;
+    Preview = ui_->Preview;
+    btReset = ui_->btReset;
+    btOk = ui_->btOk;
+    btCancel = ui_->btCancel;
+    tree_ = std::make_unique<TWaggonImageTree>(TreeView1, Preview, btReset, QSize(180, 89));
+
+    cbWaggonClass->addItems(ClassEntries());
+    const QStringList days = {QStringLiteral("<Keine Angabe>"), QStringLiteral("Montag"),
+                              QStringLiteral("Dienstag"),       QStringLiteral("Mittwoch"),
+                              QStringLiteral("Donnerstag"),     QStringLiteral("Freitag"),
+                              QStringLiteral("Samstag"),        QStringLiteral("Sonntag")};
+    cbFrom->addItems(days);
+    cbTo->addItems(days);
+    cbAndOr->addItems({QStringLiteral("bis"), QStringLiteral("und")});
+    lbRegioItems->setVisible(false);
+    lbRegioItems->setEnabled(false);
+    for (QLabel* label : {lRegio, lRegio2, lRegio3})
+        label->setVisible(false);
+    for (QListWidget* list : {lbAllItems, lbWagonItems, lbRegioItems})
+        list->installEventFilter(this);
+    activeHalf_ = lbWagonItems;
+
+    connect(cbWaggonClass, &QComboBox::activated, this, [this] { cbWaggonClassChange(); });
+    connect(lbAllItems, &QListWidget::itemDoubleClicked, this, [this] { lbAllItemsDblClick(); });
+    connect(lbWagonItems, &QListWidget::itemDoubleClicked, this, [this] { RemoveSymbol(lbWagonItems); });
+    connect(lbRegioItems, &QListWidget::itemDoubleClicked, this, [this] { RemoveSymbol(lbRegioItems); });
+    connect(eWagonNr, &QLineEdit::textChanged, this, [this] { CheckSymbolLimits(); });
+    connect(cbWaggonWidth, &QComboBox::currentIndexChanged, this, [this] { CheckSymbolLimits(); });
+    connect(cbCheckDaily, &QCheckBox::toggled, this, [this] { cbCheckDailyClick(); });
+    connect(eDestStation, &QLineEdit::editingFinished, this, &TFormEditWagon::eDestStationExit);
+    connect(comboBoxSortAllItems, &QComboBox::activated, this, [this] { comboBoxSortAllItemsChange(); });
+    connect(btEditSorting, &QToolButton::clicked, this, &TFormEditWagon::btEditSortingClick);
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] { tree_->SelectionChanged(); });
+    connect(btDelDest, &QPushButton::clicked, this, &TFormEditWagon::btDelDestClick);
+    connect(btReset, &QPushButton::clicked, this, &TFormEditWagon::btResetClick);
+    connect(btOk, &QPushButton::clicked, this, &TFormEditWagon::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &TFormEditWagon::btCancelClick);
+
+    cbCheckDailyClick();
+    LoadSortings();
+}
+
+TFormEditWagon::~TFormEditWagon() {
+    if (FormEditWagon == this)
+        FormEditWagon = nullptr;
+}
+
+bool TFormEditWagon::IsRegioClass() const {
+    const QString text = cbWaggonClass->currentIndex() < 0 ? QString() : cbWaggonClass->currentText();
+    return text == QStringLiteral("Regio 2. Klasse") || text == QStringLiteral("Regio 1./2. Klasse");
+}
+
+void TFormEditWagon::LoadWaggonImageList(TVLWaggon* item) {
+    Waggon = item;
+    tree_->Load(item);
+}
+
+QString TFormEditWagon::GetSelectedImageFile() const {
+    return tree_->SelectedImageFile();
+}
+
+void TFormEditWagon::UpdateListSelection(const QString& imageFile) {
+    tree_->Select(imageFile);
+}
+
+void TFormEditWagon::DisableWaggonFields() {
+    cbWaggonClass->setCurrentIndex(-1);
+    cbWaggonClass->setEnabled(false);
+    eWagonNr->clear();
+    eWagonNr->setEnabled(false);
+    lbWagonItems->clear();
+    lbWagonItems->setEnabled(false);
+    lbAllItems->setEnabled(false);
+    cbCheckDaily->setChecked(false);
+    cbCheckDaily->setEnabled(false);
+    for (QComboBox* combo : {cbFrom, cbAndOr, cbTo})
+        combo->setCurrentIndex(-1);
+    lbRegioItems->setVisible(false);
+    lbRegioItems->setEnabled(false);
+    lbRegioItems->clear();
+    for (QLabel* label : {lRegio, lRegio2, lRegio3})
+        label->setVisible(false);
+}
+
+void TFormEditWagon::EnableWaggonFields() {
+    for (QWidget* widget : std::initializer_list<QWidget*>{cbWaggonClass, eWagonNr, cbWaggonWidth,
+                                                           lbWagonItems, lbAllItems, cbCheckDaily})
+        widget->setEnabled(true);
+}
+
+bool TFormEditWagon::HasDoubleDeckSymbol(const QString& name, const QListWidget* list) const {
+    TVLMain* controller = TVLMain::Instance();
+    if (controller->SymbolLetterOf(name) == kDoubleDeckLetter)
+        return true;
+    if (list && list->count() > 0) {
+        for (int i = 0; i < lbWagonItems->count(); ++i) {
+            if (controller->SymbolLetterOf(lbWagonItems->item(i)->text()) == kDoubleDeckLetter)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TFormEditWagon::CheckSymbolLimits() {
+    try {
+        VLConfigurationData* settings = VLConfigurationData::Instance();
+        TVLMain* controller = TVLMain::Instance();
+        bool doubleDeck = false;
+        for (int i = 0; i < lbWagonItems->count(); ++i)
+            doubleDeck =
+                doubleDeck || controller->SymbolLetterOf(lbWagonItems->item(i)->text()) == kDoubleDeckLetter;
+        if (doubleDeck && !eWagonNr->text().isEmpty())
+            MessageOut2->setText(
+                QStringLiteral("Doppelstockwagen nur bei Wagen\nohne Wagennummer darstellbar!"));
+        else
+            MessageOut2->clear();
+        if (lbWagonItems->count() <= 2 && lbRegioItems->count() <= 2) {
+            MessageOut->clear();
+            MessageOut4->clear();
+            return true;
+        }
+        const QString length = cbWaggonWidth->currentText();
+        const QString shortText = settings ? settings->SIZE_Wagon_Short_WIDTH_Text : QString();
+        const QString shortenedText = settings ? settings->SIZE_Wagon_Long_WIDTH_1_Text : QString();
+        if (!eWagonNr->text().isEmpty()) {
+            if ((length == shortText || length == shortenedText) && doubleDeck && lbWagonItems->count() != 3)
+                MessageOut->setText(
+                    QStringLiteral("Max. ") + QStringLiteral("2") +
+                    QStringLiteral(" Wagensymbole druckbar!\n(Doppelstockwagen ausgenommen)"));
+            else
+                MessageOut->clear();
+        } else {
+            MessageOut->clear();
+            if (IsRegioClass() && length == shortText)
+                MessageOut4->setText(QStringLiteral("Max. ") + QStringLiteral("2") +
+                                     QStringLiteral(" Wagensymbole\npro Wagenhälfte druckbar!\n"));
+            else
+                MessageOut4->clear();
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TFormEditWagon::LoadSortings() {
+    comboBoxSortAllItems->clear();
+    TextObjectList sortings;
+    if (VLConfigurationData* settings = VLConfigurationData::Instance())
+        settings->GetUserSorting(sortings);
+    for (const TextWithObject& sorting : sortings)
+        comboBoxSortAllItems->addItem(sorting.Text, sorting.Object ? sorting.Object->Text : QString());
+    comboBoxSortAllItems->setCurrentIndex(
+        TVLMain::Instance()->lastsort < comboBoxSortAllItems->count() ? TVLMain::Instance()->lastsort : -1);
+}
+
+QString TFormEditWagon::SelectedSortingLetters() const {
+    const int index = comboBoxSortAllItems->currentIndex();
+    return index < 0 ? QString() : comboBoxSortAllItems->itemData(index).toString();
+}
+
+void TFormEditWagon::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormEditWagon::ShowRegioHalf(bool regio) {
+    if (regio) {
+        eWagonNr->clear();
+        eWagonNr->setEnabled(false);
+    }
+    lbRegioItems->setVisible(regio);
+    lbRegioItems->setEnabled(regio);
+    if (!regio)
+        lbRegioItems->clear();
+    for (QLabel* label : {lRegio, lRegio2, lRegio3})
+        label->setVisible(regio);
+}
+
+void TFormEditWagon::FormShow() {
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Wagen bearbeiten ")));
+    CheckSymbolLimits();
+    const bool regio = IsRegioClass();
+    if (!regio && cbWaggonClass->isEnabled())
+        eWagonNr->setEnabled(true);
+    ShowRegioHalf(regio);
+    SetActiveHalf(lbWagonItems);
+    MessageOut3->clear();
+    btOk->setFocus();
+}
+
+void TFormEditWagon::SetActiveHalf(QListWidget* list) {
+    activeHalf_ = list;
+    lbWagonItems->setStyleSheet(list == lbWagonItems ? WhiteList() : GreyList());
+    lbRegioItems->setStyleSheet(list == lbRegioItems ? WhiteList() : GreyList());
+}
+
+void TFormEditWagon::cbWaggonClassChange() {
+    if (cbWaggonClass->currentIndex() < 0)
+        return;
+    lbWagonItems->clear();
+    lbRegioItems->clear();
+    eWagonNr->setEnabled(true);
+    const QString entry = cbWaggonClass->currentText();
+    QString brought;
+    if (entry == QStringLiteral("BordRestaurant") || entry == QStringLiteral("1. Klasse / Restaurant") ||
+        entry == QStringLiteral("2. Klasse / Restaurant"))
+        brought = QStringLiteral("BordRestaurant");
+    else if (entry == QStringLiteral("2. Klasse / Liegewagen"))
+        brought = QStringLiteral("Liegewagen");
+    else if (entry == QStringLiteral("BordBistro") || entry == QStringLiteral("Schlafwagen") ||
+             entry == QStringLiteral("Schlafabteile Deluxe") || entry == QStringLiteral("Autotransport"))
+        brought = entry;
+    if (!brought.isEmpty())
+        lbWagonItems->addItem(brought);
+    ShowRegioHalf(IsRegioClass());
+    SetActiveHalf(lbWagonItems);
+    MessageOut3->clear();
+    MessageOut4->clear();
+}
+
+void TFormEditWagon::SortSymbolList(QListWidget* list) {
+    TVLMain* controller = TVLMain::Instance();
+    QStringList letters;
+    for (int i = 0; i < list->count(); ++i)
+        letters << controller->SymbolLetterOf(list->item(i)->text());
+    SortPictogramLetters(letters);
+    list->clear();
+    for (const QString& letter : letters) {
+        auto* entry =
+            new QListWidgetItem(letter.isEmpty() ? QString() : controller->SymbolNameOf(letter[0]), list);
+        entry->setData(Qt::UserRole, letter);
+    }
+}
+
+void TFormEditWagon::lbAllItemsDblClick() {
+    try {
+        MessageOut3->clear();
+        QListWidgetItem* chosen = lbAllItems->currentItem();
+        if (!chosen)
+            return;
+        const bool regio = !lbRegioItems->isHidden();
+        QListWidget* target = regio ? activeHalf_ : lbWagonItems;
+        const int count = regio ? lbWagonItems->count() + lbRegioItems->count() : lbWagonItems->count();
+        const QString name = chosen->text();
+        if (!target->findItems(name, Qt::MatchExactly).isEmpty())
+            return;
+        const bool doubleDeck = HasDoubleDeckSymbol(name, target);
+        if (count < kSymbolLimit) {
+            if (regio && doubleDeck) {
+                MessageOut3->setText(QStringLiteral("Doppelstockwagen bei Regio-Wagen\nnicht darstellbar!"));
+                return;
+            }
+        } else if (!(doubleDeck && count == kSymbolLimit && !regio)) {
+            return;
+        }
+        auto* entry = new QListWidgetItem(name, target);
+        entry->setData(Qt::UserRole, chosen->data(Qt::UserRole));
+        SortSymbolList(target);
+        CheckSymbolLimits();
+    } catch (const std::exception&) {
+    }
+}
+
+void TFormEditWagon::RemoveSymbol(QListWidget* list) {
+    QListWidgetItem* selected = list->currentItem();
+    if (selected && selected->isSelected())
+        delete list->takeItem(list->row(selected));
+    CheckSymbolLimits();
+}
+
+bool TFormEditWagon::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QListWidget*>(watched);
+    if (list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space) {
+            if (list == lbAllItems)
+                lbAllItemsDblClick();
+            else
+                RemoveSymbol(list);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list != lbAllItems) {
+            SetActiveHalf(list);
+            list->setFocus();
+            return true;
+        }
+    }
+    if (list && list != lbAllItems && event->type() == QEvent::FocusIn)
+        SetActiveHalf(list);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormEditWagon::cbCheckDailyClick() {
+    const bool on = cbCheckDaily->isChecked();
+    for (QComboBox* combo : {cbFrom, cbAndOr, cbTo})
+        combo->setEnabled(on);
+}
+
+void TFormEditWagon::eDestStationExit() {
+    TVLMain::Instance()->NormalizeStationEdit(eDestStation);
+}
+
+void TFormEditWagon::comboBoxSortAllItemsChange() {
+    const int index = comboBoxSortAllItems->currentIndex();
+    if (index < 0)
+        return;
+    TVLMain::Instance()->SetLastSortIndex(index);
+    TVLMain::Instance()->GetAllSymbols(lbAllItems, SelectedSortingLetters());
+}
+
+void TFormEditWagon::btEditSortingClick() {
+    ShowSortPictogramsDialog(this, SelectedSortingLetters(), comboBoxSortAllItems->currentText());
+    LoadSortings();
+    comboBoxSortAllItemsChange();
+}
+
+void TFormEditWagon::btDelDestClick() {
+    eDestStation->clear();
+}
+
+void TFormEditWagon::btResetClick() {
+    // Here the picture goes only with OK.
+    tree_->Unselect();
+}
+
+void TFormEditWagon::btOkClick() {
+    TVLMain* controller = TVLMain::Instance();
+    if (VLConfigurationData* settings = VLConfigurationData::Instance())
+        settings->SetLastSorting(controller->lastsort);
+    if (cbWaggonClass->isEnabled())
+        controller->TransferWaggon(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
+                                   CellRow, CellCol);
+    Tag = 1;
+    accept();
+}
+
+void TFormEditWagon::btCancelClick() {
+    eDestStation->clear();
+    cbWaggonClass->setCurrentIndex(-1);
+    lbWagonItems->clear();
+    cbCheckDaily->setChecked(false);
+    for (QComboBox* combo : {cbFrom, cbAndOr, cbTo})
+        combo->setCurrentIndex(-1);
+    Tag = 2;
+    reject();
+}
+
+void TFormEditWagon::done(int result) {
+    QDialog::done(result);
+    FormClose();
+}
+
+void TFormEditWagon::FormClose() {
+    lbWagonItems->clear();
+    lbRegioItems->clear();
+}

@@ -1,0 +1,63 @@
+#include "shell/FormTrainHead.h"
+
+#include "document/VLMain.h"
+#include "shell/CellDialogSupport.h"
+#include "ui_FormTrainHead.h"
+
+TFormTrainHead* FormTrainHead = nullptr;
+
+TFormTrainHead::TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormTrainHead>()) {
+    ui_->setupUi(this);
+    kvxshell::MakeToolDialog(this);
+    lbLocSymbol = ui_->lbLocSymbol;
+    btOk = ui_->btOk;
+    btCancel = ui_->btCancel;
+    connect(btOk, &QPushButton::clicked, this, &TFormTrainHead::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &TFormTrainHead::btCancelClick);
+    FormCreate();
+}
+
+TFormTrainHead::~TFormTrainHead() {
+    if (FormTrainHead == this)
+        FormTrainHead = nullptr;
+}
+
+void TFormTrainHead::FormCreate() {
+    lbLocSymbol->clear();
+    lbLocSymbol->addItems({QStringLiteral("ICE - Triebkopf links"), QStringLiteral("ICE - Triebkopf rechts"),
+                           QStringLiteral("normale Lok"), QStringLiteral("ICE 3-Kopf links"),
+                           QStringLiteral("ICE 3-Kopf rechts"), QStringLiteral("Regio-Kopf links"),
+                           QStringLiteral("Regio-Kopf rechts")});
+    SelectEntry(QStringLiteral("normale Lok"));
+}
+
+void TFormTrainHead::SelectEntry(const QString& entry) {
+    const auto found = lbLocSymbol->findItems(entry, Qt::MatchExactly);
+    if (!found.isEmpty())
+        lbLocSymbol->setCurrentItem(found.first());
+}
+
+void TFormTrainHead::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormTrainHead::FormShow() {
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Loksymbol bearbeiten ")));
+    btOk->setFocus();
+}
+
+void TFormTrainHead::btOkClick() {
+    TVLMain* controller = TVLMain::Instance();
+    controller->TransferTrainHead(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
+                                  CellRow, CellCol);
+    SelectEntry(QStringLiteral("normale Lok"));
+    Tag = 1;
+    accept();
+}
+
+void TFormTrainHead::btCancelClick() {
+    Tag = 2;
+    reject();
+}

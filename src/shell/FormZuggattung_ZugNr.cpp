@@ -1,0 +1,53 @@
+#include "shell/FormZuggattung_ZugNr.h"
+
+#include "document/VLMain.h"
+#include "shell/CellDialogSupport.h"
+#include "ui_FormZuggattung_ZugNr.h"
+
+TFormZuggattung_ZugNr* FormZuggattung_ZugNr = nullptr;
+
+TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormZuggattung_ZugNr>()) {
+    ui_->setupUi(this);
+    kvxshell::MakeToolDialog(this);
+    eZugTyp = ui_->eZugTyp;
+    eNummer = ui_->eNummer;
+    eZugTyp2 = ui_->eZugTyp2;
+    eNummer2 = ui_->eNummer2;
+    eZugTyp3 = ui_->eZugTyp3;
+    eNummer3 = ui_->eNummer3;
+    eZugTyp4 = ui_->eZugTyp4;
+    eNummer4 = ui_->eNummer4;
+    btOk = ui_->btOk;
+    btAbbrechen = ui_->btAbbrechen;
+    connect(btOk, &QPushButton::clicked, this, &TFormZuggattung_ZugNr::btOkClick);
+    connect(btAbbrechen, &QPushButton::clicked, this, &TFormZuggattung_ZugNr::btAbbrechenClick);
+}
+
+TFormZuggattung_ZugNr::~TFormZuggattung_ZugNr() {
+    if (FormZuggattung_ZugNr == this)
+        FormZuggattung_ZugNr = nullptr;
+}
+
+void TFormZuggattung_ZugNr::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormZuggattung_ZugNr::FormShow() {
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bearbeiten: ")));
+    btOk->setFocus();
+}
+
+void TFormZuggattung_ZugNr::btOkClick() {
+    TVLMain* controller = TVLMain::Instance();
+    controller->TransferTrainNumbers(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
+                                     CellRow, CellCol);
+    for (QLineEdit* edit : {eZugTyp, eNummer, eZugTyp2, eNummer2, eZugTyp3, eNummer3, eZugTyp4, eNummer4})
+        edit->clear();
+    accept();
+}
+
+void TFormZuggattung_ZugNr::btAbbrechenClick() {
+    reject();
+}

@@ -1,0 +1,45 @@
+#include "shell/FrameDateChange.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/FormEditRemarks.h"
+#include "shell/RemarkControl.h"
+
+TFrameDateChange* FrameDateChange = nullptr;
+
+TFrameDateChange::TFrameDateChange(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("FrameDateChange"));
+    setWindowTitle(QStringLiteral("Datum wählen..."));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    Calendar = new QCalendarWidget(this);
+    Calendar->setObjectName(QStringLiteral("Calendar"));
+    Button1 = new QPushButton(QStringLiteral("&Datum übernehmen"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    layout->addWidget(Calendar);
+    layout->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, &TFrameDateChange::Button1Click);
+}
+
+TFrameDateChange::~TFrameDateChange() {
+    if (FrameDateChange == this)
+        FrameDateChange = nullptr;
+}
+
+void TFrameDateChange::Button1Click() {
+    if (FormEditRemarks && FormEditRemarks->RemarkControl)
+        FormEditRemarks->RemarkControl->setDate(Calendar->selectedDate());
+    accept();
+}
+
+void TFrameDateChange::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Button1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

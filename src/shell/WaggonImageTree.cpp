@@ -1,0 +1,99 @@
+#include "shell/WaggonImageTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "document/VLWaggon.h"
+#include "platform/Exception.h"
+#include "poster/VLEPS.h"
+
+TWaggonImageTree::TWaggonImageTree(QTreeWidget* tree, QLabel* preview, QPushButton* resetButton,
+                                   QSize previewSize)
+    : tree_(tree), preview_(preview), reset_(resetButton), previewSize_(previewSize) {
+    tree_->setHeaderHidden(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFixedSize(previewSize_);
+}
+
+void TWaggonImageTree::Load(const TVLWaggon* item) {
+    waggon_ = item;
+    tree_->clear();
+    const QString base =
+        item && item->IsWaggon ? TVLEPS::getWaggonImagePath() : TVLEPS::getTractionUnitImagePath();
+    const QDir baseDir(base);
+    for (const QFileInfo& folder : baseDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        const QString name = folder.fileName();
+        auto* node = new QTreeWidgetItem(tree_, QStringList(name));
+        const QDir pictures(base + name);
+        for (const QFileInfo& file : pictures.entryInfoList(QDir::Files, QDir::NoSort)) {
+            if (file.filePath().toUpper().contains(QStringLiteral(".EPS")))
+                new QTreeWidgetItem(node, QStringList(file.completeBaseName()));
+        }
+    }
+    Select(item ? item->ImageFile : QString());
+}
+
+QString TWaggonImageTree::SelectedImageFile() const {
+    const QTreeWidgetItem* node = tree_->currentItem();
+    if (!node || !node->isSelected() || !node->parent())
+        return {};
+    return node->parent()->text(0) + u'\\' + node->text(0);
+}
+
+void TWaggonImageTree::Select(const QString& imageFile) {
+    Unselect();
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* folder = tree_->topLevelItem(i);
+        for (int j = 0; j < folder->childCount(); ++j) {
+            QTreeWidgetItem* node = folder->child(j);
+            if (folder->text(0) + u'\\' + node->text(0) == imageFile) {
+                tree_->setCurrentItem(node);
+                node->setSelected(true);
+                SelectionChanged();
+                return;
+            }
+        }
+    }
+    SelectionChanged();
+}
+
+void TWaggonImageTree::Unselect() {
+    tree_->clearSelection();
+    tree_->setCurrentItem(nullptr);
+}
+
+void TWaggonImageTree::SelectionChanged() {
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (!node || !node->isSelected() || node->childCount() > 0 || !node->parent()) {
+        preview_->clear();
+        reset_->setEnabled(false);
+        return;
+    }
+    const QString file = TVLEPS::findCellImage(waggon_, SelectedImageFile());
+    if (file.isEmpty()) {
+        Unselect();
+        preview_->clear();
+        reset_->setEnabled(true);
+        return;
+    }
+    QImageReader reader(file);
+    QImage image = reader.read();
+    // A missing picture ("notfound.bmp" outside the library) shows nothing;
+    // the choice itself stays valid.
+    if (image.isNull()) {
+        preview_->clear();
+        reset_->setEnabled(true);
+        return;
+    }
+    if (image.width() > previewSize_.width() || image.height() > previewSize_.height())
+        image = image.scaled(previewSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    preview_->setPixmap(QPixmap::fromImage(image));
+    reset_->setEnabled(true);
+}

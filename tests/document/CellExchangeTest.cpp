@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "CellTestSupport.h"
+
+namespace {
+
+using kvxtest::Press;
+using kvxtest::Track;
+using kvxtest::Train;
+
+class CellExchangeTest : public kvxtest::CellTest {};
+
+TEST_F(CellExchangeTest, TimeIsFilledAndWrittenBackIntoTheRow) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"s", "2"}));
+    trains.push_back(Train("08.10", "IC", "101", {"s", "2"}));
+    ShowTrains(std::move(trains));
+    TFormChangeDateTime& dialog = *FormChangeDateTime;
+
+    ASSERT_TRUE(Controller().TransferTime(TVLMain::ModelToDialog, Grid(), &dialog, 3));
+    EXPECT_EQ(dialog.meZeit->text(), "08.10");
+    EXPECT_EQ(dialog.CellRow, 3);
+
+    dialog.meZeit->setText("09.15");
+    ASSERT_TRUE(Controller().TransferTime(TVLMain::DialogToModel, Grid(), &dialog, 3));
+    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->front()->Trains[1]->Time, "09.15");
+    EXPECT_EQ(FirstTrain().Time, "07.05");
+    EXPECT_TRUE(Grid()->Cell(1, 3).contains("09.15"));
+}
+
+TEST_F(CellExchangeTest, ACellWithoutATrainLeavesTheDialogAsItWas) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100"));
+    ShowTrains(std::move(trains));
+    FormChangeDateTime->meZeit->setText("11.11");
+    FormChangeDateTime->CellRow = 2;
+    EXPECT_TRUE(Controller().TransferTime(TVLMain::ModelToDialog, Grid(), FormChangeDateTime, 9));
+    EXPECT_EQ(FormChangeDateTime->meZeit->text(), "11.11");
+    EXPECT_EQ(FormChangeDateTime->CellRow, 2);
+}
+
+TEST_F(CellExchangeTest, EveryTrackOfTheActivePagesNameIsWritten) {
+    auto list = std::make_unique<TrackList>();
+    for (int i = 0; i < 2; ++i) {
+        TrainList trains;
+        trains.push_back(Train("07.05", "IC", QString::number(100 + i)));
+        list->push_back(Track("Gleis 4", std::move(trains)));
+    }
+    TrainList other;
+    other.push_back(Train("07.05", "IC", "300"));
+    list->push_back(Track("Gleis 5", std::move(other)));
+    Show(std::move(list));
+    ASSERT_EQ(pages.Caption(pages.ActivePageIndex()).trimmed(), "Gleis 4");
+
+    FormZuggattung_ZugNr->eZugTyp->setText("  ICE ");
+    FormZuggattung_ZugNr->eNummer->setText(" 595");
+    ASSERT_TRUE(
+        Controller().TransferTrainNumbers(TVLMain::DialogToModel, Grid(), FormZuggattung_ZugNr, 2, 2));
+    const TrackList& tracks = *TVLDataToGrid::Instance()->Tracks;
+    EXPECT_EQ(tracks[0]->Trains[0]->Type, "ICE");
+    EXPECT_EQ(tracks[0]->Trains[0]->No, "595");
+    EXPECT_EQ(tracks[1]->Trains[0]->No, "595");
+    EXPECT_EQ(tracks[2]->Trains[0]->No, "300");
+}
+
+TEST_F(CellExchangeTest, TrainNumbersAreShownTrimmed) {
+    TrainList trains;
+    trains.push_back(Train("07.05", " IC ", "100 "));
+    trains.front()->Type4 = " EC";
+    trains.front()->No4 = "9 ";
+    ShowTrains(std::move(trains));
+    ASSERT_TRUE(
+        Controller().TransferTrainNumbers(TVLMain::ModelToDialog, Grid(), FormZuggattung_ZugNr, 2, 2));
+    EXPECT_EQ(FormZuggattung_ZugNr->eZugTyp->text(), "IC");
+    EXPECT_EQ(FormZuggattung_ZugNr->eNummer->text(), "100");
+    EXPECT_EQ(FormZuggattung_ZugNr->eZugTyp4->text(), "EC");
+    EXPECT_EQ(FormZuggattung_ZugNr->eNummer4->text(), "9");
+    EXPECT_EQ(FormZuggattung_ZugNr->CellCol, 2);
+}
+
+TEST_F(CellExchangeTest, HeadCodesMapToTheListEntries) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"s", "normale Lok"},      {"q", "ICE - Triebkopf links"}, {"r", "ICE - Triebkopf rechts"},
+        {"t", "ICE 3-Kopf links"}, {"v", "ICE 3-Kopf rechts"},     {"Ü", "Regio-Kopf links"},
+        {"Ä", "Regio-Kopf rechts"}};
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"s", "2"}));
+    ShowTrains(std::move(trains));
+    TVLWaggon& head = *FirstTrain().Waggons[0];
+    const int col = head.GridCol;
+    for (const auto& [code, entry] : cases) {
+        SCOPED_TRACE(code.toStdString());
+        head.Type = code;
+        ASSERT_TRUE(Controller().TransferTrainHead(TVLMain::ModelToDialog, Grid(), FormTrainHead, 2, col));
+        ASSERT_NE(FormTrainHead->lbLocSymbol->currentItem(), nullptr);
+        EXPECT_EQ(FormTrainHead->lbLocSymbol->currentItem()->text(), entry);
+        // Written back from the entry, the code comes out again.
+        head.Type = "x";
+        ASSERT_TRUE(Controller().TransferTrainHead(TVLMain::DialogToModel, Grid(), FormTrainHead, 2, col));
+        EXPECT_EQ(head.Type, code);
+    }
+}
+
+TEST_F(CellExchangeTest, HeadWithoutSelectedEntryChangesNothingAndFails) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"q", "2"}));
+    ShowTrains(std::move(trains));
+    const int col = FirstTrain().Waggons[0]->GridCol;
+    FirstTrain().Waggons[0]->Type = "k"; // no head code: nothing is selected
+    ASSERT_TRUE(Controller().TransferTrainHead(TVLMain::ModelToDialog, Grid(), FormTrainHead, 2, col));
+    EXPECT_EQ(FormTrainHead->lbLocSymbol->currentItem(), nullptr);
+    EXPECT_FALSE(Controller().TransferTrainHead(TVLMain::DialogToModel, Grid(), FormTrainHead, 2, col));
+    EXPECT_EQ(FirstTrain().Waggons[0]->Type, "k");
+}
+
+TEST_F(CellExchangeTest, OtherModesDoNothing) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100"));
+    ShowTrains(std::move(trains));
+    FormChangeDateTime->meZeit->setText("10.00");
+    for (int mode : {0, 3, 4, 5, 6})
+        EXPECT_TRUE(Controller().TransferTime(mode, Grid(), FormChangeDateTime, 2));
+    EXPECT_EQ(FirstTrain().Time, "07.05");
+}
+
+// Which dialog a cell opens, by column and cell content.
+TEST_F(CellExchangeTest, EditCellOpensTheDialogOfTheCell) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"r", "2", ">", "&lt;"}));
+    ShowTrains(std::move(trains));
+    const TVLTrain& train = FirstTrain();
+    const int head = ColumnOf(train, 0), car = ColumnOf(train, 1), right = ColumnOf(train, 2),
+              left = ColumnOf(train, 3);
+    int empty = left + 1;
+    while (!Grid()->Cell(empty, 2).trimmed().isEmpty())
+        ++empty;
+    struct Case {
+        int col;
+        bool image;
+        QString dialog; // empty: none
+        bool result;
+    };
+    const Case cases[] = {
+        {0, false, "", true},
+        {1, false, "FormChangeDateTime", true},
+        {2, false, "FormZuggattung_ZugNr", true},
+        {1, true, "", true},
+        {head, false, "FormTrainHead", false},
+        {head, true, "FormCellImage", false},
+        {right, false, "", false},
+        {left, false, "", false},
+        {right, true, "FormCellImage", false},
+        {left, true, "FormCellImage", false},
+        {car, true, "FormCellImage", false},
+        {car + 1, false, "FormEditWagon", false}, // second column of a long car
+        {car, false, "FormEditWagon", false},
+        {empty, false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("column %1 image %2").arg(c.col).arg(c.image).toStdString());
+        Ui().Clear();
+        Ui().OnDialog(Press("btCancel"));
+        EXPECT_EQ(Controller().EditCell(2, c.col, c.image, &pages), c.result);
+        if (c.dialog.isEmpty()) {
+            EXPECT_TRUE(Ui().Dialogs().empty());
+        } else {
+            ASSERT_EQ(Ui().Dialogs().size(), 1u);
+            EXPECT_EQ(Ui().Dialogs()[0].objectName, c.dialog);
+        }
+    }
+}
+
+TEST_F(CellExchangeTest, TheSecondColumnOfALongCarOpensTheCarAtItsBaseColumn) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"s", "2", "1"}));
+    ShowTrains(std::move(trains));
+    TVLWaggon& car = *FirstTrain().Waggons[1];
+    car.No = "31";
+    ASSERT_EQ(car.Length, 2);
+    Ui().OnDialog(Press("btCancel"));
+    EXPECT_FALSE(Controller().EditCell(2, car.GridCol + 1, false, &pages));
+    ASSERT_EQ(Ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditWagon");
+    EXPECT_EQ(FormEditWagon->CellCol, car.GridCol);
+    EXPECT_EQ(FormEditWagon->eWagonNr->text(), "31");
+}
+
+TEST_F(CellExchangeTest, HeadDialogConfirmedWritesTheSymbolAndRedrawsTheRow) {
+    TrainList trains;
+    trains.push_back(Train("07.05", "IC", "100", {"r", "2"}));
+    ShowTrains(std::move(trains));
+    const int col = ColumnOf(FirstTrain(), 0);
+    QString shown;
+    Ui().OnDialog([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>("lbLocSymbol");
+        shown = list->currentItem()->text();
+        list->setCurrentItem(list->findItems("normale Lok", Qt::MatchExactly).first());
+        dialog.findChild<QPushButton*>("btOk")->click();
+        return dialog.result();
+    });
+    EXPECT_TRUE(Controller().EditCell(2, col, false, &pages));
+    EXPECT_EQ(shown, "ICE - Triebkopf rechts");
+    EXPECT_EQ(FirstTrain().Waggons[0]->Type, "s");
+    EXPECT_TRUE(Grid()->Cell(col, 2).contains(">s<"));
+    EXPECT_EQ(FormTrainHead->Tag, 1);
+}
+
+TEST_F(CellExchangeTest, OrderSheetRowsGoToTheirDialogs) {
+    ShowTrains({});
+    pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
+    QStringList opened;
+    TVLMain::OrderSheetEditor = [&](TVLMain::OrderSheetDialog dialog, kvx::StringGrid*, int row, int) {
+        opened << QStringLiteral("%1:%2").arg(row).arg(dialog == TVLMain::OrderSheetShowcaseRow ? "showcase"
+                                                                                                : "order");
+    };
+    for (int row : {7, 8, 12, 13})
+        EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
+    TVLMain::OrderSheetEditor = nullptr;
+    EXPECT_EQ(opened, QStringList({"7:order", "13:showcase"}));
+    EXPECT_TRUE(Ui().Dialogs().empty());
+}
+
+TEST_F(CellExchangeTest, OrderSheetRowsOpenTheShowcaseDialogs) {
+    ShowTrains({});
+    pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
+    for (int row : {7, 10, 13}) {
+        Ui().OnDialog(Press("btCancel"));
+        EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
+    }
+    TVLMain::OrderSheetEditor = nullptr;
+    ASSERT_EQ(Ui().Dialogs().size(), 2u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditPartNumber");
+    EXPECT_EQ(Ui().Dialogs()[1].objectName, "FormShowcaseFormat");
+}
+
+} // namespace
