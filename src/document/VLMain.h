@@ -273,8 +273,13 @@ public:
     // left arrow, 2 the right arrow. A new car or locomotive opens its
     // editor; cancelling it takes the item out again.
     bool InsertObject(kvx::PageControl* pageControl, int row, int column, bool notCar, int kind);
+    // Asks one destination for the marked cars and sets it as the different
+    // destination of every item standing in the columns left to right of the
+    // train at the row. A left column before the train's first column is
+    // raised to it and written back. False when the dialog was cancelled or
+    // left empty.
+    bool SetDestinationOfObjects(kvx::PageControl* pageControl, int row, int& left, int right);
     // --- end of train and formation item operations ---------------------------
-
 
     // --- cell dialog exchange (VLMainCells.cpp, VLMainTexts.cpp,
     // VLMainWaggon.cpp, VLMainGauges.cpp) ---------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "shell/CellEditors.h"
 
 namespace {
 
@@ -235,6 +236,28 @@ bool TVLMain::InsertObject(kvx::PageControl* pageControl, int row, int column, b
                 RefreshTrainRow(grid, train, row);
             }
         }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TVLMain::SetDestinationOfObjects(kvx::PageControl* pageControl, int row, int& left, int right) {
+    try {
+        const QString destination = AskDestinationForMarkedCars();
+        if (destination.trimmed().isEmpty())
+            return false;
+        kvx::StringGrid* grid = nullptr;
+        TVLTrain* train = nullptr;
+        if (!Locate(this, pageControl, row, grid, train))
+            return false;
+        if (train->TrainBeginIndex > left)
+            left = train->TrainBeginIndex;
+        for (const auto& item : train->Waggons) {
+            if (item->GridCol >= left && item->GridCol <= right)
+                item->SetDiffDest(destination);
+        }
+        RefreshTrainRow(grid, train, row);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -18,6 +18,7 @@
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "shell/CellEditors.h"
 #include "shell/FormShiftCount.h"
 #include "shell/FormTrackRename.h"
 #include "shell/MainForm.h"
@@ -677,6 +678,48 @@ void TMainForm::EditObjectExecute() {
     if (Refused(!HasPages()))
         return;
     Controller()->EditCell(SelectedRow, SelectedCol, false, PageControl);
+}
+
+void TMainForm::EditCellImageExecute() {
+    if (Refused(!HasPages()))
+        return;
+    try {
+        Controller()->EditCell(SelectedRow, SelectedCol, true, PageControl);
+    } catch (const std::exception&) {
+        // A picture that cannot be shown must not end the command loudly.
+    }
+}
+
+void TMainForm::EditMarkedWaggonsExecute() {
+    if (Refused(!HasPages()))
+        return;
+    EditMarkedWaggons(PageControl, SelTop, SelRight, SelLeft);
+}
+
+void TMainForm::MehrereWagenzielebearbeiten1Click() {
+    if (Refused(!HasPages()))
+        return;
+    Controller()->SetDestinationOfObjects(PageControl, SelTop, SelLeft, SelRight);
+}
+
+void TMainForm::CopyCellTextExecute() {
+    Controller()->CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextCopy, PageControl);
+}
+
+void TMainForm::CutCellTextExecute() {
+    Controller()->CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextCut, PageControl);
+}
+
+void TMainForm::PasteCellTextExecute() {
+    Controller()->CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextPaste, PageControl);
+}
+
+void TMainForm::EditTrainTypesExecute() {
+    ShowTrainTypesDialog(this);
+}
+
+void TMainForm::ActionSortPictoListExecute() {
+    ShowSortPictogramsDialog(this);
 }
 
 void TMainForm::InsertTrainExecute() {

@@ -32,6 +32,7 @@
 #include "poster/VLUpdater.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
+#include "shell/CellEditors.h"
 #include "shell/FormInfo.h"
 #include "shell/FormSupport.h"
 #include "shell/FormZoom.h"
@@ -184,8 +185,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
     PageControl->update();
     // The seven shared cell editors, each with this window as owner and
-    // PageControl as their page control:
-    // CreateCellEditors(this, PageControl);
+    // PageControl as their page control.
+    CreateCellEditors(this, PageControl);
 
     NewVersionFound = false;
     const VLConfigurationData* settings = VLConfigurationData::Instance();
@@ -1158,12 +1159,3 @@ void TMainForm::DeleteTrackExecute() {
 
 // The commands below need the controller, the mover or the renderer; they
 // are completed as those join the program.
-
-void TMainForm::EditMarkedWaggonsExecute() {}
-void TMainForm::CopyCellTextExecute() {}
-void TMainForm::CutCellTextExecute() {}
-void TMainForm::PasteCellTextExecute() {}
-void TMainForm::EditTrainTypesExecute() {}
-void TMainForm::EditCellImageExecute() {}
-void TMainForm::ActionSortPictoListExecute() {}
-void TMainForm::MehrereWagenzielebearbeiten1Click() {}

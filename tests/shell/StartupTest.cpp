@@ -328,11 +328,12 @@ TEST_F(UpdateTest, NewerVersionRunsTheWizardReplacesTheFilesAndEndsWithoutTheClo
         start->click(); // "Neu starten"
         return dialog.result();
     });
-    const QByteArray settingsBefore = IniBytes();
-
     form = StartProgram();
     ASSERT_NE(form, nullptr);
-    // A changed folder that a normal close would write back.
+    // The settings as the first show left them (the car dialog stores the
+    // default sorting when it is missing), and a changed folder that a normal
+    // close would write back.
+    const QByteArray settingsBefore = IniBytes();
     VLConfigurationData::Instance()->SetImportPath(sandbox.ProgramFolder() + "Export");
 
     EXPECT_EQ(seen,
