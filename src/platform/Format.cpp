@@ -202,6 +202,20 @@ QString Format::DateToStr(const QDate& date) {
            QString::number(date.year()).rightJustified(4, u'0');
 }
 
+bool Format::TryStrToValidityDate(const QString& text, QDate& date) {
+    const QString t = text.trimmed();
+    if (TryStrToDate(t, date))
+        return true;
+    if (t.size() != 11 || t.at(2) != u'.' || t.at(6) != u' ')
+        return false;
+    bool dayOk = false, yearOk = false;
+    const int day = t.left(2).toInt(&dayOk);
+    const int year = t.mid(7).toInt(&yearOk);
+    const int month = MonthFromAbbreviation(QStringView(t).mid(3, 3));
+    date = QDate(year, month, day);
+    return dayOk && yearOk && month > 0 && date.isValid();
+}
+
 bool Format::TryStrToDate(const QString& text, QDate& date) {
     const QStringView t = TrimBlanks(text);
     const auto parts = t.split(u'.');

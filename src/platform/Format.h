@@ -33,6 +33,9 @@ public:
     static QString DateToStr(const QDate& date);
     static bool TryStrToDate(const QString& text, QDate& date);
     static QDate StrToDate(const QString& text); // throws ConvertError
+    // A date as the order header keeps its validity: "dd.MM.yyyy", or the date
+    // dialog's form "08.Jan 2005" (German month abbreviation, any case).
+    static bool TryStrToValidityDate(const QString& text, QDate& date);
 
     // Formats by the program's date-time patterns: "yyyy" year, "yy" year in
     // two digits, "mm"/"m" month, "dd"/"d" day, "hh"/"h" hour 0-23, "nn"/"n"

@@ -39,23 +39,6 @@ TVLShowCase* Header() {
     return TVLDataToGrid::Instance()->OrderHeader.get();
 }
 
-// A validity text of the order header as a date: "dd.MM.yyyy", or the form
-// "08.Jan 2005" that the order data dialog stores. False for an empty text,
-// "(leer)", "0" or anything else that names no day.
-bool ValidityDate(const QString& text, QDate& date) {
-    const QString t = text.trimmed();
-    if (kvx::Format::TryStrToDate(t, date))
-        return true;
-    if (t.size() != 11 || t.at(2) != u'.' || t.at(6) != u' ')
-        return false;
-    bool dayOk = false, yearOk = false;
-    const int day = t.left(2).toInt(&dayOk);
-    const int year = t.mid(7).toInt(&yearOk);
-    const int month = kvx::Format::MonthFromAbbreviation(QStringView(t).mid(3, 3));
-    date = QDate(year, month, day);
-    return dayOk && yearOk && month > 0 && date.isValid();
-}
-
 } // namespace
 
 TFormOrderingProcessVitrines::TFormOrderingProcessVitrines(kvx::PageControl* pages, QWidget* parent)
@@ -193,7 +176,7 @@ void TFormOrderingProcessVitrines::AdvGlowButton1Click() {
     bool reset = false;
     auto pick = [&reset](QDateEdit* picker, const QString& text) {
         QDate date;
-        if (!ValidityDate(text, date)) {
+        if (!kvx::Format::TryStrToValidityDate(text, date)) {
             date = QDate::currentDate();
             reset = true;
         }

@@ -46,23 +46,6 @@ void AppendLettersFromTo(const QString& line, int from, int to, QStringList& lis
     }
 }
 
-// "dd.MM.yyyy", or the date dialog's "08.Jan 2005" that the order data
-// dialog stores.
-bool ValidityDate(const QString& text, QDate& date) {
-    if (kvx::Format::TryStrToDate(text.trimmed(), date))
-        return true;
-    const QString t = text.trimmed();
-    if (t.size() == 11 && t.at(2) == u'.' && t.at(6) == u' ') {
-        const int month = kvx::Format::MonthFromAbbreviation(QStringView(t).mid(3, 3));
-        bool dayOk = false, yearOk = false;
-        const int day = t.left(2).toInt(&dayOk);
-        const int year = t.mid(7).toInt(&yearOk);
-        date = QDate(year, month, day);
-        return dayOk && yearOk && month > 0 && date.isValid();
-    }
-    return false;
-}
-
 // "07.05" -> "07:05:00"; false unless the text is two parts joined by ".".
 bool ExportTime(const QString& time, QString& result) {
     const QStringList parts = time.split(u'.');
@@ -331,10 +314,10 @@ bool ExportStationXml(const QString& fileName, QString* error) {
     out.Element(1, QStringLiteral("shortcode"), header->StationShortName);
     out.Element(1, QStringLiteral("name"), header->StationName);
     QDate from, to;
-    if (!ValidityDate(header->OrderRangeFrom, from))
+    if (!kvx::Format::TryStrToValidityDate(header->OrderRangeFrom, from))
         return fail(QStringLiteral("Der Gültigkeitsbeginn \"%1\" ist kein gültiges Datum.")
                         .arg(header->OrderRangeFrom));
-    if (!ValidityDate(header->OrderRangeTo, to))
+    if (!kvx::Format::TryStrToValidityDate(header->OrderRangeTo, to))
         return fail(
             QStringLiteral("Das Gültigkeitsende \"%1\" ist kein gültiges Datum.").arg(header->OrderRangeTo));
     out.Add(1, QStringLiteral("<validity>"));

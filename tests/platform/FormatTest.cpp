@@ -253,3 +253,26 @@ TEST(Format, GermanMonthAbbreviations) {
     EXPECT_EQ(Format::MonthAbbreviation(0), QString());
     EXPECT_EQ(Format::MonthAbbreviation(13), QString());
 }
+
+TEST(FormatValidity, TheOrderHeadersTwoDateForms) {
+    const struct {
+        const char* text;
+        bool ok;
+        QDate date;
+    } cases[] = {
+        {"13.12.2026", true, QDate(2026, 12, 13)},
+        {" 08.Jan 2005 ", true, QDate(2005, 1, 8)},
+        {"01.MÄR 2027", true, QDate(2027, 3, 1)},
+        {"31.Feb 2027", false, {}},
+        {"(leer)", false, {}},
+        {"0", false, {}},
+        {"", false, {}},
+        {"08.Xyz 2005", false, {}},
+    };
+    for (const auto& c : cases) {
+        QDate date;
+        EXPECT_EQ(kvx::Format::TryStrToValidityDate(QString::fromUtf8(c.text), date), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(date, c.date) << c.text;
+    }
+}
