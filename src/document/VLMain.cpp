@@ -1,13 +1,13 @@
 #include "document/VLMain.h"
 
 #include <QFileInfo>
-#include <QFontMetrics>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 
 #include "document/FormationCodes.h"
+#include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
@@ -91,16 +91,19 @@ kvx::PageControl* TVLMain::TrackPageControl() const {
 // The grids draw with QFont on the screen, so measuring with the same font
 // metrics gives the pixels the user sees.
 int TVLMain::TextWidth(const QFont& font, const QString& text) const {
-    return QFontMetrics(font).horizontalAdvance(text);
+    kvx::TextFont measured;
+    measured.family = font.family();
+    measured.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
+    measured.bold = font.bold();
+    measured.italic = font.italic();
+    measured.underline = font.underline();
+    return TextWidth(measured, text);
 }
 
 int TVLMain::TextWidth(const kvx::TextFont& font, const QString& text) const {
-    QFont qfont(font.family);
-    qfont.setPointSizeF(font.pointSize > 0 ? font.pointSize : 8);
-    qfont.setBold(font.bold);
-    qfont.setItalic(font.italic);
-    qfont.setUnderline(font.underline);
-    return TextWidth(qfont, text);
+    // The one measuring service: the widths a dialog measures are compared
+    // with the track's widest texts, which the poster fonts give.
+    return TextFitFonts::Width(font, text);
 }
 
 TVLTrack* TVLMain::FindTrack(const QString& name) const {

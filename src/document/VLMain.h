@@ -172,8 +172,8 @@ public:
     // Key no_message of section DEROREVA; handed to the showcase editor.
     bool no_message = false;
 
-    // Width in pixels of the text in the font, measured as the grids on the
-    // screen draw it.
+    // Width in 96-dpi pixels of the text in the font, from the program's one
+    // measuring service (the metrics of the fonts the posters embed).
     int TextWidth(const QFont& font, const QString& text) const;
     int TextWidth(const kvx::TextFont& font, const QString& text) const;
 
