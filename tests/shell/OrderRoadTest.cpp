@@ -128,6 +128,8 @@ protected:
         form->OpenXMLDataExecute();
     }
 
+    QByteArray SettledFile();
+
     QString HandOverFolder() const { return sandbox.ProgramFolder() + QStringLiteral("Freigabe/"); }
     QString OutputFolder() const { return sandbox.TempFolder() + QStringLiteral("Bestellung"); }
 
@@ -234,6 +236,90 @@ TEST_F(OrderRoadTest, TheOnlineReleaseSaysWhyItWritesNothing) {
             EXPECT_TRUE(written.isEmpty());
         }
     }
+}
+
+// The sample station with two order-sheet rows, saved, opened and saved
+// again: a file as the program writes it, in the order it opens in.
+QByteArray OrderRoadTest::SettledFile() {
+    TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    for (const char* track : {"1", "2"}) {
+        TVLShowCaseRows::Values row;
+        row.Gleis = QString::fromLatin1(track);
+        row.PaperFormat_Height = 84.1;
+        row.PaperFormat_Width = 118.9;
+        row.ShownPaperFormat_Height = 80;
+        row.ShownPaperFormat_Width = 115;
+        row.ShowCaseType = 1;
+        row.CountTrackIndicator = 2;
+        row.Order = true;
+        TVLShowCaseRows::Create(header, row);
+    }
+    Open(Save(QStringLiteral("Erste.xml")));
+    return sandbox.ReadFile(Save(QStringLiteral("Lumetra.xml")));
+}
+
+// One order-sheet row whose size cannot be read costs that row alone: it is
+// named in one warning, the rest opens, and saving again gives the same
+// file without it.
+TEST_F(OrderRoadTest, ADamagedShowcaseRowIsLeftOutAndTheRestOpens) {
+    StartOnTheSampleStation();
+    const QByteArray settled = SettledFile();
+    const qsizetype second = settled.indexOf("<ShowcaseRows>", settled.indexOf("<ShowcaseRows>") + 1);
+    ASSERT_GT(second, 0);
+    const qsizetype secondEnd =
+        settled.indexOf("</ShowcaseRows>", second) + qsizetype(strlen("</ShowcaseRows>"));
+    QByteArray damaged = settled;
+    const qsizetype height = damaged.indexOf("<PaperFormat_Height>84,1<", second);
+    ASSERT_GT(height, second);
+    damaged.replace(height, qsizetype(strlen("<PaperFormat_Height>84,1")), "<PaperFormat_Height>8,4,1");
+    const QString file = sandbox.WriteFile(QStringLiteral("Transferdaten/Beschaedigt.xml"), damaged);
+
+    Ui().Clear();
+    Open(file);
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
+                     QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
+                                    "ausgelassen; alle anderen Daten wurden geladen:\nZeile 2 (Gleis \"2\"): "
+                                    "Der Wert \"8,4,1\" des Elements PaperFormat_Height ist ungültig.")}));
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 1")));
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
+    ASSERT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.size(), 1u);
+    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.front()->Gleis, QStringLiteral("1"));
+
+    // Everything else is saved as it was; the bad row (with its line) is gone.
+    QByteArray expected = settled;
+    qsizetype lineStart = expected.lastIndexOf('\n', second) + 1;
+    expected.remove(lineStart, secondEnd + 2 - lineStart); // the row and its CR LF
+    Ui().Clear();
+    EXPECT_EQ(sandbox.ReadFile(Save(QStringLiteral("Wieder.xml"))), expected);
+}
+
+// Elements without text are absent: no time, no car, not ordered.
+TEST_F(OrderRoadTest, EmptyElementsOpenAsEmptyAndFalse) {
+    StartOnTheSampleStation();
+    QByteArray file = SettledFile();
+    for (const auto& [from, to] :
+         {std::pair{QByteArray("<Time>05.42</Time>"), QByteArray("<Time/>")},
+          std::pair{QByteArray("<IsWaggon>true</IsWaggon>"), QByteArray("<IsWaggon/>")},
+          std::pair{QByteArray("<Order>1</Order>"), QByteArray("<Order/>")}}) {
+        const qsizetype at = file.indexOf(from);
+        ASSERT_GE(at, 0) << from.toStdString();
+        file.replace(at, from.size(), to);
+    }
+    Ui().Clear();
+    Open(sandbox.WriteFile(QStringLiteral("Transferdaten/Leer.xml"), file));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+    const TVLTrain& train = *Track(QStringLiteral("Gleis 1"))->Trains.front();
+    EXPECT_EQ(train.Time, QString());
+    EXPECT_EQ(train.Type, QStringLiteral("ICE"));
+    EXPECT_FALSE(train.Waggons.at(1)->IsWaggon) << "the first car";
+    EXPECT_TRUE(train.Waggons.at(2)->IsWaggon);
+    const TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    ASSERT_EQ(header.Rows.size(), 2u);
+    EXPECT_FALSE(header.Rows[0]->Order);
+    EXPECT_TRUE(header.Rows[1]->Order);
 }
 
 } // namespace
