@@ -331,8 +331,23 @@ void TFormEditDestStation::btOkClick() {
 }
 
 void TFormEditDestStation::btCancelClick() {
+    reject();
+}
+
+void TFormEditDestStation::reject() {
     cbSecondDest->setChecked(false);
     cbThirdFourthDest->setChecked(false);
     ShowPanel(pNormalEdit);
-    reject();
+    QDialog::reject();
+}
+
+void TFormEditDestStation::ClearFields() {
+    cbSecondDest->setChecked(false);
+    cbThirdFourthDest->setChecked(false);
+    ShowPanel(pNormalEdit);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    Memo1->clear();
+    ChangeTimer->stop();
+    ChangeTimer2->stop();
 }
