@@ -200,6 +200,15 @@ protected:
         Mouse(QEvent::MouseButtonPress, At(col, row), button);
         Mouse(QEvent::MouseButtonRelease, At(col, row), button);
     }
+    // A drag with the left button held from one cell to another.
+    void Drag(int fromCol, int fromRow, int toCol, int toRow) {
+        Mouse(QEvent::MouseButtonPress, At(fromCol, fromRow));
+        const QPoint to = At(toCol, toRow);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        Mouse(QEvent::MouseButtonRelease, to);
+    }
     // What the user does in the next modal dialog; the run's result is the
     // dialog's own (rejected when it is still open afterwards).
     template <typename Dialog> void WhenShown(std::function<void(Dialog&)> steps) {
@@ -223,6 +232,28 @@ protected:
         QCoreApplication::sendEvent(view->viewport(), &menu);
     }
     void MoveTo(const QPoint& pos) { Mouse(QEvent::MouseMove, pos, Qt::NoButton); }
+    // A click on the named item of the context menu that a right click
+    // opened.
+    void ChooseFromMenu(const QString& itemName) {
+        QMenu* menu = form->PopupMenu1;
+        ASSERT_TRUE(menu->isVisible()) << "no context menu for " << itemName.toStdString();
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == itemName)
+                item = action;
+        }
+        ASSERT_NE(item, nullptr) << itemName.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << itemName.toStdString();
+        const QRect place = menu->actionGeometry(item);
+        if (menu->rect().contains(place)) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
+        } else {
+            // Below the screen's edge: pointed at as the scrolled menu does, then Enter.
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        EXPECT_FALSE(menu->isVisible());
+    }
     static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                     const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
