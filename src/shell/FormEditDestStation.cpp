@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormEditTrackRange.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditDestStation.h"
 
 TFormEditDestStation* FormEditDestStation = nullptr;
@@ -93,6 +94,7 @@ TFormEditDestStation::TFormEditDestStation(QWidget* owner, kvx::PageControl* pag
     connect(btCancel, &QPushButton::clicked, this, &TFormEditDestStation::btCancelClick);
 
     ShowPanel(pNormalEdit);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditDestStation::~TFormEditDestStation() {

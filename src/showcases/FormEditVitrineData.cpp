@@ -1,3 +1,4 @@
+#include "shell/ShellSupport.h"
 #include "showcases/FormEditVitrineData.h"
 
 #include <QMouseEvent>
@@ -86,6 +87,7 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
     connect(ui_->buttonClose, &QPushButton::clicked, this, &TFormEditVitrineData::buttonCloseClick);
 
     FormCreate();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditVitrineData::~TFormEditVitrineData() = default;
