@@ -482,10 +482,15 @@ void TMainForm::SetDocumentMenusEnabled(bool enabled) {
         menu->menuAction()->setEnabled(enabled);
     menuItemSaveKVX->setEnabled(enabled);
     menuItemPrint->setEnabled(enabled);
-    // Every button but the close button.
-    const QList<QAction*> buttons = ToolBar2->actions();
-    for (qsizetype i = 1; i < buttons.size(); ++i)
-        buttons[i]->setEnabled(enabled);
+    // Every button but those that need no document: quitting, and the two
+    // ways to load one, which a new user must reach first.
+    for (QAction* button : ToolBar2->actions()) {
+        const auto* item = qobject_cast<TMenuItem*>(button);
+        const QString action = item && item->Action() ? item->Action()->objectName() : QString();
+        if (action != QStringLiteral("CloseApp") && action != QStringLiteral("OpenRawData") &&
+            action != QStringLiteral("OpenXMLData"))
+            button->setEnabled(enabled);
+    }
 }
 
 void TMainForm::EnablePopupItem(QMenu* menu, const QString& name) {

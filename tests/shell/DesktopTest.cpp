@@ -1,0 +1,147 @@
+// The program as a new planner meets it: started as main() starts it, on a
+// 1280 x 800 laptop screen, on a machine whose locale is LANG=C.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "platform/QtUi.h"
+#include "shell/FrameDateChange.h"
+#include "shell/ProgramStart.h"
+#include "shell/ShellTestSupport.h"
+
+namespace kvxtest {
+namespace {
+
+class DesktopTest : public ShellTest {
+protected:
+    void StartAsThePlannerDoes() {
+        WriteProgramFolder();
+        form = StartProgram();
+        ASSERT_NE(form, nullptr) << Ui().BoxLog().join(u'\n').toStdString();
+        Ui().Clear();
+    }
+    QToolButton* ToolButton(const QString& action) const {
+        auto* item = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButton") + action);
+        return item ? qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(item)) : nullptr;
+    }
+};
+
+// Every text a user can read in a dialog: captions, labels, buttons and
+// their tool tips, list entries and column titles.
+QStringList VisibleTexts(QWidget& dialog) {
+    QStringList texts{dialog.windowTitle()};
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text() << button->toolTip();
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        }
+        if (auto* header = qobject_cast<QHeaderView*>(widget); header && header->model()) {
+            for (int i = 0; i < header->count(); ++i)
+                texts << header->model()->headerData(i, header->orientation()).toString();
+        }
+    }
+    QStringList cleaned;
+    for (QString text : texts) {
+        text.remove(u'&');
+        if (!text.trimmed().isEmpty())
+            cleaned << text.trimmed();
+    }
+    return cleaned;
+}
+
+// Runs the callback on the first modal window that opens, then closes it.
+template <typename Callback>
+void OnNextModal(Callback callback) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, callback] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        callback(*modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    timer->start();
+}
+
+// --- German ---------------------------------------------------------------------------
+
+TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
+    SCOPED_TRACE("system locale " + QLocale::system().name().toStdString() + ", LANG=" +
+                 qgetenv("LANG").toStdString());
+    StartAsThePlannerDoes();
+    kvx::QtUi screen;
+    kvx::Ui* const scripted = kvx::setUi(&screen);
+    QStringList texts;
+    bool fileDialog = false;
+    OnNextModal([&](QWidget& modal) {
+        fileDialog = qobject_cast<QFileDialog*>(&modal) != nullptr;
+        texts = VisibleTexts(modal);
+    });
+    // The planner clicks the tool button; the real file dialog opens.
+    QToolButton* open = ToolButton(QStringLiteral("OpenXMLData"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    kvx::setUi(scripted);
+
+    ASSERT_TRUE(fileDialog);
+    for (const char* german : {"Suchen in:", "Dateiname:", "Dateien des Typs:", "Abbrechen", "Öffnen"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german << "\n"
+                                                               << texts.join(u'|').toStdString();
+    for (const char* english :
+         {"Look in:", "File name:", "Files of type:", "Cancel", "Open", "Back", "Forward", "Parent Directory",
+          "Create New Folder", "List View", "Detail View", "Size", "Type", "Date Modified", "Computer"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
+    EXPECT_TRUE(texts.contains(QStringLiteral("XML-Datei (*.xml)")));
+}
+
+TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
+    StartAsThePlannerDoes();
+    // The date picker of the remark editor, made at the window's first show.
+    ASSERT_NE(FrameDateChange, nullptr);
+    QCalendarWidget* calendar = FrameDateChange->Calendar;
+    calendar->setSelectedDate(QDate(2027, 1, 15));
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("Januar"));
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    // Weeks start on Monday, named in German.
+    EXPECT_EQ(days->model()->data(days->model()->index(0, 1)).toString(), QStringLiteral("Mo."));
+
+    const QLocale locale;
+    EXPECT_EQ(locale.toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
+    EXPECT_EQ(locale.toString(QDate(2027, 3, 1), QLocale::LongFormat), QStringLiteral("Montag, 1. März 2027"));
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                             QDialogButtonBox::No);
+    QStringList captions;
+    for (QAbstractButton* button : buttons.buttons())
+        captions << button->text().remove(u'&');
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"Abbrechen", "Ja", "Nein", "OK"}));
+}
+
+} // namespace
+} // namespace kvxtest
