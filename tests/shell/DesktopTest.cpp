@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -141,6 +142,61 @@ TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
         captions << button->text().remove(u'&');
     captions.sort();
     EXPECT_EQ(captions, QStringList({"Abbrechen", "Ja", "Nein", "OK"}));
+}
+
+
+// --- The window on the screen ------------------------------------------------------------
+
+TEST_F(DesktopTest, TheWindowHasItsDesignedSizeCentredOnTheLaptopScreen) {
+    StartAsThePlannerDoes();
+    const QRect screen = form->screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1280, 800));
+    EXPECT_EQ(form->size(), QSize(982, 629));
+    EXPECT_LE(form->minimumSizeHint().width(), 982);
+    EXPECT_LE(form->minimumSizeHint().height(), 629);
+    EXPECT_LE(form->minimumWidth(), 982);
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2);
+}
+
+TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
+    StartAsThePlannerDoes();
+    form->resize(982, 629);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(982, 629));
+    const QRect client = form->rect();
+    const auto inside = [&](QWidget* widget) {
+        return widget->isVisible() && client.contains(QRect(widget->mapTo(form.get(), QPoint()), widget->size()));
+    };
+    // Every tool button shows in full; none hides behind the bar's end.
+    for (QAction* item : form->ToolBar2->actions()) {
+        if (item->isSeparator())
+            continue;
+        QWidget* button = form->ToolBar2->widgetForAction(item);
+        ASSERT_NE(button, nullptr) << item->objectName().toStdString();
+        EXPECT_TRUE(inside(button)) << item->objectName().toStdString();
+    }
+    // The menus, the page control and the six status panels.
+    for (QAction* menu : form->MainMenu1->actions())
+        EXPECT_TRUE(client.contains(form->MainMenu1->actionGeometry(menu).translated(
+            form->MainMenu1->mapTo(form.get(), QPoint()))))
+            << menu->text().toStdString();
+    EXPECT_TRUE(inside(form->PageControl));
+    for (int panel = 0; panel < 6; ++panel) {
+        auto* label = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(inside(label)) << panel;
+        EXPECT_GE(label->width(), 40) << panel;
+    }
+    // On a wide screen the panels keep their designed widths.
+    form->resize(1260, 700);
+    QCoreApplication::processEvents();
+    const int widths[6] = {150, 200, 450, 250, 50, 50};
+    for (int panel = 0; panel < 6; ++panel)
+        EXPECT_EQ(form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->width(),
+                  widths[panel]);
 }
 
 } // namespace
