@@ -19,7 +19,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <map>
+
 #include "platform/QtUi.h"
+#include "shell/ActionIcons.h"
 #include "shell/FrameDateChange.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellTestSupport.h"
@@ -197,6 +203,101 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
     for (int panel = 0; panel < 6; ++panel)
         EXPECT_EQ(form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->width(),
                   widths[panel]);
+}
+
+
+// --- Pictures --------------------------------------------------------------------------
+
+// How a picture sits on the pixel grid: pixels fully drawn, and pixels only
+// partly covered (the blur at edges that miss the grid).
+struct Coverage {
+    int full = 0;
+    int partial = 0;
+};
+
+Coverage CoverageOf(const QImage& picture) {
+    Coverage c;
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            if (alpha == 255)
+                ++c.full;
+            else if (alpha > 0)
+                ++c.partial;
+        }
+    return c;
+}
+
+// The pixel grid a picture is drawn for: its size, else its view box.
+int DesignGrid(const QByteArray& svg) {
+    const QRegularExpression width(QStringLiteral("<svg[^>]*\\swidth=\"(\\d+)\""));
+    const QRegularExpressionMatch sized = width.match(QString::fromUtf8(svg));
+    if (sized.hasMatch())
+        return sized.captured(1).toInt();
+    const QRegularExpression box(QStringLiteral("viewBox=\"0 0 (\\d+) \\d+\""));
+    return box.match(QString::fromUtf8(svg)).captured(1).toInt();
+}
+
+// The picture drawn a fraction of a pixel off the grid.
+QImage RenderOffGrid(const QString& file, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(file).render(&painter, QRectF(0.4, 0.3, size, size));
+    return image;
+}
+
+TEST_F(DesktopTest, EveryCommandShowsItsOwnPictureCrispAt16And32Pixels) {
+    StartAsThePlannerDoes();
+    // Pictures by their pixels, with the commands that show them.
+    std::map<QByteArray, QStringList> commandsOfPicture;
+    for (QAction* action : form->ActionListMain()) {
+        const std::string name = action->objectName().toStdString();
+        const QString picture = action->property("iconName").toString();
+        for (const int size : {16, 32}) {
+            const QString file = ActionIcons::File(picture, size);
+            ASSERT_FALSE(file.isEmpty()) << name;
+            QFile source(file);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
+            const QByteArray svg = source.readAll();
+            // A drawing, not a letter of a font, drawn for a grid that the
+            // size is a whole multiple of.
+            EXPECT_TRUE(svg.contains("<svg")) << name;
+            EXPECT_FALSE(svg.contains("<text")) << name;
+            const int grid = DesignGrid(svg);
+            EXPECT_TRUE(grid == 16 || grid == 32) << name << " " << grid;
+            EXPECT_EQ(size % grid, 0) << name << " " << size;
+            // On the grid it is sharper than a fraction of a pixel off it.
+            const QPixmap pixmap = action->icon().pixmap(size, size);
+            ASSERT_EQ(pixmap.size(), QSize(size, size)) << name;
+            const Coverage shown = CoverageOf(pixmap.toImage());
+            const Coverage off = CoverageOf(RenderOffGrid(file, size));
+            EXPECT_GE(shown.full + shown.partial, size * size / 16) << name << " " << size;
+            EXPECT_LT(shown.partial, off.partial) << name << " " << size;
+        }
+        const QImage small = action->icon().pixmap(16, 16).toImage();
+        commandsOfPicture[QByteArray(reinterpret_cast<const char*>(small.constBits()), small.sizeInBytes())]
+            << action->text().remove(u'&');
+    }
+    // Different commands look different; only the twins with one caption
+    // (cut, copy, paste of objects and of cell texts) and the two roads to
+    // the showcase editor share a picture.
+    for (const auto& [pixels, captions] : commandsOfPicture) {
+        QStringList distinct = captions;
+        distinct.removeDuplicates();
+        if (distinct.size() > 1)
+            EXPECT_EQ(distinct, QStringList({"Vitrine anzeigen", "Vitrinendaten"})) << distinct.join(u'|').toStdString();
+    }
+    // The tool buttons and the menu items show the pictures of their actions.
+    for (QAction* item : form->ToolBar2->actions()) {
+        if (auto* link = qobject_cast<TMenuItem*>(item)) {
+            EXPECT_FALSE(link->icon().isNull()) << link->objectName().toStdString();
+            EXPECT_EQ(link->icon().cacheKey(), link->Action()->icon().cacheKey());
+        }
+    }
+    for (const char* item : {"MenuOpenXMLData", "MenuCloseApp", "Gleisdrucken1", "MenuItemInfo"})
+        EXPECT_FALSE(form->findChild<QAction*>(QString::fromLatin1(item))->icon().isNull()) << item;
 }
 
 } // namespace
