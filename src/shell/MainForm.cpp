@@ -622,10 +622,14 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         kvx::ui().Information(QStringLiteral("Sie müssen erst einen Bahnhof zur Bearbeitung öffnen."));
         return;
     }
-    // Hand-over folder + station code + "_" + the time + ".xml".
+    // Hand-over folder + station code + "_" + the time + ".xml". A release
+    // that works says nothing; one that cannot be written says why.
     const QString path = document_->StationExportFileName();
-    if (!path.isEmpty())
-        document_->ExportStationXml(path);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!document_->ExportStationXml(path, &error))
+        kvx::ui().Error(error);
 }
 
 void TMainForm::ShowShowcaseEditor() {

@@ -151,8 +151,10 @@ void TFormEditVitrineData::FormClose() {
 // --- The list of showcases -------------------------------------------------
 
 bool TFormEditVitrineData::AddName(const QString& name, VLClassVitrineData* vitrine) {
-    const auto at = std::lower_bound(NameList.begin(), NameList.end(), name,
-                                     [](const auto& entry, const QString& key) { return entry.first < key; });
+    const auto at =
+        std::lower_bound(NameList.begin(), NameList.end(), name, [](const auto& entry, const QString& key) {
+            return kvxshowcases::ShowcaseNameLess(entry.first, key);
+        });
     if (at != NameList.end() && at->first == name)
         return false;
     NameList.insert(at, {name, vitrine});
