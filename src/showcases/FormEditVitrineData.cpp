@@ -1,3 +1,4 @@
+#include "shell/ShellSupport.h"
 #include "showcases/FormEditVitrineData.h"
 
 #include <QMouseEvent>
@@ -86,6 +87,7 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
     connect(ui_->buttonClose, &QPushButton::clicked, this, &TFormEditVitrineData::buttonCloseClick);
 
     FormCreate();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditVitrineData::~TFormEditVitrineData() = default;
@@ -265,17 +267,7 @@ void TFormEditVitrineData::AddVitrine() {
 }
 
 void TFormEditVitrineData::ApplyVitrineTypeDefaults(VLClassVitrineData& vitrine, const QString& typeName) {
-    const kvx::IniFile& ini = *IniFile;
-    vitrine.SetPrintHeight(ini.ReadInteger(typeName, QStringLiteral("heigh"), 960));
-    vitrine.SetPrintWidth(ini.ReadInteger(typeName, QStringLiteral("width"), 1050));
-    vitrine.SetPaperHeight(ini.ReadInteger(typeName, QStringLiteral("heigh"), 960));
-    vitrine.SetPaperWidth(ini.ReadInteger(typeName, QStringLiteral("width"), 1050));
-    vitrine.SetIlluminated(ini.ReadBool(typeName, QStringLiteral("illuminated"), false));
-    vitrine.SetVitrineStyle(
-        ini.ReadString(typeName, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
-    vitrine.SetPositionLineWidth(ini.ReadInteger(typeName, QStringLiteral("line_with"), 2));
-    vitrine.SetPositionLineColor(
-        ini.ReadString(typeName, QStringLiteral("line_color"), QStringLiteral("clRed")));
+    vitrine.ApplyVitrineType(*IniFile, typeName);
 }
 
 // --- Showing a showcase ------------------------------------------------------
