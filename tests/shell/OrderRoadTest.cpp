@@ -16,7 +16,6 @@
 
 #include "platform/report/PdfProbe.h"
 #include "poster/PrintForm.h"
-#include "poster/VLGraphicContainer.h"
 #include "poster/VLPrinterToolBox.h"
 #include "shell/MainGridTestSupport.h"
 #include "showcases/FormOrderingProcessVitrines.h"
@@ -28,15 +27,9 @@ using Wizard = TFormOrderingProcessVitrines;
 
 class OrderRoadTest : public MainGridTest {
 protected:
+    // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
         DestroyPrintForm();
-        if (TVLDataToGrid::Instance()->Tracks)
-            for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
-                for (const auto& train : track->Trains)
-                    for (const auto& item : train->Waggons) {
-                        delete item->GraphicContainer;
-                        item->GraphicContainer = nullptr;
-                    }
         VitrineList.clear();
         vitrines_.clear();
         VLClassVitrineData::ReleaseTables();
