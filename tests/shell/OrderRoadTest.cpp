@@ -178,6 +178,14 @@ TEST_F(OrderRoadTest, AnOrderOfAStationWithAnUntimedTrainFinishes) {
     const QString station = QString::fromUtf8(sandbox.ReadFile(HandOverFolder() + exports.front()));
     EXPECT_EQ(station.count(QStringLiteral("<time>99:99:00</time>")), 1) << station.toStdString();
     EXPECT_EQ(station.count(QStringLiteral("<train>")), 6) << Snapshot().join(u'\n').toStdString();
+
+    // The saved station goes online as it is, its untimed train included.
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 45, 0)); });
+    Ui().Clear();
+    form->ActionKVXCloudUpdateExecute();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(sandbox.ReadFile(HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-45-00.xml"))
+                    .contains("<time>99:99:00</time>"));
 }
 
 // The online release says why it writes nothing, in one box, and writes
