@@ -315,7 +315,21 @@ bool TPrintForm::SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
 }
 
 kvx::DisplayDocument TPrintForm::Print() {
-    return qrMainReport.Print();
+    kvx::DisplayDocument document = qrMainReport.Print();
+    // A train row that needs more labels than the pool holds cancels the
+    // run and doubles the pool; the poster is printed again with the larger
+    // pool, so that it comes out whole.
+    for (int again = 0; again < kPoolGrowths && poolExhausted_; ++again) {
+        poolExhausted_ = false;
+        TrackIndex = 0;
+        TrackDone = false;
+        document = qrMainReport.Print();
+    }
+    return document;
+}
+
+bool TPrintForm::PrintedWhole() const {
+    return !qrMainReport.Cancelled() && !poolExhausted_;
 }
 
 TVLPrintedReport TPrintForm::PrintedReport() const {
@@ -334,6 +348,7 @@ void TPrintForm::qrMainReportBeforePrint(bool&) {
     try {
         const VLConfigurationData& s = Settings();
         CurrentRow = RowIndex;
+        poolExhausted_ = false;
         PrintedRows.clear();
         printingTrain_ = nullptr;
         StartBlock();

@@ -50,8 +50,13 @@ public:
     // validity, or the narrow header of the A4 control print, and the
     // header languages of LanguageVariant (large header only).
     bool SetupHeaderLanguages(bool largeHeader);
-    // Runs the report: one display list per page.
+    // Runs the report: one display list per page. A run that the label pool
+    // cancels is run again with the doubled pool, a few times at most.
     kvx::DisplayDocument Print();
+    // Whether the last print holds every train row: false when it was
+    // cancelled, the label pool still too small.
+    bool PrintedWhole() const;
+    static constexpr int kPoolGrowths = 6;
     // What the post-processor reads of the printed report: current track,
     // track list and the page's left margin.
     TVLPrintedReport PrintedReport() const;
@@ -197,6 +202,7 @@ private:
         blockPage_ = 0;
     }
     const TVLTrain* printingTrain_ = nullptr;
+    bool poolExhausted_ = false;
     int blockRowsOnPage_ = 0;
     int blockPage_ = 0;
 

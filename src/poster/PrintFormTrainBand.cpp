@@ -37,9 +37,13 @@ ReportLabel* TPrintForm::NextDynamicLabel() {
     VLConfigurationData& s = Settings();
     if (DynamicLabelIndex < s.DYN_LABEL_COUNT) {
         const int index = DynamicLabelIndex++;
-        return index < int(DynamicLabels.size()) ? DynamicLabels[index].get() : nullptr;
+        if (index < int(DynamicLabels.size()))
+            return DynamicLabels[index].get();
+        poolExhausted_ = true;
+        return nullptr;
     }
     // The pool is too small: the next print makes one twice the size.
+    poolExhausted_ = true;
     s.DYN_LABEL_COUNT *= 2;
     s.WriteInteger(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"), s.DYN_LABEL_COUNT);
     return nullptr;

@@ -198,6 +198,15 @@ bool TPrintInterfaceForm::PrintReport() {
         setup.scalePercent = Scale;
         setup.title = Options->PdfFileName;
         const kvx::DisplayDocument document = PrintForm->Print();
+        // A poster that misses train rows is no poster: the user hears why,
+        // and the job fails instead of reporting success.
+        if (!PrintForm->PrintedWhole()) {
+            kvx::ui().Error(
+                QStringLiteral("Der Wagenreihungsplan ist unvollständig: Eine Zugzeile braucht mehr "
+                               "Beschriftungen, als der Druck anlegen kann. Bitte kürzen Sie die "
+                               "Zugnummern dieses Gleises."));
+            return false;
+        }
         return printers->PrintDocument(printer, document, setup);
     } catch (...) {
         return false;

@@ -179,6 +179,7 @@ const Case kCases[] = {
 };
 
 class SamplePoster : public sampleposter::SamplePosterTest, public ::testing::WithParamInterface<Case> {};
+class SamplePosterTestScreens : public sampleposter::SamplePosterTest {};
 
 } // namespace
 
@@ -375,3 +376,162 @@ TEST_P(SamplePoster, EveryPageWholeEveryPictureAndMarkOnItsCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowcaseTypesAndLanguages, SamplePoster, ::testing::ValuesIn(kCases), CaseName);
+
+// The poster comes out the same whatever the screen's resolution: no mark
+// of the printed output moves by more than 0.1 mm between a screen of 96 and
+// one of 120 dots per inch.
+TEST_F(SamplePosterTestScreens, TheSamePosterAt96And120DotsPerInch) {
+    GivePictures();
+    for (const Case& c :
+         {Case{"Standard 1050x960", "DE/EN/FR"}, Case{"Vierfachvitrine 1050x2000", "DE/EN"}}) {
+        SCOPED_TRACE(c.type);
+        StartOnScreen(96);
+        AddShowcase(QString::fromUtf8(c.type), QString::fromUtf8(c.type), QString::fromUtf8(c.language));
+        const Printed at96 = Print(QString::fromUtf8(c.type));
+        StartOnScreen(120);
+        ASSERT_EQ(VLConfigurationData::ScaleToScreen(96), 120);
+        const Printed at120 = Print(QString::fromUtf8(c.type));
+        ASSERT_TRUE(at96.ok && at120.ok);
+        ASSERT_TRUE(at96.poster.error.isEmpty() && at120.poster.error.isEmpty());
+        double worst = 0;
+        EXPECT_EQ(printedposter::MovedMarks(at96.poster, at120.poster, 0.1, &worst), 0)
+            << "worst " << worst << " mm";
+        int marks = 0;
+        for (const Page& page : at96.poster.pages)
+            marks += int(page.marks.size());
+        EXPECT_GT(marks, 2000);
+        ASSERT_EQ(at96.poster.pages.size(), at120.poster.pages.size());
+        for (size_t p = 0; p < at96.poster.pages.size(); ++p) {
+            const auto& a = at96.poster.pages[p].pictures;
+            const auto& b = at120.poster.pages[p].pictures;
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                EXPECT_LE((a[i].box.topLeft() - b[i].box.topLeft()).manhattanLength(), 0.1);
+        }
+    }
+}
+
+// A long run of train numbers needs more labels than the pool the settings
+// give: the print grows the pool and the poster holds every train number;
+// a run no pool can hold is told, and the job does not report success.
+TEST_F(SamplePosterTestScreens, ALabelPoolThatRunsOutGrowsOrTheUserHearsThePosterIsIncomplete) {
+    ASSERT_EQ(S().DYN_LABEL_COUNT, 40);
+    TVLTrain& train = *track->Trains.front();
+    train.Type = QStringLiteral("ICE");
+    train.No = QStringLiteral("1a2b3c4d5e6f7g8h9i");
+    train.Type2 = train.Type3 = train.Type4 = QStringLiteral("IC");
+    train.No2 = train.No3 = train.No4 = QStringLiteral("9z8y7x6w5v4u3t2s1r");
+    AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x960"), QStringLiteral("DE"));
+    const Printed whole = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.boxes,
+              QStringList({QStringLiteral("Information/Ok: Der Druck wurde abgeschlossen.\n\nDie "
+                                          "PDF-Dateien wurden im  Ausgabeverzeichnis gespeichert.")}));
+    // Four lines of 19 runs each, all printed in the train's row (the runs
+    // reach into the remark column).
+    const std::vector<PrintedRow> rows = ReadRows(whole.poster, S().SIZE_Wagon_Long_HEIGHT);
+    ASSERT_EQ(rows.size(), track->Trains.size());
+    const PrintedRow& first = rows.front();
+    QStringList runs;
+    for (const Mark& m : whole.poster.pages.at(0).marks)
+        if (m.IsText() && m.source == Source::Report && first.band.contains(m.box.center()) &&
+            m.box.left() > first.band.left() + 36 && m.box.right() < first.band.left() + 330 &&
+            m.text.size() <= 3 && !m.text.contains(u':'))
+            runs << m.text;
+    EXPECT_EQ(runs.size(), 4 * 19) << runs.join(u'|').toStdString();
+    EXPECT_EQ(runs.count(QStringLiteral("i")), 1);
+    EXPECT_EQ(runs.count(QStringLiteral("r")), 3);
+    EXPECT_EQ(kvx::IniFile(sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"))
+                  .ReadInteger(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"), 0),
+              80);
+
+    QString endless;
+    // More runs than six doublings of the pool hold.
+    for (int i = 0; i < 4000; ++i)
+        endless += QStringLiteral("A1");
+    train.No = endless;
+    QFile::remove(whole.pdf);
+    const Printed cut = Print(QStringLiteral("Mitte"));
+    EXPECT_FALSE(cut.ok) << "no poster PDF";
+    ASSERT_EQ(cut.boxes.size(), 3);
+    EXPECT_TRUE(cut.boxes[0].startsWith(QStringLiteral("Error/Ok: Der Wagenreihungsplan ist unvollständig")));
+    EXPECT_EQ(cut.boxes[1], QStringLiteral("Error/Ok: Fehler bei Postscript-Ausgabe. Möglicherweise ist der "
+                                           "Drucker nicht richtig eingerichtet."));
+    EXPECT_EQ(cut.boxes[2], QStringLiteral("Error/Ok: Der Druck wurde abgebrochen."));
+}
+
+// The poster speaks German whatever the machine's language: its dates and
+// weekdays come from the program's own German texts and formats.
+TEST_F(SamplePosterTestScreens, DatesAndWeekdaysAreGermanWhateverTheMachineSpeaks) {
+    // A car that runs from Monday to Friday shows the running-day text.
+    TVLWaggon& car = *track->Trains.front()->Waggons.at(1);
+    car.SetLimitFrom(QStringLiteral("Mo"));
+    car.SetAndOr(QStringLiteral("bis"));
+    car.SetLimitTo(QStringLiteral("Fr"));
+    car.TrainLimit.UseLimitation = true;
+    AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x960"), QStringLiteral("DE"));
+    const QLocale before;
+    QStringList words[2];
+    for (int english = 0; english < 2; ++english) {
+        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                    : QLocale(QLocale::German, QLocale::Germany));
+        const Printed printed = Print(QStringLiteral("Mitte"));
+        ASSERT_TRUE(printed.ok);
+        for (const Page& page : printed.poster.pages)
+            for (const auto& word : page.words)
+                words[english] << word.text;
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(words[1], words[0]);
+    for (const char* german : {"Montag", "Donnerstag", "Sonntag", "13.12.2026", "11.12.2027"})
+        EXPECT_TRUE(words[1].contains(QString::fromUtf8(german))) << german;
+    for (const char* english : {"Monday", "Thursday", "Sunday", "Mon", "Thu", "Dec"})
+        EXPECT_FALSE(words[1].contains(QString::fromUtf8(english))) << english;
+    // The running-day text of the car: "Mo bis Fr".
+    EXPECT_TRUE(words[1].join(u' ').contains(QStringLiteral("Mo bis Fr")));
+}
+
+// Every showcase poster carries the station's advertising graphic in the
+// background ("Werbebanner auftragen" is always ticked); a station that
+// "AdvertisingGrafic.INI" lists gets the Frankfurt graphic. The graphic has
+// a geometry of its own - its left edge at the report's left margin plus
+// EPS_LEFT, its lower edge at EPS_TOP per mille of the poster height, its
+// size EPS_SCALE1 / EPS_SCALE2 percent of the print scale in units of 1.2 mm
+// - and lands the same way on every page at any screen resolution.
+TEST_F(SamplePosterTestScreens, TheAdvertisingGraphicStandsWhereItsGeometrySaysOnEveryScreen) {
+    QFile::copy(QStringLiteral(KORVANEX_PROGRAM_DIR "/AdvertisingGrafic.INI"),
+                sandbox.ProgramFolder() + QStringLiteral("AdvertisingGrafic.INI"));
+    for (const char* station : {"Lumetra Hbf", "Kardelen"}) {
+        SCOPED_TRACE(station);
+        TVLDataToGrid::Instance()->OrderHeader->StationName = QString::fromUtf8(station);
+        const bool frankfurt = QLatin1String(station) == QLatin1String("Kardelen");
+        QRectF seen[2];
+        for (const double dpi : {96.0, 120.0}) {
+            StartOnScreen(dpi);
+            VitrineList.clear();
+            vitrines.clear();
+            AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x1350"),
+                        QStringLiteral("DE/EN"));
+            const Printed printed = Print(QStringLiteral("Mitte"));
+            ASSERT_TRUE(printed.ok) << printed.boxes.join(u'\n').toStdString();
+            for (const Page& page : printed.poster.pages) {
+                ASSERT_EQ(page.backgrounds.size(), 1u);
+                const printedposter::Picture& banner = page.backgrounds.front();
+                EXPECT_EQ(banner.file, frankfurt ? QStringLiteral("Lumetra-Bahn Frankfurt")
+                                                 : QStringLiteral("Lumetra-Bahn"));
+                // 2135 x 20 points at 0.4 % and 0.34 % of 100 % (0.4 and 0.34 units).
+                EXPECT_NEAR(banner.box.left(), 20 + S().EPS_LEFT, 0.1);
+                EXPECT_NEAR(banner.box.width(), 2135 * 0.4 * 1.2, 0.1);
+                EXPECT_NEAR(banner.box.bottom(), S().EPS_TOP / 1000 * page.size.height(), 0.1);
+                EXPECT_NEAR(banner.box.height(), 20 * 0.34 * 1.2, 0.1);
+                // Under the legend, inside the page.
+                EXPECT_LE(banner.box.bottom(), page.size.height() + 0.01);
+                for (const auto& word : page.WordsOf(QStringLiteral("Zeichenerklärung")))
+                    EXPECT_LT(word.box.bottom(), banner.box.top());
+                seen[dpi == 120] = banner.box;
+            }
+        }
+        EXPECT_LE((seen[0].topLeft() - seen[1].topLeft()).manhattanLength(), 0.1);
+        EXPECT_LE((seen[0].bottomRight() - seen[1].bottomRight()).manhattanLength(), 0.1);
+    }
+}

@@ -21,17 +21,8 @@ namespace sampleposter {
 // from the merged PostScript file and the PDF.
 class SamplePosterTest : public printjobtest::StationTest {
 protected:
-    // A 96-dpi screen unless the test asks for another one before SetUp.
-    double ScreenDpi = 96;
-
     void SetUp() override {
         printjobtest::StationTest::SetUp();
-        if (ScreenDpi != 96) {
-            // The settings object reads its screen-scaled values at start.
-            kvx::Environment::SetScreenDpi(ScreenDpi, ScreenDpi);
-            VLConfigurationData::ReleaseInstance();
-            ASSERT_NE(VLConfigurationData::Instance(), nullptr);
-        }
         TVLMain::SetStationCodes(
             kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
         pages.Clear();
@@ -48,6 +39,14 @@ protected:
         TVLMain::SetStationCodes({});
         printjobtest::StationTest::TearDown();
         kvx::Environment::SetScreenDpi(96, 96);
+    }
+
+    // The program started on a screen of another resolution: the settings
+    // object reads its screen-scaled values at start.
+    static void StartOnScreen(double dpi) {
+        kvx::Environment::SetScreenDpi(dpi, dpi);
+        VLConfigurationData::ReleaseInstance();
+        ASSERT_NE(VLConfigurationData::Instance(), nullptr);
     }
 
     // The showcase types the editor offers ("Vitrines.INI" of the library).
