@@ -8,6 +8,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # Qt's own German texts (file dialogs, calendars, standard buttons)
+  qt6-translations-l10n
+  # the pictures of the actions are SVGs
+  qt6-svg-dev
   libxml2-dev libxml2-utils libzip-dev libbz2-dev
   libgs-dev ghostscript libfontconfig-dev
   # tests and benchmarks

@@ -1,10 +1,12 @@
 #include "platform/Application.h"
+#include "platform/Language.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramStart.h"
 
 int main(int argc, char* argv[]) {
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
+    kvx::UseGermanLanguage();
     try {
         std::unique_ptr<TMainForm> form = StartProgram();
         if (!form)

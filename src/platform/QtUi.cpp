@@ -19,6 +19,9 @@ QWidget* ParentWindow() {
 
 QString RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(ParentWindow(), request.caption);
+    // Qt's own dialog, which speaks the program's German; a desktop's native
+    // one follows the machine's language instead.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The program asks itself before it overwrites a file.
@@ -122,7 +125,8 @@ QString QtUi::SaveFileName(const FileDialogRequest& request) {
 }
 
 QString QtUi::FolderName(const QString& caption, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(ParentWindow(), caption, startFolder);
+    return QFileDialog::getExistingDirectory(ParentWindow(), caption, startFolder,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 int QtUi::ExecDialog(QDialog& dialog) {

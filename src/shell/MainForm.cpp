@@ -50,6 +50,23 @@ const QString kTrainStore = QStringLiteral("Zugspeicher");
 
 // Widths of the six status-bar panels.
 constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
+// The designed client size of the main window.
+constexpr QSize kClientSize(982, 629);
+
+// A status-bar panel: its designed width where there is room, narrower in a
+// narrow window, so that the panels never make the window wider than the
+// screen.
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {std::min(width_, 48), QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_;
+};
 
 kvx::FileDialogRequest FileRequest(const QString& folder, const QString& fileName, const QString& defaultExt,
                                    const QString& filter) {
@@ -77,21 +94,20 @@ TMainForm::TMainForm(QWidget* parent)
     ToolBar2 = ui_->ToolBar2;
     AdvCircularProgressMain = ui_->AdvCircularProgressMain;
     designCaption_ = windowTitle();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     for (int i = 0; i < 6; ++i) {
-        auto* panel = new QLabel(StatusBar1);
+        auto* panel = new StatusPanel(kPanelWidths[i], StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(kPanelWidths[i]);
         if (i == 4)
             panel->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(panel);
     }
     // The simple text (the train of the clicked row) stands beside the
-    // panels: a message of the bar itself would hide them until cleared.
+    // panels: a message of the bar itself would hide them until cleared. A
+    // long text is cut rather than widening the window.
     auto* simpleText = new QLabel(StatusBar1);
     simpleText->setObjectName(QStringLiteral("StatusSimpleText"));
+    simpleText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(simpleText, 1);
     connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
@@ -109,6 +125,12 @@ TMainForm::TMainForm(QWidget* parent)
     BuildActions();
     BuildMenus();
     connect(PageControl, &kvx::PageControl::userPageChanged, this, &TMainForm::PageControlChange);
+
+    // The designed client size, centred on the screen; it fits a laptop's
+    // 1280 x 800 screen with the window's frame.
+    resize(kClientSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     startupFailed_ = !Startup();
 }
@@ -178,6 +200,12 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        // Now that the window has its frame, the frame is centred.
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
         FormShow();
     }
 }
@@ -594,10 +622,14 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         kvx::ui().Information(QStringLiteral("Sie müssen erst einen Bahnhof zur Bearbeitung öffnen."));
         return;
     }
-    // Hand-over folder + station code + "_" + the time + ".xml".
+    // Hand-over folder + station code + "_" + the time + ".xml". A release
+    // that works says nothing; one that cannot be written says why.
     const QString path = document_->StationExportFileName();
-    if (!path.isEmpty())
-        document_->ExportStationXml(path);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!document_->ExportStationXml(path, &error))
+        kvx::ui().Error(error);
 }
 
 void TMainForm::ShowShowcaseEditor() {

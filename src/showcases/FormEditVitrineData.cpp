@@ -151,8 +151,10 @@ void TFormEditVitrineData::FormClose() {
 // --- The list of showcases -------------------------------------------------
 
 bool TFormEditVitrineData::AddName(const QString& name, VLClassVitrineData* vitrine) {
-    const auto at = std::lower_bound(NameList.begin(), NameList.end(), name,
-                                     [](const auto& entry, const QString& key) { return entry.first < key; });
+    const auto at =
+        std::lower_bound(NameList.begin(), NameList.end(), name, [](const auto& entry, const QString& key) {
+            return kvxshowcases::ShowcaseNameLess(entry.first, key);
+        });
     if (at != NameList.end() && at->first == name)
         return false;
     NameList.insert(at, {name, vitrine});
@@ -265,17 +267,7 @@ void TFormEditVitrineData::AddVitrine() {
 }
 
 void TFormEditVitrineData::ApplyVitrineTypeDefaults(VLClassVitrineData& vitrine, const QString& typeName) {
-    const kvx::IniFile& ini = *IniFile;
-    vitrine.SetPrintHeight(ini.ReadInteger(typeName, QStringLiteral("heigh"), 960));
-    vitrine.SetPrintWidth(ini.ReadInteger(typeName, QStringLiteral("width"), 1050));
-    vitrine.SetPaperHeight(ini.ReadInteger(typeName, QStringLiteral("heigh"), 960));
-    vitrine.SetPaperWidth(ini.ReadInteger(typeName, QStringLiteral("width"), 1050));
-    vitrine.SetIlluminated(ini.ReadBool(typeName, QStringLiteral("illuminated"), false));
-    vitrine.SetVitrineStyle(
-        ini.ReadString(typeName, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
-    vitrine.SetPositionLineWidth(ini.ReadInteger(typeName, QStringLiteral("line_with"), 2));
-    vitrine.SetPositionLineColor(
-        ini.ReadString(typeName, QStringLiteral("line_color"), QStringLiteral("clRed")));
+    vitrine.ApplyVitrineType(*IniFile, typeName);
 }
 
 // --- Showing a showcase ------------------------------------------------------
