@@ -179,9 +179,9 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
 } // namespace
 
 int main(int argc, char* argv[]) {
+    kvx::UseGermanLanguage();
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
-    kvx::UseGermanLanguage();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: korvanex_sample_station <program folder> <raw-data file> <transfer file>\n");

@@ -15,13 +15,16 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <clocale>
 #include <map>
 
 #include "platform/QtUi.h"
@@ -74,6 +77,11 @@ QStringList VisibleTexts(QWidget& dialog) {
     return cleaned;
 }
 
+void WaitAMoment() {
+    QThread::msleep(10);
+    QCoreApplication::processEvents();
+}
+
 // Runs the callback on the first modal window that opens, then closes it.
 template <typename Callback>
 void OnNextModal(Callback callback) {
@@ -98,13 +106,24 @@ TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
     SCOPED_TRACE("system locale " + QLocale::system().name().toStdString() + ", LANG=" +
                  qgetenv("LANG").toStdString());
     StartAsThePlannerDoes();
+    // A transfer file in the folder the dialog starts in.
+    sandbox.WriteFile(QStringLiteral("Import/Bahnhof.xml"), QByteArray(5000, 'x'));
     kvx::QtUi screen;
     kvx::Ui* const scripted = kvx::setUi(&screen);
     QStringList texts;
+    QStringList fileRow;
     bool fileDialog = false;
     OnNextModal([&](QWidget& modal) {
         fileDialog = qobject_cast<QFileDialog*>(&modal) != nullptr;
         texts = VisibleTexts(modal);
+        // The file's row in the detail view, once the folder is read.
+        auto* view = modal.findChild<QTreeView*>(QStringLiteral("treeView"));
+        for (int i = 0; view && i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i)
+            WaitAMoment();
+        if (view && view->model()->rowCount(view->rootIndex()) > 0) {
+            for (int col = 0; col < 4; ++col)
+                fileRow << view->model()->index(0, col, view->rootIndex()).data().toString();
+        }
     });
     // The planner clicks the tool button; the real file dialog opens.
     QToolButton* open = ToolButton(QStringLiteral("OpenXMLData"));
@@ -121,6 +140,13 @@ TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
           "Create New Folder", "List View", "Detail View", "Size", "Type", "Date Modified", "Computer"})
         EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
     EXPECT_TRUE(texts.contains(QStringLiteral("XML-Datei (*.xml)")));
+    // Its size, kind and date as a German reads them.
+    ASSERT_EQ(fileRow.size(), 4);
+    EXPECT_EQ(fileRow[0], QStringLiteral("Bahnhof.xml"));
+    EXPECT_EQ(fileRow[1], QStringLiteral("4,88 KiB"));
+    EXPECT_EQ(fileRow[2], QStringLiteral("XML-Dokument"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d$")).match(fileRow[3]).hasMatch())
+        << fileRow[3].toStdString();
 }
 
 TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
@@ -137,8 +163,15 @@ TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
     // Weeks start on Monday, named in German.
     EXPECT_EQ(days->model()->data(days->model()->index(0, 1)).toString(), QStringLiteral("Mo."));
 
+    // German for Qt, whatever the machine says; numbers of the C library
+    // stay those of every file format.
+    for (const QLocale& locale : {QLocale(), QLocale::system()}) {
+        EXPECT_EQ(locale.toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
+        EXPECT_EQ(locale.monthName(1), QStringLiteral("Januar"));
+    }
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(QString::asprintf("%.1f", 2.5), QStringLiteral("2.5"));
     const QLocale locale;
-    EXPECT_EQ(locale.toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
     EXPECT_EQ(locale.toString(QDate(2027, 3, 1), QLocale::LongFormat), QStringLiteral("Montag, 1. März 2027"));
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
