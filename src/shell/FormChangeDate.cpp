@@ -4,6 +4,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Ui.h"
+#include "shell/ShellSupport.h"
 #include "showcases/FormEditPartNumber.h"
 #include "ui_FormChangeDate.h"
 
@@ -16,6 +17,7 @@ TFormChangeDate::TFormChangeDate(QWidget* owner)
     ui_->meDatum->installEventFilter(this);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormChangeDate::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormChangeDate::btCancelClick);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormChangeDate::~TFormChangeDate() = default;

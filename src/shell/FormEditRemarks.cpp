@@ -18,6 +18,7 @@
 #include "shell/FormRefers.h"
 #include "shell/FrameDateChange.h"
 #include "shell/RemarkControl.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditRemarks.h"
 
 TFormEditRemarks* FormEditRemarks = nullptr;
@@ -74,6 +75,7 @@ TFormEditRemarks::TFormEditRemarks(QWidget* owner)
     eRemarkString->installEventFilter(this);
 
     RemarkControl = std::make_unique<TRemarkControl>(this);
+    kvxshell::KeepEnterInFields(this);
 }
 
 bool TFormEditRemarks::eventFilter(QObject* watched, QEvent* event) {

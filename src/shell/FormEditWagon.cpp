@@ -14,6 +14,7 @@
 #include "settings/VLConfigurationData.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/CellEditors.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditWagon.h"
 
 TFormEditWagon* FormEditWagon = nullptr;
@@ -121,6 +122,7 @@ TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
 
     cbCheckDailyClick();
     LoadSortings();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditWagon::~TFormEditWagon() {

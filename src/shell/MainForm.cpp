@@ -626,10 +626,14 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         kvx::ui().Information(QStringLiteral("Sie müssen erst einen Bahnhof zur Bearbeitung öffnen."));
         return;
     }
-    // Hand-over folder + station code + "_" + the time + ".xml".
+    // Hand-over folder + station code + "_" + the time + ".xml". A release
+    // that works says nothing; one that cannot be written says why.
     const QString path = document_->StationExportFileName();
-    if (!path.isEmpty())
-        document_->ExportStationXml(path);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!document_->ExportStationXml(path, &error))
+        kvx::ui().Error(error);
 }
 
 void TMainForm::ShowShowcaseEditor() {
@@ -671,9 +675,27 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         if (!view || !view->Grid())
             return;
         const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-        if (button == Qt::RightButton) {
-            if (!ctrl)
+        if (button == Qt::RightButton && !ctrl) {
+            // The menu acts on the right-clicked cell: outside the marked
+            // cells it becomes the one-cell selection, as a left click makes
+            // it; inside them the marked range stays.
+            // The view has already shown that choice: a selection of just
+            // the cell's block is the right-clicked cell alone.
+            const QPoint cell = view->CellAt(pos);
+            if (cell.x() < 0 || cell.y() < 0)
                 return;
+            const kvx::StringGrid* grid = view->Grid();
+            const QPoint base = grid->BaseCell(cell.x(), cell.y());
+            const QList<QRect> shown = grid->Selection();
+            if (shown.size() == 1 && shown.first() == grid->MergedRect(base.x(), base.y())) {
+                SelLeft = SelRight = CursorCol = base.x();
+                SelTop = SelBottom = CursorRow = base.y();
+                SelectionChanged = true;
+            }
+            ClickCell(view->Grid(), base.y(), base.x());
+            return;
+        }
+        if (button == Qt::RightButton) {
             for (QAction* item : PopupMenu1->actions())
                 item->setEnabled(false);
             for (const char* name :

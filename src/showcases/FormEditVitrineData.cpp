@@ -1,3 +1,4 @@
+#include "shell/ShellSupport.h"
 #include "showcases/FormEditVitrineData.h"
 
 #include <QMouseEvent>
@@ -86,6 +87,7 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
     connect(ui_->buttonClose, &QPushButton::clicked, this, &TFormEditVitrineData::buttonCloseClick);
 
     FormCreate();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditVitrineData::~TFormEditVitrineData() = default;
@@ -149,8 +151,10 @@ void TFormEditVitrineData::FormClose() {
 // --- The list of showcases -------------------------------------------------
 
 bool TFormEditVitrineData::AddName(const QString& name, VLClassVitrineData* vitrine) {
-    const auto at = std::lower_bound(NameList.begin(), NameList.end(), name,
-                                     [](const auto& entry, const QString& key) { return entry.first < key; });
+    const auto at =
+        std::lower_bound(NameList.begin(), NameList.end(), name, [](const auto& entry, const QString& key) {
+            return kvxshowcases::ShowcaseNameLess(entry.first, key);
+        });
     if (at != NameList.end() && at->first == name)
         return false;
     NameList.insert(at, {name, vitrine});

@@ -299,10 +299,13 @@ TEST_F(ShellTest, CtrlRightClickOnAGridOffersOnlyTheTrainCommands) {
     StartWithDocument();
     kvx::StringGridView* view = form->PageControl->AddPage(QStringLiteral("Gleis 1"));
     form->OnMouseDown(form->PageControl, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5)); // not a grid
-    form->OnMouseDown(view, Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); // the plain menu
     for (QAction* item : form->PopupMenu1->actions())
         EXPECT_TRUE(item->isEnabled() || item->isSeparator() || !item->isVisible())
             << item->objectName().toStdString();
+    // A plain right click is a click on its cell: the header row offers nothing.
+    form->OnMouseDown(view, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    for (QAction* item : form->PopupMenu1->actions())
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 
     form->OnMouseDown(view, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
     QStringList enabled;

@@ -340,7 +340,8 @@ TEST_F(OrderWizard, AStationFileThatCannotBeWrittenKeepsTheOrderOpen) {
     Ui().AnswerPath(output);
     wizard.AdvGlowButton3->click();
     EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
-                                 "Error/Ok: Das Gültigkeitsende \"kein Datum\" ist kein gültiges Datum.")}));
+                                 "Error/Ok: Das Gültigkeitsende \"kein Datum\" ist kein gültiges Datum.\n"
+                                 "Die Bahnhofsdaten wurden nicht geschrieben.")}));
     EXPECT_TRUE(ExportFiles().isEmpty());
     EXPECT_TRUE(QDir(output).isEmpty()) << "no order form without its station file";
     EXPECT_NE(wizard.result(), QDialog::Accepted);
