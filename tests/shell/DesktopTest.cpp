@@ -17,9 +17,9 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -83,8 +83,7 @@ void WaitAMoment() {
 }
 
 // Runs the callback on the first modal window that opens, then closes it.
-template <typename Callback>
-void OnNextModal(Callback callback) {
+template <typename Callback> void OnNextModal(Callback callback) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, callback] {
@@ -103,8 +102,8 @@ void OnNextModal(Callback callback) {
 // --- German ---------------------------------------------------------------------------
 
 TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
-    SCOPED_TRACE("system locale " + QLocale::system().name().toStdString() + ", LANG=" +
-                 qgetenv("LANG").toStdString());
+    SCOPED_TRACE("system locale " + QLocale::system().name().toStdString() +
+                 ", LANG=" + qgetenv("LANG").toStdString());
     StartAsThePlannerDoes();
     // A transfer file in the folder the dialog starts in.
     sandbox.WriteFile(QStringLiteral("Import/Bahnhof.xml"), QByteArray(5000, 'x'));
@@ -145,7 +144,9 @@ TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
     EXPECT_EQ(fileRow[0], QStringLiteral("Bahnhof.xml"));
     EXPECT_EQ(fileRow[1], QStringLiteral("4,88 KiB"));
     EXPECT_EQ(fileRow[2], QStringLiteral("XML-Dokument"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d$")).match(fileRow[3]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d$"))
+                    .match(fileRow[3])
+                    .hasMatch())
         << fileRow[3].toStdString();
 }
 
@@ -172,7 +173,8 @@ TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     EXPECT_EQ(QString::asprintf("%.1f", 2.5), QStringLiteral("2.5"));
     const QLocale locale;
-    EXPECT_EQ(locale.toString(QDate(2027, 3, 1), QLocale::LongFormat), QStringLiteral("Montag, 1. März 2027"));
+    EXPECT_EQ(locale.toString(QDate(2027, 3, 1), QLocale::LongFormat),
+              QStringLiteral("Montag, 1. März 2027"));
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
                              QDialogButtonBox::No);
@@ -182,7 +184,6 @@ TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
     captions.sort();
     EXPECT_EQ(captions, QStringList({"Abbrechen", "Ja", "Nein", "OK"}));
 }
-
 
 // --- The window on the screen ------------------------------------------------------------
 
@@ -195,8 +196,8 @@ TEST_F(DesktopTest, TheWindowHasItsDesignedSizeCentredOnTheLaptopScreen) {
     EXPECT_LE(form->minimumSizeHint().height(), 629);
     EXPECT_LE(form->minimumWidth(), 982);
     const QRect frame = form->frameGeometry();
-    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                        << frame.height();
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2);
 }
 
@@ -207,7 +208,8 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
     ASSERT_EQ(form->size(), QSize(982, 629));
     const QRect client = form->rect();
     const auto inside = [&](QWidget* widget) {
-        return widget->isVisible() && client.contains(QRect(widget->mapTo(form.get(), QPoint()), widget->size()));
+        return widget->isVisible() &&
+               client.contains(QRect(widget->mapTo(form.get(), QPoint()), widget->size()));
     };
     // Every tool button shows in full; none hides behind the bar's end.
     for (QAction* item : form->ToolBar2->actions()) {
@@ -219,8 +221,8 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
     }
     // The menus, the page control and the six status panels.
     for (QAction* menu : form->MainMenu1->actions())
-        EXPECT_TRUE(client.contains(form->MainMenu1->actionGeometry(menu).translated(
-            form->MainMenu1->mapTo(form.get(), QPoint()))))
+        EXPECT_TRUE(client.contains(
+            form->MainMenu1->actionGeometry(menu).translated(form->MainMenu1->mapTo(form.get(), QPoint()))))
             << menu->text().toStdString();
     EXPECT_TRUE(inside(form->PageControl));
     for (int panel = 0; panel < 6; ++panel) {
@@ -237,7 +239,6 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
         EXPECT_EQ(form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->width(),
                   widths[panel]);
 }
-
 
 // --- Pictures --------------------------------------------------------------------------
 
@@ -320,7 +321,8 @@ TEST_F(DesktopTest, EveryCommandShowsItsOwnPictureCrispAt16And32Pixels) {
         QStringList distinct = captions;
         distinct.removeDuplicates();
         if (distinct.size() > 1)
-            EXPECT_EQ(distinct, QStringList({"Vitrine anzeigen", "Vitrinendaten"})) << distinct.join(u'|').toStdString();
+            EXPECT_EQ(distinct, QStringList({"Vitrine anzeigen", "Vitrinendaten"}))
+                << distinct.join(u'|').toStdString();
     }
     // The tool buttons and the menu items show the pictures of their actions.
     for (QAction* item : form->ToolBar2->actions()) {
