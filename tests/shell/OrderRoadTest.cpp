@@ -16,7 +16,6 @@
 
 #include "platform/report/PdfProbe.h"
 #include "poster/PrintForm.h"
-#include "poster/VLGraphicContainer.h"
 #include "poster/VLPrinterToolBox.h"
 #include "shell/MainGridTestSupport.h"
 #include "showcases/FormOrderingProcessVitrines.h"
@@ -28,15 +27,9 @@ using Wizard = TFormOrderingProcessVitrines;
 
 class OrderRoadTest : public MainGridTest {
 protected:
+    // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
         DestroyPrintForm();
-        if (TVLDataToGrid::Instance()->Tracks)
-            for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
-                for (const auto& train : track->Trains)
-                    for (const auto& item : train->Waggons) {
-                        delete item->GraphicContainer;
-                        item->GraphicContainer = nullptr;
-                    }
         VitrineList.clear();
         vitrines_.clear();
         VLClassVitrineData::ReleaseTables();
@@ -185,6 +178,14 @@ TEST_F(OrderRoadTest, AnOrderOfAStationWithAnUntimedTrainFinishes) {
     const QString station = QString::fromUtf8(sandbox.ReadFile(HandOverFolder() + exports.front()));
     EXPECT_EQ(station.count(QStringLiteral("<time>99:99:00</time>")), 1) << station.toStdString();
     EXPECT_EQ(station.count(QStringLiteral("<train>")), 6) << Snapshot().join(u'\n').toStdString();
+
+    // The saved station goes online as it is, its untimed train included.
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 45, 0)); });
+    Ui().Clear();
+    form->ActionKVXCloudUpdateExecute();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(sandbox.ReadFile(HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-45-00.xml"))
+                    .contains("<time>99:99:00</time>"));
 }
 
 // The online release says why it writes nothing, in one box, and writes
