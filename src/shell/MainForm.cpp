@@ -53,18 +53,22 @@ constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
 // The designed client size of the main window.
 constexpr QSize kClientSize(982, 629);
 
-// A status-bar panel: its designed width where there is room, narrower in a
-// narrow window, so that the panels never make the window wider than the
-// screen.
+// A status-bar panel: its designed width, or as wide as its text where there
+// is room. In a narrow window the panels give up their empty room first and
+// then shrink, so that they never make the window wider than the screen.
 class StatusPanel : public QLabel {
 public:
     StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
-    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {std::min(width_, 48), QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {std::max(width_, TextWidth()), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {std::min(width_, std::max(kNarrowest, TextWidth())), QLabel::minimumSizeHint().height()};
+    }
 
 private:
+    static constexpr int kNarrowest = 48;
+    int TextWidth() const { return fontMetrics().horizontalAdvance(text()) + 2 * margin() + 6; }
     int width_;
 };
 
