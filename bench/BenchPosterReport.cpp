@@ -100,10 +100,8 @@ void BM_PosterReportOf40Trains(benchmark::State& state) {
     std::size_t pages = 0;
     for (auto _ : state) {
         for (const auto& train : track->Trains)
-            for (const auto& item : train->Waggons) {
-                delete item->GraphicContainer;
-                item->GraphicContainer = new TVLGraphicContainer(item.get());
-            }
+            for (const auto& item : train->Waggons)
+                item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
         TPrintForm* form = CreatePrintForm();
         form->SetUpJob(options, track);
         const kvx::DisplayDocument doc = form->Print();
