@@ -46,6 +46,16 @@ bool RestIsBlank(const QStringList& lines, qsizetype from) {
     return true;
 }
 
+// Whether a train block starts at or after the line: text after the last
+// train that starts none is a footer, not a train cut short.
+bool TrainFollows(const QStringList& lines, qsizetype from) {
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (TVLTrack::StartsTrainBlock(lines[i]))
+            return true;
+    }
+    return false;
+}
+
 // Line numbers as the user counts them, from 1.
 QString LineList(const QList<qsizetype>& lines) {
     QStringList numbers;
@@ -113,7 +123,8 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
                 break;
             const QStringList tokens = TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines);
             if (tokens.isEmpty()) {
-                unfinished = first;
+                if (TrainFollows(lines, first))
+                    unfinished = first;
                 break;
             }
             const qsizetype end = tokens.last().toLongLong();
@@ -130,8 +141,10 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
             problems.append(
                 QStringLiteral("Die Zugdaten ab Zeile %1 enden ohne \"Zugende\".").arg(unfinished + 1));
         if (!problems.isEmpty()) {
-            kvx::ui().Warning(problems.join(QLatin1Char('\n')) +
-                              QStringLiteral("\nDiese Züge fehlen; alle anderen Züge wurden eingelesen."));
+            const std::size_t read = ImportTrack->Trains.size();
+            kvx::ui().Warning(problems.join(QLatin1Char('\n')) + QStringLiteral("\nDiese Züge fehlen; ") +
+                              (read == 1 ? QStringLiteral("eingelesen wurde 1 Zug.")
+                                         : QStringLiteral("eingelesen wurden %1 Züge.").arg(read)));
         }
         return true;
     } catch (const std::exception&) {

@@ -106,6 +106,13 @@ const HeadPairRule kHeadPairRules[] = {
 
 } // namespace
 
+bool TVLTrack::StartsTrainBlock(const QString& line) {
+    if (FindKeyEnd(line) >= 0)
+        return true;
+    const QString text = line.trimmed();
+    return text.size() >= 2 && text.at(0) == u'"' && text.at(1).isDigit();
+}
+
 QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines) {
     QStringList tokens;
     tokens.reserve(32);

@@ -47,6 +47,10 @@ public:
     // stations, one token per formation item, and last the index of the
     // line that holds "Zugende". Empty when the lines end before "Zugende".
     static QStringList TokenizeTrainBlock(int firstLine, const QStringList& lines);
+    // Whether the line opens a train block: it holds the record key closed
+    // by double quote, semicolon, apostrophe, or begins with a quoted key
+    // that the end of the file cut short.
+    static bool StartsTrainBlock(const QString& line);
     // Makes one train of a block's tokens, appends it and returns the index
     // of the block's last line; 0 when the tokens make no train.
     int ParseTrainBlock(const QStringList& tokens);

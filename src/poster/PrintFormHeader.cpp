@@ -72,8 +72,9 @@ void TPrintForm::SetTrackLanguageLabels(const QString& trackName) {
 }
 
 void TPrintForm::KeepHeaderLabelsApart() {
-    // The designed places suit the original faces; a wider stand-in face
-    // would let a text run into the one after it, which then moves on.
+    // The designed places suit the faces the layout was drawn for; a wider
+    // stand-in face would let a text run into the one after it, which then
+    // moves on.
     auto after = [](const ReportLabel* before, ReportLabel* label, double designedLeft) {
         const double gap = 3;
         label->SetLeft(before->Enabled() && before->Visible() ? std::max(designedLeft, before->Right() + gap)

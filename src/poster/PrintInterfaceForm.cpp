@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
 #include <stdexcept>
 
 #include "document/VLDataToGrid.h"
@@ -333,15 +332,10 @@ void TPrintInterfaceForm::FreeCachedGraphics() {
         const auto& tracks = TVLDataToGrid::Instance()->Tracks;
         if (!tracks)
             return;
-        // Copied items may share a container: each is freed once.
-        std::set<TVLGraphicContainer*> freed;
         for (const auto& track : *tracks)
             for (const auto& train : track->Trains)
-                for (const auto& item : train->Waggons) {
-                    if (item->GraphicContainer && freed.insert(item->GraphicContainer).second)
-                        delete item->GraphicContainer;
-                    item->GraphicContainer = nullptr;
-                }
+                for (const auto& item : train->Waggons)
+                    item->GraphicContainer.reset();
     } catch (...) {
     }
 }

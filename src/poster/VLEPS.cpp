@@ -138,9 +138,9 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
 
 namespace {
 
-// Leading and trailing blanks and control characters go (what the Windows
-// program's Trim did); QString::trimmed keeps control characters such as
-// NUL or ESC.
+// Leading and trailing blanks and control characters go: a file name typed
+// or stored with them names no file. QString::trimmed would keep control
+// characters such as NUL or ESC.
 QString TrimControls(const QString& text) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text.at(begin).unicode() <= 32)

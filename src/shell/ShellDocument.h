@@ -49,6 +49,10 @@ public:
     // Writes the whole document into the file (the folder is made when
     // missing); true only when it was created, written and stored.
     virtual bool WriteTransferFile(const QString& fileName, const QString& folder) = 0;
+    // Why the last WriteTransferFile could not store the file (German,
+    // naming it); empty after a success and when the writer failed with a
+    // box of its own.
+    virtual QString WriteFailure() const { return {}; }
 
     virtual void SortTracks(kvx::PageControl& pages) = 0;
     virtual void DeleteEmptyTracks(kvx::PageControl& pages) = 0;
@@ -76,8 +80,8 @@ public:
     // hand-over folder or no order header.
     virtual QString StationExportFileName() = 0;
     // Writes the station XML of the document into the file; false when
-    // nothing was written.
-    virtual bool ExportStationXml(const QString& path) = 0;
+    // nothing was written, with the reason for the user in *error.
+    virtual bool ExportStationXml(const QString& path, QString* error) = 0;
 
     // The showcase print dialog for the track whose name is the page
     // caption; false (nothing shown) when no track has that name.

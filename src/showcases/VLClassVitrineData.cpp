@@ -5,6 +5,8 @@
 #include <QUuid>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/ColorNames.h"
@@ -138,6 +140,17 @@ bool VLClassVitrineData::RenameVitrineTypeName(const QString& name) {
     }
     kvx::ui().Warning(QStringLiteral("Der Vitrinenname muss min. 5 Zeichen lang sein"));
     return false;
+}
+
+void VLClassVitrineData::ApplyVitrineType(const kvx::IniFile& types, const QString& typeName) {
+    SetPrintHeight(types.ReadInteger(typeName, QStringLiteral("heigh"), 960));
+    SetPrintWidth(types.ReadInteger(typeName, QStringLiteral("width"), 1050));
+    SetPaperHeight(types.ReadInteger(typeName, QStringLiteral("heigh"), 960));
+    SetPaperWidth(types.ReadInteger(typeName, QStringLiteral("width"), 1050));
+    SetIlluminated(types.ReadBool(typeName, QStringLiteral("illuminated"), false));
+    SetVitrineStyle(types.ReadString(typeName, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
+    SetPositionLineWidth(types.ReadInteger(typeName, QStringLiteral("line_with"), 2));
+    SetPositionLineColor(types.ReadString(typeName, QStringLiteral("line_color"), QStringLiteral("clRed")));
 }
 
 // --- Getters ------------------------------------------------------------------
@@ -311,6 +324,14 @@ QString VLClassVitrineData::getPositionLineColorString() const {
 
 void VLClassVitrineData::InitVitrineList() {
     VitrineList.clear();
+}
+
+void VLClassVitrineData::FreeVitrineList() {
+    const QList<VLClassVitrineData*> old = std::exchange(VitrineList, {});
+    // Each once, should one ever be listed twice.
+    const std::set<VLClassVitrineData*> distinct(old.begin(), old.end());
+    for (VLClassVitrineData* vitrine : distinct)
+        delete vitrine;
 }
 
 void VLClassVitrineData::AddToVitrineList() {

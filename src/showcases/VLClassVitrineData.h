@@ -71,6 +71,9 @@ public:
     bool SetPositionLineColor(const QString& text);
     // Names shorter than 5 characters are refused with a warning.
     bool RenameVitrineTypeName(const QString& name);
+    // Sizes, light, style and position line of a showcase type of the
+    // table "Vitrines.INI" (a missing key gives its default).
+    void ApplyVitrineType(const kvx::IniFile& types, const QString& typeName);
 
     // --- Getters ----------------------------------------------------------
 
@@ -126,6 +129,9 @@ public:
 
     // Empties VitrineList (at program start).
     static void InitVitrineList();
+    // Frees the showcases of the list and empties it: when a document is
+    // replaced (opened, imported), its showcases go with it.
+    static void FreeVitrineList();
     // Appends this showcase unless one of the same name (exact) is listed.
     void AddToVitrineList();
     static void RemoveFromVitrineList(VLClassVitrineData* vitrine);
@@ -146,5 +152,6 @@ private:
 };
 
 // The showcases of the open document in insertion order. It does not own
-// them: removing an entry or clearing the list frees nothing.
+// them: removing an entry or clearing the list frees nothing; the document
+// does, through FreeVitrineList when it is replaced.
 extern QList<VLClassVitrineData*> VitrineList;

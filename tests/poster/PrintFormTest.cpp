@@ -664,9 +664,7 @@ TEST_F(PrintFormTest, PrepareWaggonGraphicsGivesContainersToThePrintedTracksOnly
     EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_NE(itemOf(other)->GraphicContainer, nullptr);
 
-    // On the train store's page nothing is made, but the old containers go;
-    // a container shared by a copied item is freed once.
-    itemOf(track)->GraphicContainer = itemOf(other)->GraphicContainer;
+    // On the train store's page nothing is made, but the old containers go.
     pages.SetActivePageIndex(2);
     ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
     EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
