@@ -10,6 +10,8 @@
 #include "showcases/FormEditPartNumber.h"
 #include "ui_FormChangeDate.h"
 
+TFormChangeDate* FormChangeDate = nullptr;
+
 namespace {
 
 // The forms a date is shown in: "08.Jan 2005" (a German month abbreviation
@@ -52,7 +54,10 @@ TFormChangeDate::TFormChangeDate(QWidget* owner)
     kvxshell::KeepEnterInFields(this, {{ui_->meDatum, [this] { btOkClick(); }}});
 }
 
-TFormChangeDate::~TFormChangeDate() = default;
+TFormChangeDate::~TFormChangeDate() {
+    if (FormChangeDate == this)
+        FormChangeDate = nullptr;
+}
 
 void TFormChangeDate::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -60,6 +65,7 @@ void TFormChangeDate::showEvent(QShowEvent* event) {
 }
 
 void TFormChangeDate::FormShow() {
+    FormChangeDate = this;
     ui_->meDatum->setText(DateText);
     setWindowTitle(QStringLiteral("Datum bearbeiten: ") + TVLMain::Instance()->VersionText.trimmed());
 }
@@ -103,6 +109,8 @@ void TFormChangeDate::btCancelClick() {
 void TFormChangeDate::done(int result) {
     FormClose();
     QDialog::done(result);
+    if (FormChangeDate == this)
+        FormChangeDate = nullptr;
 }
 
 void TFormChangeDate::FormClose() {

@@ -77,6 +77,8 @@ TEST_F(DateEntryTest, EveryFormTheDateDialogShowsCanBeTyped) {
             TypeInto(edit, QString());
             QTest::keyClicks(edit, c.typed);
             shown = edit->text();
+            if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty() && &c == cases)
+                date.grab().save(folder + QStringLiteral("/date-dialog.png"));
             // Enter in the date edit acts as OK.
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_FALSE(date.isVisible());

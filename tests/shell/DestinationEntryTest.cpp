@@ -132,6 +132,34 @@ TEST_F(DestinationEntryTest, CancelledPartsLeaveTheTrainAsItWas) {
     }
 }
 
+TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
+    // The parts typed in one go: text, Enter, text, Enter ... past the
+    // "Bearbeiten" buttons; the last Enter leaves the dialog open.
+    const QStringList parts = {"links", "Ostvik", "rechts", "Brenna", "vorne", "Kardelen", "hinten", "Halvik"};
+    const QStringList before = DocumentDump();
+    EditDestination(6, [&](TFormEditDestStation& d) {
+        Tick(d.cbThirdFourthDest);
+        QTest::mouseClick(d.eZugteil1Bereich, Qt::LeftButton);
+        for (const QString& part : parts) {
+            QWidget* field = d.focusWidget();
+            QTest::keyClicks(field, part);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible());
+        }
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(d.FourPartEdits()[i]->text(), parts[i]);
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        d.btOk->setFocus();
+        QTest::keyClick(d.btOk, Qt::Key_Return);
+    });
+    EXPECT_EQ(DumpChanges(before, DocumentDump()),
+              Changed(before, TrainLine(6),
+                      {{"Dest", ""},
+                       {"DestVia", parts.join(u'\n')},
+                       {"DestViaLines", "8"},
+                       {"ThirdFourthDestination", "true"}}));
+}
+
 TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
     struct Case {
         const char* what;

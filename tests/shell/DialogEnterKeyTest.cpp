@@ -269,6 +269,8 @@ TEST_F(DialogEnterKeyTest, EnterInTheTrainCategoryFieldsGoesOnAndSaveStores) {
         EXPECT_EQ(d.focusWidget(), d.eCMYK2);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(SettingsFile(), settings); // nothing stored yet
+        if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty())
+            d.grab().save(folder + QStringLiteral("/train-categories.png"));
         QTest::mouseClick(d.btSave, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(d.lbTrainTypes, Qt::Key_Escape);
