@@ -36,7 +36,7 @@ public:
         if (match.hasMatch()) {
             const bool named = match.capturedLength(2) > 0;
             return !named || kvx::Format::MonthFromAbbreviation(match.captured(2)) > 0 ? Acceptable
-                                                                                      : Intermediate;
+                                                                                       : Intermediate;
         }
         return match.hasPartialMatch() ? Intermediate : Invalid;
     }
@@ -77,14 +77,18 @@ QString TFormChangeDate::CheckDate(const QString& text) {
     if (match.hasMatch()) {
         const int day = match.captured(1).toInt();
         const bool named = match.capturedLength(2) > 0;
-        const int month = named ? kvx::Format::MonthFromAbbreviation(match.captured(2)) : match.captured(4).toInt();
+        const int month =
+            named ? kvx::Format::MonthFromAbbreviation(match.captured(2)) : match.captured(4).toInt();
         const int year = (named ? match.captured(3) : match.captured(5)).toInt();
         const QDate date(year, month, day);
         if (month > 0 && year >= 1000 && date.isValid()) {
             // As typed (the month in the user's letter case), the day in two
             // digits, so that every reader of the validity finds it.
             if (named)
-                return QStringLiteral("%1.%2 %3").arg(day, 2, 10, QChar(u'0')).arg(match.captured(2)).arg(year);
+                return QStringLiteral("%1.%2 %3")
+                    .arg(day, 2, 10, QChar(u'0'))
+                    .arg(match.captured(2))
+                    .arg(year);
             return kvx::Format::DateToStr(date);
         }
     }

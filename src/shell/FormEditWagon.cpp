@@ -127,10 +127,10 @@ TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
     bold.setBold(true);
     const QFontMetrics warningMetrics(bold);
     int warningWidth = 0;
-    for (const QString& line : {QStringLiteral("(Doppelstockwagen ausgenommen)"),
-                                QStringLiteral("Doppelstockwagen bei Regio-Wagen"),
-                                QStringLiteral("ohne Wagennummer darstellbar!"),
-                                QStringLiteral("Max. 2 Wagensymbole druckbar!")})
+    for (const QString& line :
+         {QStringLiteral("(Doppelstockwagen ausgenommen)"),
+          QStringLiteral("Doppelstockwagen bei Regio-Wagen"), QStringLiteral("ohne Wagennummer darstellbar!"),
+          QStringLiteral("Max. 2 Wagensymbole druckbar!")})
         warningWidth = std::max(warningWidth, warningMetrics.horizontalAdvance(line));
     for (QLabel* label : {MessageOut, MessageOut2, MessageOut3})
         label->setMinimumWidth(warningWidth + 4);

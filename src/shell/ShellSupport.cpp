@@ -102,7 +102,8 @@ protected:
             }
         }
         // On to the next field in the order of Tab, past the buttons.
-        for (QWidget* next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain()) {
+        for (QWidget* next = focus->nextInFocusChain(); next && next != focus;
+             next = next->nextInFocusChain()) {
             if (next->window() == dialog_ && IsField(next) && next->isVisible() && next->isEnabled() &&
                 (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
                 next->setFocus(Qt::TabFocusReason);

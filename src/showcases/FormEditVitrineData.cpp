@@ -1,5 +1,5 @@
-#include "shell/ShellSupport.h"
 #include "showcases/FormEditVitrineData.h"
+#include "shell/ShellSupport.h"
 
 #include <QCalendarWidget>
 #include <QMouseEvent>
