@@ -62,9 +62,7 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override {
-        return {std::min(width_, 48), QLabel::minimumSizeHint().height()};
-    }
+    QSize minimumSizeHint() const override { return {std::min(width_, 48), QLabel::minimumSizeHint().height()}; }
 
 private:
     int width_;
