@@ -16,5 +16,8 @@ target=${3:-$program/Transferdaten/Lumetra Hbf.xml}
 # there, and the save leaves its backup there.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A build with the sanitizers checks leaks in the tests; this step of the
+# build ends right after its one run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 TMP="$work" TMPDIR="$work" QT_QPA_PLATFORM=offscreen \
   "$tool" "$program" "$program/Rohdaten/Lumetra_Rohdaten.csv" "$target"

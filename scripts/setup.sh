@@ -22,6 +22,9 @@ packages=(
   zip unzip
   # looking at results: PDF to text and raster, a display for the program
   poppler-utils xvfb xauth
+  # the README's pictures (scripts/screenshots.sh): a window manager, clicks
+  # and keys, window grabs and their conversion to PNG
+  openbox xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()

@@ -4,9 +4,9 @@
 #include "shell/ProgramStart.h"
 
 int main(int argc, char* argv[]) {
+    kvx::UseGermanLanguage();
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
-    kvx::UseGermanLanguage();
     try {
         std::unique_ptr<TMainForm> form = StartProgram();
         if (!form)

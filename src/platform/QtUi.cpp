@@ -124,9 +124,17 @@ QString QtUi::SaveFileName(const FileDialogRequest& request) {
     return RunFileDialog(request, QFileDialog::AcceptSave);
 }
 
-QString QtUi::FolderName(const QString& caption, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(ParentWindow(), caption, startFolder,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+QString QtUi::FolderName(const QString& caption, const QString& startFolder, const QString& prompt) {
+    QFileDialog dialog(ParentWindow(), caption, startFolder);
+    // Qt's own dialog, in the program's German and with room for the prompt.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::LookIn, prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 int QtUi::ExecDialog(QDialog& dialog) {

@@ -8,6 +8,25 @@
 
 namespace ActionIcons {
 
+namespace {
+
+// A command that cannot run now: its picture grey and faint, so that the
+// ones that can run stand out (the pictures are dark on light already, and
+// a plain grey of them would hardly differ).
+QImage Faded(const QImage& image) {
+    QImage faded = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < faded.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
+        for (int x = 0; x < faded.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 35 / 100);
+        }
+    }
+    return faded;
+}
+
+} // namespace
+
 QString File(const QString& name, int size) {
     if (name.startsWith(QStringLiteral("korvanex/"))) {
         // Ours are drawn on the 16-pixel grid; twice that stays on it.
@@ -37,6 +56,7 @@ QIcon Icon(const QString& name) {
         renderer.render(&painter);
         painter.end();
         icon.addPixmap(QPixmap::fromImage(image));
+        icon.addPixmap(QPixmap::fromImage(Faded(image)), QIcon::Disabled);
     }
     return icon;
 }

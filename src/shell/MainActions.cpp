@@ -11,6 +11,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLMover.h"
+#include "platform/Application.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
@@ -105,10 +106,14 @@ struct ActionDef {
 #define H(name) &TMainForm::name
 
 const ActionDef kActions[] = {
-    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute), u"application-exit"},
-    {"OpenRawData", "Datei", u"Rohdaten &importieren", "Ctrl+I", true, nullptr, H(OpenRawDataExecute), u"document-import"},
-    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute), u"document-open"},
-    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute), u"document-print"},
+    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute),
+     u"application-exit"},
+    {"OpenRawData", "Datei", u"Rohdaten &importieren", "Ctrl+I", true, nullptr, H(OpenRawDataExecute),
+     u"document-import"},
+    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute),
+     u"document-open"},
+    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute),
+     u"document-print"},
     {"SaveXMLData", "Datei", u"Transferdaten &speichern", "Ctrl+S", true, nullptr, H(SaveXMLDataExecute),
      u"document-save"},
     {"CutMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false,
@@ -137,8 +142,10 @@ const ActionDef kActions[] = {
      nullptr, H(MoveTrainDownMultipleExecute), u"arrow-down"},
     {"MirrorWaggon", "Bearbeiten", u"Wagen drehen", "Ctrl+Alt+W", true, nullptr, H(MirrorWaggonExecute),
      u"korvanex/car-turn"},
-    {"EditObject", "Bearbeiten", u"Objekt b&earbeiten", "Ctrl+E", true, nullptr, H(EditObjectExecute), u"dialog-object-properties"},
-    {"DeleteObject", "Bearbeiten", u"Objekt(e) löschen", "Del", true, nullptr, H(DeleteObjectExecute), u"edit-delete"},
+    {"EditObject", "Bearbeiten", u"Objekt b&earbeiten", "Ctrl+E", true, nullptr, H(EditObjectExecute),
+     u"dialog-object-properties"},
+    {"DeleteObject", "Bearbeiten", u"Objekt(e) löschen", "Del", true, nullptr, H(DeleteObjectExecute),
+     u"edit-delete"},
     {"EditMarkedWaggons", "Bearbeiten", u"Markierte Wagen bearbeiten", "Shift+Ctrl+E", true, nullptr,
      H(EditMarkedWaggonsExecute), u"korvanex/car-edit"},
     {"AdjustTrain", "Bearbeiten", u"Zug ausrichten", "Ctrl+Alt+A", true, nullptr, H(AdjustTrainExecute),
@@ -157,7 +164,8 @@ const ActionDef kActions[] = {
      u"edit-rename"},
     {"DeleteTrack", "Bearbeiten", u"Gleis &löschen", "Shift+Ctrl+Del", true, nullptr, H(DeleteTrackExecute),
      u"tab-close"},
-    {"SortTracks", "Bearbeiten", u"Gleise &sortieren", "F4", true, nullptr, H(SortTracksExecute), u"view-sort-ascending-name"},
+    {"SortTracks", "Bearbeiten", u"Gleise &sortieren", "F4", true, nullptr, H(SortTracksExecute),
+     u"view-sort-ascending-name"},
     {"InsertTrain", "Bearbeiten", u"&Triebkopf/Lok einfügen", "Ctrl+Alt+T", true, nullptr,
      H(InsertTrainExecute), u"korvanex/loco-add"},
     {"InsertWaggon", "Bearbeiten", u"&Wagen einfügen", "Ctrl+Alt+G", true, nullptr, H(InsertWaggonExecute),
@@ -181,7 +189,8 @@ const ActionDef kActions[] = {
     {"ZoomIn", "Ansicht", u"Zeilenhöhe +1", "F9", true, nullptr, H(ZoomInExecute), u"zoom-in-y"},
     {"ZoomOut", "Ansicht", u"Zeilenhöhe  -1", "F10", true, nullptr, H(ZoomOutExecute), u"zoom-out-y"},
     {"Zoom", "Ansicht", u"&Zoom", "F11", true, nullptr, H(ZoomExecute), u"edit-find"},
-    {"OpenShowCase", "Ansicht", u"Vitrine anzeigen", "F12", true, nullptr, H(OpenShowCaseExecute), u"view-presentation"},
+    {"OpenShowCase", "Ansicht", u"Vitrine anzeigen", "F12", true, nullptr, H(OpenShowCaseExecute),
+     u"view-presentation"},
     {"EditTrainTypes", "Datei", u"Zuggatungen bearbeiten", "Ctrl+Z", true, nullptr, H(EditTrainTypesExecute),
      u"tag-edit"},
     {"InsertBlankLine", "Bearbeiten", u"Leerzeile einfügen", "Ctrl+N", true, nullptr,
@@ -245,7 +254,7 @@ void TMainForm::BuildActions() {
         const QString icon = QString::fromUtf16(def.icon);
         action->setProperty("iconName", icon);
         action->setIcon(ActionIcons::Icon(icon));
-        connect(action, &QAction::triggered, this, def.handler);
+        connect(action, &QAction::triggered, this, kvx::Guarded(this, def.handler));
         // Part of the window, so that its key works wherever the focus is.
         addAction(action);
         actions_.append(action);
@@ -296,7 +305,7 @@ void TMainForm::BuildMenus() {
                         QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText),
                     file);
     menuItemSaveKVX->setObjectName(QStringLiteral("menuItemSaveKVX"));
-    connect(menuItemSaveKVX, &QAction::triggered, this, &TMainForm::SaveXMLDataExecute);
+    connect(menuItemSaveKVX, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::SaveXMLDataExecute));
     file->addAction(menuItemSaveKVX);
     file->addSeparator();
     menuItemPrint = AddItem(file, QStringLiteral("Print"), QStringLiteral("menuItemPrint"), false);
@@ -325,7 +334,8 @@ void TMainForm::BuildMenus() {
                 item->setObjectName(popup ? QStringLiteral("MehrereWagenzielebearbeiten2")
                                           : QStringLiteral("MehrereWagenzielebearbeiten1"));
                 item->setVisible(false);
-                connect(item, &QAction::triggered, this, &TMainForm::MehrereWagenzielebearbeiten1Click);
+                connect(item, &QAction::triggered, this,
+                        kvx::Guarded(this, &TMainForm::MehrereWagenzielebearbeiten1Click));
                 menu->addAction(item);
             } else if (name == QStringLiteral("*Alignment")) {
                 QMenu* sub = menu->addMenu(kAlignmentCaption);
@@ -393,7 +403,7 @@ void TMainForm::BuildMenus() {
     const auto plainItem = [this](QMenu* menu, const QString& name, const QString& caption, Handler handler) {
         auto* item = new QAction(caption, menu);
         item->setObjectName(name);
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this, kvx::Guarded(this, handler));
         menu->addAction(item);
         return item;
     };

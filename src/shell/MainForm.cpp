@@ -53,18 +53,22 @@ constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
 // The designed client size of the main window.
 constexpr QSize kClientSize(982, 629);
 
-// A status-bar panel: its designed width where there is room, narrower in a
-// narrow window, so that the panels never make the window wider than the
-// screen.
+// A status-bar panel: its designed width, or as wide as its text where there
+// is room. In a narrow window the panels give up their empty room first and
+// then shrink, so that they never make the window wider than the screen.
 class StatusPanel : public QLabel {
 public:
     StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
-    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {std::min(width_, 48), QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {std::max(width_, TextWidth()), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {std::min(width_, std::max(kNarrowest, TextWidth())), QLabel::minimumSizeHint().height()};
+    }
 
 private:
+    static constexpr int kNarrowest = 48;
+    int TextWidth() const { return fontMetrics().horizontalAdvance(text()) + 2 * margin() + 6; }
     int width_;
 };
 
@@ -424,6 +428,13 @@ QString TMainForm::BackupFileName(const QString& chosenFile, const QDateTime& wh
            kvx::Format::FormatDateTime(u"dd_mm_yyyy_hh_nn_ss", when) + QStringLiteral("_Backup.xml");
 }
 
+QString TMainForm::SaveFailedText(const QString& fileName, const QString& reason, bool existed) {
+    return QStringLiteral("Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n%2\n\n%3")
+        .arg(QDir::toNativeSeparators(fileName), reason,
+             existed ? QStringLiteral("Die bisherige Datei ist unverändert.")
+                     : QStringLiteral("Die Datei wurde nicht angelegt."));
+}
+
 bool TMainForm::SaveTransferData() {
     if (!HasPages()) {
         kvx::ui().SetBusyCursor(false);
@@ -453,6 +464,10 @@ bool TMainForm::SaveTransferData() {
 
     kvx::BusyCursor busy;
     bool result = false;
+    // Why the file could not be stored; empty when the writer has said why
+    // in a box of its own.
+    QString failure;
+    const bool existed = QFileInfo::exists(fileName);
     const QString backupFolder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML");
     if (QDir().mkpath(backupFolder)) {
         const QString backup = backupFolder + u'/' + BackupFileName(fileName, kvx::Environment::Now());
@@ -462,9 +477,11 @@ bool TMainForm::SaveTransferData() {
             try {
                 kvx::TextFile::WriteBytes(fileName, kvx::TextFile::ReadBytes(backup));
                 result = true;
-            } catch (const kvx::FileError&) {
-                result = false;
+            } catch (const kvx::FileError& e) {
+                failure = e.Message();
             }
+        } else {
+            failure = document_->WriteFailure();
         }
     } else {
         if (kvx::ui().Message(
@@ -474,6 +491,12 @@ bool TMainForm::SaveTransferData() {
                 kvx::MsgButtons::YesNo) != kvx::MsgResult::Yes)
             return false;
         result = document_->WriteTransferFile(fileName, FolderOf(fileName));
+        if (!result)
+            failure = document_->WriteFailure();
+    }
+    if (!failure.isEmpty()) {
+        // A save that did not reach the disk must never pass for one that did.
+        kvx::ui().Error(SaveFailedText(fileName, failure, existed));
     }
     if (result)
         UpdateStatusBar(PageControl->ActiveGrid(), fileName);

@@ -215,7 +215,8 @@ void TFormOrderingProcessVitrines::AdvGlowButton2Click() {
 }
 
 void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
-    const QString folder = kvx::ui().FolderName(QStringLiteral("Speicherort für Bestellung"), QString());
+    const QString folder = kvx::ui().FolderName(QStringLiteral("Speicherort für Bestellung"), QString(),
+                                                QStringLiteral("Wählen Sie einen Speicherort:"));
     if (folder.isEmpty()) {
         kvx::ui().Error(QStringLiteral("Bestellung durch Anwender abgebrochen!"));
         return;

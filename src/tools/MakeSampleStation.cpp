@@ -130,7 +130,8 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         return Fail(QStringLiteral("the import made no order header"), ui);
     const QString station = controller->StationNameOfCode(header->StationShortName);
     if (station.isEmpty() || station == QStringLiteral("0"))
-        return Fail(QStringLiteral("the station list does not name the station ") + header->StationShortName, ui);
+        return Fail(QStringLiteral("the station list does not name the station ") + header->StationShortName,
+                    ui);
     const QRegularExpressionMatch period =
         QRegularExpression(QStringLiteral("(\\d\\d\\.\\d\\d\\.\\d{4}) - (\\d\\d\\.\\d\\d\\.\\d{4})"))
             .match(headerLine);
@@ -149,8 +150,8 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         const QString type = QString::fromUtf8(s.type);
         if (!types.SectionExists(type))
             return Fail(QStringLiteral("the library has no showcase type ") + type, ui);
-        auto showcase = std::make_unique<VLClassVitrineData>(QStringLiteral("Gleis %1, %2").arg(
-            QString::fromLatin1(s.track), QString::fromLatin1(s.section)));
+        auto showcase = std::make_unique<VLClassVitrineData>(
+            QStringLiteral("Gleis %1, %2").arg(QString::fromLatin1(s.track), QString::fromLatin1(s.section)));
         showcase->ApplyVitrineType(types, type);
         showcase->Track = QString::fromLatin1(s.track);
         showcase->SectionLetter = QString::fromLatin1(s.section);
@@ -179,18 +180,20 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
 } // namespace
 
 int main(int argc, char* argv[]) {
+    kvx::UseGermanLanguage();
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
-    kvx::UseGermanLanguage();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: korvanex_sample_station <program folder> <raw-data file> <transfer file>\n");
+        std::fprintf(stderr,
+                     "usage: korvanex_sample_station <program folder> <raw-data file> <transfer file>\n");
         return 2;
     }
     kvx::ScriptedUi ui;
     kvx::setUi(&ui);
     kvx::Environment::SetProgramFolder(QDir(args[1]).absolutePath() + u'/');
-    const int result = MakeSample(QFileInfo(args[2]).absoluteFilePath(), QFileInfo(args[3]).absoluteFilePath(), ui);
+    const int result =
+        MakeSample(QFileInfo(args[2]).absoluteFilePath(), QFileInfo(args[3]).absoluteFilePath(), ui);
     kvx::setUi(nullptr);
     return result;
 }

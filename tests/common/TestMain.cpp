@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KORVANEX_TEST_SCREEN);
-    kvx::Application app(argc, argv);
     kvx::UseGermanLanguage();
+    kvx::Application app(argc, argv);
     kvx::ScriptedUi fallbackUi;
     kvx::setUi(&fallbackUi);
     ::testing::InitGoogleTest(&argc, argv);

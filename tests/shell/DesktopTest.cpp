@@ -15,13 +15,16 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <clocale>
 #include <map>
 
 #include "platform/QtUi.h"
@@ -74,9 +77,13 @@ QStringList VisibleTexts(QWidget& dialog) {
     return cleaned;
 }
 
+void WaitAMoment() {
+    QThread::msleep(10);
+    QCoreApplication::processEvents();
+}
+
 // Runs the callback on the first modal window that opens, then closes it.
-template <typename Callback>
-void OnNextModal(Callback callback) {
+template <typename Callback> void OnNextModal(Callback callback) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, callback] {
@@ -95,16 +102,27 @@ void OnNextModal(Callback callback) {
 // --- German ---------------------------------------------------------------------------
 
 TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
-    SCOPED_TRACE("system locale " + QLocale::system().name().toStdString() + ", LANG=" +
-                 qgetenv("LANG").toStdString());
+    SCOPED_TRACE("system locale " + QLocale::system().name().toStdString() +
+                 ", LANG=" + qgetenv("LANG").toStdString());
     StartAsThePlannerDoes();
+    // A transfer file in the folder the dialog starts in.
+    sandbox.WriteFile(QStringLiteral("Import/Bahnhof.xml"), QByteArray(5000, 'x'));
     kvx::QtUi screen;
     kvx::Ui* const scripted = kvx::setUi(&screen);
     QStringList texts;
+    QStringList fileRow;
     bool fileDialog = false;
     OnNextModal([&](QWidget& modal) {
         fileDialog = qobject_cast<QFileDialog*>(&modal) != nullptr;
         texts = VisibleTexts(modal);
+        // The file's row in the detail view, once the folder is read.
+        auto* view = modal.findChild<QTreeView*>(QStringLiteral("treeView"));
+        for (int i = 0; view && i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i)
+            WaitAMoment();
+        if (view && view->model()->rowCount(view->rootIndex()) > 0) {
+            for (int col = 0; col < 4; ++col)
+                fileRow << view->model()->index(0, col, view->rootIndex()).data().toString();
+        }
     });
     // The planner clicks the tool button; the real file dialog opens.
     QToolButton* open = ToolButton(QStringLiteral("OpenXMLData"));
@@ -121,6 +139,15 @@ TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
           "Create New Folder", "List View", "Detail View", "Size", "Type", "Date Modified", "Computer"})
         EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
     EXPECT_TRUE(texts.contains(QStringLiteral("XML-Datei (*.xml)")));
+    // Its size, kind and date as a German reads them.
+    ASSERT_EQ(fileRow.size(), 4);
+    EXPECT_EQ(fileRow[0], QStringLiteral("Bahnhof.xml"));
+    EXPECT_EQ(fileRow[1], QStringLiteral("4,88 KiB"));
+    EXPECT_EQ(fileRow[2], QStringLiteral("XML-Dokument"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d$"))
+                    .match(fileRow[3])
+                    .hasMatch())
+        << fileRow[3].toStdString();
 }
 
 TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
@@ -137,9 +164,17 @@ TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
     // Weeks start on Monday, named in German.
     EXPECT_EQ(days->model()->data(days->model()->index(0, 1)).toString(), QStringLiteral("Mo."));
 
+    // German for Qt, whatever the machine says; numbers of the C library
+    // stay those of every file format.
+    for (const QLocale& locale : {QLocale(), QLocale::system()}) {
+        EXPECT_EQ(locale.toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
+        EXPECT_EQ(locale.monthName(1), QStringLiteral("Januar"));
+    }
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(QString::asprintf("%.1f", 2.5), QStringLiteral("2.5"));
     const QLocale locale;
-    EXPECT_EQ(locale.toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
-    EXPECT_EQ(locale.toString(QDate(2027, 3, 1), QLocale::LongFormat), QStringLiteral("Montag, 1. März 2027"));
+    EXPECT_EQ(locale.toString(QDate(2027, 3, 1), QLocale::LongFormat),
+              QStringLiteral("Montag, 1. März 2027"));
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
                              QDialogButtonBox::No);
@@ -149,7 +184,6 @@ TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
     captions.sort();
     EXPECT_EQ(captions, QStringList({"Abbrechen", "Ja", "Nein", "OK"}));
 }
-
 
 // --- The window on the screen ------------------------------------------------------------
 
@@ -162,8 +196,8 @@ TEST_F(DesktopTest, TheWindowHasItsDesignedSizeCentredOnTheLaptopScreen) {
     EXPECT_LE(form->minimumSizeHint().height(), 629);
     EXPECT_LE(form->minimumWidth(), 982);
     const QRect frame = form->frameGeometry();
-    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                        << frame.height();
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2);
 }
 
@@ -174,7 +208,8 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
     ASSERT_EQ(form->size(), QSize(982, 629));
     const QRect client = form->rect();
     const auto inside = [&](QWidget* widget) {
-        return widget->isVisible() && client.contains(QRect(widget->mapTo(form.get(), QPoint()), widget->size()));
+        return widget->isVisible() &&
+               client.contains(QRect(widget->mapTo(form.get(), QPoint()), widget->size()));
     };
     // Every tool button shows in full; none hides behind the bar's end.
     for (QAction* item : form->ToolBar2->actions()) {
@@ -186,8 +221,8 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
     }
     // The menus, the page control and the six status panels.
     for (QAction* menu : form->MainMenu1->actions())
-        EXPECT_TRUE(client.contains(form->MainMenu1->actionGeometry(menu).translated(
-            form->MainMenu1->mapTo(form.get(), QPoint()))))
+        EXPECT_TRUE(client.contains(
+            form->MainMenu1->actionGeometry(menu).translated(form->MainMenu1->mapTo(form.get(), QPoint()))))
             << menu->text().toStdString();
     EXPECT_TRUE(inside(form->PageControl));
     for (int panel = 0; panel < 6; ++panel) {
@@ -204,7 +239,6 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
         EXPECT_EQ(form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->width(),
                   widths[panel]);
 }
-
 
 // --- Pictures --------------------------------------------------------------------------
 
@@ -287,7 +321,8 @@ TEST_F(DesktopTest, EveryCommandShowsItsOwnPictureCrispAt16And32Pixels) {
         QStringList distinct = captions;
         distinct.removeDuplicates();
         if (distinct.size() > 1)
-            EXPECT_EQ(distinct, QStringList({"Vitrine anzeigen", "Vitrinendaten"})) << distinct.join(u'|').toStdString();
+            EXPECT_EQ(distinct, QStringList({"Vitrine anzeigen", "Vitrinendaten"}))
+                << distinct.join(u'|').toStdString();
     }
     // The tool buttons and the menu items show the pictures of their actions.
     for (QAction* item : form->ToolBar2->actions()) {

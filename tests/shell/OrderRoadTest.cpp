@@ -16,7 +16,6 @@
 
 #include "platform/report/PdfProbe.h"
 #include "poster/PrintForm.h"
-#include "poster/VLGraphicContainer.h"
 #include "poster/VLPrinterToolBox.h"
 #include "shell/MainGridTestSupport.h"
 #include "showcases/FormOrderingProcessVitrines.h"
@@ -28,17 +27,10 @@ using Wizard = TFormOrderingProcessVitrines;
 
 class OrderRoadTest : public MainGridTest {
 protected:
+    // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
         DestroyPrintForm();
-        if (TVLDataToGrid::Instance()->Tracks)
-            for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
-                for (const auto& train : track->Trains)
-                    for (const auto& item : train->Waggons) {
-                        delete item->GraphicContainer;
-                        item->GraphicContainer = nullptr;
-                    }
-        VitrineList.clear();
-        vitrines_.clear();
+        VLClassVitrineData::FreeVitrineList();
         VLClassVitrineData::ReleaseTables();
         VLPrinterToolBox::ReleaseInstance();
         MainGridTest::TearDown();
@@ -90,7 +82,8 @@ protected:
 
     // A showcase of the library's standard size, registered in the list.
     VLClassVitrineData* AddVitrine(const QString& name, const QString& track) {
-        auto vitrine = std::make_unique<VLClassVitrineData>(name);
+        // The open document owns its showcases: opening another frees them.
+        auto* vitrine = new VLClassVitrineData(name);
         vitrine->SetPrintHeight(960);
         vitrine->SetPrintWidth(1050);
         vitrine->SetPaperHeight(960);
@@ -101,8 +94,7 @@ protected:
         vitrine->PositionLineColor = 255;
         vitrine->PositionLineWidth = 2;
         vitrine->AddToVitrineList();
-        vitrines_.push_back(std::move(vitrine));
-        return vitrines_.back().get();
+        return vitrine;
     }
 
     // The time dialog of a train's time cell, left with "Ohne Uhrzeit".
@@ -132,8 +124,6 @@ protected:
 
     QString HandOverFolder() const { return sandbox.ProgramFolder() + QStringLiteral("Freigabe/"); }
     QString OutputFolder() const { return sandbox.TempFolder() + QStringLiteral("Bestellung"); }
-
-    std::vector<std::unique_ptr<VLClassVitrineData>> vitrines_;
 };
 
 // The wizard as the planner fills it: a reason, one copy of each showcase,
@@ -185,6 +175,14 @@ TEST_F(OrderRoadTest, AnOrderOfAStationWithAnUntimedTrainFinishes) {
     const QString station = QString::fromUtf8(sandbox.ReadFile(HandOverFolder() + exports.front()));
     EXPECT_EQ(station.count(QStringLiteral("<time>99:99:00</time>")), 1) << station.toStdString();
     EXPECT_EQ(station.count(QStringLiteral("<train>")), 6) << Snapshot().join(u'\n').toStdString();
+
+    // The saved station goes online as it is, its untimed train included.
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 45, 0)); });
+    Ui().Clear();
+    form->ActionKVXCloudUpdateExecute();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(sandbox.ReadFile(HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-45-00.xml"))
+                    .contains("<time>99:99:00</time>"));
 }
 
 // The online release says why it writes nothing, in one box, and writes

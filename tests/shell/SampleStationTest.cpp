@@ -77,7 +77,8 @@ protected:
         qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(button))->click();
         ASSERT_EQ(Ui().PathDialogs().size(), 1u);
         // The dialog starts in the folder that holds the sample.
-        EXPECT_EQ(Ui().PathDialogs()[0].request.folder, sandbox.ProgramFolder() + QStringLiteral("Transferdaten/"));
+        EXPECT_EQ(Ui().PathDialogs()[0].request.folder,
+                  sandbox.ProgramFolder() + QStringLiteral("Transferdaten/"));
     }
 
     static const TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
@@ -123,7 +124,8 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
     EXPECT_EQ(header->StationName, QStringLiteral("Lumetra Hbf"));
     EXPECT_EQ(form->PanelText(1), QStringLiteral("Bahnhof: Lumetra Hbf"));
     QDate from, to;
-    ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeFrom, from)) << header->OrderRangeFrom.toStdString();
+    ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeFrom, from))
+        << header->OrderRangeFrom.toStdString();
     ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeTo, to)) << header->OrderRangeTo.toStdString();
     EXPECT_LT(from, to);
 }

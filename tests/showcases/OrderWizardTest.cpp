@@ -132,6 +132,7 @@ TEST_F(OrderWizard, ThreeStepsGiveOrderFormStationFileAndJoinedPosters) {
                                           output + QStringLiteral(" gespeichert.")}));
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(Ui().PathDialogs().front().request.caption, QStringLiteral("Speicherort für Bestellung"));
+    EXPECT_EQ(Ui().PathDialogs().front().request.prompt, QStringLiteral("Wählen Sie einen Speicherort:"));
 
     // The posters: two copies of Nord in the PDF of track 1, the collective
     // poster in its own.
