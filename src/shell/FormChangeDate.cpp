@@ -10,6 +10,8 @@
 #include "showcases/FormEditPartNumber.h"
 #include "ui_FormChangeDate.h"
 
+TFormChangeDate* FormChangeDate = nullptr;
+
 namespace {
 
 // The forms a date is shown in: "08.Jan 2005" (a German month abbreviation
@@ -34,7 +36,7 @@ public:
         if (match.hasMatch()) {
             const bool named = match.capturedLength(2) > 0;
             return !named || kvx::Format::MonthFromAbbreviation(match.captured(2)) > 0 ? Acceptable
-                                                                                      : Intermediate;
+                                                                                       : Intermediate;
         }
         return match.hasPartialMatch() ? Intermediate : Invalid;
     }
@@ -52,7 +54,10 @@ TFormChangeDate::TFormChangeDate(QWidget* owner)
     kvxshell::KeepEnterInFields(this, {{ui_->meDatum, [this] { btOkClick(); }}});
 }
 
-TFormChangeDate::~TFormChangeDate() = default;
+TFormChangeDate::~TFormChangeDate() {
+    if (FormChangeDate == this)
+        FormChangeDate = nullptr;
+}
 
 void TFormChangeDate::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -60,6 +65,7 @@ void TFormChangeDate::showEvent(QShowEvent* event) {
 }
 
 void TFormChangeDate::FormShow() {
+    FormChangeDate = this;
     ui_->meDatum->setText(DateText);
     setWindowTitle(QStringLiteral("Datum bearbeiten: ") + TVLMain::Instance()->VersionText.trimmed());
 }
@@ -71,14 +77,18 @@ QString TFormChangeDate::CheckDate(const QString& text) {
     if (match.hasMatch()) {
         const int day = match.captured(1).toInt();
         const bool named = match.capturedLength(2) > 0;
-        const int month = named ? kvx::Format::MonthFromAbbreviation(match.captured(2)) : match.captured(4).toInt();
+        const int month =
+            named ? kvx::Format::MonthFromAbbreviation(match.captured(2)) : match.captured(4).toInt();
         const int year = (named ? match.captured(3) : match.captured(5)).toInt();
         const QDate date(year, month, day);
         if (month > 0 && year >= 1000 && date.isValid()) {
             // As typed (the month in the user's letter case), the day in two
             // digits, so that every reader of the validity finds it.
             if (named)
-                return QStringLiteral("%1.%2 %3").arg(day, 2, 10, QChar(u'0')).arg(match.captured(2)).arg(year);
+                return QStringLiteral("%1.%2 %3")
+                    .arg(day, 2, 10, QChar(u'0'))
+                    .arg(match.captured(2))
+                    .arg(year);
             return kvx::Format::DateToStr(date);
         }
     }
@@ -103,6 +113,8 @@ void TFormChangeDate::btCancelClick() {
 void TFormChangeDate::done(int result) {
     FormClose();
     QDialog::done(result);
+    if (FormChangeDate == this)
+        FormChangeDate = nullptr;
 }
 
 void TFormChangeDate::FormClose() {

@@ -43,3 +43,6 @@ private:
     std::unique_ptr<Ui::FormChangeDate> ui_;
     QPointer<QWidget> OwnerForm;
 };
+
+// The date dialog while it is open.
+extern TFormChangeDate* FormChangeDate;

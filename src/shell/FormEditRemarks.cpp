@@ -103,7 +103,8 @@ bool TFormEditRemarks::eventFilter(QObject* watched, QEvent* event) {
         const auto* press = static_cast<QMouseEvent*>(event);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent left(type, press->position(), press->globalPosition(), Qt::LeftButton,
-                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(watched, &left);
         }
         return true;

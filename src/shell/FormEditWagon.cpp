@@ -121,6 +121,20 @@ TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormEditWagon::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormEditWagon::btCancelClick);
 
+    // The warnings' column is as wide as their longest line from the start,
+    // so that a warning coming or going does not shift the dialog's layout.
+    QFont bold = MessageOut->font();
+    bold.setBold(true);
+    const QFontMetrics warningMetrics(bold);
+    int warningWidth = 0;
+    for (const QString& line :
+         {QStringLiteral("(Doppelstockwagen ausgenommen)"),
+          QStringLiteral("Doppelstockwagen bei Regio-Wagen"), QStringLiteral("ohne Wagennummer darstellbar!"),
+          QStringLiteral("Max. 2 Wagensymbole druckbar!")})
+        warningWidth = std::max(warningWidth, warningMetrics.horizontalAdvance(line));
+    for (QLabel* label : {MessageOut, MessageOut2, MessageOut3})
+        label->setMinimumWidth(warningWidth + 4);
+
     cbCheckDailyClick();
     LoadSortings();
     kvxshell::KeepEnterInFields(this);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -91,10 +92,7 @@ protected:
                 pressed->click();
             return true;
         }
-        const bool field = qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
-                           qobject_cast<QComboBox*>(focus) || qobject_cast<QCheckBox*>(focus) ||
-                           qobject_cast<QRadioButton*>(focus);
-        if (!field)
+        if (!IsField(focus) || qobject_cast<QPlainTextEdit*>(focus))
             return true;
         for (QPushButton* button : dialog_->findChildren<QPushButton*>()) {
             if (button->isDefault() && button->isVisible()) {
@@ -103,13 +101,27 @@ protected:
                 return true;
             }
         }
-        // On to the next field, as Tab goes.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(focus, &tab);
+        // On to the next field in the order of Tab, past the buttons.
+        for (QWidget* next = focus->nextInFocusChain(); next && next != focus;
+             next = next->nextInFocusChain()) {
+            if (next->window() == dialog_ && IsField(next) && next->isVisible() && next->isEnabled() &&
+                (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
         return true;
     }
 
 private:
+    // A control that holds a value the user types or picks.
+    static bool IsField(const QWidget* w) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            return !edit->isReadOnly();
+        return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) ||
+               qobject_cast<const QPlainTextEdit*>(w);
+    }
     bool RunAction(QObject* field) {
         for (const EnterAction& entry : actions_) {
             if (entry.field == field) {

@@ -51,11 +51,10 @@ void DumpTrain(QStringList& lines, const TVLTrack& track, const TVLTrain& train)
                  "TrainTypeIndex", train.TrainTypeIndex)("Type2", train.Type2)("No2", train.No2)(
                  "Type3", train.Type3)("No3", train.No3)("Type4", train.Type4)("No4", train.No4)(
                  "LH", train.LH)("Name", train.Name)("Anno", train.Anno)("AnnoRawData", train.AnnoRawData)(
-                 "Dest", train.Dest)("DestVia", train.DestVia.join(u'\n'))("DestViaLines",
-                                                                            int(train.DestVia.size()))(
-                 "TrainBeginIndex", train.TrainBeginIndex)("TrainAlignment", train.TrainAlignment)(
-                 "SecondDestination", train.SecondDestination)("ThirdFourthDestination",
-                                                               train.ThirdFourthDestination)(
+                 "Dest", train.Dest)("DestVia", train.DestVia.join(u'\n'))(
+                 "DestViaLines", int(train.DestVia.size()))("TrainBeginIndex", train.TrainBeginIndex)(
+                 "TrainAlignment", train.TrainAlignment)("SecondDestination", train.SecondDestination)(
+                 "ThirdFourthDestination", train.ThirdFourthDestination)(
                  "SizeWagonLongWidth", train.SizeWagonLongWidth)("SizeWagonShortWidth",
                                                                  train.SizeWagonShortWidth)(
                  "TrainSplitterShort", train.TrainSplitterShort)("TrainSplitterLong", train.TrainSplitterLong)
@@ -68,20 +67,22 @@ void DumpHeader(QStringList& lines, const TVLShowCase& header) {
     lines << Line(QStringLiteral("header"))("StationName", header.StationName)(
                  "StationShortName", header.StationShortName)("OrderOccasion", header.OrderOccasion)(
                  "PartNumber", header.PartNumber)("OrderKind", header.OrderKind)(
-                 "OrderRangeFrom", header.OrderRangeFrom)("OrderRangeTo", header.OrderRangeTo)(
-                 "Specimens", header.Specimens)("ShowCaseCount", header.ShowCaseCount)(
-                 "PaperFormat_Height", header.PaperFormat_Height)("PaperFormat_Width", header.PaperFormat_Width)(
-                 "VisiblePaperFormat_Height", header.VisiblePaperFormat_Height)(
+                 "OrderRangeFrom", header.OrderRangeFrom)("OrderRangeTo",
+                                                          header.OrderRangeTo)("Specimens", header.Specimens)(
+                 "ShowCaseCount", header.ShowCaseCount)("PaperFormat_Height", header.PaperFormat_Height)(
+                 "PaperFormat_Width", header.PaperFormat_Width)("VisiblePaperFormat_Height",
+                                                                header.VisiblePaperFormat_Height)(
                  "VisiblePaperFormat_Width", header.VisiblePaperFormat_Width)("ExtraOrder", header.ExtraOrder)
                  .Text();
     for (const auto& row : header.Rows)
         lines << Line(QStringLiteral("header row"))("Gleis", row->Gleis)(
-                     "PaperFormat_Height", row->PaperFormat_Height)("PaperFormat_Width", row->PaperFormat_Width)(
-                     "ShownPaperFormat_Height", row->ShownPaperFormat_Height)(
-                     "ShownPaperFormat_Width", row->ShownPaperFormat_Width)("ShowCaseType", row->ShowCaseType)(
-                     "CountTrackIndicator", row->CountTrackIndicator)("Material", row->Material)(
-                     "Order", row->Order)("Reprint", row->Reprint)("CompleteTrack", row->CompleteTrack)(
-                     "Language", row->Language)
+                     "PaperFormat_Height", row->PaperFormat_Height)("PaperFormat_Width",
+                                                                    row->PaperFormat_Width)(
+                     "ShownPaperFormat_Height", row->ShownPaperFormat_Height)("ShownPaperFormat_Width",
+                                                                              row->ShownPaperFormat_Width)(
+                     "ShowCaseType", row->ShowCaseType)("CountTrackIndicator", row->CountTrackIndicator)(
+                     "Material", row->Material)("Order", row->Order)("Reprint", row->Reprint)(
+                     "CompleteTrack", row->CompleteTrack)("Language", row->Language)
                      .Text();
 }
 
@@ -162,7 +163,8 @@ QString WithField(const QString& line, const QString& field, const QString& valu
     return parts.join(u'\t');
 }
 
-QStringList Changed(const QStringList& dump, const QString& name, const QList<QPair<QString, QString>>& fields) {
+QStringList Changed(const QStringList& dump, const QString& name,
+                    const QList<QPair<QString, QString>>& fields) {
     const QString old = DumpLine(dump, name);
     QString changed = old;
     for (const auto& [field, value] : fields)

@@ -57,7 +57,8 @@ protected:
     }
 };
 
-const QString kNoNumber = QStringLiteral("MessageOut2: Doppelstockwagen nur bei Wagen\nohne Wagennummer darstellbar!");
+const QString kNoNumber =
+    QStringLiteral("MessageOut2: Doppelstockwagen nur bei Wagen\nohne Wagennummer darstellbar!");
 const QString kMaxTwo =
     QStringLiteral("MessageOut: Max. 2 Wagensymbole druckbar!\n(Doppelstockwagen ausgenommen)");
 
@@ -71,12 +72,14 @@ TEST_F(CarDialogEntryTest, WarningsFollowThePictogramsShown) {
     const Case cases[] = {
         {"the double-deck pictogram removed", [](TFormEditWagon& d) { Remove(d, "Doppelstockwagen"); }, {}},
         {"the number cleared", [](TFormEditWagon& d) { TypeInto(d.eWagonNr, QString()); }, {}},
-        {"another class chosen", [](TFormEditWagon& d) {
+        {"another class chosen",
+         [](TFormEditWagon& d) {
              QTest::mouseClick(d.cbWaggonClass, Qt::LeftButton);
              d.cbWaggonClass->setCurrentText(QStringLiteral("2. Klasse / Restaurant"));
              Q_EMIT d.cbWaggonClass->activated(d.cbWaggonClass->currentIndex());
              ASSERT_EQ(d.lbWagonItems->count(), 1);
-         }, {}},
+         },
+         {}},
     };
     const QStringList before = DocumentDump();
     for (const Case& c : cases) {
@@ -133,12 +136,14 @@ TEST_F(CarDialogEntryTest, ThePictogramListsShowWholeNamesAndOneHeading) {
             for (QListWidget* list : lists) {
                 // Room for every name beside a scroll bar, and for every
                 // pictogram a half may carry.
-                const int room = list->viewport()->width() - 8 - d.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+                const int room =
+                    list->viewport()->width() - 8 - d.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
                 for (int i = 0; i < d.lbAllItems->count(); ++i) {
                     const QString name = d.lbAllItems->item(i)->text();
                     EXPECT_LE(metrics.horizontalAdvance(name), room) << name.toStdString();
                 }
-                const int rows = list == d.lbWagonItems ? TFormEditWagon::kSymbolLimit + 1 : TFormEditWagon::kSymbolLimit;
+                const int rows =
+                    list == d.lbWagonItems ? TFormEditWagon::kSymbolLimit + 1 : TFormEditWagon::kSymbolLimit;
                 EXPECT_GE(list->viewport()->height(), rows * row) << list->objectName().toStdString();
             }
             if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty())

@@ -59,7 +59,8 @@ TEST_F(ContextMenuEntryTest, DeleteTakesTheItemThatWasRightClicked) {
         EXPECT_TRUE(view->Grid()->IsSelected(ColumnOf(c.rightRow, c.rightItem), c.rightRow));
         EXPECT_FALSE(view->Grid()->IsSelected(ColumnOf(c.leftRow, c.leftItem), c.leftRow));
         ChooseFromMenu(QStringLiteral("PopUpDeleteObject"));
-        EXPECT_EQ(DumpChanges(WithoutItems(before, c.rightRow, {c.rightItem}), DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(WithoutItems(before, c.rightRow, {c.rightItem}), DocumentDump()),
+                  QStringList());
     }
 }
 

@@ -29,7 +29,8 @@ protected:
     // Opens the order data on the order page, lets the steps act in the date
     // dialog of the first validity date, and closes the order data with OK.
     void PickFirstDate(std::function<void(QDialog&)> steps) {
-        form->PageControl->SetActivePageIndex(form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe")));
+        form->PageControl->SetActivePageIndex(
+            form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe")));
         Ui().OnDialog([&](QDialog& order) {
             Ui().OnDialog([&](QDialog& date) {
                 steps(date);
@@ -77,6 +78,8 @@ TEST_F(DateEntryTest, EveryFormTheDateDialogShowsCanBeTyped) {
             TypeInto(edit, QString());
             QTest::keyClicks(edit, c.typed);
             shown = edit->text();
+            if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty() && &c == cases)
+                date.grab().save(folder + QStringLiteral("/date-dialog.png"));
             // Enter in the date edit acts as OK.
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_FALSE(date.isVisible());
@@ -130,13 +133,16 @@ protected:
         ADD_FAILURE() << "no day " << day;
         return {};
     }
-    static QWidget* DaysOf(QCalendarWidget* calendar) { return calendar->findChild<QTableView*>()->viewport(); }
+    static QWidget* DaysOf(QCalendarWidget* calendar) {
+        return calendar->findChild<QTableView*>()->viewport();
+    }
     // A menu item chosen as the user chooses it.
     static void Choose(QMenu* menu, const QString& itemName) {
         ASSERT_TRUE(menu->isVisible()) << "no menu for " << itemName.toStdString();
         for (QAction* action : menu->actions()) {
             if (action->objectName() == itemName) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
                 return;
             }
         }
@@ -186,7 +192,8 @@ TEST_F(RemarkDateTest, EnterInTheDatePickerTakesItsDate) {
             EXPECT_FALSE(picker.isVisible());
             return picker.result();
         });
-        QTest::mouseDClick(d.eRemarkString, Qt::LeftButton, Qt::NoModifier, QPoint(8, d.eRemarkString->height() / 2));
+        QTest::mouseDClick(d.eRemarkString, Qt::LeftButton, Qt::NoModifier,
+                           QPoint(8, d.eRemarkString->height() / 2));
         QCoreApplication::processEvents();
         Choose(d.PopupDates, QStringLiteral("Datumndern1"));
         remark = d.eRemarkString->text();

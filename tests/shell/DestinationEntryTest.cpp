@@ -32,7 +32,8 @@ enum class Leave { OkButton, EnterOnOk, Escape, CloseBox, CancelButton };
 
 TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
     // The first train is given four parts, typed as the user types them.
-    const QStringList parts = {"links", "Ostvik", "rechts", "Brenna", "vorne", "Kardelen", "hinten", "Halvik"};
+    const QStringList parts = {"links", "Ostvik",   "rechts", "Brenna",
+                               "vorne", "Kardelen", "hinten", "Halvik"};
     const QStringList before = DocumentDump();
     EditDestination(2, [&](TFormEditDestStation& d) {
         Tick(d.cbThirdFourthDest);
@@ -42,12 +43,11 @@ TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
     const QStringList afterFirst = DocumentDump();
-    ASSERT_EQ(DumpChanges(before, afterFirst),
-              Changed(before, TrainLine(2),
-                      {{"Dest", ""},
-                       {"DestVia", parts.join(u'\n')},
-                       {"DestViaLines", "8"},
-                       {"ThirdFourthDestination", "true"}}));
+    ASSERT_EQ(DumpChanges(before, afterFirst), Changed(before, TrainLine(2),
+                                                       {{"Dest", ""},
+                                                        {"DestVia", parts.join(u'\n')},
+                                                        {"DestViaLines", "8"},
+                                                        {"ThirdFourthDestination", "true"}}));
 
     // The second train, an ordinary one, shows its own destination and
     // keeps it, however the dialog is left.
@@ -59,8 +59,10 @@ TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
         const char* what;
         Leave leave;
     };
-    const Case cases[] = {{"OK", Leave::OkButton},      {"Enter on OK", Leave::EnterOnOk},
-                          {"Escape", Leave::Escape},     {"close box", Leave::CloseBox},
+    const Case cases[] = {{"OK", Leave::OkButton},
+                          {"Enter on OK", Leave::EnterOnOk},
+                          {"Escape", Leave::Escape},
+                          {"close box", Leave::CloseBox},
                           {"Abbrechen", Leave::CancelButton}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,6 +134,34 @@ TEST_F(DestinationEntryTest, CancelledPartsLeaveTheTrainAsItWas) {
     }
 }
 
+TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
+    // The parts typed in one go: text, Enter, text, Enter ... past the
+    // "Bearbeiten" buttons; the last Enter leaves the dialog open.
+    const QStringList parts = {"links", "Ostvik",   "rechts", "Brenna",
+                               "vorne", "Kardelen", "hinten", "Halvik"};
+    const QStringList before = DocumentDump();
+    EditDestination(6, [&](TFormEditDestStation& d) {
+        Tick(d.cbThirdFourthDest);
+        QTest::mouseClick(d.eZugteil1Bereich, Qt::LeftButton);
+        for (const QString& part : parts) {
+            QWidget* field = d.focusWidget();
+            QTest::keyClicks(field, part);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible());
+        }
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(d.FourPartEdits()[i]->text(), parts[i]);
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        d.btOk->setFocus();
+        QTest::keyClick(d.btOk, Qt::Key_Return);
+    });
+    EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, TrainLine(6),
+                                                           {{"Dest", ""},
+                                                            {"DestVia", parts.join(u'\n')},
+                                                            {"DestViaLines", "8"},
+                                                            {"ThirdFourthDestination", "true"}}));
+}
+
 TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
     struct Case {
         const char* what;
@@ -164,7 +194,8 @@ TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
             QTest::mouseClick(d.btOk, Qt::LeftButton);
         });
         EXPECT_EQ(DumpChanges(before, DocumentDump()),
-                  Changed(before, TrainLine(row), {{"DestVia", c.via}, {"DestViaLines", QString::number(c.lines)}}));
+                  Changed(before, TrainLine(row),
+                          {{"DestVia", c.via}, {"DestViaLines", QString::number(c.lines)}}));
         ++row;
     }
 }

@@ -56,9 +56,8 @@ protected:
                     continue;
                 field->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(field, Qt::Key_Return);
-                EXPECT_TRUE(dialog.isVisible())
-                    << "Enter in " << field->objectName().toStdString() << " closed "
-                    << dialog.objectName().toStdString();
+                EXPECT_TRUE(dialog.isVisible()) << "Enter in " << field->objectName().toStdString()
+                                                << " closed " << dialog.objectName().toStdString();
                 if (!dialog.isVisible())
                     return dialog.result();
                 // A one-line field hands the focus on, as Tab does.
@@ -67,7 +66,8 @@ protected:
                     EXPECT_NE(dialog.focusWidget(), field) << field->objectName().toStdString();
             }
             QTest::keyClick(&dialog, Qt::Key_Escape);
-            EXPECT_FALSE(dialog.isVisible()) << "Escape left " << dialog.objectName().toStdString() << " open";
+            EXPECT_FALSE(dialog.isVisible())
+                << "Escape left " << dialog.objectName().toStdString() << " open";
             return dialog.result();
         };
     }
@@ -97,43 +97,51 @@ TEST_F(DialogEnterKeyTest, EnterInAFieldNeverClosesADialog) {
     };
     // Fields whose Enter means OK by design: the time, the train numbers.
     const Case cases[] = {
-        {"car", {"FormEditWagon"},
+        {"car",
+         {"FormEditWagon"},
          [this] {
              Ui().OnDialog(EnterInEveryField());
              DoubleClick(ColumnOf(2, 1), 2);
          }},
-        {"pictogram sortings from the car", {"FormEditWagon", "FormSortPictograms"},
+        {"pictogram sortings from the car",
+         {"FormEditWagon", "FormSortPictograms"},
          [this] {
              Ui().OnDialog(ThroughButton("btEditSorting", EnterInEveryField()));
              DoubleClick(ColumnOf(2, 2), 2);
          }},
-        {"locomotive symbol", {"FormTrainHead"},
+        {"locomotive symbol",
+         {"FormTrainHead"},
          [this] {
              Ui().OnDialog(EnterInEveryField());
              DoubleClick(ColumnOf(2, 0), 2);
          }},
-        {"car picture", {"FormCellImage"},
+        {"car picture",
+         {"FormCellImage"},
          [this] {
              Ui().OnDialog(EnterInEveryField());
              RightClick(ColumnOf(3, 1), 3);
              ChooseFromMenu(QStringLiteral("PopUpInsertImage"));
          }},
-        {"name and remarks", {"FormRefers"},
+        {"name and remarks",
+         {"FormRefers"},
          [this] {
              Ui().OnDialog(EnterInEveryField());
              DoubleClick(3, 2);
          }},
-        {"remark editor", {"FormRefers", "FormEditRemarks"},
+        {"remark editor",
+         {"FormRefers", "FormEditRemarks"},
          [this] {
              Ui().OnDialog(ThroughButton("btEdit3", EnterInEveryField()));
              DoubleClick(3, 2);
          }},
-        {"destination", {"FormEditDestStation"},
+        {"destination",
+         {"FormEditDestStation"},
          [this] {
              Ui().OnDialog(EnterInEveryField());
              DoubleClick(5, 3);
          }},
-        {"destination of four parts and the track range", {"FormEditDestStation", "FormEditTrackRange"},
+        {"destination of four parts and the track range",
+         {"FormEditDestStation", "FormEditTrackRange"},
          [this] {
              Ui().OnDialog([this](QDialog& d) {
                  Tick(d.findChild<QCheckBox*>("cbThirdFourthDest"));
@@ -147,7 +155,8 @@ TEST_F(DialogEnterKeyTest, EnterInAFieldNeverClosesADialog) {
              });
              DoubleClick(5, 4);
          }},
-        {"train categories", {"FormEditTrainTypes"},
+        {"train categories",
+         {"FormEditTrainTypes"},
          [this] {
              Ui().OnDialog([this](QDialog& d) {
                  // With a category shown, all its fields hold text.
@@ -158,7 +167,8 @@ TEST_F(DialogEnterKeyTest, EnterInAFieldNeverClosesADialog) {
              });
              form->Action(QStringLiteral("EditTrainTypes"))->trigger();
          }},
-        {"pictogram sortings", {"FormSortPictograms"},
+        {"pictogram sortings",
+         {"FormSortPictograms"},
          [this] {
              Ui().OnDialog(EnterInEveryField());
              form->Action(QStringLiteral("ActionSortPictoList"))->trigger();
@@ -196,7 +206,11 @@ TEST_F(DialogEnterKeyTest, WhereEnterMeansOkItWritesWhatWasTyped) {
     };
     const Case cases[] = {
         {"time", 1, 5, {{"meZeit", "0815"}}, {{"Time", "08.15"}}},
-        {"train numbers", 2, 6, {{"eZugTyp2", "RE"}, {"eNummer2", "4711"}}, {{"Type2", "RE"}, {"No2", "4711"}}},
+        {"train numbers",
+         2,
+         6,
+         {{"eZugTyp2", "RE"}, {"eNummer2", "4711"}},
+         {{"Type2", "RE"}, {"No2", "4711"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,10 +258,13 @@ TEST_F(DialogEnterKeyTest, OnlyOkOrEnterOnItWritesTheCar) {
         DoubleClick(col, row);
         // OK also writes the class in its short form and the running-day
         // lists as shown ("<Keine Angabe>" as "<K"), as the car dialog does.
-        EXPECT_EQ(DumpChanges(before, DocumentDump()),
-                  Changed(before, ItemLine(row, 2),
-                          {{"No", "77"}, {"DiffDest", "Halvik"}, {"Type", "1"}, {"From", "<K"}, {"AndOr", "bis"},
-                           {"To", "<K"}}));
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, ItemLine(row, 2),
+                                                               {{"No", "77"},
+                                                                {"DiffDest", "Halvik"},
+                                                                {"Type", "1"},
+                                                                {"From", "<K"},
+                                                                {"AndOr", "bis"},
+                                                                {"To", "<K"}}));
         ++row;
     }
 }
@@ -269,6 +286,8 @@ TEST_F(DialogEnterKeyTest, EnterInTheTrainCategoryFieldsGoesOnAndSaveStores) {
         EXPECT_EQ(d.focusWidget(), d.eCMYK2);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(SettingsFile(), settings); // nothing stored yet
+        if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty())
+            d.grab().save(folder + QStringLiteral("/train-categories.png"));
         QTest::mouseClick(d.btSave, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(d.lbTrainTypes, Qt::Key_Escape);

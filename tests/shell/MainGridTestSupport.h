@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "common/DocumentDump.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/FontMap.h"
@@ -17,7 +18,6 @@
 #include "settings/VLConfigurationData.h"
 #include "shell/FormZoom.h"
 #include "shell/ShellTestSupport.h"
-#include "common/DocumentDump.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
@@ -270,7 +270,9 @@ protected:
         throw std::runtime_error("no train in row " + std::to_string(row));
     }
     // The dump names of the train in a row and of one of its items.
-    QString TrainLine(int row) const { return QStringLiteral("train ") + TrainDumpName(*track, TrainAt(row)); }
+    QString TrainLine(int row) const {
+        return QStringLiteral("train ") + TrainDumpName(*track, TrainAt(row));
+    }
     QString ItemLine(int row, int index) const {
         return QStringLiteral("item ") + TrainDumpName(*track, TrainAt(row)) + u'/' + QString::number(index);
     }

@@ -48,9 +48,12 @@ TEST_F(TrackNameEntryTest, TypedTrackNamesAreTrimmed) {
         bool direct;
     };
     const Case cases[] = {
-        {"plain", "5", false},           {"a blank behind", "5 ", false},
-        {"a blank before", " 5", false}, {"blanks around", "  5  ", false},
-        {"with its prefix", "Gleis 5 ", false}, {"typed into the first column", "5 ", true},
+        {"plain", "5", false},
+        {"a blank behind", "5 ", false},
+        {"a blank before", " 5", false},
+        {"blanks around", "  5  ", false},
+        {"with its prefix", "Gleis 5 ", false},
+        {"typed into the first column", "5 ", true},
     };
     int moved = 0;
     for (const Case& c : cases) {
@@ -67,7 +70,8 @@ TEST_F(TrackNameEntryTest, TypedTrackNamesAreTrimmed) {
     }
     // "z" with blanks is the train store, "o" the track without number.
     MoveFirstTrain(QStringLiteral(" z "));
-    EXPECT_TRUE(TrackNames().contains(QStringLiteral("Zugspeicher (1)"))) << TrackNames().join(u'|').toStdString();
+    EXPECT_TRUE(TrackNames().contains(QStringLiteral("Zugspeicher (1)")))
+        << TrackNames().join(u'|').toStdString();
 }
 
 // An empty track element named as given, made from the file's first track.
@@ -100,8 +104,9 @@ TEST_F(TrackNameEntryTest, OpeningAFileDeletesEveryEmptyTrack) {
     Ui().Clear();
     Ui().Answer(kvx::MsgResult::No).AnswerPath(sandbox.ProgramFolder() + QStringLiteral("Export/Leer.xml"));
     form->OpenXMLDataExecute();
-    EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 5 (1)"),
-                                         QStringLiteral("ohne Gleisnummer (29)"), QStringLiteral("Zugspeicher (0)")}))
+    EXPECT_EQ(TrackNames(),
+              QStringList({QStringLiteral("Gleis 5 (1)"), QStringLiteral("ohne Gleisnummer (29)"),
+                           QStringLiteral("Zugspeicher (0)")}))
         << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_EQ(Pages(), QStringList({"Gleis 5", "ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
     // Every track keeps the grid of its own page.

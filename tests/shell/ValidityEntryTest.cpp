@@ -95,7 +95,8 @@ TEST_F(ValidityEntryTest, AChangedDateIsStored) {
         QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
     });
     EXPECT_EQ(DumpChanges(before, DocumentDump()),
-              Changed(before, QStringLiteral("header"), QStringLiteral("OrderRangeTo"), QStringLiteral("12.12.2027")));
+              Changed(before, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
+                      QStringLiteral("12.12.2027")));
 
     // A missing date is chosen in the calendar.
     Header().OrderRangeTo.clear();
@@ -106,7 +107,8 @@ TEST_F(ValidityEntryTest, AChangedDateIsStored) {
         QTest::keyClick(&editor, Qt::Key_Escape);
     });
     EXPECT_EQ(DumpChanges(cleared, DocumentDump()),
-              Changed(cleared, QStringLiteral("header"), QStringLiteral("OrderRangeTo"), QStringLiteral("30.06.2028")));
+              Changed(cleared, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
+                      QStringLiteral("30.06.2028")));
 }
 
 } // namespace
