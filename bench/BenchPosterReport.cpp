@@ -105,8 +105,7 @@ kvx::DisplayDocument LayOut(TVLTrack* track) {
     options.Language = QStringLiteral("DE/EN/FR");
     for (const auto& train : track->Trains)
         for (const auto& item : train->Waggons) {
-            delete item->GraphicContainer;
-            item->GraphicContainer = new TVLGraphicContainer(item.get());
+            item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
         }
     TPrintForm* form = CreatePrintForm();
     form->SetUpJob(options, track);

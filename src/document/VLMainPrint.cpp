@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -26,14 +25,11 @@ bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collecti
                                     const std::vector<TVLTrack*>* trackList) {
     if (!pageControl || pageControl->ActivePageIndex() < 0)
         return false;
-    std::unique_ptr<TVLGraphicContainer> made;
     try {
         const auto& tracks = TVLDataToGrid::Instance()->Tracks;
         if (!tracks)
             return true;
         const TVLTrack* active = TrackNamed(*tracks, pageControl->Caption(pageControl->ActivePageIndex()));
-        // A container shared by copied items is freed once.
-        std::set<TVLGraphicContainer*> freed;
         for (const auto& track : *tracks) {
             if (track->No == QLatin1String("Zugspeicher"))
                 continue;
@@ -42,11 +38,10 @@ bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collecti
                                             : track.get() == active;
             for (const auto& train : track->Trains)
                 for (const auto& item : train->Waggons) {
+                    // The old symbol goes before the new one is made.
+                    item->GraphicContainer.reset();
                     if (printed)
-                        made = std::make_unique<TVLGraphicContainer>(item.get());
-                    if (item->GraphicContainer && freed.insert(item->GraphicContainer).second)
-                        delete item->GraphicContainer;
-                    item->GraphicContainer = made.release();
+                        item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
                 }
         }
         return true;

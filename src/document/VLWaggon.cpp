@@ -6,11 +6,15 @@
 
 #include "document/RawTextPool.h"
 #include "poster/VLEPS.h"
+#include "poster/VLGraphicContainer.h"
 
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
       SymbolsRegio(v.SymbolsRegio), DiffDest(v.DiffDest), GridRow(v.GridRow), GridCol(v.GridCol),
       SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth) {}
+
+TVLWaggon::TVLWaggon() = default;
+TVLWaggon::~TVLWaggon() = default;
 
 std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
     try {
@@ -24,7 +28,6 @@ std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
         copy->GridCol = GridCol;
         copy->GridRow = GridRow;
         copy->Marked = Marked;
-        copy->GraphicContainer = GraphicContainer;
         copy->SetLimitFrom(getFromWeekdayName());
         copy->SetAndOr(TrainLimit.AndOr);
         copy->SetLimitTo(getToWeekdayName());
@@ -73,7 +76,7 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
         No += PooledText(QStringView(digits.constData(), digits.size()));
         DiffDest = v.DiffDest;
         IsWaggon = v.IsWaggon;
-        GraphicContainer = v.GraphicContainer;
+        GraphicContainer.reset(v.GraphicContainer);
         Length = v.Length;
         SizeWagonLongWidth = v.SizeWagonLongWidth;
         SizeWagonShortWidth = v.SizeWagonShortWidth;

@@ -68,17 +68,18 @@ public:
         QString ClassAndNumber;
         QString DiffDest;
         bool IsWaggon = false;
+        // Adopted by the item (the import passes none).
         TVLGraphicContainer* GraphicContainer = nullptr;
         int Length = 0;
         double SizeWagonLongWidth = 0;
         double SizeWagonShortWidth = 0;
     };
 
-    TVLWaggon() = default;
+    TVLWaggon();
     // DiffWidthIndex 0, no picture; IsNew, Marked, WaggonAlign and the
     // limitation keep their defaults.
     explicit TVLWaggon(const Values& values);
-    ~TVLWaggon() = default;
+    ~TVLWaggon();
 
     // Items are copied only through Clone().
     TVLWaggon(const TVLWaggon&) = delete;
@@ -86,7 +87,8 @@ public:
 
     // A copy for another train. The weekday codes pass through their full
     // names, so a code that is no weekday becomes "0"; IsNew stays false; the
-    // graphic container is shared, not copied. Null on a failure.
+    // copy has no graphic container (the next print makes its own). Null on
+    // a failure.
     std::unique_ptr<TVLWaggon> Clone() const;
 
     // Takes the raw values. The class text runs up to two characters after
@@ -144,7 +146,8 @@ public:
     QString ImageFile;
     // The running-day limitation.
     TrainLimitRecord TrainLimit;
-    // Car symbol built for printing. Belongs to the print run, which frees
-    // it; the item only refers to it.
-    TVLGraphicContainer* GraphicContainer = nullptr;
+    // Car symbol built for printing: made for the items of the printed
+    // tracks, freed by the print run when it ends and with the item at the
+    // latest.
+    std::unique_ptr<TVLGraphicContainer> GraphicContainer;
 };

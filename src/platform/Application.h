@@ -3,11 +3,18 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace kvx {
 
 // The application object. No exception crosses the Qt event loop: notify
 // catches every one and shows the standard error box, and the program goes on.
+// An exception that reaches notify has unwound through Qt's own frames on
+// its way, which are not exception-safe and lose what they hold (the event
+// being delivered, its points, their guards); handlers that Qt calls for the
+// user's commands are therefore connected through Guarded, which stops the
+// exception right where it left our code.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -27,5 +34,31 @@ public:
     static void ShowException(const std::exception& e);
     static void ShowUnknownException();
 };
+
+// A handler for connect() that shows an exception escaping the handler in
+// the standard error box, before it can unwind into Qt:
+//   connect(action, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::SaveXMLDataExecute));
+//   connect(view, &StringGridView::cellSelected, this, kvx::Guarded([this](int col, int row) { ... }));
+// It takes the arguments the handler takes, so Qt passes the signal's as it
+// would to the handler itself.
+template <typename Handler>
+auto Guarded(Handler handler) {
+    return [handler = std::move(handler)](auto&&... args)
+               -> decltype(std::invoke(std::declval<Handler&>(), std::forward<decltype(args)>(args)...), void()) {
+        try {
+            std::invoke(handler, std::forward<decltype(args)>(args)...);
+        } catch (const std::exception& e) {
+            Application::ShowException(e);
+        } catch (...) {
+            Application::ShowUnknownException();
+        }
+    };
+}
+
+// A member function without arguments of an object as a guarded handler.
+template <typename Object, typename Method>
+auto Guarded(Object* object, Method method) {
+    return Guarded([object, method] { (object->*method)(); });
+}
 
 } // namespace kvx

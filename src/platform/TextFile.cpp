@@ -1,7 +1,11 @@
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 #include "platform/Exception.h"
 
@@ -41,10 +45,67 @@ void TextFile::WriteLines(const QString& path, const QStringList& lines, TextEnc
     WriteBytes(path, bytes);
 }
 
-void TextFile::WriteBytes(const QString& path, const QByteArray& bytes) {
+QString TextFile::WriteFailureReason(const QString& path, int systemError) {
+    const QFileInfo target(path);
+    if (target.isDir())
+        return QStringLiteral("Unter diesem Namen gibt es bereits einen Ordner.");
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("\"%1\" ist kein Ordner.").arg(QDir::toNativeSeparators(folder.filePath()));
+    switch (systemError) {
+    case 0:
+        return {};
+    case ENOSPC:
+        return QStringLiteral("Der Datenträger ist voll.");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("Der Speicherplatz des Benutzers auf dem Datenträger ist erschöpft.");
+#endif
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Die Berechtigung zum Schreiben fehlt.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case EIO:
+        return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Dateiname ist zu lang.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Es sind zu viele Dateien geöffnet.");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß für den Datenträger.");
+    default:
+        return QStringLiteral("Das System meldet den Fehler %1.").arg(systemError);
+    }
+}
+
+bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* error) {
+    // QSaveFile writes a file of its own in the target's folder, flushes it
+    // to the disk (fdatasync) and only then puts it in place of the old one.
+    // Its commit does not notice when the last buffered bytes cannot be
+    // written (a full disk): it would put the short file in place and report
+    // success. So the buffer is flushed and checked first; without a commit
+    // the new file is thrown away and the old one stays.
+    errno = 0;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(CannotWriteMessage(path));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+        file.commit())
+        return true;
+    const int systemError = errno;
+    if (error) {
+        const QString reason = WriteFailureReason(path, systemError);
+        *error = reason.isEmpty() ? CannotWriteMessage(path) : CannotWriteMessage(path) + u' ' + reason;
+    }
+    return false;
+}
+
+void TextFile::WriteBytes(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (!SaveBytes(path, bytes, &error))
+        throw FileError(error);
 }
 
 } // namespace kvx

@@ -22,12 +22,20 @@ public:
     static void WriteLines(const QString& path, const QStringList& lines,
                            TextEncoding encoding = TextEncoding::Windows1252,
                            QStringView lineBreak = u"\r\n");
-    // Writes a new file beside the old one and renames it over it, so that a
-    // crash or a full disk never leaves half a file behind.
+    // Writes a new file beside the old one, flushes it to the disk and only
+    // then renames it over the old one, so that a crash, a kill or a full
+    // disk never leaves half a file behind: the old file or the new one.
     static void WriteBytes(const QString& path, const QByteArray& bytes);
+    // The same without exception: false, and in *error the message of
+    // CannotWriteMessage with the reason.
+    static bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
     static QString CannotReadMessage(const QString& path);
     static QString CannotWriteMessage(const QString& path);
+    // Why a file could not be written, in German, from what the path is and
+    // the system's error number right after the failed call (0 when there
+    // was none): "Der Datenträger ist voll.", empty when nothing is known.
+    static QString WriteFailureReason(const QString& path, int systemError);
 };
 
 } // namespace kvx

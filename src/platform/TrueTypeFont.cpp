@@ -91,12 +91,21 @@ QByteArray TrueTypeFont::Table(const char* tag) const {
 bool TrueTypeFont::Parse(QString* error) {
     const QString bad =
         QStringLiteral("Die Schriftdatei \"%1\" ist keine brauchbare TrueType-Schrift.").arg(file_);
+    const auto shortTable = [&](const char* tag) {
+        Fail(error, QStringLiteral("Die Schriftdatei \"%1\" ist beschädigt: die Tabelle \"%2\" ist zu kurz.")
+                        .arg(file_, QLatin1String(tag)));
+        return false;
+    };
     const quint32 version = U32(data_, 0);
     if (version != 0x00010000 && version != Tag("true")) {
         Fail(error, bad);
         return false;
     }
     const int numTables = U16(data_, 4);
+    if (12 + 16 * qsizetype(numTables) > data_.size()) {
+        Fail(error, bad);
+        return false;
+    }
     for (int i = 0; i < numTables; ++i) {
         const qsizetype rec = 12 + 16 * i;
         Entry e{U32(data_, rec + 8), U32(data_, rec + 12)};
@@ -112,6 +121,20 @@ bool TrueTypeFont::Parse(QString* error) {
             return false;
         }
     }
+    // Every table is read only where it has its data: the fixed parts, and
+    // what the fixed parts say the others hold. Embedding writes into the
+    // fixed part of "head".
+    const auto length = [&](const char* tag) { return qsizetype(tables_.at(Tag(tag)).length); };
+    for (const auto& [tag, fixed] : {std::pair{"head", 54}, {"hhea", 36}, {"maxp", 6}, {"cmap", 4}}) {
+        if (length(tag) < fixed)
+            return shortTable(tag);
+    }
+    const int glyphs = U16(Table("maxp"), 4);
+    const int metrics = U16(Table("hhea"), 34);
+    if (length("hmtx") < 4 * qsizetype(std::min(metrics, glyphs)))
+        return shortTable("hmtx");
+    if (length("loca") < (qsizetype(glyphs) + 1) * (S16(Table("head"), 50) == 1 ? 4 : 2))
+        return shortTable("loca");
 
     const QByteArray head = Table("head");
     unitsPerEm_ = std::max<int>(16, U16(head, 18));
@@ -130,7 +153,6 @@ bool TrueTypeFont::Parse(QString* error) {
         descentEm_ = U16(os2, 76) / em;
     }
 
-    const int metrics = U16(hhea, 34);
     const QByteArray hmtx = Table("hmtx");
     advances_.resize(glyphCount_);
     quint16 last = 0;
@@ -177,10 +199,15 @@ bool TrueTypeFont::Parse(QString* error) {
         const int segments = U16(cmap, best + 6) / 2;
         const qsizetype ends = best + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
                         ranges = deltas + 2 * segments;
+        // Segments come in ascending order; characters that a damaged table
+        // gives twice are mapped once, so the walk stays within 64 K steps.
+        quint32 next = 0;
         for (int s = 0; s < segments; ++s) {
             const quint16 end = U16(cmap, ends + 2 * s), start = U16(cmap, starts + 2 * s);
             const quint16 delta = U16(cmap, deltas + 2 * s), rangeOffset = U16(cmap, ranges + 2 * s);
-            for (quint32 c = start; c <= end && c != 0xFFFF; ++c) {
+            const quint32 first = std::max<quint32>(start, next);
+            next = std::max<quint32>(next, quint32(end) + 1);
+            for (quint32 c = first; c <= end && c != 0xFFFF; ++c) {
                 quint16 g;
                 if (rangeOffset == 0) {
                     g = quint16(c + delta);
@@ -204,11 +231,19 @@ bool TrueTypeFont::Parse(QString* error) {
                 cmap_.emplace(c, g);
         }
     } else {
-        const quint32 groups = U32(cmap, best + 12);
-        for (quint32 i = 0; i < groups; ++i) {
-            const qsizetype at = best + 16 + 12 * qsizetype(i);
-            const quint32 start = U32(cmap, at), end = U32(cmap, at + 4), glyph = U32(cmap, at + 8);
-            for (quint32 c = start; c <= end && c - start < 0x10000; ++c)
+        // Only the groups the table holds, in ascending order, each character
+        // once and none beyond Unicode.
+        const qsizetype room = std::max<qsizetype>(0, (cmap.size() - best - 16) / 12);
+        const qsizetype groups = std::min<qsizetype>(U32(cmap, best + 12), room);
+        quint32 next = 0;
+        for (qsizetype i = 0; i < groups; ++i) {
+            const qsizetype at = best + 16 + 12 * i;
+            const quint32 start = U32(cmap, at), end = std::min<quint32>(U32(cmap, at + 4), 0x10FFFF),
+                          glyph = U32(cmap, at + 8);
+            const quint32 first = std::max(start, next);
+            if (end >= next)
+                next = end + 1;
+            for (quint32 c = first; c <= end && c - start < 0x10000; ++c)
                 if (glyph + (c - start) < quint32(glyphCount_))
                     cmap_[c] = int(glyph + (c - start));
         }
@@ -262,25 +297,31 @@ QByteArray TrueTypeFont::GlyphData(int glyph) const {
 }
 
 void TrueTypeFont::AddComponents(int glyph, std::set<int>& glyphs) const {
-    const QByteArray g = GlyphData(glyph);
-    if (g.size() < 10 || S16(g, 0) >= 0)
-        return;
-    qsizetype at = 10;
-    for (;;) {
-        const quint16 flags = U16(g, at);
-        const int component = U16(g, at + 2);
-        at += 4;
-        at += (flags & 0x0001) ? 4 : 2;
-        if (flags & 0x0008)
-            at += 2;
-        else if (flags & 0x0040)
+    // A work list rather than recursion: a damaged font may chain its
+    // composite glyphs as deep as it has glyphs.
+    std::vector<int> pending{glyph};
+    while (!pending.empty()) {
+        const QByteArray g = GlyphData(pending.back());
+        pending.pop_back();
+        if (g.size() < 10 || S16(g, 0) >= 0)
+            continue;
+        qsizetype at = 10;
+        for (;;) {
+            const quint16 flags = U16(g, at);
+            const int component = U16(g, at + 2);
             at += 4;
-        else if (flags & 0x0080)
-            at += 8;
-        if (component < glyphCount_ && glyphs.insert(component).second)
-            AddComponents(component, glyphs);
-        if (!(flags & 0x0020) || at >= g.size())
-            break;
+            at += (flags & 0x0001) ? 4 : 2;
+            if (flags & 0x0008)
+                at += 2;
+            else if (flags & 0x0040)
+                at += 4;
+            else if (flags & 0x0080)
+                at += 8;
+            if (component < glyphCount_ && glyphs.insert(component).second)
+                pending.push_back(component);
+            if (!(flags & 0x0020) || at >= g.size())
+                break;
+        }
     }
 }
 

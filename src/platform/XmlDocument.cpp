@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/TextFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -473,13 +473,7 @@ bool XmlDocument::SaveFile(const QString& path, const XmlSaveOptions& options, Q
             *error = QStringLiteral("Das XML-Dokument ist leer und wurde nicht gespeichert.");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(path);
-        return false;
-    }
-    return true;
+    return TextFile::SaveBytes(path, bytes, error);
 }
 
 bool XmlDocument::Validate(const QString& schemaPath, QStringList* messages) const {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include "document/SortComparers.h"
@@ -208,12 +209,15 @@ bool TFormEditWagon::CheckSymbolLimits() {
         const QString shortText = settings ? settings->SIZE_Wagon_Short_WIDTH_Text : QString();
         const QString shortenedText = settings ? settings->SIZE_Wagon_Long_WIDTH_1_Text : QString();
         if (!eWagonNr->text().isEmpty()) {
+            // Every warning follows what the lists hold now: without the
+            // double-deck pictogram this one goes too.
             if ((length == shortText || length == shortenedText) && doubleDeck && lbWagonItems->count() != 3)
                 MessageOut->setText(
                     QStringLiteral("Max. ") + QStringLiteral("2") +
                     QStringLiteral(" Wagensymbole druckbar!\n(Doppelstockwagen ausgenommen)"));
             else
                 MessageOut->clear();
+            MessageOut4->clear();
         } else {
             MessageOut->clear();
             if (IsRegioClass() && length == shortText)
@@ -260,10 +264,29 @@ void TFormEditWagon::ShowRegioHalf(bool regio) {
         lbRegioItems->clear();
     for (QLabel* label : {lRegio, lRegio2, lRegio3})
         label->setVisible(regio);
+    // The regional heading "Ausstattung:" stands above both halves and
+    // replaces the one beside the single list.
+    ui_->LabelItems->setVisible(!regio);
+}
+
+void TFormEditWagon::FitPictogramLists() {
+    // Wide enough for the longest pictogram name beside a scroll bar, high
+    // enough for every pictogram a half may carry, at any screen resolution.
+    const QFontMetrics metrics(lbWagonItems->font());
+    int widest = 0;
+    for (int i = 0; i < lbAllItems->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(lbAllItems->item(i)->text()));
+    const int frame = 2 * lbWagonItems->frameWidth();
+    const int margins = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lbWagonItems) + 1);
+    const int width = widest + margins + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int row = lbAllItems->count() > 0 ? lbAllItems->sizeHintForRow(0) : metrics.lineSpacing() + 4;
+    lbWagonItems->setMinimumSize(width, (kSymbolLimit + 1) * row + frame);
+    lbRegioItems->setMinimumSize(width, kSymbolLimit * row + frame);
 }
 
 void TFormEditWagon::FormShow() {
     setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Wagen bearbeiten ")));
+    FitPictogramLists();
     CheckSymbolLimits();
     const bool regio = IsRegioClass();
     if (!regio && cbWaggonClass->isEnabled())
@@ -302,6 +325,8 @@ void TFormEditWagon::cbWaggonClassChange() {
     SetActiveHalf(lbWagonItems);
     MessageOut3->clear();
     MessageOut4->clear();
+    // The lists changed: no warning may speak of pictograms that went.
+    CheckSymbolLimits();
 }
 
 void TFormEditWagon::SortSymbolList(QListWidget* list) {

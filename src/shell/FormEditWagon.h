@@ -115,6 +115,7 @@ protected:
 private:
     void SortSymbolList(QListWidget* list);
     void ShowRegioHalf(bool regio);
+    void FitPictogramLists();
 
     std::unique_ptr<Ui::FormEditWagon> ui_;
     std::unique_ptr<TWaggonImageTree> tree_;

@@ -11,6 +11,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLMover.h"
+#include "platform/Application.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
@@ -253,7 +254,7 @@ void TMainForm::BuildActions() {
         const QString icon = QString::fromUtf16(def.icon);
         action->setProperty("iconName", icon);
         action->setIcon(ActionIcons::Icon(icon));
-        connect(action, &QAction::triggered, this, def.handler);
+        connect(action, &QAction::triggered, this, kvx::Guarded(this, def.handler));
         // Part of the window, so that its key works wherever the focus is.
         addAction(action);
         actions_.append(action);
@@ -304,7 +305,7 @@ void TMainForm::BuildMenus() {
                         QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText),
                     file);
     menuItemSaveKVX->setObjectName(QStringLiteral("menuItemSaveKVX"));
-    connect(menuItemSaveKVX, &QAction::triggered, this, &TMainForm::SaveXMLDataExecute);
+    connect(menuItemSaveKVX, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::SaveXMLDataExecute));
     file->addAction(menuItemSaveKVX);
     file->addSeparator();
     menuItemPrint = AddItem(file, QStringLiteral("Print"), QStringLiteral("menuItemPrint"), false);
@@ -333,7 +334,8 @@ void TMainForm::BuildMenus() {
                 item->setObjectName(popup ? QStringLiteral("MehrereWagenzielebearbeiten2")
                                           : QStringLiteral("MehrereWagenzielebearbeiten1"));
                 item->setVisible(false);
-                connect(item, &QAction::triggered, this, &TMainForm::MehrereWagenzielebearbeiten1Click);
+                connect(item, &QAction::triggered, this,
+                        kvx::Guarded(this, &TMainForm::MehrereWagenzielebearbeiten1Click));
                 menu->addAction(item);
             } else if (name == QStringLiteral("*Alignment")) {
                 QMenu* sub = menu->addMenu(kAlignmentCaption);
@@ -401,7 +403,7 @@ void TMainForm::BuildMenus() {
     const auto plainItem = [this](QMenu* menu, const QString& name, const QString& caption, Handler handler) {
         auto* item = new QAction(caption, menu);
         item->setObjectName(name);
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this, kvx::Guarded(this, handler));
         menu->addAction(item);
         return item;
     };

@@ -428,6 +428,13 @@ QString TMainForm::BackupFileName(const QString& chosenFile, const QDateTime& wh
            kvx::Format::FormatDateTime(u"dd_mm_yyyy_hh_nn_ss", when) + QStringLiteral("_Backup.xml");
 }
 
+QString TMainForm::SaveFailedText(const QString& fileName, const QString& reason, bool existed) {
+    return QStringLiteral("Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n%2\n\n%3")
+        .arg(QDir::toNativeSeparators(fileName), reason,
+             existed ? QStringLiteral("Die bisherige Datei ist unverändert.")
+                     : QStringLiteral("Die Datei wurde nicht angelegt."));
+}
+
 bool TMainForm::SaveTransferData() {
     if (!HasPages()) {
         kvx::ui().SetBusyCursor(false);
@@ -457,6 +464,10 @@ bool TMainForm::SaveTransferData() {
 
     kvx::BusyCursor busy;
     bool result = false;
+    // Why the file could not be stored; empty when the writer has said why
+    // in a box of its own.
+    QString failure;
+    const bool existed = QFileInfo::exists(fileName);
     const QString backupFolder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML");
     if (QDir().mkpath(backupFolder)) {
         const QString backup = backupFolder + u'/' + BackupFileName(fileName, kvx::Environment::Now());
@@ -466,9 +477,11 @@ bool TMainForm::SaveTransferData() {
             try {
                 kvx::TextFile::WriteBytes(fileName, kvx::TextFile::ReadBytes(backup));
                 result = true;
-            } catch (const kvx::FileError&) {
-                result = false;
+            } catch (const kvx::FileError& e) {
+                failure = e.Message();
             }
+        } else {
+            failure = document_->WriteFailure();
         }
     } else {
         if (kvx::ui().Message(
@@ -478,6 +491,12 @@ bool TMainForm::SaveTransferData() {
                 kvx::MsgButtons::YesNo) != kvx::MsgResult::Yes)
             return false;
         result = document_->WriteTransferFile(fileName, FolderOf(fileName));
+        if (!result)
+            failure = document_->WriteFailure();
+    }
+    if (!failure.isEmpty()) {
+        // A save that did not reach the disk must never pass for one that did.
+        kvx::ui().Error(SaveFailedText(fileName, failure, existed));
     }
     if (result)
         UpdateStatusBar(PageControl->ActiveGrid(), fileName);

@@ -136,6 +136,9 @@ public:
     // --- Document flows -------------------------------------------------------
 
     bool SaveTransferData();
+    // The box of a save that did not reach the disk: the chosen file, why,
+    // and that an existing file is as it was.
+    static QString SaveFailedText(const QString& fileName, const QString& reason, bool existed);
     void UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName);
     void EnableMenus();
     bool CheckShowcaseValidityPeriod(QObject* sender, bool& valid, bool saving);

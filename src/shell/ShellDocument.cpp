@@ -39,15 +39,20 @@ public:
 
     bool CheckSchema(const QString& schemaPath) override { return dm_XML()->CheckSchema(schemaPath); }
     bool ReadTransferFile(const QString& fileName, const QString& folder) override {
+        // The editor of the last use refers to the showcases that a read
+        // replaces and frees.
+        FreeShowcaseEditor();
         bool read = false;
         TVLXML_Data data(read, fileName, folder, nullptr);
         return read;
     }
     bool WriteTransferFile(const QString& fileName, const QString& folder) override {
+        writeFailure_.clear();
         bool written = false;
         TVLXML_Data data(written, fileName, folder, TVLDataToGrid::Instance()->Tracks.get());
-        return written && data.Save();
+        return written && data.Save(&writeFailure_);
     }
+    QString WriteFailure() const override { return writeFailure_; }
     QString StationExportFileName() override { return ::StationExportFileName(); }
     bool ExportStationXml(const QString& path, QString* error) override {
         return ::ExportStationXml(path, error);
@@ -77,7 +82,10 @@ public:
         // The pages still show the old tracks: they are freed with the pages.
         replacedTracks_ = std::move(openTracks);
         replacedHeader_ = std::move(openHeader);
-        VLClassVitrineData::InitVitrineList();
+        // The showcases go with the document they belonged to (and the
+        // editor of the last use, which refers to them, before them).
+        FreeShowcaseEditor();
+        VLClassVitrineData::FreeVitrineList();
         return true;
     }
     bool BuildPages(kvx::PageControl& pages, int mode) override {
@@ -142,6 +150,7 @@ private:
     // The document replaced by the last import, kept until its pages go.
     std::unique_ptr<TrackList> replacedTracks_;
     std::unique_ptr<TVLShowCase> replacedHeader_;
+    QString writeFailure_;
 };
 
 } // namespace

@@ -49,6 +49,10 @@ public:
     // Writes the whole document into the file (the folder is made when
     // missing); true only when it was created, written and stored.
     virtual bool WriteTransferFile(const QString& fileName, const QString& folder) = 0;
+    // Why the last WriteTransferFile could not store the file (German,
+    // naming it); empty after a success and when the writer failed with a
+    // box of its own.
+    virtual QString WriteFailure() const { return {}; }
 
     virtual void SortTracks(kvx::PageControl& pages) = 0;
     virtual void DeleteEmptyTracks(kvx::PageControl& pages) = 0;

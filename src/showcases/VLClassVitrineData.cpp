@@ -5,6 +5,8 @@
 #include <QUuid>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/ColorNames.h"
@@ -322,6 +324,14 @@ QString VLClassVitrineData::getPositionLineColorString() const {
 
 void VLClassVitrineData::InitVitrineList() {
     VitrineList.clear();
+}
+
+void VLClassVitrineData::FreeVitrineList() {
+    const QList<VLClassVitrineData*> old = std::exchange(VitrineList, {});
+    // Each once, should one ever be listed twice.
+    const std::set<VLClassVitrineData*> distinct(old.begin(), old.end());
+    for (VLClassVitrineData* vitrine : distinct)
+        delete vitrine;
 }
 
 void VLClassVitrineData::AddToVitrineList() {

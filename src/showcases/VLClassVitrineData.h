@@ -129,6 +129,9 @@ public:
 
     // Empties VitrineList (at program start).
     static void InitVitrineList();
+    // Frees the showcases of the list and empties it: when a document is
+    // replaced (opened, imported), its showcases go with it.
+    static void FreeVitrineList();
     // Appends this showcase unless one of the same name (exact) is listed.
     void AddToVitrineList();
     static void RemoveFromVitrineList(VLClassVitrineData* vitrine);
@@ -149,5 +152,6 @@ private:
 };
 
 // The showcases of the open document in insertion order. It does not own
-// them: removing an entry or clearing the list frees nothing.
+// them: removing an entry or clearing the list frees nothing; the document
+// does, through FreeVitrineList when it is replaced.
 extern QList<VLClassVitrineData*> VitrineList;

@@ -14,6 +14,6 @@ TVLXML_Data::~TVLXML_Data() {
     kvx::Application::ProcessMessages();
 }
 
-bool TVLXML_Data::Save() {
-    return SaveDocument(Folder, FileName);
+bool TVLXML_Data::Save(QString* error) {
+    return SaveDocument(Folder, FileName, error);
 }

@@ -45,8 +45,9 @@ public:
     TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks);
     ~TVLXML_Data() override;
 
-    // Writes the transfer document to FileName, whole or not at all.
-    bool Save();
+    // Writes the transfer document to FileName, whole or not at all; on
+    // failure *error says why (German, naming the file).
+    bool Save(QString* error = nullptr);
 
     QString Folder;
     QString FileName;

@@ -60,7 +60,8 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
         renderer->SetTrackList(std::move(result.Tracks));
         renderer->OrderHeader = std::move(result.OrderHeader);
-        VitrineList.clear();
+        // The showcases of the document read replace those of the open one.
+        VLClassVitrineData::FreeVitrineList();
         for (auto& vitrine : result.Vitrines)
             VitrineList.append(vitrine.release());
         Tracks = renderer->Tracks.get();

@@ -102,11 +102,14 @@ kvx::XmlNode TVLXML_Handle::AddTextNode(kvx::XmlNode parent, const QString& name
     return parent.AppendElement(name, text);
 }
 
-bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName) {
-    if (!MakeFolder(folder))
+bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName, QString* error) {
+    if (!MakeFolder(folder)) {
+        if (error)
+            *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(folder);
         return false;
+    }
     kvx::XmlSaveOptions options;
     options.indentString = "\t";
     options.crlf = true;
-    return TransferDocument().SaveFile(fileName, options);
+    return TransferDocument().SaveFile(fileName, options, error);
 }

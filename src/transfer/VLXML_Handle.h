@@ -37,8 +37,9 @@ public:
     kvx::XmlNode GetStructureNode(int n);
     // Appends a child element with the text (taken literally) and returns it.
     kvx::XmlNode AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text);
-    // Writes the transfer document whole or not at all.
-    bool SaveDocument(const QString& folder, const QString& fileName);
+    // Writes the transfer document whole or not at all; on failure *error
+    // says why (German, naming the file or folder).
+    bool SaveDocument(const QString& folder, const QString& fileName, QString* error = nullptr);
 
 protected:
     kvx::XmlDocument& TransferDocument();

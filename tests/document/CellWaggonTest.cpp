@@ -71,15 +71,19 @@ TEST_F(CellWaggonTest, SomeClassesSetTheColourSide) {
     }
 }
 
-TEST_F(CellWaggonTest, MoreThanFourPictogramsAreSortedWhenTheDialogIsFilled) {
+TEST_F(CellWaggonTest, MoreThanFourPictogramsAreShownSortedAndStoredSoByOkOnly) {
     TVLWaggon& car = ShowCar("2");
     car.Symbols = " kaenp ";
     ASSERT_TRUE(Fill(car));
-    EXPECT_EQ(car.Symbols, "enpak"); // stored even if the dialog is cancelled
+    EXPECT_EQ(car.Symbols, " kaenp "); // filling alone changes nothing
     EXPECT_EQ(Names(Dialog().lbWagonItems), QStringList({"Rollstuhlgerecht", "Schwerbehindertenplätze",
                                                          "BordRestaurant", "ic:kurier", "Grossraumwagen"}));
+    ASSERT_TRUE(Write(car));
+    EXPECT_EQ(car.Symbols, "enpak");
     car.Symbols = " kaen";
     ASSERT_TRUE(Fill(car));
+    EXPECT_EQ(Names(Dialog().lbWagonItems).size(), 4);
+    ASSERT_TRUE(Write(car));
     EXPECT_EQ(car.Symbols, "kaen");
 }
 

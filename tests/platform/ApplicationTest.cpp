@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "common/TestSupport.h"
 #include "platform/Application.h"
@@ -59,22 +60,46 @@ TEST(Application, AnExceptionInAHandlerBecomesOneErrorBoxAndTheProgramGoesOn) {
     EXPECT_EQ(sandbox.Ui().Boxes()[0].caption, QGuiApplication::applicationDisplayName());
 }
 
+// The program connects the handlers of the user's commands through Guarded:
+// the exception becomes the standard error box where it leaves the handler,
+// before it could unwind through Qt's event delivery (which would lose the
+// event's data on the way, as the sanitizer run shows).
 TEST(Application, AButtonWhoseHandlerThrewStillWorks) {
     kvxtest::Sandbox sandbox;
     QPushButton button(QStringLiteral("Speichern"));
     button.resize(100, 30);
     button.show();
     int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        if (++clicks == 1)
-            throw kvx::FileError(QStringLiteral("Die Datei \"x\" kann nicht geschrieben werden."));
-    });
+    QObject::connect(&button, &QPushButton::clicked, &button, kvx::Guarded([&] {
+                         if (++clicks == 1)
+                             throw kvx::FileError(
+                                 QStringLiteral("Die Datei \"x\" kann nicht geschrieben werden."));
+                     }));
     Click(button);
     EXPECT_THAT(sandbox.Ui().BoxTexts(), ElementsAre("Die Datei \"x\" kann nicht geschrieben werden."));
     Click(button);
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(button.isDown());
     EXPECT_EQ(sandbox.Ui().Boxes().size(), 1u);
+}
+
+// A guarded handler takes the signal's arguments as the handler itself
+// would, and an exception of any kind gives the one standard box.
+TEST(Application, GuardedHandlersTakeTheSignalsArguments) {
+    kvxtest::Sandbox sandbox;
+    QPushButton button(QStringLiteral("Markieren"));
+    button.setCheckable(true);
+    std::vector<bool> seen;
+    QObject::connect(&button, &QPushButton::toggled, &button, kvx::Guarded([&](bool checked) {
+                         seen.push_back(checked);
+                         if (checked)
+                             throw std::runtime_error("Speicher voll");
+                         throw 42;
+                     }));
+    button.toggle();
+    button.toggle();
+    EXPECT_EQ(seen, std::vector<bool>({true, false}));
+    EXPECT_THAT(sandbox.Ui().BoxLog(), ElementsAre("Error/Ok: Speicher voll", "Error/Ok: Unbekannter Fehler."));
 }
 
 TEST(Application, ProcessMessagesRunsPendingEvents) {

@@ -62,13 +62,6 @@ protected:
     }
     void TearDown() override {
         DestroyPrintForm();
-        if (TVLDataToGrid::Instance()->Tracks)
-            for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
-                for (const auto& train : track->Trains)
-                    for (const auto& item : train->Waggons) {
-                        delete item->GraphicContainer;
-                        item->GraphicContainer = nullptr;
-                    }
         TVLDataToGrid::ReleaseInstance();
         TVLMain::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
@@ -128,10 +121,8 @@ protected:
     // Car symbols for every item of the track.
     static void MakeContainers(TVLTrack* track) {
         for (const auto& train : track->Trains)
-            for (const auto& item : train->Waggons) {
-                delete item->GraphicContainer;
-                item->GraphicContainer = new TVLGraphicContainer(item.get());
-            }
+            for (const auto& item : train->Waggons)
+                item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
     }
 };
 

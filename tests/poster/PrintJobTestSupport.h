@@ -83,13 +83,6 @@ protected:
 
     void TearDown() override {
         DestroyPrintForm();
-        if (TVLDataToGrid::Instance()->Tracks)
-            for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
-                for (const auto& train : track->Trains)
-                    for (const auto& item : train->Waggons) {
-                        delete item->GraphicContainer;
-                        item->GraphicContainer = nullptr;
-                    }
         VitrineList.clear();
         vitrines.clear();
         VLClassVitrineData::ReleaseTables();

@@ -80,8 +80,9 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
         const kvx::StringGrid* grid = form->PageControl->Grid(0);
         const QString status = form->PanelText(0);
-        VLClassVitrineData showcase(QStringLiteral("Vitrine 1"));
-        showcase.AddToVitrineList();
+        // The document's showcase: it goes with the document.
+        auto* showcase = new VLClassVitrineData(QStringLiteral("Vitrine 1"));
+        showcase->AddToVitrineList();
 
         const QString file = c.content.isEmpty()
                                  ? sandbox.ProgramFolder() + QStringLiteral("Rohdaten/fehlt.csv")
@@ -96,7 +97,7 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         EXPECT_EQ(TVLMain::Instance()->ActiveTrack(form->PageControl)->Grid, grid);
         EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
         EXPECT_EQ(form->PanelText(0), status);
-        EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>({&showcase}));
+        EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>({showcase}));
         EXPECT_EQ(Ui().Boxes().size(), std::size_t(1 + c.boxes.size()))
             << Ui().BoxLog().join(u'\n').toStdString();
         // A good import then replaces the document and its showcases.

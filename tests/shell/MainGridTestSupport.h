@@ -38,7 +38,7 @@ protected:
         TVLDataToGrid::ReleaseInstance();
         TVLMain::SetStationCodes({});
         TVLMain::ReleaseInstance();
-        VLClassVitrineData::InitVitrineList();
+        VLClassVitrineData::FreeVitrineList();
         Tdm_XML::ReleaseInstance();
         ShellTest::TearDown();
     }

@@ -20,7 +20,7 @@ protected:
     void TearDown() override {
         ShellTest::TearDown();
         TVLDataToGrid::ReleaseInstance();
-        VLClassVitrineData::InitVitrineList();
+        VLClassVitrineData::FreeVitrineList();
         Tdm_XML::ReleaseInstance();
     }
 
@@ -127,6 +127,41 @@ TEST_F(ModelDocumentTest, SavedDocumentOpensAgainAsTheSameDocument) {
     EXPECT_EQ((*TVLDataToGrid::Instance()->Tracks)[0]->Trains.size(), 2u);
     EXPECT_EQ(VLConfigurationData::Instance()->Importpath,
               sandbox.ProgramFolder() + QStringLiteral("Export/"));
+}
+
+// Opening a file or importing raw data replaces the document with its
+// showcases: those of the document replaced are freed (the sanitizer run
+// reports them otherwise), and only the new document's are listed.
+TEST_F(ModelDocumentTest, ReplacingTheDocumentFreesItsShowcases) {
+    Document({{QStringLiteral("Gleis 1"), 1}});
+    QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
+                sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
+    auto header = std::make_unique<TVLShowCase>();
+    header->StationName = QStringLiteral("Mainz Hbf");
+    header->OrderRangeFrom = QStringLiteral("01.01.2024");
+    header->OrderRangeTo = QStringLiteral("31.12.2030");
+    TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    for (const char* name : {"Gleis 1, vor A", "Sammel-KVX"})
+        (new VLClassVitrineData(QString::fromUtf8(name)))->AddToVitrineList();
+    form->show();
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz Hbf.xml");
+    Ui().AnswerPath(file);
+    ASSERT_TRUE(form->SaveTransferData()) << Ui().BoxLog().join(u'\n').toStdString();
+
+    // The file holds two showcases of its own; the open document's two go.
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
+    form->OpenXMLDataExecute();
+    EXPECT_EQ(VLClassVitrineData::getVitrineNames(),
+              QStringList({QStringLiteral("Gleis 1, vor A"), QStringLiteral("Sammel-KVX")}));
+
+    // A raw import starts without showcases.
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::No)
+        .AnswerPath(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv"));
+    form->OpenRawDataExecute();
+    EXPECT_GE(TVLDataToGrid::Instance()->Tracks->size(), 2u) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(VitrineList.isEmpty());
 }
 
 TEST_F(ModelDocumentTest, UnreadableTransferFileKeepsTheDocument) {

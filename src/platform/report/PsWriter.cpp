@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/FontMap.h"
+#include "platform/TextFile.h"
 #include "platform/report/ReportUnits.h"
 
 namespace kvx {
@@ -422,14 +422,8 @@ bool PsWriter::WriteFile(const DisplayDocument& document, const QString& file, Q
                     .arg(QDir::toNativeSeparators(file), missing.first());
         return false;
     }
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Write(document)) < 0 || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Die PostScript-Datei \"%1\" kann nicht geschrieben werden.")
-                         .arg(QDir::toNativeSeparators(file));
-        return false;
-    }
-    return true;
+    // Whole or not at all, also on a full disk.
+    return TextFile::SaveBytes(file, Write(document), error);
 }
 
 } // namespace kvx

@@ -1,0 +1,135 @@
+#include "FuzzWorld.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Environment.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
+
+namespace kvxfuzz {
+
+namespace {
+
+struct World {
+    std::unique_ptr<kvx::Application> app;
+    QTemporaryDir root;
+    QString programFolder;
+    QString tempFolder;
+    kvx::ScriptedUi ui;
+};
+
+World* g_world = nullptr;
+
+void CopyTree(const QString& from, const QString& to) {
+    if (QFileInfo(from).isDir()) {
+        QDir().mkpath(to);
+        for (const QString& entry : QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            CopyTree(from + u'/' + entry, to + u'/' + entry);
+        return;
+    }
+    QFile::copy(from, to);
+    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+}
+
+} // namespace
+
+void Shutdown() {
+    kvx::setUi(nullptr);
+    g_world->app.reset();
+    g_world->root.remove();
+}
+
+QString ProgramFolder() {
+    return g_world->programFolder;
+}
+
+QString TempFolder() {
+    return g_world->tempFolder;
+}
+
+QString WorldFolder() {
+    return g_world->root.path() + u'/';
+}
+
+void NextInput() {
+    g_world->ui.Clear();
+    // The log keeps every entry of a run; a new log per input keeps memory flat.
+    VLErrorManagement::ReleaseInstance();
+}
+
+QByteArray Bytes(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        Fail("the harness can write its input file", path);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Listing(const QString& folder) {
+    QStringList entries;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(base.relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+void Fail(const char* invariant, const QString& detail) {
+    std::fprintf(stderr, "\nINVARIANT BROKEN: %s\n%s\n", invariant, detail.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace kvxfuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    using kvxfuzz::g_world;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Fonts and pictures need the application; its notify is the program's own.
+    static int appArgc = 1;
+    static char appName[] = "korvanex-fuzz";
+    static char* appArgv[] = {appName, nullptr};
+    g_world = new kvxfuzz::World;
+    g_world->app = std::make_unique<kvx::Application>(appArgc, appArgv);
+    if (!g_world->root.isValid())
+        kvxfuzz::Fail("a temporary folder can be made");
+    g_world->programFolder = g_world->root.path() + QStringLiteral("/program/");
+    g_world->tempFolder = g_world->root.path() + QStringLiteral("/tmp/");
+    QDir().mkpath(g_world->programFolder);
+    QDir().mkpath(g_world->tempFolder);
+    // The staged program folder's settings (whose folders exist) and colour
+    // bars, as a planner's installation has them.
+    const QString staged = QStringLiteral(KORVANEX_PROGRAM_DIR "/");
+    for (const char* name : {"Lumetra.ini", "wagenstand.xsd", "DS100.csv", "REVIVoraza.pfa", "Graphics"})
+        kvxfuzz::CopyTree(staged + QLatin1String(name), g_world->programFolder + QLatin1String(name));
+    kvx::Environment::SetProgramFolder(g_world->programFolder);
+    kvx::Environment::SetTempFolder(g_world->tempFolder);
+    kvx::Environment::SetScreenDpi(96, 96);
+    kvx::setUi(&g_world->ui);
+    // libFuzzer ends the process with exit(): the folders go then.
+    std::atexit([] { kvxfuzz::g_world->root.remove(); });
+    (void)argc;
+    (void)argv;
+    return 0;
+}

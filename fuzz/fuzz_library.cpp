@@ -1,0 +1,90 @@
+// Graphic library archive: any bytes as the newest archive ("2.ZIP") in the
+// published library folder at a start that finds library version 1
+// installed. Input must never crash, and:
+// - nothing is written outside the library folders below TMP (an entry
+//   "../x", "/x" or "C:\x" never lands anywhere else);
+// - the installed library is either the one the program had, untouched, or
+//   a complete library (state 1) of a higher version: never half of one.
+// The showcase tables of whatever library is installed afterwards are read.
+
+#include "FuzzWorld.h"
+
+#include <QDir>
+
+#include "platform/IniFile.h"
+#include "poster/VLEPS.h"
+#include "poster/VLUpdater.h"
+#include "showcases/VLClassVitrineData.h"
+
+namespace {
+
+const QByteArray kOldCertificate = "[IDENT]\r\nversion=1\r\nstate=1\r\ncreated=alt\r\n";
+
+// The library version 1 as installed before the start.
+void InstallOldLibrary() {
+    const QString installed = TVLEPS::getTempPath();
+    QDir(installed).removeRecursively();
+    kvxfuzz::WriteFile(installed + QStringLiteral("Certificate.INI"), kOldCertificate);
+    kvxfuzz::WriteFile(installed + QStringLiteral("Global/VODGlobal.ini"), "[SUPPORT]\r\nmail=alt@example.org\r\n");
+    kvxfuzz::WriteFile(installed + QStringLiteral("Vitrines/Vitrines.INI"), "[VITRINES]\r\nA=1\r\n");
+}
+
+// Everything below the world but the library folders, which the update may change.
+QStringList Outside() {
+    QStringList outside;
+    for (const QString& entry : kvxfuzz::Listing(kvxfuzz::WorldFolder())) {
+        if (entry.startsWith(QLatin1String("tmp/VOD_TMP")) || entry.startsWith(QLatin1String("tmp/VOD_UNZIP")))
+            continue;
+        // The error log of the run, beside the program.
+        if (entry.startsWith(QLatin1String("program/ERROR_")))
+            continue;
+        outside.append(entry);
+    }
+    return outside;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kvxfuzz::NextInput();
+    const QString published = kvxfuzz::ProgramFolder() + QStringLiteral("Library/");
+    QDir(published).removeRecursively();
+    kvxfuzz::WriteFile(published + QStringLiteral("2.ZIP"), kvxfuzz::Bytes(data, size));
+    InstallOldLibrary();
+    const QString installed = TVLEPS::getTempPath();
+    const QStringList oldLibrary = kvxfuzz::Listing(installed);
+    const QStringList outsideBefore = Outside();
+
+    { VLUpdater updater(nullptr, published); }
+
+    const QStringList outsideAfter = Outside();
+    if (outsideAfter != outsideBefore)
+        kvxfuzz::Fail("nothing is written outside the library folders",
+                      QStringLiteral("before:\n%1\nafter:\n%2")
+                          .arg(outsideBefore.join(u'\n'), outsideAfter.join(u'\n')));
+    const QByteArray certificate = kvxfuzz::ReadFile(installed + QStringLiteral("Certificate.INI"));
+    if (certificate == kOldCertificate) {
+        if (kvxfuzz::Listing(installed) != oldLibrary)
+            kvxfuzz::Fail("a library that was not replaced stays as it was",
+                          kvxfuzz::Listing(installed).join(u'\n'));
+    } else {
+        const kvx::IniFile ini(installed + QStringLiteral("Certificate.INI"));
+        bool number = false;
+        const int version = ini.ReadString(QStringLiteral("IDENT"), QStringLiteral("version")).trimmed().toInt(&number);
+        if (!number || version <= 1 || ini.ReadInteger(QStringLiteral("IDENT"), QStringLiteral("state"), -1) != 1)
+            kvxfuzz::Fail("only a complete library of a higher version replaces the installed one",
+                          QString::fromLatin1(certificate));
+    }
+    const QStringList unpacking = kvxfuzz::Listing(TVLEPS::getUnzipPath());
+    if (!unpacking.isEmpty())
+        kvxfuzz::Fail("the unpack folders are removed after the update", unpacking.join(u'\n'));
+
+    // The showcase tables of the library now installed.
+    VLClassVitrineData::ReleaseTables();
+    VLClassVitrineData vitrine(QStringLiteral("Gleis 1"));
+    for (const QString& width : vitrine.GetDimensionsOfPrintWidth())
+        vitrine.GetDimensionsOfPrintHeight(width);
+    VLClassVitrineData::getWidth1065Table();
+    VLClassVitrineData::ReleaseTables();
+    return 0;
+}

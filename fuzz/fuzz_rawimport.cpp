@@ -1,0 +1,30 @@
+// Raw-data import: any bytes as the raw-data file a station delivers, read
+// by the controller and drawn into track pages as after "Rohdaten
+// importieren". Input must never crash; a file that holds no station is
+// refused with a message.
+
+#include "FuzzWorld.h"
+
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "platform/PageControl.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kvxfuzz::NextInput();
+    static kvx::PageControl* pages = new kvx::PageControl;
+    const QString file = kvxfuzz::WriteFile(kvxfuzz::ProgramFolder() + QStringLiteral("Rohdaten/roh.csv"),
+                                            kvxfuzz::Bytes(data, size));
+    TVLMain* controller = TVLMain::Instance();
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    controller->ClearPages(pages);
+    renderer->FreeTrackList();
+    if (controller->OpenRawData(file)) {
+        if (!renderer->Tracks)
+            kvxfuzz::Fail("a raw-data file that was read gives a track list");
+        renderer->BuildPages(pages, 1);
+    }
+    controller->ClearPages(pages);
+    renderer->FreeTrackList();
+    renderer->OrderHeader.reset();
+    return 0;
+}

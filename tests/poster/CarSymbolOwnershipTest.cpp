@@ -1,0 +1,57 @@
+// A formation item owns the car symbol that a print makes for it: the
+// symbol goes when the print run frees it, when the next print replaces it,
+// and with the item at the latest, so that no print leaves symbols behind.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PosterTestSupport.h"
+#include "platform/PageControl.h"
+
+namespace {
+
+class CarSymbolOwnershipTest : public postertest::PosterTest {
+protected:
+    // A report object of the item's symbol: alive exactly as long as the
+    // symbol (nothing else holds it while no report gathered it).
+    static std::weak_ptr<kvx::ReportControl> PartOfSymbol(const TVLWaggon* item) {
+        EXPECT_TRUE(item->GraphicContainer);
+        if (!item->GraphicContainer || item->GraphicContainer->Items.empty())
+            return {};
+        return item->GraphicContainer->Items.front();
+    }
+};
+
+} // namespace
+
+TEST_F(CarSymbolOwnershipTest, ASymbolGoesWithItsItemAndIsNeverShared) {
+    TVLTrack* track = AddTrack(QStringLiteral("Gleis 5"));
+    TVLTrain* train = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {});
+    TVLWaggon* car = AddCar(train, QStringLiteral("2"), 2, QStringLiteral("AB"));
+    AddHead(train, QStringLiteral("s"), 1);
+
+    kvx::PageControl pages;
+    pages.AddPage(QStringLiteral("Gleis 5"));
+    pages.SetActivePageIndex(0);
+    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
+    const std::weak_ptr<kvx::ReportControl> first = PartOfSymbol(car);
+    ASSERT_FALSE(first.expired());
+
+    // The next print's symbol replaces it.
+    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
+    EXPECT_TRUE(first.expired());
+
+    // A copy for another train prints with a symbol of its own, made then.
+    const std::unique_ptr<TVLWaggon> copy = car->Clone();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GraphicContainer, nullptr);
+
+    // Freeing the document frees the symbols of its items.
+    const std::weak_ptr<kvx::ReportControl> second = PartOfSymbol(car);
+    const std::weak_ptr<kvx::ReportControl> head = PartOfSymbol(train->Waggons.back().get());
+    ASSERT_FALSE(second.expired());
+    TVLDataToGrid::Instance()->NewTrackList();
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(head.expired());
+}
