@@ -30,8 +30,7 @@ protected:
     // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
         DestroyPrintForm();
-        VitrineList.clear();
-        vitrines_.clear();
+        VLClassVitrineData::FreeVitrineList();
         VLClassVitrineData::ReleaseTables();
         VLPrinterToolBox::ReleaseInstance();
         MainGridTest::TearDown();
@@ -83,7 +82,8 @@ protected:
 
     // A showcase of the library's standard size, registered in the list.
     VLClassVitrineData* AddVitrine(const QString& name, const QString& track) {
-        auto vitrine = std::make_unique<VLClassVitrineData>(name);
+        // The open document owns its showcases: opening another frees them.
+        auto* vitrine = new VLClassVitrineData(name);
         vitrine->SetPrintHeight(960);
         vitrine->SetPrintWidth(1050);
         vitrine->SetPaperHeight(960);
@@ -94,8 +94,7 @@ protected:
         vitrine->PositionLineColor = 255;
         vitrine->PositionLineWidth = 2;
         vitrine->AddToVitrineList();
-        vitrines_.push_back(std::move(vitrine));
-        return vitrines_.back().get();
+        return vitrine;
     }
 
     // The time dialog of a train's time cell, left with "Ohne Uhrzeit".
@@ -125,8 +124,6 @@ protected:
 
     QString HandOverFolder() const { return sandbox.ProgramFolder() + QStringLiteral("Freigabe/"); }
     QString OutputFolder() const { return sandbox.TempFolder() + QStringLiteral("Bestellung"); }
-
-    std::vector<std::unique_ptr<VLClassVitrineData>> vitrines_;
 };
 
 // The wizard as the planner fills it: a reason, one copy of each showcase,
