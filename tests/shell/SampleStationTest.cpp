@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         form.reset();
         DestroyPrintForm();
-        VitrineList.clear();
         VLClassVitrineData::ReleaseTables();
         VLPrinterToolBox::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
