@@ -80,7 +80,7 @@ bool TVLMain::OpenRawData(const QString& fileName) {
                     .arg(QFileInfo(fileName).fileName()));
             return false;
         }
-        RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::Decode(bytes));
+        RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::DecodeDetectingUtf8(bytes));
     } catch (const std::exception&) {
         kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!"));
         return false;
