@@ -120,6 +120,24 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         }
     }
     form->SortTracksExecute();
+
+    // The platforms of Lumetra Hbf are long: their sections A to F span the
+    // whole train area of the poster (44 grid columns from column 7, seven
+    // columns each). The planner types the letters into the section-letter
+    // row of every track; the import gives every track the same six short
+    // sections to start with.
+    for (int page = 0; page < pages.PageCount(); ++page) {
+        pages.SetActivePageIndex(page);
+        TVLTrack* track = controller->ActiveTrack(&pages);
+        if (!track || !track->Grid || !track->No.startsWith(QStringLiteral("Gleis ")))
+            continue;
+        for (int col = 7; col < track->Grid->ColCount(); ++col)
+            track->Grid->SetCell(col, 1, QString());
+        const QString letters = QStringLiteral("ABCDEF");
+        for (int i = 0; i < letters.size(); ++i)
+            track->Grid->SetCell(8 + 7 * i, 1, letters.mid(i, 1));
+        form->GridCellsChanged(nullptr);
+    }
     pages.SetActivePageIndex(0);
 
     // The order header: the station of the station list and the validity

@@ -432,8 +432,8 @@ TEST_F(SamplePosterTestScreens, EveryItemStandsAtItsGridColumnUnderTheSectionLet
             const qsizetype position = reference.indexOf(m.text);
             ASSERT_GE(position, 0) << m.text.toStdString();
             for (const Mark& box : first.marks)
-                if (box.kind == Mark::Kind::Fill && box.source == Source::Report && box.box.contains(m.box.center()) &&
-                    box.box.width() < 20)
+                if (box.kind == Mark::Kind::Fill && box.source == Source::Report &&
+                    box.box.contains(m.box.center()) && box.box.width() < 20)
                     letterLeft[int(position) + 7] = box.box.left();
         }
     ASSERT_GE(letterLeft.size(), 2u);
@@ -533,7 +533,8 @@ TEST_F(SamplePosterTestScreens, EveryCarNumberStandsWholeInItsBoxAndNothingCover
                                      (!over->IsText() || over->text == QLatin1String("~") ||
                                       over->text == QLatin1String("_")) &&
                                      over->box.intersects(glyph.box.adjusted(-1, -1, 1, 1));
-                EXPECT_TRUE(ownMark || IsMarkerPart(marker, over)) << "covered by " << Describe(*over).toStdString();
+                EXPECT_TRUE(ownMark || IsMarkerPart(marker, over))
+                    << "covered by " << Describe(*over).toStdString();
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "platform/Format.h"
 #include "platform/TextMeasure.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/ReportUnits.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintForm.h"
 #include "poster/VLPrinterToolBox.h"
@@ -180,6 +181,27 @@ TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirP
     ASSERT_NE(track, nullptr);
     for (const auto& train : track->Trains)
         EXPECT_TRUE(text.contains(train->No)) << train->Type.toStdString() << " " << train->No.toStdString();
+
+    // The platform's sections A to F span the poster's train area (44 grid
+    // columns from the formation's start): the section-letter boxes of
+    // header and footer (night blue) reach from its start to its last part,
+    // measured against the grey bars of the rows (1025,1 mm of the report).
+    const VLConfigurationData& settings = *VLConfigurationData::Instance();
+    const QImage page1 = pdfprobe::Render(pdf, 50);
+    ASSERT_FALSE(page1.isNull());
+    const auto rgb = [](WinColor c) {
+        return qRgb(int(c & 255u), int((c >> 8) & 255u), int((c >> 16) & 255u));
+    };
+    const QRect letters = pdfprobe::BoxOf(page1, rgb(settings.CMYK_NIGHTBLUE), 30);
+    const QRect bars = pdfprobe::BoxOf(page1, rgb(settings.CMYK_LIGHTGREY), 8);
+    ASSERT_FALSE(letters.isNull());
+    ASSERT_FALSE(bars.isNull());
+    const double perMm = bars.width() / 1025.1;
+    const double areaLeft =
+        bars.left() + kvx::units::ReportPixelsToMm(settings.POSITION_StartTrain_LEFT) * perMm;
+    const double area = 44 * settings.TRAINSPLITTER_SHORT * perMm;
+    EXPECT_LT(letters.left(), areaLeft + 2 * settings.TRAINSPLITTER_SHORT * perMm) << "A at the start";
+    EXPECT_GT(letters.right(), areaLeft + 0.8 * area) << "F in the last part of the train area";
 }
 
 } // namespace
