@@ -137,6 +137,16 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         for (int i = 0; i < letters.size(); ++i)
             track->Grid->SetCell(8 + 7 * i, 1, letters.mid(i, 1));
         form->GridCellsChanged(nullptr);
+        // "Zug ausrichten": each train about the middle of the platform, its
+        // first item at the letter of the section where it stops.
+        for (const auto& train : track->Trains) {
+            int columns = 0;
+            for (const auto& item : train->Waggons)
+                columns += item->Length;
+            const QChar letter = columns > 18 ? u'B' : columns > 10 ? u'C' : u'D';
+            if (controller->AdjustTrain(&pages, train->GridRow, train->TrainBeginIndex, letter) == 0)
+                return Fail(QStringLiteral("a train could not be aligned on ") + track->No, ui);
+        }
     }
     pages.SetActivePageIndex(0);
 
