@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace kvxbench {
 namespace {
 
 int g_runs = 9;
+bool g_cpuTime = false;
 
 struct SummaryLine {
     QString what;
@@ -54,7 +56,22 @@ void SetRuns(int runs) {
     g_runs = std::max(1, runs);
 }
 
+void SetCpuTime(bool cpuTime) {
+    g_cpuTime = cpuTime;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double SecondsOf(const std::function<void()>& step) {
+    if (g_cpuTime) {
+        const double start = ThreadCpuSeconds();
+        step();
+        return ThreadCpuSeconds() - start;
+    }
     QElapsedTimer timer;
     timer.start();
     step();
@@ -105,7 +122,8 @@ void RecordRatio(const QString& what, const QString& floorName, double goal, dou
 void PrintSummary() {
     if (Summary().empty())
         return;
-    std::printf("\nRatios (medians of %d alternating runs; memory: peak RSS above the start):\n", Runs());
+    std::printf("\nRatios (medians of %d alternating runs of %s; memory: peak RSS above the start):\n", Runs(),
+                g_cpuTime ? "the thread's CPU time" : "wall-clock time");
     for (const SummaryLine& line : Summary()) {
         const double ratio = line.floor > 0 ? line.program / line.floor : 0;
         const QString head = QStringLiteral("%1 %2× %3").arg(line.what).arg(ratio, 0, 'f', 2).arg(line.floorName);

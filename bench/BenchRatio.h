@@ -16,6 +16,9 @@ namespace kvxbench {
 // Rounds of each side (the median is taken); --korvanex_runs=N, default 9.
 int Runs();
 void SetRuns(int runs);
+// Times are wall-clock time, or with --korvanex_cpu_time the thread's CPU
+// time (steadier on a loaded machine; waiting for the disk is left out).
+void SetCpuTime(bool cpuTime);
 
 struct Ratio {
     double program = 0; // median seconds

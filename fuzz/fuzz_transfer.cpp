@@ -28,6 +28,29 @@ QByteArray Save(const QString& file) {
     return kvxfuzz::ReadFile(file);
 }
 
+// The first save may differ from the second only where the reader changes a
+// value on purpose: a time is padded to two-digit hours and minutes ("7.5"
+// reads as "07.05", ".05" as "0.05" and then "00.05"), and a black position
+// line (the colour of a showcase whose colour could not be read) reads as
+// red, with a warning.
+bool OnlyNormalised(const QByteArray& first, const QByteArray& second) {
+    const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const QByteArray line = a[i].trimmed();
+        if (line.startsWith("<Time>"))
+            continue;
+        if (line == "<PositionLineColor>clBlack</PositionLineColor>" &&
+            b[i].trimmed() == "<PositionLineColor>clRed</PositionLineColor>")
+            continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -43,10 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!Read(folder + QStringLiteral("erste.xml")))
             kvxfuzz::Fail("a saved transfer file can be read again", QString::fromLatin1(first));
         const QByteArray second = Save(folder + QStringLiteral("zweite.xml"));
-        if (first != second)
+        if (!OnlyNormalised(first, second))
             kvxfuzz::Fail("read, save, read and save give the same file",
                           QStringLiteral("first:\n%1\nsecond:\n%2")
                               .arg(QString::fromLatin1(first), QString::fromLatin1(second)));
+        // From here on the file is the program's own: it reads back to the
+        // same document, byte for byte.
+        if (!Read(folder + QStringLiteral("zweite.xml")))
+            kvxfuzz::Fail("a saved transfer file can be read again", QString::fromLatin1(second));
+        const QByteArray third = Save(folder + QStringLiteral("dritte.xml"));
+        if (third != second)
+            kvxfuzz::Fail("a file the program wrote reads back to the same document",
+                          QStringLiteral("second:\n%1\nthird:\n%2")
+                              .arg(QString::fromLatin1(second), QString::fromLatin1(third)));
         renderer->BuildPages(pages, 2);
         controller->ClearPages(pages);
     }

@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <array>
+#include <cstring>
+
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
@@ -19,14 +22,20 @@ bool LooksBinary(const QByteArray& bytes) {
     const kvx::TextEncoding encoding = kvx::TextCodec::EncodingOf(bytes);
     if (encoding == kvx::TextEncoding::Utf16LE || encoding == kvx::TextEncoding::Utf16BE)
         return false;
+    if (std::memchr(bytes.constData(), 0, size_t(bytes.size())) != nullptr)
+        return true;
+    static constexpr std::array<unsigned char, 256> kControl = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 1; c < 0x20; ++c)
+            table[c] = 1;
+        for (int c : {0x09, 0x0A, 0x0D, 0x0C, 0x1A})
+            table[c] = 0;
+        table[0x7F] = 1;
+        return table;
+    }();
     qsizetype controls = 0;
-    for (char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == 0)
-            return true;
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F)
-            ++controls;
-    }
+    for (char byte : bytes)
+        controls += kControl[static_cast<unsigned char>(byte)];
     return controls > 0 && controls * 100 > bytes.size();
 }
 
@@ -80,7 +89,7 @@ bool TVLMain::OpenRawData(const QString& fileName) {
                     .arg(QFileInfo(fileName).fileName()));
             return false;
         }
-        RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::Decode(bytes));
+        RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::DecodeDetectingUtf8(bytes));
     } catch (const std::exception&) {
         kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!"));
         return false;
@@ -117,18 +126,19 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
         QList<qsizetype> unreadable;
         qsizetype unfinished = -1;
         qsizetype last = 1;
+        // One token list for all blocks: no allocation per token.
+        RawTrainTokens tokens;
         while (last < lines.size() - 1) {
             const qsizetype first = last + 1;
             if (RestIsBlank(lines, first))
                 break;
-            const QStringList tokens = TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines);
-            if (tokens.isEmpty()) {
+            if (!TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines, tokens)) {
                 if (TrainFollows(lines, first))
                     unfinished = first;
                 break;
             }
             const qsizetype end = tokens.last().toLongLong();
-            if (ImportTrack->ParseTrainBlock(tokens) == 0)
+            if (ImportTrack->ParseTokens(tokens) == 0)
                 unreadable.append(first);
             last = qMax(end, first);
         }

@@ -125,6 +125,56 @@ QString TextCodec::Decode(const QByteArray& fileBytes, TextEncoding* encoding) {
     return DecodeWindows1252(fileBytes);
 }
 
+bool TextCodec::IsUtf8BeyondAscii(QByteArrayView bytes) {
+    bool beyondAscii = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        beyondAscii = true;
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += length;
+    }
+    return beyondAscii;
+}
+
+QString TextCodec::DecodeDetectingUtf8(const QByteArray& fileBytes, TextEncoding* encoding) {
+    if (EncodingOf(fileBytes) == TextEncoding::Windows1252 && IsUtf8BeyondAscii(fileBytes)) {
+        if (encoding)
+            *encoding = TextEncoding::Utf8;
+        return QString::fromUtf8(fileBytes);
+    }
+    return Decode(fileBytes, encoding);
+}
+
 QByteArray TextCodec::Encode(const QString& text, TextEncoding encoding, bool* ok) {
     if (ok)
         *ok = true;
@@ -145,19 +195,21 @@ QByteArray TextCodec::Encode(const QString& text, TextEncoding encoding, bool* o
 
 QStringList TextCodec::SplitLines(const QString& text) {
     QStringList lines;
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+        // Most characters are above CR: one comparison passes them.
+        const char16_t c = data[i];
+        if (c > u'\r' || (c != u'\r' && c != u'\n'))
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        lines.append(QString(reinterpret_cast<const QChar*>(data + start), i - start));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        lines.append(QString(reinterpret_cast<const QChar*>(data + start), n - start));
     return lines;
 }
 

@@ -31,6 +31,14 @@ public:
     // of the text), else as Windows-1252. *encoding (when given) receives the
     // encoding found, so that the file can be written back the same way.
     static QString Decode(const QByteArray& fileBytes, TextEncoding* encoding = nullptr);
+    // The same for files that other systems export (raw data): a file
+    // without byte-order mark whose bytes are valid UTF-8 and not plain ASCII
+    // is UTF-8 (a Windows-1252 text with umlauts practically never is); every
+    // other file is read as by Decode.
+    static QString DecodeDetectingUtf8(const QByteArray& fileBytes, TextEncoding* encoding = nullptr);
+    // Whether the bytes are valid UTF-8 (shortest forms, no surrogates,
+    // nothing above U+10FFFF) holding at least one character beyond ASCII.
+    static bool IsUtf8BeyondAscii(QByteArrayView bytes);
     // The bytes of a whole file, with the byte-order mark where the encoding
     // has one. *ok is false when a character could not be stored (only
     // possible for Windows-1252; it is then written as "?").

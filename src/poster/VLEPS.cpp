@@ -100,14 +100,15 @@ void TVLEPS::removeTempPath() {
         QDir().rmdir(folder); // only an empty folder goes
 }
 
-bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder) {
+bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder, QString* failure) {
     VLCertificateData certificate;
     kvx::ZipArchive archive;
+    QString archivePath;
     try {
         if (publishedFolder.isEmpty())
             throw kvx::FileError(QStringLiteral("Der Pfad ist leer [") + publishedFolder +
                                  QStringLiteral("]"));
-        const QString archivePath = certificate.GetCurrentLibraryInPath(publishedFolder);
+        archivePath = certificate.GetCurrentLibraryInPath(publishedFolder);
         if (archivePath.isEmpty())
             throw kvx::FileError(QStringLiteral("Der Pfad enthällt kein Bibliotheken [") + publishedFolder +
                                  QStringLiteral("]"));
@@ -125,10 +126,21 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
 
         const bool valid = certificate.CheckLibrary(targetFolder, archivePath);
         LibraryVersion = valid ? certificate.Version : QStringLiteral("-1");
+        if (!valid && failure) {
+            *failure = certificate.Version == QStringLiteral("-1")
+                           ? QStringLiteral("Die Grafikbibliothek im Archiv \"%1\" hat keine gültige "
+                                            "Versionsdatei \"Certificate.INI\" für die Version ihres Namens.")
+                                 .arg(QDir::toNativeSeparators(archivePath))
+                           : QStringLiteral("Die Grafikbibliothek im Archiv \"%1\" ist laut ihrer Versionsdatei "
+                                            "\"Certificate.INI\" nicht vollständig.")
+                                 .arg(QDir::toNativeSeparators(archivePath));
+        }
         return valid;
     } catch (const std::exception& e) {
         VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassEPS"), 225),
                                QStringLiteral("TVLEPS::ExtractImageZIP"), &e);
+        if (failure && !archivePath.isEmpty())
+            *failure = kvx::ExceptionMessage(e);
         return false;
     }
 }

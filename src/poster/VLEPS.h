@@ -64,8 +64,10 @@ public:
     // passed the check; LibraryVersion then holds its version, "-1" when it
     // failed the check. An archive that cannot be unpacked (wrong pass
     // phrase, damaged) writes nothing into the target, is logged and gives
-    // false; LibraryVersion stays as it was.
-    bool ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder);
+    // false; LibraryVersion stays as it was. When an archive was found but
+    // gave no library, *failure (when given) says why in German, naming it.
+    bool ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder,
+                         QString* failure = nullptr);
 
     // Version of a library unpacked in this run; empty when none was.
     QString LibraryVersion;

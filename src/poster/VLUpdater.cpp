@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 #include "poster/VLEPS.h"
 #include "poster/VLUpdateWizard.h"
 #include "settings/VLErrorManagement.h"
@@ -113,6 +114,10 @@ bool VLUpdater::checkForNewerLibrary() {
 
 void VLUpdater::updateLibrary() {
     QString unpackFolder;
+    QString failure;
+    // Nothing installed yet: the first start, or one after a library was
+    // lost.
+    const bool firstStart = !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI"));
     try {
         QDir().mkdir(TVLEPS::getUnzipPath());
         unpackFolder = TVLEPS::getUnzipPath() + QUuid::createUuid().toString(QUuid::WithBraces);
@@ -121,14 +126,21 @@ void VLUpdater::updateLibrary() {
         // name promises is installed: one whose version file disagrees with
         // the name would be unpacked again at every start and leave the
         // library version of this run at "-1" while it is in use.
-        const bool valid = TVLEPS::Instance()->ExtractImageZIP(SourceFolder, unpackFolder);
+        const bool valid = TVLEPS::Instance()->ExtractImageZIP(SourceFolder, unpackFolder, &failure);
         OfferedVersion = Certificate->OpenCertificate(unpackFolder, -1);
         if (valid && OfferedVersion >= 0 && Certificate->State == 1 && InstalledVersion < OfferedVersion)
             installFolder(unpackFolder);
     } catch (const std::exception& e) {
         VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 175),
                                QStringLiteral("VLUpdater::updateLibrary"), &e);
+        failure = kvx::ExceptionMessage(e);
     }
+    // Without a library the program cannot work: on a first start the user
+    // learns which archive failed and why, not only that a file of the
+    // library is missing. At an update start the library in place stays and
+    // the log keeps the reason.
+    if (firstStart && !failure.isEmpty() && !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI")))
+        kvx::ui().Error(QStringLiteral("Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n") + failure);
     // Whatever happened. The library root is the current folder from here
     // on: the picture placeholders ("notfound.bmp", "notfound.eps") are
     // named without a folder.

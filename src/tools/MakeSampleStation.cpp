@@ -20,7 +20,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -144,8 +143,8 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
 
     // The showcases, named as the showcase editor names them.
     const kvx::IniFile types(VLClassVitrineData::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
-    std::vector<std::unique_ptr<VLClassVitrineData>> showcases; // the list does not own them
-    const auto forget = qScopeGuard([] { VitrineList.clear(); });
+    // The document owns the showcases of its list and frees them with it.
+    const auto freeShowcases = qScopeGuard([] { VLClassVitrineData::FreeVitrineList(); });
     for (const Showcase& s : kShowcases) {
         const QString type = QString::fromUtf8(s.type);
         if (!types.SectionExists(type))
@@ -158,7 +157,9 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         showcase->SectionPercentage = s.percentage;
         showcase->Language = QString::fromLatin1(s.language);
         showcase->AddToVitrineList();
-        showcases.push_back(std::move(showcase));
+        if (!VitrineList.contains(showcase.get()))
+            return Fail(QStringLiteral("two showcases are named ") + showcase->VitrineName, ui);
+        showcase.release();
     }
 
     // "Transferdaten speichern" into the chosen file.

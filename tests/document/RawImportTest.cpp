@@ -170,7 +170,9 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
-TEST_F(RawImportTest, EncodingsByByteOrderMark) {
+// By byte-order mark; without one, UTF-8 when the bytes are UTF-8 beyond
+// ASCII (as other systems export), else Windows-1252 as always.
+TEST_F(RawImportTest, EncodingsByByteOrderMarkOrContent) {
     QStringList lines = RawDataGenerator::Lines(0);
     lines << QStringLiteral(
                  "\"1\";'07.05';'ICE$595';'Zürich-Express|Fahrradmitnahme möglich';'Vallmora Süd|VMS'")
@@ -182,6 +184,7 @@ TEST_F(RawImportTest, EncodingsByByteOrderMark) {
     } cases[] = {
         {"Windows-1252", kvx::TextCodec::EncodeWindows1252(text)},
         {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"UTF-8 without BOM", text.toUtf8()},
         {"UTF-16 LE with BOM", kvx::TextCodec::Encode(text, kvx::TextEncoding::Utf16LE)},
     };
     for (const auto& c : cases) {

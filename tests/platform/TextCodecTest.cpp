@@ -114,3 +114,40 @@ TEST(TextCodec, JoinLinesEndsEveryLine) {
     EXPECT_EQ(TextCodec::SplitLines(TextCodec::JoinLines(lines)), lines);
     EXPECT_EQ(TextCodec::JoinLines({}), QString());
 }
+
+// Files from other systems: UTF-8 is recognised by its bytes only when they
+// are valid UTF-8 and hold something beyond ASCII; everything else reads as
+// Windows-1252, as it always has.
+TEST(TextCodec, Utf8WithoutMarkIsRecognisedByItsBytes) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"plain ASCII", "Gleis 5;ICE 595\r\n", false},
+        {"umlauts", "Z\xC3\xBCrich S\xC3\xBC"
+                    "d",
+         true},
+        {"euro sign, three bytes", "5 \xE2\x82\xAC", true},
+        {"four bytes", "\xF0\x9F\x9A\x86", true},
+        {"Windows-1252 umlaut", "Z\xFCrich", false},
+        {"UTF-8 and one Windows-1252 byte", "Z\xC3\xBCrich \xE4", false},
+        {"lead byte at the end", "Zug \xC3", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lone continuation byte", "a\x80", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kvx::TextCodec::IsUtf8BeyondAscii(c.bytes), c.utf8) << c.what;
+        kvx::TextEncoding found = kvx::TextEncoding::Utf16BE;
+        const QString text = kvx::TextCodec::DecodeDetectingUtf8(c.bytes, &found);
+        EXPECT_EQ(found, c.utf8 ? kvx::TextEncoding::Utf8 : kvx::TextEncoding::Windows1252) << c.what;
+        EXPECT_EQ(text, c.utf8 ? QString::fromUtf8(c.bytes) : kvx::TextCodec::DecodeWindows1252(c.bytes)) << c.what;
+    }
+    // A byte-order mark decides before the content.
+    kvx::TextEncoding found = kvx::TextEncoding::Windows1252;
+    EXPECT_EQ(kvx::TextCodec::DecodeDetectingUtf8("\xEF\xBB\xBFZ\xC3\xBCrich", &found), QStringLiteral("Zürich"));
+    EXPECT_EQ(found, kvx::TextEncoding::Utf8Bom);
+}

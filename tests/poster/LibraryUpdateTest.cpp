@@ -38,6 +38,7 @@ struct UpdateCase {
     QByteArray expectedMarker; // marker of the library in VOD_TMP afterwards; empty: VOD_TMP empty
     QString expectedLibraryVersion;
     QStringList expectedLog; // parts of the error log; empty: no entry
+    QStringList expectedBoxes = {}; // boxes shown, with "%1" for the published folder
 };
 
 void PrintTo(const UpdateCase& c, std::ostream* os) {
@@ -109,10 +110,14 @@ TEST_P(LibraryUpdate, InstallsOnlyAValidNewerLibrary) {
         EXPECT_TRUE(log.contains(part)) << "missing \"" << part.toStdString() << "\" in\n"
                                         << log.toStdString();
 
-    // No unpack folder outlives the update, and nothing was asked or shown.
+    // No unpack folder outlives the update; nothing was asked, and a box was
+    // shown only where a first start got no library from its archive.
     const QDir unzip(TVLEPS::getUnzipPath());
     EXPECT_TRUE(!unzip.exists() || unzip.isEmpty()) << unzip.entryList().join(", ").toStdString();
-    EXPECT_TRUE(Ui().Boxes().empty());
+    QStringList boxes;
+    for (const QString& box : c.expectedBoxes)
+        boxes << QString(box).replace(QStringLiteral("%1"), Published());
+    EXPECT_EQ(Ui().BoxLog(), boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +148,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"100.ZIP", "100", 1, "falsch"}},
                    "",
                    "",
-                   {"TVLEPS::ExtractImageZIP", "Kennwort"}},
+                   {"TVLEPS::ExtractImageZIP", "Kennwort"},
+                   {"Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n"
+                    "Das Kennwort für das Archiv \"%1100.ZIP\" ist falsch."}},
+        UpdateCase{"TruncatedArchiveOnFirstStartIsNamed",
+                   std::nullopt,
+                   {{"100.ZIP", "100", 1, {}, Damage::Truncated}},
+                   "",
+                   "",
+                   {"TVLEPS::ExtractImageZIP", "beschädigt"},
+                   {"Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n"
+                    "Das Archiv \"%1100.ZIP\" ist beschädigt oder keine ZIP-Datei."}},
+        UpdateCase{"IncompleteLibraryOnFirstStartIsNamed",
+                   std::nullopt,
+                   {{"100.ZIP", "100", 0}},
+                   "",
+                   "-1",
+                   {},
+                   {"Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n"
+                    "Die Grafikbibliothek im Archiv \"%1100.ZIP\" ist laut ihrer Versionsdatei "
+                    "\"Certificate.INI\" nicht vollständig."}},
         UpdateCase{"TruncatedArchiveKeepsTheLibrary",
                    "100",
                    {{"120.ZIP", "120", 1, {}, Damage::Truncated}},

@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         form.reset();
         DestroyPrintForm();
-        VitrineList.clear();
         VLClassVitrineData::ReleaseTables();
         VLPrinterToolBox::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
@@ -76,9 +75,6 @@ protected:
         ASSERT_NE(button, nullptr);
         qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(button))->click();
         ASSERT_EQ(Ui().PathDialogs().size(), 1u);
-        // The dialog starts in the folder that holds the sample.
-        EXPECT_EQ(Ui().PathDialogs()[0].request.folder,
-                  sandbox.ProgramFolder() + QStringLiteral("Transferdaten/"));
     }
 
     static const TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }

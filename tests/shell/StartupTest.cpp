@@ -25,7 +25,7 @@ const QString kGlobalBox =
 struct StartScenario {
     const char* name;
     std::function<void(ShellTest&)> prepare;
-    QStringList boxes;
+    QStringList boxes; // "%1" stands for the program folder
     bool shown;
     bool logged; // an error-log entry "TMainForm::TMainForm"
     // The support mail read from the unpacked library (empty: not checked)
@@ -198,12 +198,14 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          false,
          "alt@example.org",
          "TVLEPS::ExtractImageZIP"},
-        {"a wrong pass phrase on the first start ends it",
+        {"a wrong pass phrase on the first start ends it, naming the archive",
          [](ShellTest& t) {
              Self(t).NoLibrary();
              Self(t).Publish("100.ZIP", "100", "falsch");
          },
-         {QStringLiteral(
+         {QStringLiteral("Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\nDas Kennwort "
+                         "für das Archiv \"%1Library/100.ZIP\" ist falsch."),
+          QStringLiteral(
               "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
               "beendet!"),
           kGlobalBox},
@@ -223,6 +225,24 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          true,
          false,
          "alt@example.org",
+         "TVLEPS::ExtractImageZIP"},
+        {"a damaged archive on the first start ends it, naming the archive",
+         [](ShellTest& t) {
+             Self(t).NoLibrary();
+             const QString path = Self(t).Publish("100.ZIP", "100");
+             QByteArray bytes = ReadBytes(path);
+             bytes.truncate(bytes.size() / 2);
+             WriteBytes(path, bytes);
+         },
+         {QStringLiteral("Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\nDas Archiv "
+                         "\"%1Library/100.ZIP\" ist beschädigt oder keine ZIP-Datei."),
+          QStringLiteral(
+              "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
+              "beendet!"),
+          kGlobalBox},
+         false,
+         false,
+         {},
          "TVLEPS::ExtractImageZIP"},
         {"an archive whose certificate disagrees with its name is refused",
          [](ShellTest& t) {
@@ -258,7 +278,11 @@ TEST_P(StartupTest, Scenario) {
 
     form = StartProgram();
 
-    EXPECT_EQ(Ui().BoxLog(), scenario.boxes);
+    // "%1" in a box stands for the program folder.
+    QStringList boxes;
+    for (const QString& box : scenario.boxes)
+        boxes << QString(box).replace(QStringLiteral("%1"), sandbox.ProgramFolder());
+    EXPECT_EQ(Ui().BoxLog(), boxes);
     EXPECT_EQ(form != nullptr, scenario.shown);
     if (form) {
         EXPECT_TRUE(form->isVisible());

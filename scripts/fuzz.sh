@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets fuzz_<reader> with clang into build-fuzz/
+# (beside the normal build/) and fuzzes one reader. New inputs that libFuzzer
+# finds go into build-fuzz/fuzz-work/<reader>/corpus, crashing inputs into
+# build-fuzz/fuzz-work/<reader>/crashes; fuzz/corpus/<reader> is read, never
+# written. A crashing input, once fixed, belongs in fuzz/corpus/<reader>.
+#   bash scripts/fuzz.sh                      builds only
+#   bash scripts/fuzz.sh transfer             fuzzes fuzz_transfer: 10 million inputs or 30 minutes
+#   bash scripts/fuzz.sh ini 600              ... for at most 10 minutes
+#   bash scripts/fuzz.sh truetype 600 -only_ascii=1   (further arguments go to libFuzzer)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANEX_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+fi
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target fuzz_targets
+[ $# -eq 0 ] && exit 0
+
+reader=$1
+seconds=${2:-1800}
+shift $(( $# >= 2 ? 2 : 1 ))
+# Absolute paths: a harness may change the current folder (the library
+# update makes the library its current folder).
+work="$build/fuzz-work/$reader"
+mkdir -p "$work/corpus" "$work/crashes"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-suppressions.txt"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+# The harnesses write and flush files at every input: on a memory disk that
+# costs nothing, so many more inputs run per second.
+if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then FUZZ_TMPDIR=/dev/shm; fi
+[ -n "${FUZZ_TMPDIR:-}" ] && export TMPDIR="$FUZZ_TMPDIR"
+exec "$build/fuzz/fuzz_$reader" "$work/corpus" "$root/fuzz/corpus/$reader" \
+  -runs=10000000 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  -artifact_prefix="$work/crashes/" -print_final_stats=1 "$@"
