@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "BenchRatio.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
@@ -124,5 +125,31 @@ void BM_ControllerRefreshTrainRow(benchmark::State& state) {
         benchmark::DoNotOptimize(controller->RefreshTrainRow(track->Grid, train, train->GridRow));
 }
 BENCHMARK(BM_ControllerRefreshTrainRow)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+
+// The controller's redraw of one train row on a track of 300 trains beside
+// one of 30, both tracks of one document.
+void BM_ControllerRefreshTrainRowRatio(benchmark::State& state) {
+    StagedProgram program;
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    auto list = Document(1, 300);
+    auto shortTrack = Document(1, 30);
+    list->push_back(std::move(shortTrack->front()));
+    renderer->SetTrackList(std::move(list));
+    kvx::PageControl pages;
+    renderer->BuildPages(&pages, 2);
+    TVLMain* controller = TVLMain::Instance();
+    const auto redraw = [controller](TVLTrack* track) {
+        TVLTrain* train = track->Trains[track->Trains.size() / 2].get();
+        return [controller, track, train] {
+            for (int i = 0; i < 200; ++i)
+                benchmark::DoNotOptimize(controller->RefreshTrainRow(track->Grid, train, train->GridRow));
+        };
+    };
+    kvxbench::MeasureRatio(state, QStringLiteral("controller row redraw (300 trains)"),
+                           QStringLiteral("(30 trains)"), 1.1, redraw((*renderer->Tracks)[0].get()),
+                           redraw((*renderer->Tracks)[1].get()));
+}
+BENCHMARK(BM_ControllerRefreshTrainRowRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,10 +4,13 @@
 
 #include <memory>
 
+#include "BenchRatio.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/FontMap.h"
+#include "platform/Ghostscript.h"
+#include "platform/report/PsWriter.h"
 #include "platform/TextFile.h"
 #include "poster/PrintForm.h"
 #include "poster/VLGraphicContainer.h"
@@ -16,7 +19,9 @@
 
 // The poster report of a 40-train track laid out into display lists: the
 // car symbols of every item made, the report set up and printed (3 pages of
-// 14 trains), with the sample settings and the program's fonts.
+// 14 trains), with the sample settings and the program's fonts; and the
+// same with its PostScript written, beside Ghostscript turning that
+// PostScript into a PDF.
 
 namespace {
 
@@ -89,28 +94,72 @@ Station& TheStation() {
     return station;
 }
 
-void BM_PosterReportOf40Trains(benchmark::State& state) {
-    TVLTrack* track = TheStation().track;
+// What the job driver does for the report: car symbols made for every
+// item, the report set up and printed into display lists.
+kvx::DisplayDocument LayOut(TVLTrack* track) {
     TVLPrintOptions options;
     options.Track = QStringLiteral("5");
     options.PosterWidth = 1065;
     options.PosterHeight = 1380;
     options.MaxTrainCount = 14;
     options.Language = QStringLiteral("DE/EN/FR");
+    for (const auto& train : track->Trains)
+        for (const auto& item : train->Waggons) {
+            item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
+        }
+    TPrintForm* form = CreatePrintForm();
+    form->SetUpJob(options, track);
+    kvx::DisplayDocument doc = form->Print();
+    DestroyPrintForm();
+    return doc;
+}
+
+void BM_PosterReportOf40Trains(benchmark::State& state) {
+    TVLTrack* track = TheStation().track;
     std::size_t pages = 0;
     for (auto _ : state) {
-        for (const auto& train : track->Trains)
-            for (const auto& item : train->Waggons)
-                item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
-        TPrintForm* form = CreatePrintForm();
-        form->SetUpJob(options, track);
-        const kvx::DisplayDocument doc = form->Print();
+        const kvx::DisplayDocument doc = LayOut(track);
         pages = doc.pages.size();
         benchmark::DoNotOptimize(doc.pages.data());
-        DestroyPrintForm();
     }
     state.counters["pages"] = double(pages);
 }
 BENCHMARK(BM_PosterReportOf40Trains)->Unit(benchmark::kMillisecond);
+
+// The report's PostScript alone, for profiling.
+void BM_PosterReportPostScript(benchmark::State& state) {
+    const kvx::DisplayDocument doc = LayOut(TheStation().track);
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray ps = kvx::PsWriter().Write(doc);
+        bytes = ps.size();
+        benchmark::DoNotOptimize(ps.data());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_PosterReportPostScript)->Unit(benchmark::kMillisecond);
+
+// Layout and PostScript file of the report, beside Ghostscript making the
+// PDF of that file.
+void BM_PosterRatio(benchmark::State& state) {
+    TVLTrack* track = TheStation().track;
+    const QString folder = TheStation().folder.path() + u'/';
+    const QString ps = folder + QStringLiteral("poster.ps");
+    const QString floorPs = folder + QStringLiteral("ghostscript.ps");
+    const QString pdf = folder + QStringLiteral("poster.pdf");
+    if (!kvx::PsWriter().WriteFile(LayOut(track), floorPs))
+        state.SkipWithError("no PostScript written");
+    kvxbench::MeasureRatio(
+        state, QStringLiteral("poster"), QStringLiteral("Ghostscript"), 0.3,
+        [&] {
+            if (!kvx::PsWriter().WriteFile(LayOut(track), ps))
+                state.SkipWithError("no PostScript written");
+        },
+        [&] {
+            if (!kvx::Ghostscript::ConvertToPdf(floorPs, pdf).ok)
+                state.SkipWithError("Ghostscript failed");
+        });
+}
+BENCHMARK(BM_PosterRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BenchRatio.h"
 #include "common/RawDataGenerator.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -13,8 +14,8 @@
 #include "settings/VLConfigurationData.h"
 
 // The raw import of a large station: 2,000 trains of 17 formation items
-// each, against merely reading and decoding the same file. The import
-// should stay within ten times the reading.
+// each, beside merely reading the same file and decoding it to a QString.
+// The import should stay within ten times that.
 namespace {
 
 constexpr int kTrains = 2000;
@@ -41,16 +42,37 @@ RawFile& File() {
     return file;
 }
 
-void BM_RawFileReadAndDecode(benchmark::State& state) {
+void ReadAndDecode(const QString& path) {
+    const QString text = kvx::TextCodec::Decode(kvx::TextFile::ReadBytes(path));
+    benchmark::DoNotOptimize(text.constData());
+}
+
+bool Import(const QString& path) {
+    TVLMain* controller = TVLMain::Instance();
+    return controller->OpenRawData(path) && controller->ImportTrack &&
+           controller->ImportTrack->Trains.size() == size_t(kTrains);
+}
+
+void BM_RawImportRatio(benchmark::State& state) {
     const QString path = File().path;
-    for (auto _ : state) {
-        const QStringList lines = kvx::TextFile::ReadLines(path);
-        benchmark::DoNotOptimize(lines.size());
-    }
+    kvxbench::MeasureRatio(
+        state, QStringLiteral("raw import"), QStringLiteral("read+decode"), 10,
+        [&] {
+            if (!Import(path))
+                state.SkipWithError("the import did not read every train");
+        },
+        [&] { ReadAndDecode(path); },
+        // The main window frees the open document before it imports.
+        [] { TVLDataToGrid::Instance()->FreeTrackList(); });
+    if (!File().ui.Boxes().empty())
+        state.SkipWithError("the import showed a box");
+    TVLDataToGrid::Instance()->NewTrackList();
     state.counters["trains"] = kTrains;
 }
-BENCHMARK(BM_RawFileReadAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawImportRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The import alone, for profiling
+// (--benchmark_filter=BM_RawFileImport under valgrind --tool=callgrind).
 void BM_RawFileImport(benchmark::State& state) {
     const QString path = File().path;
     TVLMain* controller = TVLMain::Instance();

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
 
@@ -106,6 +107,25 @@ void BM_RefreshTrainRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshTrainRow)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// One row redrawn on a track of 300 trains beside one of 30: the redraw
+// must not grow with the track.
+void BM_RefreshTrainRowRatio(benchmark::State& state) {
+    Track longTrack(300);
+    Track shortTrack(30);
+    int variant = 0;
+    const auto redraw = [&variant](Track& track) {
+        return [&track, &variant] {
+            for (int i = 0; i < 100; ++i) {
+                WriteTrainRow(*track.view->Grid(), track.row, ++variant);
+                QApplication::processEvents();
+            }
+        };
+    };
+    kvxbench::MeasureRatio(state, QStringLiteral("row redraw (300 trains)"), QStringLiteral("(30 trains)"), 1.1,
+                           redraw(longTrack), redraw(shortTrack));
+}
+BENCHMARK(BM_RefreshTrainRowRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same without a view: the model's share.
 void BM_WriteTrainRowModelOnly(benchmark::State& state) {

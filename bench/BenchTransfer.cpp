@@ -1,103 +1,77 @@
-// Saving and opening a large station document, beside libxml2 parsing the
-// same file alone: opening may take at most five times as long as the parse.
+// Saving and opening a large station document (20 tracks × 100 trains × 10
+// items, 11 MB), each beside libxml2 doing the same alone: opening beside
+// libxml2 reading the same bytes into a tree with the same options, saving
+// beside libxml2 writing the same tree indented in the same encoding, and
+// the peak memory of opening beside that of libxml2's tree of the file.
 
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
-#include <QDir>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchRatio.h"
+#include "common/LargeStation.h"
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
 #include "platform/Environment.h"
 #include "platform/TextFile.h"
+#include "platform/XmlDocument.h"
 #include "settings/VLConfigurationData.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/VLXML_Data.h"
 
 namespace {
 
-constexpr int kTracks = 20;
-constexpr int kTrainsPerTrack = 100; // 2,000 trains
-constexpr int kItemsPerTrain = 10;
-
-// A program folder with the sample settings and a 2,000-train document.
-struct LargeDocument {
-    QTemporaryDir dir;
-    QString file;
-
-    LargeDocument() {
-        const QString folder = dir.path() + QStringLiteral("/");
-        kvx::Environment::SetProgramFolder(folder);
-        kvx::Environment::SetTempFolder(folder);
+// A program folder with the sample settings.
+void StageProgramFolder(const QString& folder) {
+    kvx::Environment::SetProgramFolder(folder);
+    kvx::Environment::SetTempFolder(folder);
+    if (!QFileInfo::exists(folder + QStringLiteral("Lumetra.ini"))) {
         kvx::TextFile::WriteBytes(
             folder + QStringLiteral("Lumetra.ini"),
             kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
-        VLConfigurationData::Instance();
-        Build();
+    }
+    VLConfigurationData::Instance();
+}
+
+bool Save(const QString& path) {
+    bool ok = false;
+    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"),
+                     TVLDataToGrid::Instance()->Tracks.get());
+    return ok && data.Save();
+}
+
+bool Open(const QString& path) {
+    bool ok = false;
+    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), nullptr);
+    return ok;
+}
+
+xmlDocPtr ParseWithLibxml2(const QByteArray& bytes) {
+    return xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
+                         kvx::XmlDocument::ParseOptions());
+}
+
+// The large station saved once; the file every benchmark here reads.
+struct LargeDocument {
+    QTemporaryDir dir;
+    QString folder;
+    QString file;
+    QByteArray bytes;
+
+    LargeDocument() {
+        folder = dir.path() + QStringLiteral("/");
+        StageProgramFolder(folder);
+        kvxtest::BuildLargeStation();
         file = folder + QStringLiteral("station.xml");
-        Save(file);
-    }
-
-    static void Build() {
-        auto tracks = std::make_unique<TrackList>();
-        for (int t = 0; t < kTracks; ++t) {
-            TrainList trains;
-            for (int n = 0; n < kTrainsPerTrack; ++n) {
-                WaggonList items;
-                for (int i = 0; i < kItemsPerTrain; ++i) {
-                    TVLWaggon::Values w;
-                    w.IsWaggon = i > 0;
-                    w.Type = i > 0 ? QStringLiteral("2") : QStringLiteral("s");
-                    w.No = QString::number(i);
-                    w.Length = i > 0 ? 2 : 0;
-                    w.Symbols = QStringLiteral("ABF");
-                    w.GridCol = 7 + 2 * i;
-                    w.GridRow = n + 2;
-                    items.push_back(std::make_unique<TVLWaggon>(w));
-                }
-                TVLTrain::Values v;
-                v.Time = QStringLiteral("%1.%2")
-                             .arg(n % 24, 2, 10, QLatin1Char('0'))
-                             .arg(n % 60, 2, 10, QLatin1Char('0'));
-                v.Type = QStringLiteral("ICE");
-                v.No = QString::number(100 + n);
-                v.Name = QStringLiteral("Wörthersee");
-                v.Anno = QStringLiteral("Zeile 1\nZeile 2\n");
-                v.Dest = QStringLiteral("Wrocław Główny");
-                v.DestVia = QStringLiteral("Köln\nDüsseldorf\nEssen");
-                v.GridRow = n + 2;
-                trains.push_back(std::make_unique<TVLTrain>(v, std::move(items)));
-            }
-            TVLTrack::Values tv;
-            tv.No = QStringLiteral("Gleis %1").arg(t + 1);
-            tv.Reference = TVLTrack::DefaultReference;
-            tracks->push_back(std::make_unique<TVLTrack>(tv, std::move(trains)));
-        }
-        TVLDataToGrid::Instance()->SetTrackList(std::move(tracks));
-        TVLShowCase::Values h;
-        h.StationName = QStringLiteral("Kvxstadt Hbf");
-        h.StationShortName = QStringLiteral("KVX");
-        TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
-    }
-
-    static bool Save(const QString& path) {
-        bool ok = false;
-        TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"),
-                         TVLDataToGrid::Instance()->Tracks.get());
-        return ok && data.Save();
-    }
-    static bool Open(const QString& path) {
-        bool ok = false;
-        TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), nullptr);
-        return ok;
-    }
-    static void ParseWithLibxml2(const QString& path) {
-        xmlDocPtr doc = xmlReadFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET);
-        xmlFreeDoc(doc);
+        if (!Save(file))
+            qFatal("the large station could not be saved");
+        bytes = kvx::TextFile::ReadBytes(file);
     }
 };
 
@@ -106,44 +80,141 @@ LargeDocument& Document() {
     return document;
 }
 
-double SecondsOf(const std::function<void()>& step, int runs) {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i)
-        step();
-    return timer.nsecsElapsed() / 1e9 / runs;
+// Memory as the kernel counts it for this process, in bytes.
+qint64 StatusBytes(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
 }
 
 } // namespace
 
-static void BM_TransferSave2000Trains(benchmark::State& state) {
+static void BM_TransferOpenRatio(benchmark::State& state) {
     LargeDocument& doc = Document();
-    LargeDocument::Build();
-    const QString path = doc.dir.path() + QStringLiteral("/saved.xml");
-    for (auto _ : state) {
-        if (!LargeDocument::Save(path))
-            state.SkipWithError("save failed");
-    }
-    state.counters["bytes"] = double(QFileInfo(path).size());
+    kvxbench::MeasureRatio(
+        state, QStringLiteral("open"), QStringLiteral("parse"), 1.5,
+        [&] {
+            if (!Open(doc.file))
+                state.SkipWithError("open failed");
+        },
+        [&] { xmlFreeDoc(ParseWithLibxml2(doc.bytes)); },
+        // The main window frees the open document before it opens another.
+        [] { TVLDataToGrid::Instance()->FreeTrackList(); });
+    state.counters["MB"] = double(doc.bytes.size()) / (1024 * 1024);
 }
-BENCHMARK(BM_TransferSave2000Trains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferOpenRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-static void BM_TransferOpen2000Trains(benchmark::State& state) {
+static void BM_TransferSaveRatio(benchmark::State& state) {
+    LargeDocument& doc = Document();
+    kvxtest::BuildLargeStation();
+    const QString saved = doc.folder + QStringLiteral("saved.xml");
+    const QByteArray floorFile = QFile::encodeName(doc.folder + QStringLiteral("libxml2.xml"));
+    // The same tree, without the white space between elements, so that
+    // libxml2 lays it out itself, one level a tab.
+    xmlDocPtr tree = xmlReadMemory(doc.bytes.constData(), int(doc.bytes.size()), nullptr, nullptr,
+                                   kvx::XmlDocument::ParseOptions() | XML_PARSE_NOBLANKS);
+    const char* oldIndent = xmlTreeIndentString;
+    xmlTreeIndentString = "\t";
+    kvxbench::MeasureRatio(
+        state, QStringLiteral("save"), QStringLiteral("libxml2 save"), 1.5,
+        [&] {
+            if (!Save(saved))
+                state.SkipWithError("save failed");
+        },
+        [&] { xmlSaveFormatFileEnc(floorFile.constData(), tree, "ISO-8859-1", 1); });
+    xmlTreeIndentString = oldIndent;
+    xmlFreeDoc(tree);
+    state.counters["MB"] = double(QFileInfo(saved).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_TransferSaveRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program's side alone, for profiling
+// (--benchmark_filter=BM_TransferOpen$ under valgrind --tool=callgrind).
+static void BM_TransferOpen(benchmark::State& state) {
     LargeDocument& doc = Document();
     for (auto _ : state) {
-        if (!LargeDocument::Open(doc.file))
+        state.PauseTiming();
+        TVLDataToGrid::Instance()->FreeTrackList();
+        state.ResumeTiming();
+        if (!Open(doc.file))
             state.SkipWithError("open failed");
     }
-    // Side by side in this run: how many times the parse alone.
-    const double parse = SecondsOf([&] { LargeDocument::ParseWithLibxml2(doc.file); }, 5);
-    const double open = SecondsOf([&] { LargeDocument::Open(doc.file); }, 2);
-    state.counters["x_libxml2_parse"] = open / parse;
 }
-BENCHMARK(BM_TransferOpen2000Trains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferOpen)->Unit(benchmark::kMillisecond);
 
-static void BM_Libxml2Parse2000Trains(benchmark::State& state) {
+static void BM_TransferSave(benchmark::State& state) {
     LargeDocument& doc = Document();
-    for (auto _ : state)
-        LargeDocument::ParseWithLibxml2(doc.file);
+    kvxtest::BuildLargeStation();
+    const QString saved = doc.folder + QStringLiteral("saved.xml");
+    for (auto _ : state) {
+        if (!Save(saved))
+            state.SkipWithError("save failed");
+    }
 }
-BENCHMARK(BM_Libxml2Parse2000Trains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferSave)->Unit(benchmark::kMillisecond);
+
+// Peak memory: each side in a process of its own (this program started
+// again with --korvanex_peak_rss), which reports how far its resident set
+// rose above what it held before the step.
+static void BM_TransferOpenPeakMemory(benchmark::State& state) {
+    LargeDocument& doc = Document();
+    const auto peakOf = [&](const QString& mode) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--korvanex_peak_rss=") + mode, doc.file});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return 0.0;
+        }
+        return child.readAllStandardOutput().trimmed().toDouble();
+    };
+    double open = 0;
+    double parse = 0;
+    for (auto _ : state) {
+        open = peakOf(QStringLiteral("open"));
+        parse = peakOf(QStringLiteral("parse"));
+    }
+    state.counters["open_MB"] = open / (1024 * 1024);
+    state.counters["parse_MB"] = parse / (1024 * 1024);
+    state.counters["ratio"] = parse > 0 ? open / parse : 0;
+    kvxbench::RecordRatio(QStringLiteral("open peak RSS"), QStringLiteral("libxml2 tree"), 3, open, parse,
+                          QStringLiteral("B"));
+}
+BENCHMARK(BM_TransferOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int kvxbench::PeakRssChild(const QString& mode, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");
+    StageProgramFolder(folder);
+    TVLMain::Instance();
+    TVLDataToGrid::Instance();
+
+    const qint64 before = StatusBytes("VmRSS:");
+    // The peak so far is forgotten: from here on VmHWM is this step's.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+
+    if (mode == QLatin1String("open")) {
+        if (!Open(file))
+            return 1;
+    } else if (mode == QLatin1String("parse")) {
+        const QByteArray bytes = kvx::TextFile::ReadBytes(file);
+        xmlDocPtr tree = ParseWithLibxml2(bytes);
+        if (tree == nullptr)
+            return 1;
+        std::printf("%lld\n", static_cast<long long>(StatusBytes("VmHWM:") - before));
+        xmlFreeDoc(tree);
+        return 0;
+    } else {
+        return 1;
+    }
+    std::printf("%lld\n", static_cast<long long>(StatusBytes("VmHWM:") - before));
+    return 0;
+}

@@ -8,6 +8,6 @@ bash scripts/build.sh
 program=build/program/korvanex
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found - starting Korvanex under Xvfb (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$program" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"
 fi
 exec "$program" "$@"

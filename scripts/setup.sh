@@ -8,6 +8,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # Qt's own German texts (file dialogs, calendars, standard buttons)
+  qt6-translations-l10n
+  # the pictures of the actions are SVGs
+  qt6-svg-dev
   libxml2-dev libxml2-utils libzip-dev libbz2-dev
   libgs-dev ghostscript libfontconfig-dev
   # tests and benchmarks
@@ -20,6 +24,9 @@ packages=(
   zip unzip
   # looking at results: PDF to text and raster, a display for the program
   poppler-utils xvfb xauth
+  # the README's pictures (scripts/screenshots.sh): a window manager, clicks
+  # and keys, window grabs and their conversion to PNG
+  openbox xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #include "platform/Application.h"
+#include "platform/Language.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramStart.h"
 
 int main(int argc, char* argv[]) {
+    kvx::UseGermanLanguage();
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
     try {

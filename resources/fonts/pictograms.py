@@ -128,10 +128,12 @@ def join(*shapes):
 # ---------------------------------------------------------------------------
 # The glyphs. Key: the character; value: (PostScript glyph name, meaning, shapes).
 
-def _coach_body():
-    return join(rrect(60, 170, 940, 650, 80),
-                rect(130, 420, 290, 580, hole=True), rect(340, 420, 500, 580, hole=True),
-                rect(550, 420, 710, 580, hole=True), rect(760, 420, 880, 580, hole=True))
+def _number_frame():
+    """The frame in which a car symbol shows the car number: at the size
+    the poster draws it (33 points, its left edge on the car's), it
+    surrounds the white box behind the number, so the digits stay black on
+    white and the frame keeps clear of the first pictogram."""
+    return join(rrect(0, 407, 601, 828, 60), rrect(30, 437, 571, 798, 35, hole=True))
 
 
 def _power_head():  # nose to the left
@@ -241,7 +243,7 @@ GLYPHS = {
     # marks of the poster and the legend
     "T": ("T", "Standort", join(circle(500, 560, 240), poly((292, 440), (708, 440), (500, 0)),
                                 circle(500, 560, 100, hole=True))),
-    "i": ("i", "Wagen", _coach_body()),
+    "i": ("i", "Wagennummer", _number_frame()),
     "U": ("U", "nicht täglich", join(frame(140, 80, 860, 700, 55), rect(140, 560, 860, 700),
                                      rect(270, 640, 330, 780), rect(670, 640, 730, 780),
                                      rect(300, 260, 700, 330))),

@@ -5,7 +5,8 @@ Every picture is a short list of shapes (rectangles, circles, polygons) on a
 204 x 56 canvas, the proportions of a formation picture on the poster. Each
 is written as an EPS file for the poster and as a BMP or JPEG file for the
 grid cells and the picture previews; the placeholders "notfound.bmp" and
-"notfound.eps" go to the library root. Only the Python standard library is
+"notfound.eps" go to the library root, the advertising banners into
+AdvertisingGraphic. Only the Python standard library is
 used, so the script runs on any machine:
 
     python3 resources/library/make_pictures.py [library folder]
@@ -431,6 +432,44 @@ def eps_bytes(title, shapes):
     return "\r\n".join(lines).encode("ascii")
 
 
+# The advertising graphics: a banner under the legend of every poster, in the
+# bottom margin of the report page (AdvertisingGraphic/Default), and another
+# for the stations that "AdvertisingGrafic.INI" lists (.../Frankfurt). The
+# poster places a background point at EPS_SCALE1 / EPS_SCALE2 percent of the
+# print scale, in units of 1.2 mm: at the sample's 0.4 and 0.34 the banner of
+# 2135 x 20 points is 1025 mm wide (the report's band) and 8 mm high.
+BANNER_WIDTH, BANNER_HEIGHT = 2135, 20
+
+
+def banner_bytes(title, ground, stripe, text):
+    lines = [
+        "%!PS-Adobe-3.0 EPSF-3.0",
+        "%%%%BoundingBox: 0 0 %d %d" % (BANNER_WIDTH, BANNER_HEIGHT),
+        "%%%%Title: %s" % title,
+        "%%EndComments",
+        "gsave",
+        "%s %s %s setrgbcolor" % tuple(number(c / 255) for c in ground),
+        "0 0 %d %d rectfill" % (BANNER_WIDTH, BANNER_HEIGHT),
+        "%s %s %s setrgbcolor" % tuple(number(c / 255) for c in stripe),
+        "0 0 %d 3 rectfill" % BANNER_WIDTH,
+        "0 %d %d 3 rectfill" % (BANNER_HEIGHT - 3, BANNER_WIDTH),
+        "1 1 1 setrgbcolor",
+        "/Helvetica-Bold findfont 11 scalefont setfont",
+        "40 6 moveto (%s) show" % text,
+        "%d 6 moveto (%s) dup stringwidth pop neg 0 rmoveto show" % (BANNER_WIDTH - 40, text),
+        "grestore",
+        "%%EOF",
+        "",
+    ]
+    return "\r\n".join(lines).encode("ascii")
+
+
+BANNERS = [
+    ("Default", "Lumetra-Bahn", (0, 51, 102), (240, 200, 30), "Gute Reise mit der Lumetra-Bahn"),
+    ("Frankfurt", "Lumetra-Bahn Frankfurt", (160, 20, 30), (255, 255, 255), "Willkommen in Frankfurt"),
+]
+
+
 # ---------------------------------------------------------------------------
 
 
@@ -450,6 +489,9 @@ def main():
     placeholder = not_found()
     write(os.path.join(root, "notfound.bmp"), bmp_bytes(rasterize(placeholder)))
     write(os.path.join(root, "notfound.eps"), eps_bytes("notfound", placeholder))
+    for folder, title, ground, stripe, text in BANNERS:
+        write(os.path.join(root, "AdvertisingGraphic", folder, "AdvertisingGraphic.EPS"),
+              banner_bytes(title, ground, stripe, text))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <array>
+#include <cstring>
+
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
@@ -19,14 +22,20 @@ bool LooksBinary(const QByteArray& bytes) {
     const kvx::TextEncoding encoding = kvx::TextCodec::EncodingOf(bytes);
     if (encoding == kvx::TextEncoding::Utf16LE || encoding == kvx::TextEncoding::Utf16BE)
         return false;
+    if (std::memchr(bytes.constData(), 0, size_t(bytes.size())) != nullptr)
+        return true;
+    static constexpr std::array<unsigned char, 256> kControl = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 1; c < 0x20; ++c)
+            table[c] = 1;
+        for (int c : {0x09, 0x0A, 0x0D, 0x0C, 0x1A})
+            table[c] = 0;
+        table[0x7F] = 1;
+        return table;
+    }();
     qsizetype controls = 0;
-    for (char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == 0)
-            return true;
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F)
-            ++controls;
-    }
+    for (char byte : bytes)
+        controls += kControl[static_cast<unsigned char>(byte)];
     return controls > 0 && controls * 100 > bytes.size();
 }
 
@@ -44,6 +53,16 @@ bool RestIsBlank(const QStringList& lines, qsizetype from) {
             return false;
     }
     return true;
+}
+
+// Whether a train block starts at or after the line: text after the last
+// train that starts none is a footer, not a train cut short.
+bool TrainFollows(const QStringList& lines, qsizetype from) {
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (TVLTrack::StartsTrainBlock(lines[i]))
+            return true;
+    }
+    return false;
 }
 
 // Line numbers as the user counts them, from 1.
@@ -116,17 +135,19 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
         QList<qsizetype> unreadable;
         qsizetype unfinished = -1;
         qsizetype last = 1;
+        // One token list for all blocks: no allocation per token.
+        RawTrainTokens tokens;
         while (last < lines.size() - 1) {
             const qsizetype first = last + 1;
             if (RestIsBlank(lines, first))
                 break;
-            const QStringList tokens = TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines);
-            if (tokens.isEmpty()) {
-                unfinished = first;
+            if (!TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines, tokens)) {
+                if (TrainFollows(lines, first))
+                    unfinished = first;
                 break;
             }
             const qsizetype end = tokens.last().toLongLong();
-            if (ImportTrack->ParseTrainBlock(tokens) == 0)
+            if (ImportTrack->ParseTokens(tokens) == 0)
                 unreadable.append(first);
             last = qMax(end, first);
         }
@@ -139,8 +160,10 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
             problems.append(
                 QStringLiteral("Die Zugdaten ab Zeile %1 enden ohne \"Zugende\".").arg(unfinished + 1));
         if (!problems.isEmpty()) {
-            kvx::ui().Warning(problems.join(QLatin1Char('\n')) +
-                              QStringLiteral("\nDiese Züge fehlen; alle anderen Züge wurden eingelesen."));
+            const std::size_t read = ImportTrack->Trains.size();
+            kvx::ui().Warning(problems.join(QLatin1Char('\n')) + QStringLiteral("\nDiese Züge fehlen; ") +
+                              (read == 1 ? QStringLiteral("eingelesen wurde 1 Zug.")
+                                         : QStringLiteral("eingelesen wurden %1 Züge.").arg(read)));
         }
         return true;
     } catch (const std::exception&) {

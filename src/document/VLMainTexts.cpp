@@ -111,6 +111,10 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
     if (!dialog && (mode == DialogToModel || mode == ModelToDialog))
         return false;
     try {
+        // Every filling starts from an empty dialog, so that nothing of the
+        // train edited before can reach this one.
+        if (mode == ModelToDialog)
+            dialog->ClearFields();
         bool ok = true;
         kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
             switch (mode) {
@@ -157,9 +161,12 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                     for (QLineEdit* edit : dialog->FourPartEdits())
                         train.DestVia << edit->text();
                 } else {
-                    const QString memo = dialog->Memo1->toPlainText();
-                    if (!memo.isEmpty())
-                        train.DestVia = memo.split(u'\n');
+                    // A closing line break typed after the last station
+                    // makes no via line; empty lines between stations stay.
+                    QStringList lines = dialog->Memo1->toPlainText().split(u'\n');
+                    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+                        lines.removeLast();
+                    train.DestVia = lines;
                 }
                 RefreshTrainRow(grid, &train, row);
                 break;

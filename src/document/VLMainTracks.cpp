@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -277,18 +278,28 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
         if (!pageControl)
             return false;
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        // Every track without trains goes, however many share a caption; a
+        // page goes when no remaining track is drawn on it, so that a track
+        // with trains never loses its grid to an empty namesake.
+        QSet<QString> emptied;
         ForEachPageFromLast(pageControl, [&](int i) {
             const QString caption = pageControl->Caption(i);
             if (caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher") ||
                 !renderer->Tracks)
                 return;
             TrackList& tracks = *renderer->Tracks;
-            const auto empty = std::find_if(tracks.begin(), tracks.end(), [&](const auto& track) {
+            const auto removed = std::erase_if(tracks, [&](const auto& track) {
                 return track->No == caption && track->Trains.empty() && track.get() != renderer->TrainStore;
             });
-            if (empty == tracks.end())
+            if (removed > 0)
+                emptied.insert(caption);
+            if (!emptied.contains(caption))
                 return;
-            tracks.erase(empty);
+            const kvx::StringGrid* grid = pageControl->Grid(i);
+            const bool drawn = std::any_of(tracks.begin(), tracks.end(),
+                                           [&](const auto& track) { return track->Grid == grid; });
+            if (drawn)
+                return;
             pageControl->DeletePage(i);
             pageControl->SetActivePageIndex(0);
             pageControl->update();

@@ -31,14 +31,17 @@ TVLTrain* TrainAtRow(const kvx::StringGrid* grid, int row) {
 
 // The name a target typed by the user stands for.
 QString TargetTrackName(const QString& typed) {
-    const QString upper = typed.trimmed().toUpper();
+    // Blanks typed around the name would make a second track beside the one
+    // meant ("Gleis 5 " beside "Gleis 5").
+    const QString name = typed.trimmed();
+    const QString upper = name.toUpper();
     if (upper == QStringLiteral("Z"))
         return kTrainStore;
     if (upper == QStringLiteral("O"))
         return QStringLiteral("ohne Gleisnummer");
-    if (typed != kTrainStore && !typed.toUpper().contains(QStringLiteral("GLEIS")))
-        return QStringLiteral("Gleis ") + typed;
-    return typed;
+    if (name != kTrainStore && !upper.contains(QStringLiteral("GLEIS")))
+        return QStringLiteral("Gleis ") + name;
+    return name;
 }
 
 int PageOfCaption(const kvx::PageControl* pageControl, const QString& caption) {

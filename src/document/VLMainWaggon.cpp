@@ -106,14 +106,15 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit.AndOr));
                 dialog->cbTo->setCurrentIndex(IndexOfText(dialog->cbTo, item.getToWeekdayName()));
                 dialog->cbWaggonClass->setCurrentIndex(ClassEntryOf(item.Type));
-                // Filling the dialog stores the pictograms trimmed and, beyond
-                // four, in their configured order.
+                // The lists show the pictograms trimmed and, beyond four, in
+                // their configured order; the car keeps its own text until OK
+                // writes what the lists show, so a cancelled dialog changes
+                // nothing.
                 auto ordered = [](const QString& letters) {
                     const QString trimmed = letters.trimmed();
                     return trimmed.size() > 4 ? SortSymbolsByPriority(trimmed) : trimmed;
                 };
-                item.SetSymbols(ordered(item.Symbols));
-                for (QChar letter : item.Symbols) {
+                for (QChar letter : ordered(item.Symbols)) {
                     if (letter == u' ')
                         continue;
                     if (letter == u'U') {
@@ -123,8 +124,7 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                     auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbWagonItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
-                item.SetSymbolsRegio(ordered(item.SymbolsRegio));
-                for (QChar letter : item.SymbolsRegio) {
+                for (QChar letter : ordered(item.SymbolsRegio)) {
                     if (letter == u' ')
                         continue;
                     auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbRegioItems);
@@ -137,7 +137,9 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             }
             item.SetDiffDest(dialog->eDestStation->text());
             item.SetNo(dialog->eWagonNr->text());
-            item.SetImageFile(dialog->GetSelectedImageFile());
+            // A picture this library lacks stays until the user chooses.
+            if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
+                item.SetImageFile(dialog->GetSelectedImageFile());
             SetWidthFromEntry(item, dialog->cbWaggonWidth);
             item.SetLimitFrom(dialog->cbFrom->currentText());
             item.SetAndOr(dialog->cbAndOr->currentText());
@@ -221,7 +223,8 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
                 item->SetDiffDest(dialog->eDestStation->text());
                 if (dialog->cbChangeWaggonLengths->isChecked())
                     SetWidthFromEntry(*item, dialog->cbWaggonWidth);
-                item->SetImageFile(picture);
+                if (!picture.isEmpty() || dialog->PictureChosen())
+                    item->SetImageFile(picture);
             }
             RefreshTrainRow(grid, train, row);
             result = true;

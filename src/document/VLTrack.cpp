@@ -1,8 +1,11 @@
 #include "document/VLTrack.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <exception>
 
+#include "document/RawTextPool.h"
 #include "document/TextFitFonts.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
@@ -47,7 +50,7 @@ bool IsQuote(QChar c) {
 // begin or end: an opening quote not between two letters or digits, a
 // closing quote followed by the separator ";" or the end of the line (blanks
 // between them allowed).
-bool IsFieldQuote(const QString& line, qsizetype at, int quotes) {
+bool IsFieldQuote(QStringView line, qsizetype at, int quotes) {
     if (!IsQuote(line[at]))
         return false;
     if (quotes == 1) {
@@ -65,8 +68,8 @@ constexpr QStringView kEnd = u"Zugende";
 
 // The first "Zugende" in the text from a position on, or -1. Looked for on
 // every run of field text, so it only compares where a "Z" stands.
-qsizetype FindEndWord(const QString& text, qsizetype from) {
-    const QChar* data = text.constData();
+qsizetype FindEndWord(QStringView text, qsizetype from) {
+    const QChar* data = text.data();
     for (qsizetype at = from; at + kEnd.size() <= text.size(); ++at) {
         if (data[at] == u'Z' && QStringView(data + at, kEnd.size()) == kEnd)
             return at;
@@ -76,65 +79,118 @@ qsizetype FindEndWord(const QString& text, qsizetype from) {
 
 // The position of the three characters '"', ";", "'" that close the key
 // field of a block's first line, or -1.
-qsizetype FindKeyEnd(const QString& line) {
-    const QStringView text(line);
-    for (qsizetype at = text.indexOf(u'"'); at >= 0 && at + 2 < text.size();
-         at = text.indexOf(u'"', at + 1)) {
+qsizetype FindKeyEnd(QStringView text) {
+    for (qsizetype at = RawFind(text, u'"'); at >= 0 && at + 2 < text.size(); at = RawFind(text, u'"', at + 1)) {
         if (text[at + 1] == u';' && text[at + 2] == u'\'')
             return at;
     }
     return -1;
 }
 
-bool HasTwoSeparators(const QString& token) {
-    const qsizetype first = token.indexOf(u';');
-    return first >= 0 && token.indexOf(u';', first + 1) >= 0;
-}
 
 // The bare head codes that stand between two fields (";s;") and leave the
 // field they were gathered into.
-const char kBareHeads[] = {'s', 'q', 'r', 't', 'v'};
+const char16_t kBareHeads[] = {u's', u'q', u'r', u't', u'v'};
+
+// Whether a bare head code stands in the token: ";s;", ";q;" and so on.
+bool HasBareHead(QStringView token) {
+    const char16_t* text = token.utf16();
+    for (qsizetype at = 1; at + 1 < token.size(); ++at) {
+        if (text[at + 1] == u';' && text[at - 1] == u';' &&
+            std::find(std::begin(kBareHeads), std::end(kBareHeads), text[at]) != std::end(kBareHeads))
+            return true;
+    }
+    return false;
+}
 
 // Adjacent head codes written in the wrong order, and what they become.
 struct HeadPairRule {
-    char first, second, newFirst, newSecond;
+    char16_t first, second, newFirst, newSecond;
 };
 const HeadPairRule kHeadPairRules[] = {
-    {'t', 'v', 'v', 't'}, {'q', 'v', 'v', 'q'}, {'s', 'v', 's', 't'}, {'t', 's', 'v', 's'},
-    {'v', 'r', 'r', 't'}, {'q', 't', 'v', 'q'}, {'r', 'v', 'r', 't'},
+    {u't', u'v', u'v', u't'}, {u'q', u'v', u'v', u'q'}, {u's', u'v', u's', u't'}, {u't', u's', u'v', u's'},
+    {u'v', u'r', u'r', u't'}, {u'q', u't', u'v', u'q'}, {u'r', u'v', u'r', u't'},
 };
+
+// Calls part(view) for every ";"-separated part of the text; the last
+// character is never looked at, it ends the last part as it is.
+template <typename Part>
+void ForEachField(QStringView text, Part&& part) {
+    const QStringView walked = text.left(qMax<qsizetype>(text.size() - 1, 0));
+    qsizetype begin = 0;
+    for (qsizetype at = 0; at < walked.size(); ++at) {
+        if (walked[at] == u';') {
+            part(walked.mid(begin, at - begin));
+            begin = at + 1;
+        }
+    }
+    part(walked.mid(begin));
+}
+
+// A part cut out of a token: shared with the same text cut before, and
+// empty rather than null when there is nothing, like any text cut from
+// another.
+QString CutText(QStringView part) {
+    return part.isEmpty() ? QString(QLatin1StringView("")) : PooledText(part);
+}
 
 } // namespace
 
+bool TVLTrack::StartsTrainBlock(const QString& line) {
+    if (FindKeyEnd(line) >= 0)
+        return true;
+    const QString text = line.trimmed();
+    return text.size() >= 2 && text.at(0) == u'"' && text.at(1).isDigit();
+}
+
 QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines) {
-    QStringList tokens;
-    tokens.reserve(32);
-    QString gathered;
+    RawTrainTokens tokens;
+    if (!TokenizeTrainBlock(firstLine, lines, tokens))
+        return {};
+    return tokens.ToList();
+}
+
+bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens) {
+    tokens.Clear();
+    // Pass 1: the fields, gathered into a list kept from block to block. The
+    // open token runs from `open` to the write pointer.
+    static thread_local RawTrainTokens gathered;
+    gathered.Clear();
+    qsizetype open = 0;
+    // Whether the gathered text holds more than blanks and control characters.
+    bool gatheredText = false;
     int quotes = 0;
     bool ended = false;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
-        const QString& line = lines[index];
-        if (!IsBlank(gathered))
-            gathered += QLatin1Char('$');
+        const QStringView line(lines[index]);
+        const char16_t* chars = line.utf16();
+        // A line adds at most a "$", its own characters and a "0".
+        char16_t* w = gathered.Room(line.size() + 2);
+        char16_t* const base = gathered.Start();
+        if (gatheredText)
+            *w++ = u'$';
         qsizetype start = 0;
         const qsizetype keyEnd = FindKeyEnd(line);
         if (keyEnd >= 0) {
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
-            for (QChar c : QStringView(line).left(keyEnd + 3)) {
-                if (c >= u'0' && c <= u'9')
-                    gathered += c;
+            for (qsizetype at = 0; at < keyEnd + 3; ++at) {
+                if (chars[at] >= u'0' && chars[at] <= u'9')
+                    *w++ = chars[at];
             }
-            tokens.append(gathered.isEmpty() ? QStringLiteral("0") : gathered);
-            gathered.clear();
+            if (w - base == open)
+                *w++ = u'0';
+            gathered.AddToken(open, w - base);
+            open = w - base;
+            gatheredText = false;
             start = keyEnd + 2;
         }
         qsizetype at = start;
         while (at < line.size()) {
             if (quotes == 2) {
-                tokens.append(gathered);
-                gathered = QString();
-                gathered.reserve(64);
+                gathered.AddToken(open, w - base);
+                open = w - base;
+                gatheredText = false;
                 quotes = 0;
             }
             if (IsFieldQuote(line, at, quotes)) {
@@ -143,72 +199,103 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
                 continue;
             }
             // The text up to the next field quote goes into the field at once.
-            qsizetype end = at + 1;
-            const QChar* text = line.constData();
-            while (end < line.size() && !(IsQuote(text[end]) && IsFieldQuote(line, end, quotes)))
-                ++end;
-            const qsizetype before = gathered.size();
-            gathered += QStringView(line).mid(at, end - at);
+            const qsizetype before = w - base;
+            bool letterZ = false;
+            do {
+                const char16_t c = chars[at++];
+                *w++ = c;
+                gatheredText |= c > u' ';
+                letterZ |= c == u'Z';
+            } while (at < line.size() && !(IsQuote(chars[at]) && IsFieldQuote(line, at, quotes)));
             // The block ends as soon as the gathered text holds the word; what
-            // follows it on the line is not read.
-            const qsizetype word = FindEndWord(gathered, qMax<qsizetype>(0, before - (kEnd.size() - 1)));
+            // follows it on the line is not read. The word may have begun
+            // before this run.
+            const qsizetype from = qMax(open, before - (kEnd.size() - 1));
+            for (qsizetype k = from; k < before && !letterZ; ++k)
+                letterZ = base[k] == u'Z';
+            const qsizetype word = letterZ ? FindEndWord(QStringView(base, w - base), from) : -1;
             if (word >= 0) {
-                gathered.truncate(word);
-                tokens.append(gathered);
-                tokens.append(QString::number(index));
+                gathered.AddToken(open, word);
+                w = base + word;
                 ended = true;
                 break;
             }
-            at = end;
+        }
+        gathered.SetUsed(w);
+        if (ended) {
+            // The index of the line that holds the word, in decimal.
+            const QString number = QString::number(index);
+            char16_t* digits = gathered.Room(number.size());
+            const qsizetype begin = gathered.Used();
+            for (QChar c : number)
+                *digits++ = c.unicode();
+            gathered.SetUsed(digits);
+            gathered.AddToken(begin, gathered.Used());
         }
     }
     if (!ended)
-        return {};
+        return false;
 
-    // Bare head codes leave their token and follow it as tokens of their own.
-    for (qsizetype i = 1; i < tokens.size(); ++i) {
-        // A code stands between two separators: nothing to do with fewer.
-        if (!HasTwoSeparators(tokens[i]))
+    // Pass 2, bare head codes: they leave their token and follow it as tokens
+    // of their own. Pass 3, separators: the name-and-remarks token (index 3
+    // of the final list) keeps its ";"; everywhere a "$" (a sub-field or a
+    // line break inside a field) becomes ";". Both in one walk: a token's
+    // final index is known once the tokens before it and their heads are out.
+    // A token may grow by its heads, one character each.
+    char16_t* w = tokens.Room(gathered.Used() + qsizetype(std::size(kBareHeads)) * gathered.size());
+    char16_t* const base = tokens.Start();
+    QVarLengthArray<char16_t, 256> withoutHeads;
+    for (qsizetype i = 0; i < gathered.size(); ++i) {
+        QStringView source = gathered[i];
+        const qsizetype begin = w - base;
+        if (i == 0) {
+            for (QChar c : source)
+                *w++ = c.unicode();
+            tokens.AddToken(begin, w - base);
             continue;
-        int inserted = 0;
-        for (char head : kBareHeads) {
-            const QString& token = tokens[i];
-            const char pattern[] = {';', head, ';'};
-            const qsizetype at = token.indexOf(QLatin1StringView(pattern, 3));
-            if (at < 0)
-                continue;
-            tokens[i].remove(at + 1, 1);
-            tokens.insert(i + inserted + 1, QString(QLatin1Char(head)));
-            ++inserted;
         }
-    }
-
-    // Separators: the name-and-remarks token keeps its ";"; everywhere a "$"
-    // (a sub-field or a line break inside a field) becomes ";".
-    for (qsizetype i = 1; i < tokens.size(); ++i) {
-        QString& token = tokens[i];
-        if (!token.contains(QLatin1Char(';')) && !token.contains(QLatin1Char('$')))
-            continue;
-        QChar* text = token.data();
-        qsizetype kept = 0;
-        for (qsizetype at = 0; at < token.size(); ++at) {
-            const QChar c = text[at];
+        char16_t heads[std::size(kBareHeads)];
+        int headCount = 0;
+        // A code stands between two separators.
+        if (HasBareHead(source)) {
+            withoutHeads.clear();
+            withoutHeads.append(source.utf16(), source.size());
+            for (char16_t head : kBareHeads) {
+                for (qsizetype at = 0; at + 2 < withoutHeads.size(); ++at) {
+                    if (withoutHeads[at] == u';' && withoutHeads[at + 1] == head && withoutHeads[at + 2] == u';') {
+                        withoutHeads.remove(at + 1);
+                        heads[headCount++] = head;
+                        break;
+                    }
+                }
+            }
+            source = QStringView(withoutHeads.constData(), withoutHeads.size());
+        }
+        const bool keepSeparators = tokens.size() == 3;
+        for (QChar c : source) {
             if (c == u'$')
-                text[kept++] = QLatin1Char(';');
-            else if (c != u';' || i == 3)
-                text[kept++] = c;
+                *w++ = u';';
+            else if (c != u';' || keepSeparators)
+                *w++ = c.unicode();
         }
-        token.truncate(kept);
+        tokens.AddToken(begin, w - base);
+        for (int h = 0; h < headCount; ++h) {
+            *w = heads[h];
+            tokens.AddToken(w - base, w - base + 1);
+            ++w;
+        }
     }
+    tokens.SetUsed(w);
 
-    // Head pairs in the wrong order; a pair once turned is not looked at again.
+    // Pass 4, head pairs in the wrong order; a pair once turned is not looked
+    // at again.
     for (qsizetype i = 1; i < tokens.size() - 1;) {
         bool turned = false;
         if (tokens[i].size() == 1 && tokens[i + 1].size() == 1) {
             for (const HeadPairRule& rule : kHeadPairRules) {
-                if (tokens[i][0] == QLatin1Char(rule.first) && tokens[i + 1][0] == QLatin1Char(rule.second)) {
-                    tokens[i] = QString(QLatin1Char(rule.newFirst));
-                    tokens[i + 1] = QString(QLatin1Char(rule.newSecond));
+                if (tokens[i][0] == rule.first && tokens[i + 1][0] == rule.second) {
+                    tokens.SetChar(i, rule.newFirst);
+                    tokens.SetChar(i + 1, rule.newSecond);
                     turned = true;
                     break;
                 }
@@ -216,10 +303,14 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
         }
         i += turned ? 2 : 1;
     }
-    return tokens;
+    return true;
 }
 
 int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
+    return ParseTokens(RawTrainTokens(tokens));
+}
+
+int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
     try {
         // Key, time, numbers, name, destination and the closing line index at
         // least; anything shorter is no train.
@@ -231,28 +322,29 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
             return 0;
 
         TVLTrain::RawValues raw;
-        raw.RawKey = tokens[0];
-        raw.Time = tokens[1];
+        raw.RawKey = tokens[0].toString();
+        // An empty time right after the key is no text at all.
+        raw.Time = tokens[1].isEmpty() ? QString() : tokens[1].toString();
 
-        const QString& numbers = tokens[2];
-        const qsizetype numberAt = numbers.indexOf(QLatin1Char(';'));
-        raw.Type = numberAt >= 0 ? numbers.left(numberAt) : numbers;
+        const QStringView numbers = tokens[2];
+        const qsizetype numberAt = RawFind(numbers, u';');
+        raw.Type = CutText(numberAt >= 0 ? numbers.left(numberAt) : numbers);
         if (numberAt >= 0) {
-            raw.No = numbers.mid(numberAt + 1);
+            raw.No = numbers.mid(numberAt + 1).toString();
             const qsizetype more = raw.No.indexOf(QLatin1Char(';'));
             if (more >= 0)
                 raw.No.remove(more, 1);
         }
 
-        const QString& nameAndRemarks = tokens[3];
-        const qsizetype bar = nameAndRemarks.indexOf(QLatin1Char('|'));
-        raw.Name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed();
+        const QStringView nameAndRemarks = tokens[3];
+        const qsizetype bar = RawFind(nameAndRemarks, u'|');
+        raw.Name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed().toString();
         const qsizetype nameSeparator = raw.Name.indexOf(QLatin1Char(';'));
         if (nameSeparator >= 0)
             raw.Name.remove(nameSeparator, 1);
-        QString remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QString();
-        if (remarks == QLatin1String(";"))
-            remarks.clear();
+        QStringView remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QStringView();
+        if (remarks == u";")
+            remarks = QStringView();
         QString anno;
         anno.reserve(remarks.size());
         for (qsizetype i = 0; i < remarks.size(); ++i) {
@@ -267,16 +359,16 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
         raw.Anno = anno;
         raw.AnnoRawData = anno;
 
-        const QString& destination = tokens[4];
-        const qsizetype destinationBar = destination.indexOf(QLatin1Char('|'));
-        raw.Dest = destinationBar >= 0 ? destination.left(destinationBar) : QString();
-        const qsizetype viaAt = destination.indexOf(QLatin1Char(';'));
-        for (const QString& line : SplitFields(viaAt >= 0 ? destination.mid(viaAt) : destination)) {
+        const QStringView destination = tokens[4];
+        const qsizetype destinationBar = RawFind(destination, u'|');
+        raw.Dest = destinationBar >= 0 ? CutText(destination.left(destinationBar)) : QString();
+        const qsizetype viaAt = RawFind(destination, u';');
+        ForEachField(viaAt >= 0 ? destination.mid(viaAt) : destination, [&raw](QStringView line) {
             if (line.trimmed().isEmpty())
-                continue;
-            const qsizetype codeAt = line.indexOf(QLatin1Char('|'));
-            raw.DestVia.append(codeAt >= 0 ? line.left(codeAt) : line);
-        }
+                return;
+            const qsizetype codeAt = RawFind(line, u'|');
+            raw.DestVia.append(PooledText(codeAt >= 0 ? line.left(codeAt) : line));
+        });
 
         const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(raw.Type);
         raw.TrainTypeIndex = sizes.TrainTypeIndex;
@@ -285,8 +377,8 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
         raw.TrainSplitterShort = sizes.TrainSplitterShort;
         raw.TrainSplitterLong = sizes.TrainSplitterLong;
 
-        auto train = std::make_unique<TVLTrain>();
-        if (!train->SetRawValues(raw))
+        std::unique_ptr<TVLTrain> train(new TVLTrain);
+        if (!train->SetRawValues(std::move(raw)))
             return 0;
         CurrentTrain = train.get();
         Trains.push_back(std::move(train));
@@ -299,16 +391,7 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
 
 QStringList TVLTrack::SplitFields(const QString& text) {
     QStringList parts;
-    // The last character is never looked at: it ends the last part as it is.
-    const QStringView walked = QStringView(text).left(qMax<qsizetype>(text.size() - 1, 0));
-    qsizetype begin = 0;
-    for (qsizetype at = 0; at < walked.size(); ++at) {
-        if (walked[at] == u';') {
-            parts.append(walked.mid(begin, at - begin).toString());
-            begin = at + 1;
-        }
-    }
-    parts.append(walked.mid(begin).toString());
+    ForEachField(text, [&parts](QStringView part) { parts.append(part.toString()); });
     return parts;
 }
 

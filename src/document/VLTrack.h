@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/RawTrainTokens.h"
 #include "document/VLTrain.h"
 
 namespace kvx {
@@ -47,9 +48,18 @@ public:
     // stations, one token per formation item, and last the index of the
     // line that holds "Zugende". Empty when the lines end before "Zugende".
     static QStringList TokenizeTrainBlock(int firstLine, const QStringList& lines);
+    // Whether the line opens a train block: it holds the record key closed
+    // by double quote, semicolon, apostrophe, or begins with a quoted key
+    // that the end of the file cut short.
+    static bool StartsTrainBlock(const QString& line);
+    // The same into a token list that the caller reuses from block to block;
+    // false (and no tokens) when the lines end before "Zugende".
+    static bool TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens);
     // Makes one train of a block's tokens, appends it and returns the index
     // of the block's last line; 0 when the tokens make no train.
     int ParseTrainBlock(const QStringList& tokens);
+    // The same for the tokens of the reused list.
+    int ParseTokens(const RawTrainTokens& tokens);
     // The parts of a ";"-separated text as lines. The last character of the
     // text is never looked at.
     static QStringList SplitFields(const QString& text);

@@ -104,7 +104,7 @@ TVLWaggon* TVLTrain::ItemAtColumn(int column) const {
     return nullptr;
 }
 
-int TVLTrain::CountSemicolons(const QString& text) {
+int TVLTrain::CountSemicolons(QStringView text) {
     int count = 0;
     for (int i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == QLatin1Char(';'))
@@ -113,18 +113,18 @@ int TVLTrain::CountSemicolons(const QString& text) {
     return count;
 }
 
-bool TVLTrain::SetRawValues(const RawValues& v) {
+bool TVLTrain::SetRawValues(RawValues v) {
     try {
-        RawKey = v.RawKey;
-        Time = v.Time;
-        Type = v.Type;
+        RawKey = std::move(v.RawKey);
+        Time = std::move(v.Time);
+        Type = std::move(v.Type);
         TrainTypeIndex = v.TrainTypeIndex;
-        No = v.No;
-        Name = v.Name;
-        Anno = v.Anno;
-        AnnoRawData = v.AnnoRawData;
-        Dest = v.Dest;
-        DestVia = v.DestVia;
+        No = std::move(v.No);
+        Name = std::move(v.Name);
+        Anno = std::move(v.Anno);
+        AnnoRawData = std::move(v.AnnoRawData);
+        Dest = std::move(v.Dest);
+        DestVia = std::move(v.DestVia);
         SizeWagonLongWidth = v.SizeWagonLongWidth;
         SizeWagonShortWidth = v.SizeWagonShortWidth;
         TrainSplitterShort = v.TrainSplitterShort;
@@ -143,10 +143,15 @@ bool TVLTrain::SetRawValues(const RawValues& v) {
 }
 
 bool TVLTrain::ParseFormation(const QStringList& tokens) {
+    return ParseFormation(RawTrainTokens(tokens));
+}
+
+bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
     try {
         Waggons.reserve(Waggons.size() + std::max<qsizetype>(tokens.size() - 6, 0));
+        const bool tgv = Type == QLatin1String("TGV");
         for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
-            const QString& token = tokens[i];
+            const QStringView token = tokens[i];
             TVLWaggon::RawValues raw;
             if (token.size() == 1) {
                 // A head or an arrow.
@@ -154,38 +159,38 @@ bool TVLTrain::ParseFormation(const QStringList& tokens) {
             } else {
                 raw.IsWaggon = true;
                 const int semicolons = CountSemicolons(token);
-                const QStringView text(token);
                 if (semicolons == 0) {
                     raw.ClassAndNumber = token;
                 } else if (semicolons == 1) {
-                    const qsizetype at = text.indexOf(u';');
-                    raw.Symbols = PooledText(text.left(at));
-                    raw.ClassAndNumber = PooledText(text.mid(at + 1));
+                    const qsizetype at = RawFind(token, u';');
+                    raw.Symbols = token.left(at);
+                    raw.ClassAndNumber = token.mid(at + 1);
                 } else {
-                    const qsizetype first = text.indexOf(u';');
-                    const qsizetype second = text.indexOf(u';', first + 1);
-                    const QStringView destination = text.left(first);
-                    const qsizetype bar = destination.indexOf(u'|');
-                    raw.DiffDest = PooledText(bar >= 0 ? destination.left(bar) : destination);
-                    raw.Symbols = PooledText(text.mid(first + 1, second - first - 1));
-                    raw.ClassAndNumber = PooledText(text.mid(second + 1));
+                    const qsizetype first = RawFind(token, u';');
+                    const qsizetype second = RawFind(token, u';', first + 1);
+                    const QStringView destination = token.left(first);
+                    const qsizetype bar = RawFind(destination, u'|');
+                    raw.DiffDest = bar >= 0 ? destination.left(bar) : destination;
+                    raw.Symbols = token.mid(first + 1, second - first - 1);
+                    raw.ClassAndNumber = token.mid(second + 1);
                 }
                 // A car behind an ICE 3 head takes one column.
-                const QString& previous = tokens[i - 1];
-                const bool short_ =
-                    previous.startsWith(QLatin1Char('t')) || previous.startsWith(QLatin1Char('v'));
+                const QStringView previous = tokens[i - 1];
+                const bool short_ = previous.startsWith(u't') || previous.startsWith(u'v');
                 raw.Length = short_ ? 1 : 2;
             }
             raw.SizeWagonLongWidth = SizeWagonLongWidth;
             raw.SizeWagonShortWidth = SizeWagonShortWidth;
-            auto item = std::make_unique<TVLWaggon>();
+            // Default-initialised: the constructor sets every field, and
+            // thousands of items need not be cleared twice.
+            std::unique_ptr<TVLWaggon> item(new TVLWaggon);
             if (!item->SetRawValues(raw))
                 return false;
             // The left arrow is kept in the escaped form in which the program
             // stores it everywhere (cell texts, transfer file).
-            if (!raw.IsWaggon && token == QLatin1String("<"))
+            if (!raw.IsWaggon && token == u"<")
                 item->Type = QStringLiteral("&lt;");
-            if (Type == QLatin1String("TGV"))
+            if (tgv)
                 item->DiffWidthIndex = 1;
             CurrentWaggon = item.get();
             Waggons.push_back(std::move(item));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/RawTrainTokens.h"
 #include "document/VLWaggon.h"
 
 using WaggonList = std::vector<std::unique_ptr<TVLWaggon>>;
@@ -87,7 +88,7 @@ public:
     TVLWaggon* ItemAtColumn(int column) const;
 
     // The number of ";" in the text without its last character.
-    static int CountSemicolons(const QString& text);
+    static int CountSemicolons(QStringView text);
 
     // What a train category gives its trains: its position among the
     // configured categories and its car widths and train splitters; for a
@@ -104,11 +105,12 @@ public:
 
     // Takes the raw values; the further categories, numbers and LH become
     // empty.
-    bool SetRawValues(const RawValues& values);
+    bool SetRawValues(RawValues values);
     // Makes one item of every item token of a raw block (from token 5 up to
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.
     bool ParseFormation(const QStringList& tokens);
+    bool ParseFormation(const RawTrainTokens& tokens);
 
     // Via lines as one text, joined by line feeds.
     QString DestViaText() const { return DestVia.join(QLatin1Char('\n')); }

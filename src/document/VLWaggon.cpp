@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "document/RawTextPool.h"
+#include "document/RawTrainTokens.h"
 #include "poster/VLEPS.h"
 #include "poster/VLGraphicContainer.h"
 
@@ -59,10 +60,10 @@ QString TVLWaggon::WeekdayName(const QString& code) {
 
 bool TVLWaggon::SetRawValues(const RawValues& v) {
     try {
-        Symbols = v.Symbols;
-        SymbolsRegio = v.SymbolsRegio;
-        const QStringView text(v.ClassAndNumber);
-        const qsizetype dot = text.indexOf(u'.');
+        Symbols = PooledText(v.Symbols);
+        SymbolsRegio = PooledText(v.SymbolsRegio);
+        const QStringView text = v.ClassAndNumber;
+        const qsizetype dot = RawFind(text, u'.');
         // The class text keeps two characters after the dot ("2.Kl"), or the
         // first two characters without one ("2K" of "2Kl5").
         const qsizetype classLength = qMin(dot >= 0 ? dot + 3 : qsizetype(2), text.size());
@@ -73,8 +74,12 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
             if (c >= u'0' && c <= u'9')
                 digits.append(c);
         }
-        No += PooledText(QStringView(digits.constData(), digits.size()));
-        DiffDest = v.DiffDest;
+        const QStringView number(digits.constData(), digits.size());
+        if (No.isEmpty())
+            No = PooledText(number);
+        else
+            No += number;
+        DiffDest = PooledText(v.DiffDest);
         IsWaggon = v.IsWaggon;
         GraphicContainer.reset(v.GraphicContainer);
         Length = v.Length;

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -60,13 +61,14 @@ public:
         double SizeWagonShortWidth = 0;
     };
 
-    // What the raw import gives for a new item.
+    // What the raw import gives for a new item: views into the import's
+    // tokens, valid for the call of SetRawValues.
     struct RawValues {
-        QString Symbols;
-        QString SymbolsRegio;
+        QStringView Symbols;
+        QStringView SymbolsRegio;
         // Class text and car number as the raw data writes them ("2.Kl123").
-        QString ClassAndNumber;
-        QString DiffDest;
+        QStringView ClassAndNumber;
+        QStringView DiffDest;
         bool IsWaggon = false;
         // Adopted by the item (the import passes none).
         TVLGraphicContainer* GraphicContainer = nullptr;

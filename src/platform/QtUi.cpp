@@ -19,6 +19,9 @@ QWidget* ParentWindow() {
 
 QString RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(ParentWindow(), request.caption);
+    // Qt's own dialog, which speaks the program's German; a desktop's native
+    // one follows the machine's language instead.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The program asks itself before it overwrites a file.
@@ -121,8 +124,17 @@ QString QtUi::SaveFileName(const FileDialogRequest& request) {
     return RunFileDialog(request, QFileDialog::AcceptSave);
 }
 
-QString QtUi::FolderName(const QString& caption, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(ParentWindow(), caption, startFolder);
+QString QtUi::FolderName(const QString& caption, const QString& startFolder, const QString& prompt) {
+    QFileDialog dialog(ParentWindow(), caption, startFolder);
+    // Qt's own dialog, in the program's German and with room for the prompt.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::LookIn, prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 int QtUi::ExecDialog(QDialog& dialog) {

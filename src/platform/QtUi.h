@@ -10,7 +10,8 @@ public:
     bool InputBox(const QString& caption, const QString& prompt, QString& text) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
-    QString FolderName(const QString& caption, const QString& startFolder) override;
+    QString FolderName(const QString& caption, const QString& startFolder,
+                       const QString& prompt = {}) override;
     int ExecDialog(QDialog& dialog) override;
     bool OpenMailto(const QString& link) override;
     void SetBusyCursor(bool busy) override;

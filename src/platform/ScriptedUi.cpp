@@ -132,10 +132,11 @@ QString ScriptedUi::SaveFileName(const FileDialogRequest& request) {
     return NextPath(PathKind::Save, request);
 }
 
-QString ScriptedUi::FolderName(const QString& caption, const QString& startFolder) {
+QString ScriptedUi::FolderName(const QString& caption, const QString& startFolder, const QString& prompt) {
     FileDialogRequest request;
     request.caption = caption;
     request.folder = startFolder;
+    request.prompt = prompt;
     return NextPath(PathKind::Folder, request);
 }
 

@@ -195,19 +195,21 @@ QByteArray TextCodec::Encode(const QString& text, TextEncoding encoding, bool* o
 
 QStringList TextCodec::SplitLines(const QString& text) {
     QStringList lines;
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+        // Most characters are above CR: one comparison passes them.
+        const char16_t c = data[i];
+        if (c > u'\r' || (c != u'\r' && c != u'\n'))
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        lines.append(QString(reinterpret_cast<const QChar*>(data + start), i - start));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        lines.append(QString(reinterpret_cast<const QChar*>(data + start), n - start));
     return lines;
 }
 

@@ -19,6 +19,7 @@ struct FileDialogRequest {
     QString fileName;
     QString filter;
     QString defaultExt; // added when the user types a name without extension
+    QString prompt;     // folder dialogs: the line that asks for the folder
 };
 
 // Everything modal goes through here, so that the program's logic runs in
@@ -48,7 +49,9 @@ public:
     // nothing about existing files: the program asks that itself.
     virtual QString OpenFileName(const FileDialogRequest& request) = 0;
     virtual QString SaveFileName(const FileDialogRequest& request) = 0;
-    virtual QString FolderName(const QString& caption, const QString& startFolder) = 0;
+    // A folder; the prompt is the line in the dialog that asks for it.
+    virtual QString FolderName(const QString& caption, const QString& startFolder,
+                               const QString& prompt = {}) = 0;
     // Shows the dialog modally and returns its result (QDialog::Accepted ...).
     virtual int ExecDialog(QDialog& dialog) = 0;
     // Hands a "mailto:" link to the system's mail program.

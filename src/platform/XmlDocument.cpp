@@ -360,6 +360,13 @@ bool XmlDocument::LoadBytes(const QByteArray& data, QString* error) {
     return Parse(data, QString(), error);
 }
 
+int XmlDocument::ParseOptions() {
+    // No entity substitution and no DTD loading: external entities are never
+    // fetched (nor is anything from the network); libxml2 refuses entity
+    // expansion bombs. CDATA arrives as plain text.
+    return XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
+}
+
 bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString* error) {
     InitLibrary();
     ErrorCollector errors;
@@ -369,10 +376,7 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
             *error = QStringLiteral("Der XML-Parser konnte nicht angelegt werden.");
         return false;
     }
-    // No entity substitution and no DTD loading: external entities are never
-    // fetched (nor is anything from the network); libxml2 refuses entity
-    // expansion bombs. CDATA arrives as plain text.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
+    const int options = ParseOptions();
     const QByteArray url = fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName);
     xmlDoc* doc = xmlCtxtReadMemory(context, data.constData(), static_cast<int>(data.size()),
                                     url.isEmpty() ? nullptr : url.constData(), nullptr, options);

@@ -154,6 +154,9 @@ public:
     // with the parser's message and line).
     bool LoadFile(const QString& path, QString* error = nullptr);
     bool LoadBytes(const QByteArray& data, QString* error = nullptr);
+    // The libxml2 parser options every load uses (for comparisons with
+    // libxml2 alone).
+    static int ParseOptions();
 
     bool IsNull() const { return doc_ == nullptr; }
     XmlNode Root() const;

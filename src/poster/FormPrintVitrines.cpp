@@ -134,7 +134,8 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
 
     VLConfigurationData& settings = *VLConfigurationData::Instance();
     const QString folder =
-        kvx::ui().FolderName(QStringLiteral("Speicherort für PDF-Dateien"), settings.PDFOutPath);
+        kvx::ui().FolderName(QStringLiteral("Speicherort für PDF-Dateien"), settings.PDFOutPath,
+                             QStringLiteral("Wählen Sie einen Speicherort:"));
     if (folder.isEmpty())
         return;
     settings.SetPDFOutPath(folder);

@@ -100,7 +100,7 @@ QImage OperatorLogo() {
 
 TPrintForm::TPrintForm() {
     qrMainReport.SetPageSize(1065, 1380);
-    qrMainReport.SetMargins(5, 10, 20, 20);
+    qrMainReport.SetMargins(kTopMargin, kBottomMargin, kLeftMargin, kRightMargin);
     qrMainReport.SetFirstPageHeader(true);
     qrMainReport.SetLastPageFooter(true);
     qrMainReport.BeforePrint = [this](kvx::Report&, bool& print) { qrMainReportBeforePrint(print); };
@@ -195,6 +195,10 @@ void TPrintForm::BuildTrainBand() {
     b->SetHeight(26.5);
     b->SetKeepOnOnePage(true);
     b->OnNeedData = [this](kvx::ReportBand&, bool& more) { qrTrainSubDetailNeedData(more); };
+    b->AfterPrint = [this](kvx::ReportBand& band, bool printed) {
+        if (printed)
+            RowPrinted(band);
+    };
 
     QRShape9 = MakeRect(b, QStringLiteral("QRShape9"), 0, 0, 36.0, 27.0, QColor(217, 217, 217));
     lZeit = MakeLabel(b, QStringLiteral("lZeit"), 2.6, 0, kPosterFont, 32, QString());
@@ -311,7 +315,21 @@ bool TPrintForm::SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
 }
 
 kvx::DisplayDocument TPrintForm::Print() {
-    return qrMainReport.Print();
+    kvx::DisplayDocument document = qrMainReport.Print();
+    // A train row that needs more labels than the pool holds cancels the
+    // run and doubles the pool; the poster is printed again with the larger
+    // pool, so that it comes out whole.
+    for (int again = 0; again < kPoolGrowths && poolExhausted_; ++again) {
+        poolExhausted_ = false;
+        TrackIndex = 0;
+        TrackDone = false;
+        document = qrMainReport.Print();
+    }
+    return document;
+}
+
+bool TPrintForm::PrintedWhole() const {
+    return !qrMainReport.Cancelled() && !poolExhausted_;
 }
 
 TVLPrintedReport TPrintForm::PrintedReport() const {
@@ -320,6 +338,7 @@ TVLPrintedReport TPrintForm::PrintedReport() const {
     if (PrintTracks)
         printed.PrintTracks.assign(PrintTracks->begin(), PrintTracks->end());
     printed.LeftMargin = qrMainReport.LeftMargin();
+    printed.Rows = PrintedRows;
     return printed;
 }
 
@@ -329,6 +348,10 @@ void TPrintForm::qrMainReportBeforePrint(bool&) {
     try {
         const VLConfigurationData& s = Settings();
         CurrentRow = RowIndex;
+        poolExhausted_ = false;
+        PrintedRows.clear();
+        printingTrain_ = nullptr;
+        StartBlock();
         // What an earlier print of this window gathered (a cancelled one
         // leaves its legend on the band) is dropped; this print gathers anew.
         if (MovedControls) {
@@ -421,9 +444,12 @@ void TPrintForm::SetRemarkAndDirectionFields() {
     try {
         CurrentTrack->MeasureTextWidths();
         const int a = CurrentTrack->TextWidthMaxAnno;
-        const double px = VLConfigurationData::ScaleToScreen(3.78000378);
-        const double mmpx = VLConfigurationData::ScaleToScreen(0.26455);
-        const double rp = VLConfigurationData::ScaleToScreen(9.45);
+        // Text widths are pixels of a 96-dpi screen and report pixels are
+        // 1/9.45 mm whatever the screen, so these factors take no screen
+        // scaling: the poster comes out the same on every screen.
+        const double px = 3.78000378;
+        const double mmpx = 0.26455;
+        const double rp = 9.45;
         int memoWidth = 0; // report pixels
         if (a < int(56 * px)) {
             RemarkWidth = int(56 * px);
@@ -522,11 +548,10 @@ bool TPrintForm::BuildLegend(kvx::ReportContainer* band) {
         if (!MovedControls)
             MovedControls.emplace();
         LegendContainer = std::make_unique<TVLLegendeContainer>(CurrentTrack, LanguageVariant, this);
+        // The legend comes in millimetres of the report, so it stands where
+        // it stands whatever the screen.
         for (const ReportItem& control : LegendContainer->ReportElements) {
             control->SetParent(band);
-            // Legend positions are laid out for 96 dots per inch.
-            control->SetLeft(VLConfigurationData::ScaleToScreen(control->Left()));
-            control->SetTop(VLConfigurationData::ScaleToScreen(control->Top()));
             MovedControls->push_back(control);
         }
         return true;

@@ -35,6 +35,9 @@ public:
     TPrintForm(const TPrintForm&) = delete;
     TPrintForm& operator=(const TPrintForm&) = delete;
 
+    // The page margins of the report as designed, in mm.
+    static constexpr double kTopMargin = 5, kBottomMargin = 10, kLeftMargin = 20, kRightMargin = 20;
+
     // --- Set-up by the job ------------------------------------------------
     // What the job driver sets before it prints: the track (single-track
     // poster) or the track list (collective poster, tracks not owned), the
@@ -47,8 +50,13 @@ public:
     // validity, or the narrow header of the A4 control print, and the
     // header languages of LanguageVariant (large header only).
     bool SetupHeaderLanguages(bool largeHeader);
-    // Runs the report: one display list per page.
+    // Runs the report: one display list per page. A run that the label pool
+    // cancels is run again with the doubled pool, a few times at most.
     kvx::DisplayDocument Print();
+    // Whether the last print holds every train row: false when it was
+    // cancelled, the label pool still too small.
+    bool PrintedWhole() const;
+    static constexpr int kPoolGrowths = 6;
     // What the post-processor reads of the printed report: current track,
     // track list and the page's left margin.
     TVLPrintedReport PrintedReport() const;
@@ -90,7 +98,7 @@ public:
     bool SetNameAndRemarks(TVLTrain* train);
     bool SetDestinations(TVLTrain* train);
     bool PlaceComposition(TVLTrain* train);
-    bool DrawWaggonGraphic(TVLWaggon* item, double left, double top);
+    bool DrawWaggonGraphic(const TVLWaggon* item, double left, double top);
     bool ClearTrainBand();
 
     // Width in pixels of a 96-dpi screen of a text in a font: the unit in
@@ -180,8 +188,24 @@ public:
     std::vector<std::unique_ptr<kvx::ReportControl>> SectionLetterControls;
     std::optional<ReportItemList> MovedControls;
     std::unique_ptr<TVLLegendeContainer> LegendContainer;
+    // Where the train rows of the last print stand, in print order.
+    std::vector<TVLPrintedReport::Row> PrintedRows;
 
 private:
+    // Whether the current page can take no further row of the track block.
+    bool PageIsFull() const;
+    // Notes where a train row was printed.
+    void RowPrinted(const kvx::ReportBand& band);
+    // Starts counting the rows of a new track block.
+    void StartBlock() {
+        blockRowsOnPage_ = 0;
+        blockPage_ = 0;
+    }
+    const TVLTrain* printingTrain_ = nullptr;
+    bool poolExhausted_ = false;
+    int blockRowsOnPage_ = 0;
+    int blockPage_ = 0;
+
     void BuildHeaderBand();
     void BuildTrainBand();
     void BuildFooterBand();

@@ -6,6 +6,7 @@
 
 #include "document/VLTrack.h"
 #include "platform/report/ReportUnits.h"
+#include "poster/PosterGeometry.h"
 #include "poster/PrintForm.h"
 #include "settings/VLConfigurationData.h"
 
@@ -71,8 +72,9 @@ void TPrintForm::SetTrackLanguageLabels(const QString& trackName) {
 }
 
 void TPrintForm::KeepHeaderLabelsApart() {
-    // The designed places suit the original faces; a wider stand-in face
-    // would let a text run into the one after it, which then moves on.
+    // The designed places suit the faces the layout was drawn for; a wider
+    // stand-in face would let a text run into the one after it, which then
+    // moves on.
     auto after = [](const ReportLabel* before, ReportLabel* label, double designedLeft) {
         const double gap = 3;
         label->SetLeft(before->Enabled() && before->Visible() ? std::max(designedLeft, before->Right() + gap)
@@ -140,6 +142,7 @@ void TPrintForm::qrTrainDetailHeaderNeedData(bool& moreData) {
     if (!PrintTracks) {
         // The header repeats before every page of the track.
         moreData = !TrackDone;
+        StartBlock();
         return;
     }
     if (TrackIndex >= int(PrintTracks->size())) {
@@ -157,6 +160,7 @@ void TPrintForm::qrTrainDetailHeaderNeedData(bool& moreData) {
         RowIndex = 0;
         CurrentRow = 0;
         TrackDone = false;
+        StartBlock();
         moreData = true;
     } catch (...) {
         // A track whose header cannot be set up is left out.
@@ -207,6 +211,7 @@ bool TPrintForm::DrawSectionLetters(const QString& letters, bool) {
             label->SetLeft(left);
             label->SetTop(top);
         };
+        const PosterGeometry geometry;
         size_t next = 0;
         for (int i = 1; i <= letters.size(); ++i) {
             const QChar ch = letters[i - 1];
@@ -215,9 +220,8 @@ bool TPrintForm::DrawSectionLetters(const QString& letters, bool) {
             // 52 controls hold 13 letters.
             if (next + 4 > SectionLetterControls.size())
                 break;
-            // The train start is kept in report pixels (shared with the train
-            // band and the car pictures), the letter step in millimetres.
-            const double x = ReportPixelsToMm(s.POSITION_StartTrain_LEFT) + s.TRAINSPLITTER_SHORT * (i - 1);
+            // Position i of the letter line stands over grid column i + 6.
+            const double x = geometry.LetterColumnLeft(i + 6);
             box(SectionLetterControls[next].get(), qrTrainDetailHeader, s.SHAPE_POS_LEFT_UPPER + x, boxTop);
             letter(SectionLetterControls[next + 1].get(), qrTrainDetailHeader, s.LABEL_POS_LEFT_UPPER + x,
                    labelTop, ch);

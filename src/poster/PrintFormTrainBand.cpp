@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
+#include "poster/PosterGeometry.h"
 #include "poster/PrintForm.h"
 #include "poster/VLGraphicContainer.h"
 #include "settings/VLConfigurationData.h"
@@ -36,9 +37,13 @@ ReportLabel* TPrintForm::NextDynamicLabel() {
     VLConfigurationData& s = Settings();
     if (DynamicLabelIndex < s.DYN_LABEL_COUNT) {
         const int index = DynamicLabelIndex++;
-        return index < int(DynamicLabels.size()) ? DynamicLabels[index].get() : nullptr;
+        if (index < int(DynamicLabels.size()))
+            return DynamicLabels[index].get();
+        poolExhausted_ = true;
+        return nullptr;
     }
     // The pool is too small: the next print makes one twice the size.
+    poolExhausted_ = true;
     s.DYN_LABEL_COUNT *= 2;
     s.WriteInteger(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"), s.DYN_LABEL_COUNT);
     return nullptr;
@@ -89,7 +94,9 @@ bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, co
                                  const QString& no3, const QString& type4, const QString& no4,
                                  const kvx::TextFont& measuringFont, int firstTop, int firstLeft) {
     try {
-        const int startLeft = int(VLConfigurationData::ScaleToScreen(firstLeft));
+        // Report pixels are 1/9.45 mm whatever the screen (see
+        // SetRemarkAndDirectionFields): no screen scaling here.
+        const int startLeft = firstLeft;
         double top = firstTop; // report pixels
         QStringList lines;
         const QString pairs[4][2] = {{type1, no1}, {type2, no2}, {type3, no3}, {type4, no4}};
@@ -106,7 +113,6 @@ bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, co
             step = 70;
             factor = 5;
         }
-        step = int(VLConfigurationData::ScaleToScreen(step));
         const QColor textColour = posteritems::Colour(WinColor(colour.toLongLong()));
         for (const QString& line : lines) {
             double x = startLeft; // report pixels
@@ -154,14 +160,14 @@ void TPrintForm::qrTrainSubDetailNeedData(bool& moreData) {
             label->SetText(QString());
         DynamicLabelIndex = 0;
         moreData = true;
+        printingTrain_ = nullptr;
         if (!CurrentTrack || CurrentRow >= int(CurrentTrack->Trains.size()) || CurrentRow == RowLimit) {
             TrackDone = true;
             moreData = false;
             return;
         }
         // A full page ends the block; the next header starts a new page.
-        const int pages = qrMainReport.PageCount();
-        if (MaxTrainCount > 0 && pages > 0 && double(CurrentRow) / pages == double(MaxTrainCount)) {
+        if (PageIsFull()) {
             moreData = false;
             return;
         }
@@ -188,7 +194,7 @@ void TPrintForm::qrTrainSubDetailNeedData(bool& moreData) {
                 height = 193;
             }
             mAnno->SetHeight(ReportPixelsToMm(height));
-            mAnno->SetTop(ReportPixelsToMm(int(VLConfigurationData::ScaleToScreen(top))));
+            mAnno->SetTop(ReportPixelsToMm(top));
 
             const QString time = train->Time;
             if (time == QLatin1String(".") || time == QLatin1String("99.99")) {
@@ -210,11 +216,48 @@ void TPrintForm::qrTrainSubDetailNeedData(bool& moreData) {
             moreData = false;
             return;
         }
+        printingTrain_ = train;
         ++CurrentRow;
     } catch (...) {
         ++CurrentRow;
         moreData = false;
     }
+}
+
+bool TPrintForm::PageIsFull() const {
+    // The rows of this track block on this page: a page holds MaxTrainCount
+    // trains, whatever the pages before held.
+    if (MaxTrainCount > 0 && blockRowsOnPage_ >= MaxTrainCount && blockPage_ == qrMainReport.PageCount())
+        return true;
+    // A single-track poster starts a new page with its header rather than let
+    // a train row or the footer strip run onto a page without one; a block
+    // that holds no row yet prints one whatever, so that it cannot repeat
+    // endlessly.
+    if (PrintTracks || blockRowsOnPage_ == 0 || blockPage_ != qrMainReport.PageCount())
+        return false;
+    const double legend = qrLegende->Enabled() ? qrLegende->Height() : 0;
+    const double limit = qrMainReport.PageLength() - qrMainReport.BottomMargin() - legend;
+    return qrMainReport.CurrentY() + qrTrainSubDetail->Height() + qrTrainDetailFooter->Height() >
+           limit + 1e-6;
+}
+
+void TPrintForm::RowPrinted(const kvx::ReportBand& band) {
+    if (!printingTrain_)
+        return;
+    const int page = qrMainReport.PageCount();
+    if (page != blockPage_) {
+        blockPage_ = page;
+        blockRowsOnPage_ = 0;
+    }
+    ++blockRowsOnPage_;
+    TVLPrintedReport::Row row;
+    row.Train = printingTrain_;
+    row.Page = page;
+    row.Left = qrMainReport.LeftMargin();
+    row.Top = qrMainReport.CurrentY() - band.Height();
+    row.Height = band.Height();
+    PrintedRows.push_back(row);
+    printingTrain_ = nullptr;
 }
 
 bool TPrintForm::SetNameAndRemarks(TVLTrain* train) {
@@ -271,7 +314,7 @@ bool TPrintForm::SetDestinations(TVLTrain* train) {
         for (int i = 0; i < 4; ++i) {
             labels[i]->SetTop(ReportPixelsToMm(top));
             labels[i]->SetFontSize(14);
-            top = int(VLConfigurationData::ScaleToScreen(55) + top);
+            top += 55;
         }
         const QStringList& via = train->DestVia;
         auto setStyles = [&](bool b1, bool b2, bool b3, bool b4) {
@@ -321,35 +364,18 @@ bool TPrintForm::SetDestinations(TVLTrain* train) {
 
 bool TPrintForm::PlaceComposition(TVLTrain* train) {
     try {
-        // The start and the car widths of the train band are report pixels
-        // (the post-processor places the car pictures with the same values);
-        // the band itself is laid out in millimetres.
-        const VLConfigurationData& s = Settings();
-        const double y = ReportPixelsToMm(s.KORREKTUR_WIN7_STARTTRAIN_TOP + s.POSITION_StartTrain_TOP);
-        double x = s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT +
-                   s.TRAINSPLITTER_SHORT_WIN7 * (train->TrainBeginIndex - 7);
-        // A train aligned to its right end ends at the same place when it
-        // has narrower cars.
-        if (train->TrainAlignment == 1)
-            for (const auto& item : train->Waggons)
-                if (item->IsWaggon && item->DiffWidthIndex != 0)
-                    x += item->Length == 1 ? s.TRAINSPLITTER_SHORT_WIN7 - s.TRAINSPLITTER_SHORT_1_WIN7
-                                           : s.TRAINSPLITTER_LONG_WIN7 - s.TRAINSPLITTER_LONG_1_WIN7;
-        for (const auto& item : train->Waggons) {
-            DrawWaggonGraphic(item.get(), ReportPixelsToMm(x), y);
-            const bool narrow = item->IsWaggon && item->DiffWidthIndex != 0;
-            if (item->Length == 1)
-                x += narrow ? s.TRAINSPLITTER_SHORT_1_WIN7 : s.TRAINSPLITTER_SHORT_WIN7;
-            else
-                x += narrow ? s.TRAINSPLITTER_LONG_1_WIN7 : s.TRAINSPLITTER_LONG_WIN7;
-        }
+        // The one poster geometry places the items, so that the car pictures
+        // of the post-processor land where the symbols stand.
+        const PosterGeometry geometry;
+        for (const PosterGeometry::Place& place : geometry.Formation(*train))
+            DrawWaggonGraphic(place.Item, place.Left, geometry.FormationTop());
         return true;
     } catch (...) {
         return false;
     }
 }
 
-bool TPrintForm::DrawWaggonGraphic(TVLWaggon* item, double left, double top) {
+bool TPrintForm::DrawWaggonGraphic(const TVLWaggon* item, double left, double top) {
     try {
         if (item->GraphicContainer)
             item->GraphicContainer->SetBeforePrint(qrTrainSubDetail, TrackDone, top, left);

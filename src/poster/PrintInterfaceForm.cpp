@@ -192,11 +192,20 @@ bool TPrintInterfaceForm::PrintReport() {
         if (Scale <= 0)
             Scale = 100;
         kvx::PrintSetup setup;
-        // The printer knows whole percent only; the post-processor gets the
-        // exact scale.
-        setup.scalePercent = std::trunc(Scale);
+        // The report is printed at the scale the post-processor places the
+        // pictures with, so that they land on their cars.
+        setup.scalePercent = Scale;
         setup.title = Options->PdfFileName;
         const kvx::DisplayDocument document = PrintForm->Print();
+        // A poster that misses train rows is no poster: the user hears why,
+        // and the job fails instead of reporting success.
+        if (!PrintForm->PrintedWhole()) {
+            kvx::ui().Error(
+                QStringLiteral("Der Wagenreihungsplan ist unvollständig: Eine Zugzeile braucht mehr "
+                               "Beschriftungen, als der Druck anlegen kann. Bitte kürzen Sie die "
+                               "Zugnummern dieses Gleises."));
+            return false;
+        }
         return printers->PrintDocument(printer, document, setup);
     } catch (...) {
         return false;
@@ -288,22 +297,29 @@ double TPrintInterfaceForm::ComputeScale() {
             throw std::runtime_error("no trains to place");
         HeightScale = rows / trains * 100;
 
+        // The report is printed at the scale; so that its pages fill the
+        // poster, its margins are set in report millimetres: the train rows
+        // centred on the poster's width, and the bottom margin where the
+        // poster ends, so that the page holds the rows the scale was made
+        // for and the legend stands at the poster's foot.
+        const auto fitPage = [&](double scale) {
+            const double factor = 100 / scale;
+            report.SetBottomMargin(TPrintForm::kBottomMargin - PageHeight * (factor - 1));
+            return factor;
+        };
         if (!Options->ControlPrint && report.PageWidth() * HeightScale / 100 <= PageWidth) {
-            const double margin =
-                (PageWidth - report.BandWidth() * HeightScale / 100 + report.LeftMargin()) * 0.5;
-            const double k = 2 - HeightScale / 100;
-            const double h = k * PageHeight;
-            if (margin > 0 && h > 0) {
+            const double factor = fitPage(HeightScale);
+            const double bandWidth = report.PageWidth() - TPrintForm::kLeftMargin - TPrintForm::kRightMargin;
+            const double margin = (PageWidth * factor - bandWidth) * 0.5;
+            if (margin > 0)
                 report.SetLeftMargin(margin);
-                report.SetBottomMargin(std::nearbyint(k * (PageHeight - h)) + 50);
-            }
             return HeightScale;
         }
         WidthScale = PageWidth / report.PageWidth() * 100;
-        const double k = 2 - WidthScale / 100;
-        const double h = k * PageHeight;
-        if (h > 0)
-            report.SetBottomMargin(Options->ControlPrint ? -2000 : std::nearbyint(k * (PageHeight - h)) + 50);
+        if (Options->ControlPrint)
+            report.SetBottomMargin(-2000); // one page, whatever it holds
+        else
+            fitPage(WidthScale);
         return WidthScale;
     } catch (...) {
         kvx::ui().Error(QStringLiteral("ERROR: Breite,Höhe oder Zuganzahl wurde nicht richtig eingegeben !"));

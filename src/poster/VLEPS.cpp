@@ -150,9 +150,9 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
 
 namespace {
 
-// Leading and trailing blanks and control characters go (what the Windows
-// program's Trim did); QString::trimmed keeps control characters such as
-// NUL or ESC.
+// Leading and trailing blanks and control characters go: a file name typed
+// or stored with them names no file. QString::trimmed would keep control
+// characters such as NUL or ESC.
 QString TrimControls(const QString& text) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text.at(begin).unicode() <= 32)
@@ -161,6 +161,9 @@ QString TrimControls(const QString& text) {
         --end;
     return text.mid(begin, end - begin);
 }
+
+// One unit of the fragments on the paper (see TVLEPS::ToUnits).
+constexpr double kMillimetresPerUnit = 1.2;
 
 // How much of the PostScript text an error box shows.
 constexpr qsizetype kShownTextLength = 400;
@@ -316,10 +319,12 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
         if (!epsFile.isEmpty() && QFileInfo(epsFile).isFile()) {
             const QString eps = ReadJoined(epsFile);
             counter = 4;
+            // The left edge is a length of the report, the top a length of the
+            // poster; the fragment places them in its own units.
             EpsTop = top;
             EpsLeft = PrintedReport.LeftMargin + settings->EPS_LEFT;
-            const QString l = FormatNumber(RoundHalfEven(EpsLeft, 2));
-            const QString t = FormatNumber(RoundHalfEven(EpsTop, 4));
+            const QString l = FormatNumber(RoundHalfEven(ToUnits(EpsLeft), 2));
+            const QString t = FormatNumber(RoundHalfEven(EpsTop / kMillimetresPerUnit, 4));
             const QString block =
                 QStringLiteral("%%EndPageSetup") + QStringLiteral(" \n\n") +
                 QStringLiteral("\n %% VALDERN EPS IMPORT START \n") + QStringLiteral(" gsave \n") +

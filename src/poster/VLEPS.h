@@ -103,7 +103,10 @@ public:
     // False when "AdvertisingGrafic.INI" lists the station in [FRANKFURT].
     static bool usesDefaultAdvertising(const QString& stationName);
 
-    // Car pictures with their class boxes and pictograms.
+    // Car pictures with their class boxes and pictograms, on the train rows
+    // where the report printed them (PrintedReport.Rows); the cars stand
+    // where the poster geometry (PosterGeometry) puts them, the same as the
+    // report's car symbols.
     void setWaggonImagesOnPS(QString& ps);
     // The lines of the item's EPS picture, of "notfound.eps" when it has none.
     QStringList loadWaggonEPS(const TVLWaggon* item) const;
@@ -113,16 +116,23 @@ public:
     static void getBoundingBox(const QStringList& eps, double& width, double& height);
     void insertWaggonGraphic(QString& ps, int page, const QString& epsText, double top, double left,
                              double scaleX, double scaleY) const;
-    double getWaggonLeft(const TVLWaggon* item) const;
+    // The advance of an item along the formation, in units of the fragments.
     double getWaggonWidth(const TVLWaggon* item) const;
-    double getColumnDivisor() const;
-    double getTrainStep() const;
-    double getStartTop() const;
-    double getRowTop(int row) const;
     // Class box, class and car number, pictograms and extra destination of a
-    // car whose picture stands at (left, top) on the page.
+    // car whose picture stands at (left, top) on the page: (left, top) is
+    // the lower left corner of the picture in units of the fragments.
     void drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, double top, double left,
                              const TVLWaggon* car) const;
+    // The same as two fragments: the class boxes, and the marks drawn over
+    // them (numbers, pictograms, destination).
+    void CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car, QString& boxes,
+                  QString& marks) const;
+    // The fragments draw in units of 1.2 mm on the paper (the page's device
+    // space of 1/600 inch scaled by 72 / 2.54); the report lands on the paper
+    // at the job's scale. A length of the report in units of the fragments:
+    double ToUnits(double reportMm) const;
+    // The job's scale as a factor (1 for a job without scale).
+    double PaperScale() const;
     // The coloured line with its end circles at the showcase's place.
     void embedPositionMarkerOnAllPages(QString& ps, const QString& sectionLetter, int sectionPercentage,
                                        bool circles) const;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <map>
 
 #include "document/VLTrack.h"
 #include "document/VLTrain.h"
@@ -13,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "poster/PosterGeometry.h"
 #include "poster/VLEPS.h"
 #include "settings/VLConfigurationData.h"
 
@@ -31,64 +33,27 @@ bool HasPictureGeometry(double width) {
     return width == 1050 || width == 1065 || width == 297;
 }
 
+// One unit of the fragments on the paper: they scale the page's device
+// space of 1/600 inch by 72 / 2.54.
+constexpr double kMillimetresPerUnit = 1.2;
+
+// The size of a car number in the class box, in units.
+constexpr double kCarNumberSize = 3.2;
+
 } // namespace
 
-double TVLEPS::getColumnDivisor() const {
-    if (PosterWidth == 1065)
-        return Collective ? 11.96 : 12;
-    if (PosterWidth == 1050)
-        return Collective ? 12.21 : 12.24875;
-    if (PosterWidth == 297)
-        return 44.5;
-    return 12;
+double TVLEPS::PaperScale() const {
+    // The report is printed at the job's scale; a job without one prints
+    // unscaled.
+    return (Scale > 0 ? Scale : 100) / 100;
 }
 
-double TVLEPS::getTrainStep() const {
-    if (PosterWidth == 1050)
-        return 21.64;
-    if (PosterWidth == 297)
-        return 5.9625;
-    return 22.09;
-}
-
-double TVLEPS::getStartTop() const {
-    const double base = 31.9;
-    if (PosterWidth == 1065)
-        return LargeHeader ? base + 66.9 : base;
-    if (PosterWidth == 1050)
-        return LargeHeader ? base + 64.95 : base - 0.55;
-    if (PosterWidth == 297)
-        return LargeHeader ? base : base - 23.28;
-    return base;
-}
-
-double TVLEPS::getRowTop(int row) const {
-    return getStartTop() + getTrainStep() * (row - 1);
-}
-
-double TVLEPS::getWaggonLeft(const TVLWaggon* item) const {
-    const VLConfigurationData& s = Settings();
-    const double d = getColumnDivisor();
-    double x = (s.KORREKTUR_WIN7_STARTTRAIN_LEFT + s.POSITION_StartTrain_LEFT) / d + 1.5;
-    x += s.TRAINSPLITTER_SHORT_WIN7 / d * (item->GridCol - 6);
-    if (PosterWidth == 297)
-        x -= 1.1;
-    if (Collective)
-        x -= 0.875;
-    return x;
+double TVLEPS::ToUnits(double reportMm) const {
+    return reportMm * PaperScale() / kMillimetresPerUnit;
 }
 
 double TVLEPS::getWaggonWidth(const TVLWaggon* item) const {
-    const VLConfigurationData& s = Settings();
-    const double d = getColumnDivisor();
-    const bool alternative = item->IsWaggon && item->DiffWidthIndex == 1;
-    if (item->Length == 1)
-        return (alternative ? s.TRAINSPLITTER_SHORT_1_WIN7 : s.TRAINSPLITTER_SHORT_WIN7) / d;
-    if (item->Length == 2)
-        return (alternative ? s.TRAINSPLITTER_LONG_1_WIN7 : s.TRAINSPLITTER_LONG_WIN7) / d;
-    // Heads and arrows take one column of the track grid, as every column
-    // counts one short-car width in getWaggonLeft.
-    return s.TRAINSPLITTER_SHORT_WIN7 / d;
+    return ToUnits(PosterGeometry().Advance(*item));
 }
 
 QStringList TVLEPS::loadWaggonEPS(const TVLWaggon* item) const {
@@ -136,91 +101,77 @@ void TVLEPS::getBoundingBox(const QStringList& eps, double& width, double& heigh
     }
 }
 
+namespace {
+
+// The picture block: the EPS text with its origin at (left, base), scaled,
+// and turned upright in the y-down coordinates of the page.
+QString PictureBlock(const QString& epsText, double top, double left, double scaleX, double scaleY) {
+    return QStringLiteral("\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n") + QStringLiteral(" gsave \n") +
+           QStringLiteral(" 72 2.54 div dup scale \n") + QStringLiteral(" 0 0 moveto \n") +
+           QStringLiteral(" ") + TVLEPS::FormatNumber(left) + QStringLiteral(" ") +
+           TVLEPS::FormatNumber(top) + QStringLiteral(" translate \n") + QStringLiteral(" ") +
+           TVLEPS::FormatNumber(scaleX) + QStringLiteral(" ") + TVLEPS::FormatNumber(scaleY) +
+           QStringLiteral(" ") + QStringLiteral("scale \n") + QStringLiteral(" 180 rotate \n") +
+           QStringLiteral(" -1 1 scale \n") + QStringLiteral(" /showpage { } def \n") +
+           QStringLiteral(" %%EPS \n") + epsText + QStringLiteral("\n %% EPS \n") +
+           QStringLiteral(" grestore \n") + QStringLiteral(" showpage \n") + QStringLiteral(" %%EOF \n") +
+           QStringLiteral(" %% VALDERN EPS IMPORT ENDE \n");
+}
+
+} // namespace
+
 void TVLEPS::insertWaggonGraphic(QString& ps, int page, const QString& epsText, double top, double left,
                                  double scaleX, double scaleY) const {
     if (!HasPictureGeometry(PosterWidth))
         return;
-    const QString block =
-        QStringLiteral("\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n") + QStringLiteral(" gsave \n") +
-        QStringLiteral(" 72 2.54 div dup scale \n") + QStringLiteral(" 0 0 moveto \n") + QStringLiteral(" ") +
-        FormatNumber(left) + QStringLiteral(" ") + FormatNumber(top) + QStringLiteral(" translate \n") +
-        QStringLiteral(" ") + FormatNumber(scaleX) + QStringLiteral(" ") + FormatNumber(scaleY) +
-        QStringLiteral(" ") + QStringLiteral("scale \n") + QStringLiteral(" 180 rotate \n") +
-        QStringLiteral(" -1 1 scale \n") + QStringLiteral(" /showpage { } def \n") +
-        QStringLiteral(" %%EPS \n") + epsText + QStringLiteral("\n %% EPS \n") +
-        QStringLiteral(" grestore \n") + QStringLiteral(" showpage \n") + QStringLiteral(" %%EOF \n") +
-        QStringLiteral(" %% VALDERN EPS IMPORT ENDE \n");
-    InsertBeforePageMarker(ps, page, block);
+    InsertBeforePageMarker(ps, page, PictureBlock(epsText, top, left, scaleX, scaleY));
 }
 
 void TVLEPS::setWaggonImagesOnPS(QString& ps) {
-    const VLConfigurationData& s = Settings();
-    const auto placeItem = [&](const TVLWaggon* item, int page, double top, double left) -> bool {
-        if (item->ImageFile.isEmpty())
-            return false;
-        const QStringList eps = loadWaggonEPS(item);
-        double width = -1, height = -1;
-        getBoundingBox(eps, width, height);
-        if (width == -1 || height == -1)
-            return false;
-        // A box of zero width or height cannot be scaled to the car.
-        if (width == 0 || height == 0)
-            return false;
-        const double scaleX = (s.EPS_SCALE1 / 100 * Scale) / 4.15 * (203.75 / width) *
-                              ((item->SizeWagonLongWidth + item->SizeWagonShortWidth) / 35.5);
-        const double scaleY = (s.EPS_SCALE2 / 100 * Scale) / 3.15 * (56.25 / height);
-        // The lines joined by CR LF, one after the last.
-        insertWaggonGraphic(ps, page, kvx::TextCodec::JoinLines(eps), top, left, scaleX, scaleY);
-        if (item->IsWaggon)
-            drawWaggonClassOnPS(ps, page, item->Symbols, top, left, item);
-        return true;
-    };
-
-    if (!Collective) {
-        const TVLTrack* track = PrintedReport.CurrentTrack;
-        if (!track)
-            return;
-        const int pages = countPSPages(ps);
-        const int perPage = TrainsPerPage;
-        if (perPage <= 0)
-            return;
-        const int trainCount = static_cast<int>(track->Trains.size());
-        for (int page = 1; page <= pages; ++page) {
-            for (int m = 1; m <= perPage; ++m) {
-                const int index = (page - 1) * perPage + m - 1;
-                if (index >= trainCount)
-                    break;
-                const TVLTrain* train = track->Trains.at(index).get();
-                double x = 0;
-                for (const auto& itemPtr : train->Waggons) {
-                    const TVLWaggon* item = itemPtr.get();
-                    if (x == 0)
-                        x = getWaggonLeft(item);
-                    int k = (item->GridRow - 1) % perPage;
-                    if (k <= 0)
-                        k = k == 0 ? perPage : k + perPage;
-                    placeItem(item, page, getRowTop(k + 1), x);
-                    x += getWaggonWidth(item);
-                }
-            }
-        }
+    if (!HasPictureGeometry(PosterWidth))
         return;
-    }
-
-    // The collective poster: every track on page 1, one below the other.
-    const double gap = PosterWidth == 1065 ? 19.95 : PosterWidth == 1050 ? 19.65 : 0;
-    double y = 0;
-    for (const TVLTrack* track : PrintedReport.PrintTracks) {
-        if (!track)
+    const VLConfigurationData& s = Settings();
+    const PosterGeometry geometry;
+    const int pages = countPSPages(ps);
+    // Per page: the pictures, then the class boxes of every car, then the
+    // numbers, pictograms and destinations, so that no car's box can cover
+    // the marks of the car beside it.
+    struct PageFragments {
+        QString Pictures, Boxes, Marks;
+    };
+    std::map<int, PageFragments> fragments;
+    for (const TVLPrintedReport::Row& row : PrintedReport.Rows) {
+        // Rows beyond the counted pages get no pictures.
+        if (!row.Train || row.Page < 1 || row.Page > pages)
             continue;
-        y += getStartTop();
-        for (const auto& train : track->Trains) {
-            y += getTrainStep();
-            for (const auto& item : train->Waggons)
-                placeItem(item.get(), 1, y, getWaggonLeft(item.get()));
+        PageFragments& page = fragments[row.Page];
+        // A picture stands on the lower part of its train row, with its
+        // class box and marks above it.
+        const double base = ToUnits(row.Top + row.Height - geometry.FormationTop());
+        for (const PosterGeometry::Place& place : geometry.Formation(*row.Train)) {
+            const TVLWaggon* item = place.Item;
+            if (item->ImageFile.isEmpty())
+                continue;
+            const QStringList eps = loadWaggonEPS(item);
+            double width = -1, height = -1;
+            getBoundingBox(eps, width, height);
+            if (width == -1 || height == -1)
+                continue;
+            // A box of zero width or height cannot be scaled to the car.
+            if (width == 0 || height == 0)
+                continue;
+            const double left = ToUnits(row.Left + place.Left);
+            // As wide as the car's symbol; the height as the settings say.
+            const double scaleX = ToUnits(place.Width) / width;
+            const double scaleY = (s.EPS_SCALE2 / 100 * PaperScale() * 100) / 3.15 * (56.25 / height);
+            // The lines joined by CR LF, one after the last.
+            page.Pictures += PictureBlock(kvx::TextCodec::JoinLines(eps), base, left, scaleX, scaleY);
+            if (item->IsWaggon)
+                CarMarks(item->Symbols, base, left, item, page.Boxes, page.Marks);
         }
-        y += gap;
     }
+    for (const auto& [page, f] : fragments)
+        InsertBeforePageMarker(ps, page, f.Pictures + f.Boxes + f.Marks);
 }
 
 namespace {
@@ -287,97 +238,120 @@ bool IsSmallPictogram(QChar c) {
 
 void TVLEPS::drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, double top, double left,
                                  const TVLWaggon* car) const {
+    QString boxes, marks;
+    CarMarks(symbols, top, left, car, boxes, marks);
+    if (!boxes.isEmpty() || !marks.isEmpty())
+        InsertBeforePageMarker(ps, page, boxes + marks);
+}
+
+void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car, QString& boxes,
+                      QString& marks) const {
     if (PosterWidth != 1050 && PosterWidth != 1065)
         return;
     const VLConfigurationData& s = Settings();
     const auto fmt = [](double v) { return FormatNumber(v); };
+    // The marks are laid out for the unscaled poster; a scaled report takes
+    // them along.
+    const double f = PaperScale();
     const double x = left, y = top, w = getWaggonWidth(car);
     const ClassColours colours = ClassColoursOf(car->Type, s);
     const QString head = QStringLiteral(" gsave \n") + QStringLiteral(" 72 2.54 div dup scale \n");
 
-    QString f;
     const auto half = [&](double moveX, double width, WinColor colour) {
-        f += head + QStringLiteral("newpath \n") + fmt(moveX) + QStringLiteral(" ") + fmt(y - 10.75) +
-             QStringLiteral(" moveto \n") + QStringLiteral("0 -5 rlineto \n") + fmt(width) +
-             QStringLiteral(" 0 rlineto \n") + QStringLiteral("0 5 rlineto \n") +
-             QStringLiteral("closepath \n") + Rgb(colour) + QStringLiteral(" setrgbcolor \n") +
-             QStringLiteral("fill \n") + QStringLiteral("grestore \n");
+        boxes += head + QStringLiteral("newpath \n") + fmt(moveX) + QStringLiteral(" ") + fmt(y - 10.75 * f) +
+                 QStringLiteral(" moveto \n") + QStringLiteral("0 ") + fmt(-5 * f) +
+                 QStringLiteral(" rlineto \n") + fmt(width) + QStringLiteral(" 0 rlineto \n") +
+                 QStringLiteral("0 ") + fmt(5 * f) + QStringLiteral(" rlineto \n") +
+                 QStringLiteral("closepath \n") + Rgb(colour) + QStringLiteral(" setrgbcolor \n") +
+                 QStringLiteral("fill \n") + QStringLiteral("grestore \n");
     };
     half(x, w * 0.5, colours.left);
-    half(x + w * 0.5, w * 0.5 - 0.9, colours.right);
+    half(x + w * 0.5, w * 0.5 - 0.9 * f, colours.right);
 
-    const auto text = [&](const QString& font, const QString& size, const QString& colour, double tx,
-                          double ty, const QString& shown, bool colourFirst) {
-        f += head + font + size +
-             (colourFirst ? colour + QStringLiteral("setfont \n") : QStringLiteral("setfont \n") + colour) +
-             fmt(tx) + QStringLiteral(" ") + fmt(ty) + QStringLiteral(" moveto \n") +
-             QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") + TextLiteral(shown) +
-             QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
+    const auto text = [&](const QString& font, double size, const QString& colour, double tx, double ty,
+                          const QString& shown, bool colourFirst) {
+        const QString scaled = fmt(size * f) + QStringLiteral(" scalefont \n");
+        marks +=
+            head + font + scaled +
+            (colourFirst ? colour + QStringLiteral("setfont \n") : QStringLiteral("setfont \n") + colour) +
+            fmt(tx) + QStringLiteral(" ") + fmt(ty) + QStringLiteral(" moveto \n") +
+            QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") + TextLiteral(shown) +
+            QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
     };
     const QString arial = QStringLiteral("/Arial findfont \n");
     const QString black = QStringLiteral("0 0 0 setrgbcolor \n");
+    const auto square = [&](double bx, double by, double sizeX, double sizeY) {
+        return head + QStringLiteral("newpath \n") + fmt(bx) + QStringLiteral(" ") + fmt(by) +
+               QStringLiteral(" moveto \n") + QStringLiteral("0 ") + fmt(-sizeY) +
+               QStringLiteral(" rlineto \n") + fmt(sizeX) + QStringLiteral(" 0 rlineto \n") +
+               QStringLiteral("0 ") + fmt(sizeY) + QStringLiteral(" rlineto \n") +
+               QStringLiteral("closepath \n");
+    };
 
     if (!colours.number.isEmpty())
-        text(arial, QStringLiteral("2.625 scalefont \n"), QStringLiteral("255 255 255 setrgbcolor \n"),
-             x + 0.9, y - 11.625, colours.number, true);
+        text(arial, 2.625, QStringLiteral("255 255 255 setrgbcolor \n"), x + 0.9 * f, y - 11.625 * f,
+             colours.number, true);
 
-    if (!car->No.isEmpty()) {
-        f += head + QStringLiteral("newpath \n") + fmt(x + 2.75) + QStringLiteral(" ") + fmt(y - 11.5) +
-             QStringLiteral(" moveto \n") + QStringLiteral("0 -3.5 rlineto \n") +
-             QStringLiteral("6.5 0 rlineto \n") + QStringLiteral("0 3.5 rlineto \n") +
-             QStringLiteral("closepath \n") + QStringLiteral(" gsave \n") +
-             QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n") +
-             QStringLiteral("grestore \n") + black + QStringLiteral("0.2 setlinewidth  \n") +
-             QStringLiteral("stroke \n") + QStringLiteral("grestore \n");
+    const bool numbered = !car->No.isEmpty();
+    if (numbered) {
+        marks += square(x + 2.75 * f, y - 11.5 * f, 6.5 * f, 3.5 * f) + QStringLiteral(" gsave \n") +
+                 QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n") +
+                 QStringLiteral("grestore \n") + black + fmt(0.2 * f) + QStringLiteral(" setlinewidth  \n") +
+                 QStringLiteral("stroke \n") + QStringLiteral("grestore \n");
+        // Digits at least 2.5 mm high: the Arial stand-in draws its digits
+        // 0.69 of the size high, so the size is 3.2 units of 1.2 mm.
         const QString number = car->No.trimmed();
-        text(arial, QStringLiteral("3 scalefont \n"), black, x + 3.5 + (3 - number.size()) * 0.75, y - 12.25,
-             number, false);
+        text(arial, kCarNumberSize, black, x + (3.5 + (3 - number.size()) * 0.75) * f, y - 12.25 * f, number,
+             false);
     }
 
+    // The pictograms stand in a row that ends where the class box ends, four
+    // places wide on a car of the designed width; on a narrower car, or with
+    // more letters than room beside the car number, the row closes up, so
+    // that every pictogram stays on its own car.
     QString letters = symbols.trimmed();
     letters.remove(QLatin1Char(' '));
     const int count = static_cast<int>(letters.size());
-    double px = x + 13;
-    for (const QChar c : letters) {
-        const double bx = px + (4 - count) * 4, by = y - 11.5;
+    const double rowRight = x + w - 0.9 * f;
+    const double rowLeft = x + (numbered ? 9.75 : 0.5) * f;
+    double pitch = 4 * f, box = 3.5 * f;
+    const double needed = (count - 1) * pitch + box;
+    const double k =
+        count > 0 && needed > rowRight - rowLeft && rowRight > rowLeft ? (rowRight - rowLeft) / needed : 1;
+    pitch *= k;
+    box *= k;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = letters.at(i);
+        const double bx = rowRight - box - (count - 1 - i) * pitch, by = y - 11.5 * f;
         const bool small = IsSmallPictogram(c);
         const bool framed = small || c == QLatin1Char('U');
-        f += head + QStringLiteral("newpath \n") + fmt(bx) + QStringLiteral(" ") + fmt(by) +
-             QStringLiteral(" moveto \n") + QStringLiteral("0 -3.5 rlineto \n") +
-             QStringLiteral("3.5 0 rlineto \n") + QStringLiteral("0 3.5 rlineto \n") +
-             QStringLiteral("closepath \n");
+        marks += square(bx, by, box, box);
         if (framed)
-            f += QStringLiteral("gsave \n");
-        f += QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n");
+            marks += QStringLiteral("gsave \n");
+        marks += QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n");
         if (framed)
-            f += QStringLiteral("grestore \n") + black + QStringLiteral("0.1 setlinewidth  \n") +
-                 QStringLiteral("stroke \n");
-        f += QStringLiteral("grestore \n");
+            marks += QStringLiteral("grestore \n") + black + fmt(0.1 * f) +
+                     QStringLiteral(" setlinewidth  \n") + QStringLiteral("stroke \n");
+        marks += QStringLiteral("grestore \n");
 
-        QString size;
-        double gx = bx, gy = y - 11.5;
+        double size = 3.5, gx = bx, gy = y - 11.5 * f;
         if (small) {
-            size = QStringLiteral("1.25 scalefont \n");
-            gx = bx + 0.5;
-            gy = y - 0.5 - 11.5;
+            size = 1.25;
+            gx = bx + 0.5 * f * k;
+            gy = y - (0.5 + 11.5) * f;
         } else if (c == QLatin1Char('U')) {
-            size = QStringLiteral("3 scalefont \n");
-            gx = bx + 1.75;
-            gy = y - 0.25 - 11.5;
-        } else {
-            size = QStringLiteral("3.5 scalefont \n");
+            size = 3;
+            gx = bx + 1.75 * f * k;
+            gy = y - (0.25 + 11.5) * f;
         }
-        text(QStringLiteral("/REVIVoraza findfont \n"), size, black, gx, gy, QString(c), false);
-        px += 4;
+        text(QStringLiteral("/REVIVoraza findfont \n"), size * k, black, gx, gy, QString(c), false);
     }
 
-    f += head + arial + QStringLiteral("dup length dict begin  \n") + QStringLiteral("{def} forall \n") +
-         QStringLiteral("/Encoding ISOLatin1Encoding def \n") + QStringLiteral("currentdict \n") +
-         QStringLiteral("end  \n") + QStringLiteral("/Arial-ISOLatin1 exch definefont \n") +
-         QStringLiteral("3 scalefont \n") + QStringLiteral("setfont \n") + black + fmt(x) +
-         QStringLiteral(" ") + fmt(y - 16.25) + QStringLiteral(" moveto \n") +
-         QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") + TextLiteral(car->DiffDest) +
-         QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
-
-    InsertBeforePageMarker(ps, page, f);
+    marks += head + arial + QStringLiteral("dup length dict begin  \n") + QStringLiteral("{def} forall \n") +
+             QStringLiteral("/Encoding ISOLatin1Encoding def \n") + QStringLiteral("currentdict \n") +
+             QStringLiteral("end  \n") + QStringLiteral("/Arial-ISOLatin1 exch definefont \n") + fmt(3 * f) +
+             QStringLiteral(" scalefont \n") + QStringLiteral("setfont \n") + black + fmt(x) +
+             QStringLiteral(" ") + fmt(y - 16.25 * f) + QStringLiteral(" moveto \n") +
+             QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") +
+             TextLiteral(car->DiffDest) + QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
 }

@@ -1,5 +1,7 @@
 #include "poster/VLGraphicContainer.h"
 
+#include "poster/PosterGeometry.h"
+
 #include <exception>
 
 #include "document/VLWaggon.h"
@@ -174,13 +176,15 @@ bool TVLGraphicContainer::BuildWaggonSymbol() {
         const CarClass c = ClassOf(Waggon->Type);
         // A short car shows no class digit.
         AddBackground(c.Main, c.Second, Waggon->Length == 1 ? QString() : c.Digit, c.TwoColoured);
-        const QString number = Waggon->No.trimmed();
-        if (!Waggon->Type.contains(u'9') && !number.isEmpty())
-            AddWaggonIcon(number);
+        // The split marker belongs to the car's colours: the car number is
+        // drawn over it, never under its coloured upper half.
         if (c.Code == u'h')
             AddSplitMarker(false, Settings().CMYK_BLACK);
         else if (c.Code == u'i')
             AddSplitMarker(true, c.Second);
+        const QString number = Waggon->No.trimmed();
+        if (!Waggon->Type.contains(u'9') && !number.isEmpty())
+            AddWaggonIcon(number);
 
         const QString days = RunningDayText();
         if (!days.isEmpty())
@@ -201,7 +205,9 @@ bool TVLGraphicContainer::BuildWaggonSymbol() {
                     AddPictograms(QString(ch), 16, c.Main);
                     placeholderDrawn = true;
                 }
-            } else if (twoDeck) {
+            } else if (twoDeck && !((ch == u'Z' || ch == u'z') && !number.isEmpty())) {
+                // The double-deck letter gives way to the car number on a
+                // two-deck car too: both would stand in the first place.
                 AddRegioPictograms(QString(ch), slot, c.Main, Deck::Upper);
             } else if (ch != u'Z' && ch != u'z') {
                 AddPictograms(QString(ch), slot, c.Main);
@@ -248,8 +254,10 @@ bool TVLGraphicContainer::AddBackground(WinColor main, WinColor second, const QS
         const VLConfigurationData& s = Settings();
         if (Waggon->Length == 1) {
             auto shape = posteritems::Shape(main);
+            // As wide as the poster geometry makes the car: the car stands
+            // where the geometry places it and its picture would be.
             shape->SetBounds(s.BACKGROUNDWAGON_SHAPE_LEFT_SHORT, s.BACKGROUNDWAGON_SHAPE_TOP_SHORT,
-                             Waggon->SizeWagonShortWidth, s.SIZE_Wagon_Short_HEIGHT);
+                             PosterGeometry().Width(*Waggon), s.SIZE_Wagon_Short_HEIGHT);
             Items.push_back(shape);
             return true;
         }
@@ -278,7 +286,7 @@ bool TVLGraphicContainer::AddBackground(WinColor main, WinColor second, const QS
         } else {
             auto shape = posteritems::Shape(main);
             shape->SetBounds(s.BACKGROUNDWAGON_SHAPE_LEFT_LONG, s.BACKGROUNDWAGON_SHAPE_TOP_LONG,
-                             Waggon->SizeWagonLongWidth, s.SIZE_Wagon_Long_HEIGHT);
+                             PosterGeometry().Width(*Waggon), s.SIZE_Wagon_Long_HEIGHT);
             Items.push_back(shape);
         }
         // The digit is drawn on the colour.
@@ -296,8 +304,8 @@ bool TVLGraphicContainer::AddWaggonIcon(const QString& number) {
         auto label = posteritems::Label(QStringLiteral("Arial"), 12, s.CMYK_BLACK, false, number);
         label->SetAlignment(kvx::TextAlignment::Center);
         label->SetAutoStretch(false);
-        // 50 pixels of a 96-dpi screen, at the screen's resolution.
-        label->SetWidth(kvx::units::ScreenPixelsToMm(int(VLConfigurationData::ScaleToScreen(50))));
+        // 50 pixels of a 96-dpi screen: the same millimetres on every screen.
+        label->SetWidth(kvx::units::ScreenPixelsToMm(50));
         if (Waggon->Length == 1) {
             auto box = posteritems::Shape(white);
             box->SetPenColor(Qt::black);

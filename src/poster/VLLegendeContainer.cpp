@@ -133,8 +133,12 @@ bool TVLLegendeContainerLegendItem::BuildTextLines() {
                     const double width =
                         TPrintForm::TextWidth(FontFR, buffers[2]) + TPrintForm::TextWidth(FontDE, word) +
                         TPrintForm::TextWidth(FontEN, buffers[1]) + TPrintForm::TextWidth(FontDE, buffers[0]);
+                    // The setting is held at the screen's resolution; the
+                    // widths measured are pixels of a 96-dpi screen, which the
+                    // screen shows at its own resolution. So a line breaks at
+                    // the same word on every screen.
                     // A word wider than a whole line stands alone on its line.
-                    if (width * 0.26455 <= maxWidth || lineEmpty()) {
+                    if (VLConfigurationData::ScaleToScreen(width) * 0.26455 <= maxWidth || lineEmpty()) {
                         buffers[l] += u' ' + word;
                         ++w;
                     } else {

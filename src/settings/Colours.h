@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // A colour as the settings file and the poster code pass it around: red in
-// the lowest byte, then green, then blue (the value the Windows program
-// stored; 255 is red, 65280 green, 16711680 blue).
+// the lowest byte, then green, then blue (a Windows colour value, as stored
+// files hold it; 255 is red, 65280 green, 16711680 blue).
 using WinColor = std::uint32_t;
 
 class Colours {

@@ -49,6 +49,31 @@ GlobalIni& TheGlobalIni() {
     return global;
 }
 
+// A folder or file as a Windows machine names it: a drive ("C:\Daten") or a
+// network share ("\\server\freigabe").
+bool IsWindowsPath(const QString& value) {
+    const QString text = value.trimmed();
+    if (text.startsWith(QStringLiteral("\\\\")))
+        return true;
+    return text.size() >= 2 && text.at(1) == u':' && text.at(0).isLetter() && text.at(0).unicode() < 128;
+}
+
+// The settings that name folders or files the program uses here.
+const std::pair<const char*, const char*> kPathSettings[] = {
+    {"PREFERENCE", "Updatepath"},
+    {"PREFERENCE", "Importpath"},
+    {"PREFERENCE", "Exportpath"},
+    {"PREFERENCE", "PDFOutPath"},
+    {"PREFERENCE", "Rawdatapath"},
+    {"PREFERENCE", "DSpath"},
+    {"PREFERENCE", "RodedorIzavOutputPath"},
+    {"PREFERENCE", "Picturepath"},
+    {"EPS", "PostScriptPath"},
+    {"EPS", "OutputPath"},
+    {"EPS", "PDFPath"},
+    {"EPS", "LibraryPath"},
+};
+
 QString MissingFileText(const QString& fileName) {
     return QStringLiteral("Konfigurationsdatei [") + fileName +
            QStringLiteral(" ] wurde nicht gefunden!\nApplikation wird beendet!");
@@ -172,8 +197,26 @@ bool VLConfigurationData::readDataFromIni() {
     PDFPath = ReadText(kEps, QStringLiteral("PDFPath"), QString());
     LibraryPath = ReadFolder(kEps, QStringLiteral("LibraryPath"));
 
-    CreateFolder(Importpath, QStringLiteral("Import - Pfad konnte nicht angelegt werden!"));
-    CreateFolder(Exportpath, QStringLiteral("Export - Pfad konnte nicht angelegt werden!"));
+    // Folders and files of a Windows machine name nothing here; made as
+    // folders they would appear, relative, beside the program. The user
+    // hears in one box which keys to mend, and nothing is made for them.
+    QStringList windowsValues;
+    for (const auto& [section, key] : kPathSettings) {
+        const QString value = ReadText(QString::fromLatin1(section), QString::fromLatin1(key), QString());
+        if (IsWindowsPath(value))
+            windowsValues
+                << QStringLiteral("[%1] %2=%3").arg(QLatin1String(section), QLatin1String(key), value);
+    }
+    if (!windowsValues.isEmpty())
+        kvx::ui().Warning(QStringLiteral("Diese Einstellungen in \"Lumetra.ini\" nennen Ordner oder Dateien "
+                                         "eines Windows-Rechners:\n") +
+                          windowsValues.join(u'\n') +
+                          QStringLiteral("\nFür sie wird nichts angelegt. Bitte tragen Sie Ordner dieses "
+                                         "Rechners ein."));
+    if (!IsWindowsPath(ReadText(kPreference, QStringLiteral("Importpath"), QString())))
+        CreateFolder(Importpath, QStringLiteral("Import - Pfad konnte nicht angelegt werden!"));
+    if (!IsWindowsPath(ReadText(kPreference, QStringLiteral("Exportpath"), QString())))
+        CreateFolder(Exportpath, QStringLiteral("Export - Pfad konnte nicht angelegt werden!"));
 
     DYN_LABEL_COUNT = std::max(20, SettingsFile->ReadInteger(kReport, QStringLiteral("DYN_LABEL_COUNT"), 20));
 
@@ -583,8 +626,11 @@ bool VLConfigurationData::OpenGlobalIni() {
     GlobalIni& global = TheGlobalIni();
     if (global.loaded)
         return true;
-    const QString path = kvx::Environment::TempFolder() + QStringLiteral("VOD_TMP/Global/VODGlobal.ini");
-    if (!QFileInfo::exists(path)) {
+    // The library comes from the Windows world, where names have no case:
+    // "global/vodglobal.ini" is the same file.
+    const QString path = kvx::Paths::FindCaseInsensitive(
+        kvx::Environment::TempFolder() + QStringLiteral("VOD_TMP/"), QStringLiteral("Global/VODGlobal.ini"));
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         kvx::ui().Error(MissingFileText(QStringLiteral("VODGlobal.ini")));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "document/VLMain.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormCellImage.h"
 
 TFormCellImage* FormCellImage = nullptr;
@@ -20,6 +21,7 @@ TFormCellImage::TFormCellImage(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormCellImage::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormCellImage::btCancelClick);
     connect(btReset, &QPushButton::clicked, this, &TFormCellImage::btResetClick);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormCellImage::~TFormCellImage() {
@@ -34,6 +36,10 @@ void TFormCellImage::LoadWaggonImageList(TVLWaggon* item) {
 
 QString TFormCellImage::GetSelectedImageFile() const {
     return tree_->SelectedImageFile();
+}
+
+bool TFormCellImage::PictureChosen() const {
+    return tree_->Chosen();
 }
 
 void TFormCellImage::UpdateListSelection(const QString& imageFile) {

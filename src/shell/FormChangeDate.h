@@ -11,9 +11,10 @@ class FormChangeDate;
 }
 
 // "Datum bearbeiten": one date typed as "08.Jan 2005" (day, the date
-// separator, a German three-letter month, a blank, the year). On OK the
-// checked text goes to the owner when the owner is the order data dialog;
-// a refused date hands over the empty text.
+// separator, a German three-letter month, a blank, the year) or, as the
+// validity may also be kept, "08.01.2005". On OK the checked text goes to
+// the owner when the owner is the order data dialog; a refused date hands
+// over the empty text.
 class TFormChangeDate : public QDialog {
     Q_OBJECT
 public:
@@ -24,9 +25,9 @@ public:
     QString DateText;
     QWidget* ownerForm() const { return OwnerForm; }
 
-    // The text unchanged when its month letters (upper-cased) are a German
-    // month abbreviation; otherwise an error box and the empty text. Day and
-    // year are not examined.
+    // The date when the text is a real date in one of the two forms (the
+    // day then in two digits, the month as typed); otherwise an error box and
+    // the empty text.
     static QString CheckDate(const QString& text);
 
     void FormShow();
@@ -37,9 +38,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::FormChangeDate> ui_;
     QPointer<QWidget> OwnerForm;
 };
+
+// The date dialog while it is open.
+extern TFormChangeDate* FormChangeDate;

@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormEditTrackRange.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditDestStation.h"
 
 TFormEditDestStation* FormEditDestStation = nullptr;
@@ -93,6 +94,7 @@ TFormEditDestStation::TFormEditDestStation(QWidget* owner, kvx::PageControl* pag
     connect(btCancel, &QPushButton::clicked, this, &TFormEditDestStation::btCancelClick);
 
     ShowPanel(pNormalEdit);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditDestStation::~TFormEditDestStation() {
@@ -331,8 +333,23 @@ void TFormEditDestStation::btOkClick() {
 }
 
 void TFormEditDestStation::btCancelClick() {
+    reject();
+}
+
+void TFormEditDestStation::reject() {
     cbSecondDest->setChecked(false);
     cbThirdFourthDest->setChecked(false);
     ShowPanel(pNormalEdit);
-    reject();
+    QDialog::reject();
+}
+
+void TFormEditDestStation::ClearFields() {
+    cbSecondDest->setChecked(false);
+    cbThirdFourthDest->setChecked(false);
+    ShowPanel(pNormalEdit);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    Memo1->clear();
+    ChangeTimer->stop();
+    ChangeTimer2->stop();
 }

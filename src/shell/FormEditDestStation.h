@@ -47,6 +47,9 @@ public:
     void eZugteil1BereichChange(QObject* sender);
     void btOkClick();
     void btCancelClick();
+    // Both part boxes cleared, every field emptied, the normal panel in
+    // front: where every filling by the controller starts.
+    void ClearFields();
 
     kvx::PageControl* TrackPageControl = nullptr;
     QString RangeText;
@@ -80,6 +83,9 @@ public:
     QPushButton* btCancel = nullptr;
     QTimer* ChangeTimer = nullptr;
     QTimer* ChangeTimer2 = nullptr;
+
+    // Escape and the close box cancel as "&Abbrechen" does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

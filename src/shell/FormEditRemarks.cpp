@@ -1,6 +1,8 @@
 #include "shell/FormEditRemarks.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "shell/FormRefers.h"
 #include "shell/FrameDateChange.h"
 #include "shell/RemarkControl.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditRemarks.h"
 
 TFormEditRemarks* FormEditRemarks = nullptr;
@@ -57,6 +61,19 @@ TFormEditRemarks::TFormEditRemarks(QWidget* owner)
     connect(btAbbrechen, &QPushButton::clicked, this, &TFormEditRemarks::btAbbrechenClick);
     connect(eRemarkString, &QLineEdit::textChanged, this, &TFormEditRemarks::eRemarkStringChange);
 
+    // The calendar's menu; a right click first chooses the day under the
+    // mouse, as a left click does, so that the menu takes that day.
+    ChooseDate = new QMenu(this);
+    ChooseDate->setObjectName(QStringLiteral("ChooseDate"));
+    MenuItem1 = ChooseDate->addAction(QStringLiteral("Datum wählen"));
+    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    connect(MenuItem1, &QAction::triggered, this, &TFormEditRemarks::MenuItem1Click);
+    mcDate->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mcDate, &QCalendarWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ChooseDate->popup(mcDate->mapToGlobal(pos)); });
+    if (auto* days = mcDate->findChild<QAbstractItemView*>())
+        days->viewport()->installEventFilter(this);
+
     PopupDates = new QMenu(this);
     PopupDates->setObjectName(QStringLiteral("PopupDates"));
     Datumndern1 = PopupDates->addAction(QStringLiteral("Datum ändern..."));
@@ -74,16 +91,45 @@ TFormEditRemarks::TFormEditRemarks(QWidget* owner)
     eRemarkString->installEventFilter(this);
 
     RemarkControl = std::make_unique<TRemarkControl>(this);
+    kvxshell::KeepEnterInFields(this);
 }
 
 bool TFormEditRemarks::eventFilter(QObject* watched, QEvent* event) {
     // The edit selects the clicked word first; the menu follows.
     if (watched == eRemarkString && event->type() == QEvent::MouseButtonDblClick)
         QTimer::singleShot(0, this, &TFormEditRemarks::eRemarkStringDblClick);
+    if (watched != eRemarkString && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent left(type, press->position(), press->globalPosition(), Qt::LeftButton,
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(watched, &left);
+        }
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void TFormEditRemarks::eRemarkStringDblClick() {
+    // A double click takes the whole entry between blanks, with the blanks
+    // after it ("08.Mär ", "08., "): the edit alone would stop at the dot
+    // of a date, and replacing "08" alone would leave ".Mär" behind.
+    const QString text = eRemarkString->text();
+    int start = eRemarkString->selectionStart();
+    if (start >= 0 && !eRemarkString->selectedText().trimmed().isEmpty()) {
+        int end = start + int(eRemarkString->selectedText().size());
+        while (start > 0 && text.at(start - 1) != u' ')
+            --start;
+        if (text.at(end - 1) != u' ') {
+            while (end < text.size() && text.at(end) != u' ')
+                ++end;
+            while (end < text.size() && text.at(end) == u' ')
+                ++end;
+        }
+        eRemarkString->setSelection(start, end - start);
+    }
     QString selected = eRemarkString->selectedText().trimmed();
     for (QChar c : {u',', u'.', u';'})
         selected.remove(c);
@@ -199,6 +245,10 @@ void TFormEditRemarks::btConntectorClick(QObject* sender) {
 void TFormEditRemarks::Button1Click() {
     RemarkControl->AddDate(mcDate->selectedDate());
     eRemarkString->setText(RemarkControl->GetText());
+}
+
+void TFormEditRemarks::MenuItem1Click() {
+    Button1Click();
 }
 
 void TFormEditRemarks::btClearClick() {

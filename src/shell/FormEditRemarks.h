@@ -35,6 +35,8 @@ public:
     void lbDaysDblClick();
     void btConntectorClick(QObject* sender);
     void Button1Click();
+    // "Datum wählen" of the calendar's menu: the calendar's date is added.
+    void MenuItem1Click();
     void btClearClick();
     void btOkClick();
     void btAbbrechenClick();
@@ -66,6 +68,8 @@ public:
     QFrame* shMax1 = nullptr;
     QFrame* shMax2 = nullptr;
     QLabel* lCutWarning = nullptr;
+    QMenu* ChooseDate = nullptr;
+    QAction* MenuItem1 = nullptr;
     QMenu* PopupDates = nullptr;
     QAction* Datumndern1 = nullptr;
     QMenu* PopupMenuDays = nullptr;

@@ -7,6 +7,7 @@
 #include "document/VLMain.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormEditDestStation.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditTrackRange.h"
 
 TFormEditTrackRange* FormEditTrackRange = nullptr;
@@ -43,6 +44,7 @@ TFormEditTrackRange::TFormEditTrackRange(QWidget* owner, kvx::PageControl* pageC
             &TFormEditTrackRange::cbTrackRangeChange);
     connect(btOk, &QPushButton::clicked, this, &TFormEditTrackRange::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormEditTrackRange::btCancelClick);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditTrackRange::~TFormEditTrackRange() {

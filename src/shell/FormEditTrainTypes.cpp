@@ -7,6 +7,7 @@
 #include "document/VLMain.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditTrainTypes.h"
 
 TFormEditTrainTypes* FormEditTrainTypes = nullptr;
@@ -32,6 +33,7 @@ TFormEditTrainTypes::TFormEditTrainTypes(QWidget* owner)
     connect(btSave, &QPushButton::clicked, this, &TFormEditTrainTypes::btSaveClick);
     connect(btDelete, &QPushButton::clicked, this, &TFormEditTrainTypes::btDeleteClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditTrainTypes::~TFormEditTrainTypes() {

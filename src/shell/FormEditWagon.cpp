@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include "document/SortComparers.h"
@@ -14,6 +15,7 @@
 #include "settings/VLConfigurationData.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/CellEditors.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormEditWagon.h"
 
 TFormEditWagon* FormEditWagon = nullptr;
@@ -119,8 +121,23 @@ TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormEditWagon::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormEditWagon::btCancelClick);
 
+    // The warnings' column is as wide as their longest line from the start,
+    // so that a warning coming or going does not shift the dialog's layout.
+    QFont bold = MessageOut->font();
+    bold.setBold(true);
+    const QFontMetrics warningMetrics(bold);
+    int warningWidth = 0;
+    for (const QString& line :
+         {QStringLiteral("(Doppelstockwagen ausgenommen)"),
+          QStringLiteral("Doppelstockwagen bei Regio-Wagen"), QStringLiteral("ohne Wagennummer darstellbar!"),
+          QStringLiteral("Max. 2 Wagensymbole druckbar!")})
+        warningWidth = std::max(warningWidth, warningMetrics.horizontalAdvance(line));
+    for (QLabel* label : {MessageOut, MessageOut2, MessageOut3})
+        label->setMinimumWidth(warningWidth + 4);
+
     cbCheckDailyClick();
     LoadSortings();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditWagon::~TFormEditWagon() {
@@ -140,6 +157,10 @@ void TFormEditWagon::LoadWaggonImageList(TVLWaggon* item) {
 
 QString TFormEditWagon::GetSelectedImageFile() const {
     return tree_->SelectedImageFile();
+}
+
+bool TFormEditWagon::PictureChosen() const {
+    return tree_->Chosen();
 }
 
 void TFormEditWagon::UpdateListSelection(const QString& imageFile) {
@@ -206,12 +227,15 @@ bool TFormEditWagon::CheckSymbolLimits() {
         const QString shortText = settings ? settings->SIZE_Wagon_Short_WIDTH_Text : QString();
         const QString shortenedText = settings ? settings->SIZE_Wagon_Long_WIDTH_1_Text : QString();
         if (!eWagonNr->text().isEmpty()) {
+            // Every warning follows what the lists hold now: without the
+            // double-deck pictogram this one goes too.
             if ((length == shortText || length == shortenedText) && doubleDeck && lbWagonItems->count() != 3)
                 MessageOut->setText(
                     QStringLiteral("Max. ") + QStringLiteral("2") +
                     QStringLiteral(" Wagensymbole druckbar!\n(Doppelstockwagen ausgenommen)"));
             else
                 MessageOut->clear();
+            MessageOut4->clear();
         } else {
             MessageOut->clear();
             if (IsRegioClass() && length == shortText)
@@ -258,10 +282,29 @@ void TFormEditWagon::ShowRegioHalf(bool regio) {
         lbRegioItems->clear();
     for (QLabel* label : {lRegio, lRegio2, lRegio3})
         label->setVisible(regio);
+    // The regional heading "Ausstattung:" stands above both halves and
+    // replaces the one beside the single list.
+    ui_->LabelItems->setVisible(!regio);
+}
+
+void TFormEditWagon::FitPictogramLists() {
+    // Wide enough for the longest pictogram name beside a scroll bar, high
+    // enough for every pictogram a half may carry, at any screen resolution.
+    const QFontMetrics metrics(lbWagonItems->font());
+    int widest = 0;
+    for (int i = 0; i < lbAllItems->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(lbAllItems->item(i)->text()));
+    const int frame = 2 * lbWagonItems->frameWidth();
+    const int margins = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lbWagonItems) + 1);
+    const int width = widest + margins + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int row = lbAllItems->count() > 0 ? lbAllItems->sizeHintForRow(0) : metrics.lineSpacing() + 4;
+    lbWagonItems->setMinimumSize(width, (kSymbolLimit + 1) * row + frame);
+    lbRegioItems->setMinimumSize(width, kSymbolLimit * row + frame);
 }
 
 void TFormEditWagon::FormShow() {
     setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Wagen bearbeiten ")));
+    FitPictogramLists();
     CheckSymbolLimits();
     const bool regio = IsRegioClass();
     if (!regio && cbWaggonClass->isEnabled())
@@ -300,6 +343,8 @@ void TFormEditWagon::cbWaggonClassChange() {
     SetActiveHalf(lbWagonItems);
     MessageOut3->clear();
     MessageOut4->clear();
+    // The lists changed: no warning may speak of pictograms that went.
+    CheckSymbolLimits();
 }
 
 void TFormEditWagon::SortSymbolList(QListWidget* list) {

@@ -40,6 +40,9 @@ public:
 
     void LoadWaggonImageList(TVLWaggon* item);
     QString GetSelectedImageFile() const;
+    // Whether the user chose a picture, or none, since the dialog was filled;
+    // without that the item keeps its own picture.
+    bool PictureChosen() const;
     void UpdateListSelection(const QString& imageFile);
     void DisableWaggonFields();
     void EnableWaggonFields();
@@ -115,6 +118,7 @@ protected:
 private:
     void SortSymbolList(QListWidget* list);
     void ShowRegioHalf(bool regio);
+    void FitPictogramLists();
 
     std::unique_ptr<Ui::FormEditWagon> ui_;
     std::unique_ptr<TWaggonImageTree> tree_;

@@ -6,6 +6,7 @@
 
 #include "document/VLMain.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormManyDest.h"
 
 TFormManyDest* FormManyDest = nullptr;
@@ -20,6 +21,7 @@ TFormManyDest::TFormManyDest(QWidget* owner) : QDialog(owner), ui_(std::make_uni
     connect(eManyDests, &QLineEdit::editingFinished, this, &TFormManyDest::eManyDestsExit);
     connect(btOk, &QPushButton::clicked, this, &TFormManyDest::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormManyDest::btCancelClick);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormManyDest::~TFormManyDest() {

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "shell/ShellSupport.h"
 #include "ui_FormShiftCount.h"
 
 TFormShiftCount* FormShiftCount = nullptr;
@@ -12,6 +13,10 @@ TFormShiftCount::TFormShiftCount(QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormShiftCount::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormShiftCount::btCancelClick);
+    kvxshell::KeepEnterInFields(this, {{ui_->seShiftValue, [this] {
+                                            ui_->seShiftValue->interpretText();
+                                            btOkClick();
+                                        }}});
 }
 
 TFormShiftCount::~TFormShiftCount() {

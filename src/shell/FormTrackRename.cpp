@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/Ui.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormTrackRename.h"
 
 TFormTrackRename* FormTrackRename = nullptr;
@@ -16,7 +17,7 @@ TFormTrackRename::TFormTrackRename(QWidget* parent)
     connect(ui_->btReset, &QPushButton::clicked, this, &TFormTrackRename::btResetClick);
     connect(ui_->btAccept, &QPushButton::clicked, this, &TFormTrackRename::btAcceptClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormTrackRename::btCancelClick);
-    connect(ui_->edTrackCaption, &QLineEdit::returnPressed, this, &TFormTrackRename::btAcceptClick);
+    kvxshell::KeepEnterInFields(this, {{ui_->edTrackCaption, [this] { btAcceptClick(); }}});
 }
 
 TFormTrackRename::~TFormTrackRename() {

@@ -2,6 +2,7 @@
 
 #include "document/VLMain.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormTrainHead.h"
 
 TFormTrainHead* FormTrainHead = nullptr;
@@ -16,6 +17,7 @@ TFormTrainHead::TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormTrainHead::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormTrainHead::btCancelClick);
     FormCreate();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormTrainHead::~TFormTrainHead() {

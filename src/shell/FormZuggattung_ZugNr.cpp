@@ -2,6 +2,7 @@
 
 #include "document/VLMain.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/ShellSupport.h"
 #include "ui_FormZuggattung_ZugNr.h"
 
 TFormZuggattung_ZugNr* FormZuggattung_ZugNr = nullptr;
@@ -22,6 +23,8 @@ TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* p
     btAbbrechen = ui_->btAbbrechen;
     connect(btOk, &QPushButton::clicked, this, &TFormZuggattung_ZugNr::btOkClick);
     connect(btAbbrechen, &QPushButton::clicked, this, &TFormZuggattung_ZugNr::btAbbrechenClick);
+    // The form names OK the default button: Enter in any edit writes the pairs.
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormZuggattung_ZugNr::~TFormZuggattung_ZugNr() {

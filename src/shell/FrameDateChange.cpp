@@ -7,6 +7,7 @@
 
 #include "shell/FormEditRemarks.h"
 #include "shell/RemarkControl.h"
+#include "shell/ShellSupport.h"
 
 TFrameDateChange* FrameDateChange = nullptr;
 
@@ -23,6 +24,10 @@ TFrameDateChange::TFrameDateChange(QWidget* owner) : QDialog(owner) {
     layout->addWidget(Calendar);
     layout->addWidget(Button1);
     connect(Button1, &QPushButton::clicked, this, &TFrameDateChange::Button1Click);
+    // The calendar keeps Enter to itself and reports it as the choice of the
+    // shown date (as it does a double click).
+    connect(Calendar, &QCalendarWidget::activated, this, &TFrameDateChange::Button1Click);
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFrameDateChange::~TFrameDateChange() {

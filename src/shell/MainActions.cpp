@@ -1,12 +1,9 @@
 // The action list of the main window, its menus, context menus and tool bar.
 
 #include <QActionGroup>
-#include <QFont>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolBar>
 
 #include <QFileInfo>
@@ -19,6 +16,7 @@
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "shell/ActionIcons.h"
 #include "shell/CellEditors.h"
 #include "shell/FormShiftCount.h"
 #include "shell/FormTrackRename.h"
@@ -101,127 +99,117 @@ struct ActionDef {
     // nullptr: the caption without "&"; u"": no hint.
     const char16_t* hint;
     Handler handler;
-    // A symbol drawn as the tool-bar picture.
-    const char16_t* glyph;
+    // The picture in the tool bar and the menus (ActionIcons).
+    const char16_t* icon;
 };
 
 #define H(name) &TMainForm::name
 
 const ActionDef kActions[] = {
-    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute), u"⊗"},
-    {"OpenRawData", "Datei", u"Rohdaten &importieren", "Ctrl+I", true, nullptr, H(OpenRawDataExecute), u"R"},
-    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute), u"Ö"},
-    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute), u"D"},
+    {"CloseApp", "Datei", u"Be&enden", "Ctrl+Q", true, u"Programm beenden", H(CloseAppExecute),
+     u"application-exit"},
+    {"OpenRawData", "Datei", u"Rohdaten &importieren", "Ctrl+I", true, nullptr, H(OpenRawDataExecute),
+     u"document-import"},
+    {"OpenXMLData", "Datei", u"Transferdaten &öffnen", "Ctrl+O", true, nullptr, H(OpenXMLDataExecute),
+     u"document-open"},
+    {"Print", "Datei", u"Grafik &drucken", "Ctrl+P", true, u"Grafik drucken (PDF)", H(PrintExecute),
+     u"document-print"},
     {"SaveXMLData", "Datei", u"Transferdaten &speichern", "Ctrl+S", true, nullptr, H(SaveXMLDataExecute),
-     u"S"},
+     u"document-save"},
     {"CutMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false,
-     u"Objekt(e) / Text &ausschneiden", H(CutMarkedObjectsExecute), u"✂"},
+     u"Objekt(e) / Text &ausschneiden", H(CutMarkedObjectsExecute), u"edit-cut"},
     {"CopyMarkedObjects", "Bearbeiten", u"Objekt(e) / Text &kopieren", "Ctrl+C", false,
-     u"Objekt(e) / Text &kopieren", H(CopyMarkedObjectsExecute), u"K"},
+     u"Objekt(e) / Text &kopieren", H(CopyMarkedObjectsExecute), u"edit-copy"},
     {"PasteObjects", "Bearbeiten", u"Aus Zwischenablage einf&ügen", "Ctrl+V", false, nullptr,
-     H(PasteObjectsExecute), u"E"},
+     H(PasteObjectsExecute), u"edit-paste"},
     {"MirrorObjects", "Bearbeiten", u"&Markierte Objekte spiegeln", "Ctrl+M", true, nullptr,
-     H(MirrorObjectsExecute), u"⇄"},
+     H(MirrorObjectsExecute), u"object-flip-horizontal"},
     {"SortTrainsByTime", "Ansicht", u"Züge sortieren nach &Uhrzeit", "F2", true, nullptr,
-     H(SortTrainsByTimeExecute), u"h"},
+     H(SortTrainsByTimeExecute), u"clock"},
     {"SortTrainsByNumber", "Ansicht", u"Züge sortieren nach Zug&nummer", "F3", true, nullptr,
-     H(SortTrainsByNumberExecute), u"#"},
+     H(SortTrainsByNumberExecute), u"format-list-ordered"},
     {"MoveObjectsLeftMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen links schieben",
-     "Shift+Ctrl+Left", true, nullptr, H(MoveObjectsLeftMultipleExecute), u"⇇"},
+     "Shift+Ctrl+Left", true, nullptr, H(MoveObjectsLeftMultipleExecute), u"arrow-left-double"},
     {"MoveObjectsLeft", "Bearbeiten", u"Objekt(e) links schieben", "Ctrl+Left", true, nullptr,
-     H(MoveObjectsLeftExecute), u"←"},
+     H(MoveObjectsLeftExecute), u"arrow-left"},
     {"MoveObjectsRight", "Bearbeiten", u"Objekt(e) rechts schieben", "Ctrl+Right", true, nullptr,
-     H(MoveObjectsRightExecute), u"→"},
+     H(MoveObjectsRightExecute), u"arrow-right"},
     {"MoveObjectsRightMultiple", "Bearbeiten", u"Objekt(e) um mehrere Positionen rechts schieben",
-     "Shift+Ctrl+Right", true, nullptr, H(MoveObjectsRightMultipleExecute), u"⇉"},
+     "Shift+Ctrl+Right", true, nullptr, H(MoveObjectsRightMultipleExecute), u"arrow-right-double"},
     {"MoveTrainUpMultiple", "Bearbeiten", u"Markierten Zug/Züge nach oben verschieben", "Ctrl+Alt+O", true,
-     nullptr, H(MoveTrainUpMultipleExecute), u"↑"},
+     nullptr, H(MoveTrainUpMultipleExecute), u"arrow-up"},
     {"MoveTrainDownMultiple", "Bearbeiten", u"Markierten Zug/Züge nach unten verschieben", "Ctrl+Alt+U", true,
-     nullptr, H(MoveTrainDownMultipleExecute), u"↓"},
+     nullptr, H(MoveTrainDownMultipleExecute), u"arrow-down"},
     {"MirrorWaggon", "Bearbeiten", u"Wagen drehen", "Ctrl+Alt+W", true, nullptr, H(MirrorWaggonExecute),
-     u"↻"},
-    {"EditObject", "Bearbeiten", u"Objekt b&earbeiten", "Ctrl+E", true, nullptr, H(EditObjectExecute), u"✎"},
-    {"DeleteObject", "Bearbeiten", u"Objekt(e) löschen", "Del", true, nullptr, H(DeleteObjectExecute), u"✕"},
+     u"korvanex/car-turn"},
+    {"EditObject", "Bearbeiten", u"Objekt b&earbeiten", "Ctrl+E", true, nullptr, H(EditObjectExecute),
+     u"dialog-object-properties"},
+    {"DeleteObject", "Bearbeiten", u"Objekt(e) löschen", "Del", true, nullptr, H(DeleteObjectExecute),
+     u"edit-delete"},
     {"EditMarkedWaggons", "Bearbeiten", u"Markierte Wagen bearbeiten", "Shift+Ctrl+E", true, nullptr,
-     H(EditMarkedWaggonsExecute), u"W"},
+     H(EditMarkedWaggonsExecute), u"korvanex/car-edit"},
     {"AdjustTrain", "Bearbeiten", u"Zug ausrichten", "Ctrl+Alt+A", true, nullptr, H(AdjustTrainExecute),
-     u"⇥"},
+     u"align-horizontal-left-to-anchor"},
     {"DeleteTrain", "Bearbeiten", u"Markierten &Zug / Züge löschen", "Ctrl+Del", true, nullptr,
-     H(DeleteTrainExecute), u"Z✕"},
+     H(DeleteTrainExecute), u"edit-table-delete-row"},
     {"CopyTrain", "Bearbeiten", u"Markierten Zug / Züge auf Gleis k&opieren", "Ctrl+Alt+C", true, nullptr,
-     H(CopyTrainExecute), u"Z+"},
+     H(CopyTrainExecute), u"tab-duplicate"},
     {"MoveTrain", "Bearbeiten", u"Markierten Zug / Züge auf Gleis &verschieben", "Ctrl+Alt+M", true, nullptr,
-     H(MoveTrainExecute), u"Z→"},
+     H(MoveTrainExecute), u"selection-move-to-layer-below"},
     {"CopyTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis kopieren (Eintrag 1.Spalte)", "Ctrl+Alt+V",
-     true, nullptr, H(CopyTrainDirectlyExecute), u"1+"},
+     true, nullptr, H(CopyTrainDirectlyExecute), u"layer-duplicate"},
     {"MoveTrainDirectly", "Bearbeiten", u"Züge direkt auf Gleis verschieben (Eintrag 1.Spalte)", "Ctrl+Alt+X",
-     true, nullptr, H(MoveTrainDirectlyExecute), u"1→"},
+     true, nullptr, H(MoveTrainDirectlyExecute), u"go-jump"},
     {"RenameTrack", "Bearbeiten", u"Gleis &umbenennen", "Shift+Ctrl+R", true, nullptr, H(RenameTrackExecute),
-     u"G✎"},
+     u"edit-rename"},
     {"DeleteTrack", "Bearbeiten", u"Gleis &löschen", "Shift+Ctrl+Del", true, nullptr, H(DeleteTrackExecute),
-     u"G✕"},
-    {"SortTracks", "Bearbeiten", u"Gleise &sortieren", "F4", true, nullptr, H(SortTracksExecute), u"G↕"},
+     u"tab-close"},
+    {"SortTracks", "Bearbeiten", u"Gleise &sortieren", "F4", true, nullptr, H(SortTracksExecute),
+     u"view-sort-ascending-name"},
     {"InsertTrain", "Bearbeiten", u"&Triebkopf/Lok einfügen", "Ctrl+Alt+T", true, nullptr,
-     H(InsertTrainExecute), u"L+"},
+     H(InsertTrainExecute), u"korvanex/loco-add"},
     {"InsertWaggon", "Bearbeiten", u"&Wagen einfügen", "Ctrl+Alt+G", true, nullptr, H(InsertWaggonExecute),
-     u"W+"},
+     u"korvanex/car-add"},
     {"InsertArrowLeft", "Bearbeiten", u"Richtungspfeil &LINKS", "Ctrl+Alt+Left", true, nullptr,
-     H(InsertArrowLeftExecute), u"◀"},
+     H(InsertArrowLeftExecute), u"korvanex/arrow-insert-left"},
     {"InsertArrowRight", "Bearbeiten", u"Richtungspfeil &RECHTS", "Ctrl+Alt+Right", true, nullptr,
-     H(InsertArrowRightExecute), u"▶"},
+     H(InsertArrowRightExecute), u"korvanex/arrow-insert-right"},
     {"SetBannerToTrack", "Bearbeiten", u"Werbe&banner einfügen", "Ctrl+Alt+B", true, nullptr,
-     H(SetBannerToTrackExecute), u"B"},
+     H(SetBannerToTrackExecute), u"insert-image"},
     {"CopyCellText", "Bearbeiten", u"Objekt(e) / Text &kopieren", "Ctrl+C", false, nullptr,
-     H(CopyCellTextExecute), u"K"},
+     H(CopyCellTextExecute), u"edit-copy"},
     {"CutCellText", "Bearbeiten", u"Objekt(e) / Text &ausschneiden", "Ctrl+X", false, nullptr,
-     H(CutCellTextExecute), u"✂"},
+     H(CutCellTextExecute), u"edit-cut"},
     {"PasteCellText", "Bearbeiten", u"Aus Zwischenablage einf&ügen", "Ctrl+V", false, nullptr,
-     H(PasteCellTextExecute), u"E"},
+     H(PasteCellTextExecute), u"edit-paste"},
     {"ShowTrainInformationAlways", "Ansicht", u"Zug&info immer anzeigen", "F7", true, nullptr,
-     H(ShowTrainInformationAlwaysExecute), u"i"},
+     H(ShowTrainInformationAlwaysExecute), u"view-split-left-right"},
     {"ShowStationsAlways", "Ansicht", u"&Bähnhöfe immer anzeigen", "F8", true, nullptr,
-     H(ShowStationsAlwaysExecute), u"⌂"},
-    {"ZoomIn", "Ansicht", u"Zeilenhöhe +1", "F9", true, nullptr, H(ZoomInExecute), u"+"},
-    {"ZoomOut", "Ansicht", u"Zeilenhöhe  -1", "F10", true, nullptr, H(ZoomOutExecute), u"−"},
-    {"Zoom", "Ansicht", u"&Zoom", "F11", true, nullptr, H(ZoomExecute), u"Z"},
-    {"OpenShowCase", "Ansicht", u"Vitrine anzeigen", "F12", true, nullptr, H(OpenShowCaseExecute), u"V"},
+     H(ShowStationsAlwaysExecute), u"view-split-top-bottom"},
+    {"ZoomIn", "Ansicht", u"Zeilenhöhe +1", "F9", true, nullptr, H(ZoomInExecute), u"zoom-in-y"},
+    {"ZoomOut", "Ansicht", u"Zeilenhöhe  -1", "F10", true, nullptr, H(ZoomOutExecute), u"zoom-out-y"},
+    {"Zoom", "Ansicht", u"&Zoom", "F11", true, nullptr, H(ZoomExecute), u"edit-find"},
+    {"OpenShowCase", "Ansicht", u"Vitrine anzeigen", "F12", true, nullptr, H(OpenShowCaseExecute),
+     u"view-presentation"},
     {"EditTrainTypes", "Datei", u"Zuggatungen bearbeiten", "Ctrl+Z", true, nullptr, H(EditTrainTypesExecute),
-     u"ZG"},
+     u"tag-edit"},
     {"InsertBlankLine", "Bearbeiten", u"Leerzeile einfügen", "Ctrl+N", true, nullptr,
-     H(InsertBlankLineExecute), u"▭"},
+     H(InsertBlankLineExecute), u"edit-table-insert-row-below"},
     {"MarkRightEnd", "Bearbeiten", u"Rechtes Zugende ist relevant", "Ctrl+Alt+R", true, u"",
-     H(MarkRightEndExecute), u"⊣"},
+     H(MarkRightEndExecute), u"align-horizontal-right"},
     {"MarkLeftEnd", "Bearbeiten", u"Linkes Zugende ist relevant", "Ctrl+Alt+L", true, u"",
-     H(MarkLeftEndExecute), u"⊢"},
+     H(MarkLeftEndExecute), u"align-horizontal-left"},
     {"EditCellImage", "Bearbeiten", u"Grafik einfügen / bearbeiten", "Ctrl+Alt+G", false, u"",
-     H(EditCellImageExecute), u"G"},
+     H(EditCellImageExecute), u"edit-image"},
     {"ActionEditVitrinenDaten", "Einstellungen", u"&Vitrinendaten", "", true, u"",
-     H(ActionEditVitrinenDatenExecute), u"V"},
+     H(ActionEditVitrinenDatenExecute), u"view-presentation"},
     {"ActionSortPictoList", "Einstellungen", u"Sort. Piktoramme", "", true, u"",
-     H(ActionSortPictoListExecute), u"S"},
+     H(ActionSortPictoListExecute), u"view-sort"},
     {"ActionKVXCloudUpdate", "KVXOut", u"online Freigabe", "", true, u"", H(ActionKVXCloudUpdateExecute),
-     u"☁"},
+     u"cloud-upload"},
 };
 
 #undef H
-
-QIcon GlyphIcon(const QString& glyph) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xdd, 0xe6, 0xf2));
-    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 1 ? 14 : 20);
-    painter.setFont(font);
-    painter.setPen(QColor(0x0b, 0x2a, 0x5b));
-    painter.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
 
 // The edit menu and the tool bar as lists of action names; "-" is a
 // separator, "*" marks an item of its own.
@@ -263,7 +251,9 @@ void TMainForm::BuildActions() {
         const QString hint = def.hint ? QString::fromUtf16(def.hint) : QString(action->text()).remove(u'&');
         action->setStatusTip(hint);
         action->setToolTip(hint.isEmpty() ? QString(action->text()).remove(u'&') : hint);
-        action->setIcon(GlyphIcon(QString::fromUtf16(def.glyph)));
+        const QString icon = QString::fromUtf16(def.icon);
+        action->setProperty("iconName", icon);
+        action->setIcon(ActionIcons::Icon(icon));
         connect(action, &QAction::triggered, this, kvx::Guarded(this, def.handler));
         // Part of the window, so that its key works wherever the focus is.
         addAction(action);
@@ -418,11 +408,14 @@ void TMainForm::BuildMenus() {
         return item;
     };
     plainItem(menuItemKVXOut, QStringLiteral("Gleisdrucken1"), QStringLiteral("Gleis drucken"),
-              &TMainForm::Gleisdrucken1Click);
+              &TMainForm::Gleisdrucken1Click)
+        ->setIcon(ActionIcons::Icon(QStringLiteral("document-print")));
     plainItem(menuItemKVXOut, QStringLiteral("SammelWSAdrucken1"), QStringLiteral("Bahnhof drucken"),
-              &TMainForm::SammelWSAdrucken1Click);
+              &TMainForm::SammelWSAdrucken1Click)
+        ->setIcon(ActionIcons::Icon(QStringLiteral("document-print-direct")));
     plainItem(menuItemKVXOut, QStringLiteral("Bestellen1"), QStringLiteral("Bestellen"),
-              &TMainForm::Bestellen1Click);
+              &TMainForm::Bestellen1Click)
+        ->setIcon(ActionIcons::Icon(QStringLiteral("mail-send")));
     menuItemKVXOut->addSeparator();
     AddItem(menuItemKVXOut, QStringLiteral("ActionKVXCloudUpdate"),
             mainName(QStringLiteral("ActionKVXCloudUpdate")), true);
@@ -446,9 +439,11 @@ void TMainForm::BuildMenus() {
 
     // "?": F12 belongs to "Vitrine anzeigen", so the about item shows it only.
     plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemInfo"), QStringLiteral("Über Korvanex"),
-              &TMainForm::System1Click);
+              &TMainForm::System1Click)
+        ->setIcon(ActionIcons::Icon(QStringLiteral("help-about")));
     QAction* support = plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemSupport"),
                                  QStringLiteral("&Support"), &TMainForm::Support1Click);
+    support->setIcon(ActionIcons::Icon(QStringLiteral("help-contents")));
     support->setShortcut(QKeySequence(Qt::Key_F1));
     support->setShortcutContext(Qt::WindowShortcut);
     addAction(support);
@@ -484,10 +479,15 @@ void TMainForm::SetDocumentMenusEnabled(bool enabled) {
         menu->menuAction()->setEnabled(enabled);
     menuItemSaveKVX->setEnabled(enabled);
     menuItemPrint->setEnabled(enabled);
-    // Every button but the close button.
-    const QList<QAction*> buttons = ToolBar2->actions();
-    for (qsizetype i = 1; i < buttons.size(); ++i)
-        buttons[i]->setEnabled(enabled);
+    // Every button but those that need no document: quitting, and the two
+    // ways to load one, which a new user must reach first.
+    for (QAction* button : ToolBar2->actions()) {
+        const auto* item = qobject_cast<TMenuItem*>(button);
+        const QString action = item && item->Action() ? item->Action()->objectName() : QString();
+        if (action != QStringLiteral("CloseApp") && action != QStringLiteral("OpenRawData") &&
+            action != QStringLiteral("OpenXMLData"))
+            button->setEnabled(enabled);
+    }
 }
 
 void TMainForm::EnablePopupItem(QMenu* menu, const QString& name) {

@@ -45,7 +45,7 @@ public:
 
     int State = 0;
     int PreviousState = 0;
-    // The zero date of the original's date values until one is taken.
+    // Day zero of stored date values (30.12.1899) until a date is taken.
     QDate Date = QDate(1899, 12, 30);
     TFormEditRemarks* Dialog = nullptr;
     QString Text;

@@ -54,7 +54,9 @@ public:
     }
     QString WriteFailure() const override { return writeFailure_; }
     QString StationExportFileName() override { return ::StationExportFileName(); }
-    bool ExportStationXml(const QString& path) override { return ::ExportStationXml(path); }
+    bool ExportStationXml(const QString& path, QString* error) override {
+        return ::ExportStationXml(path, error);
+    }
 
     bool ImportRawData(const QString& fileName) override {
         // The import starts a new track list of its own: the open document

@@ -80,8 +80,8 @@ public:
     // hand-over folder or no order header.
     virtual QString StationExportFileName() = 0;
     // Writes the station XML of the document into the file; false when
-    // nothing was written.
-    virtual bool ExportStationXml(const QString& path) = 0;
+    // nothing was written, with the reason for the user in *error.
+    virtual bool ExportStationXml(const QString& path, QString* error) = 0;
 
     // The showcase print dialog for the track whose name is the page
     // caption; false (nothing shown) when no track has that name.

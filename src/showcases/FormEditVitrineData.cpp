@@ -1,5 +1,7 @@
 #include "showcases/FormEditVitrineData.h"
+#include "shell/ShellSupport.h"
 
+#include <QCalendarWidget>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
@@ -21,6 +23,8 @@
 namespace {
 
 const QString kUnit = QStringLiteral("Code\\FormEditVitrines");
+// The date a date field holds while it shows no date.
+const QDate kNoDate(1900, 1, 1);
 
 // A number field's value; a text that is no whole number is reported as the
 // conversion error it is and changes nothing.
@@ -74,18 +78,23 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
             &TFormEditVitrineData::labelMaxTrainCountPerPageExit);
     connect(ui_->cbTracksOnSammelVOD, &QListWidget::itemChanged, this,
             &TFormEditVitrineData::cbTracksOnSammelVODClickCheck);
-    // A date shown but never changed (as today for a missing period) is
-    // taken as well when the user leaves the field.
+    // Only a date the user changes reaches the order header; a date only
+    // shown (or an empty field) keeps what the header holds.
     connect(ui_->dtFrom, &QDateEdit::dateChanged, this, &TFormEditVitrineData::dtFromChange);
-    connect(ui_->dtFrom, &QDateEdit::editingFinished, this, &TFormEditVitrineData::dtFromChange);
     connect(ui_->dtTo, &QDateEdit::dateChanged, this, &TFormEditVitrineData::dtToChange);
-    connect(ui_->dtTo, &QDateEdit::editingFinished, this, &TFormEditVitrineData::dtToChange);
+    for (QDateEdit* edit : {ui_->dtFrom, ui_->dtTo}) {
+        // A missing date shows an empty field; its calendar opens on today.
+        edit->setMinimumDate(kNoDate);
+        edit->setSpecialValueText(QStringLiteral(" "));
+        edit->calendarWidget()->installEventFilter(this);
+    }
     connect(ui_->eDS100, &QLineEdit::editingFinished, this, &TFormEditVitrineData::eDS100Exit);
     connect(ui_->eStationName, &QLineEdit::editingFinished, this, &TFormEditVitrineData::eStationNameExit);
     connect(ui_->buttonSave, &QPushButton::clicked, this, &TFormEditVitrineData::buttonSaveClick);
     connect(ui_->buttonClose, &QPushButton::clicked, this, &TFormEditVitrineData::buttonCloseClick);
 
     FormCreate();
+    kvxshell::KeepEnterInFields(this);
 }
 
 TFormEditVitrineData::~TFormEditVitrineData() = default;
@@ -102,10 +111,10 @@ TVLShowCase& TFormEditVitrineData::Header() {
 void TFormEditVitrineData::ShowDate(bool from) {
     const QString text = from ? Header().OrderRangeFrom : Header().OrderRangeTo;
     QDate date;
-    // A missing period ("", "(leer)", "0") or a text of the order dialog's
-    // form shows today; the header keeps its text until a date is chosen.
-    if (!kvx::Format::TryStrToDate(text.trimmed(), date))
-        date = kvx::Environment::Now().date();
+    // Both forms the header keeps ("13.12.2026", "08.Jan 2027") show their
+    // date; a missing period ("", "(leer)", "0") shows an empty field.
+    if (!kvx::Format::TryStrToValidityDate(text, date))
+        date = kNoDate;
     QDateEdit* edit = from ? ui_->dtFrom : ui_->dtTo;
     const QSignalBlocker block(edit);
     edit->setDate(date);
@@ -149,8 +158,10 @@ void TFormEditVitrineData::FormClose() {
 // --- The list of showcases -------------------------------------------------
 
 bool TFormEditVitrineData::AddName(const QString& name, VLClassVitrineData* vitrine) {
-    const auto at = std::lower_bound(NameList.begin(), NameList.end(), name,
-                                     [](const auto& entry, const QString& key) { return entry.first < key; });
+    const auto at =
+        std::lower_bound(NameList.begin(), NameList.end(), name, [](const auto& entry, const QString& key) {
+            return kvxshowcases::ShowcaseNameLess(entry.first, key);
+        });
     if (at != NameList.end() && at->first == name)
         return false;
     NameList.insert(at, {name, vitrine});
@@ -263,17 +274,7 @@ void TFormEditVitrineData::AddVitrine() {
 }
 
 void TFormEditVitrineData::ApplyVitrineTypeDefaults(VLClassVitrineData& vitrine, const QString& typeName) {
-    const kvx::IniFile& ini = *IniFile;
-    vitrine.SetPrintHeight(ini.ReadInteger(typeName, QStringLiteral("heigh"), 960));
-    vitrine.SetPrintWidth(ini.ReadInteger(typeName, QStringLiteral("width"), 1050));
-    vitrine.SetPaperHeight(ini.ReadInteger(typeName, QStringLiteral("heigh"), 960));
-    vitrine.SetPaperWidth(ini.ReadInteger(typeName, QStringLiteral("width"), 1050));
-    vitrine.SetIlluminated(ini.ReadBool(typeName, QStringLiteral("illuminated"), false));
-    vitrine.SetVitrineStyle(
-        ini.ReadString(typeName, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
-    vitrine.SetPositionLineWidth(ini.ReadInteger(typeName, QStringLiteral("line_with"), 2));
-    vitrine.SetPositionLineColor(
-        ini.ReadString(typeName, QStringLiteral("line_color"), QStringLiteral("clRed")));
+    vitrine.ApplyVitrineType(*IniFile, typeName);
 }
 
 // --- Showing a showcase ------------------------------------------------------
@@ -534,6 +535,14 @@ bool TFormEditVitrineData::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { ePositionPercentageMouseUp(); }, Qt::QueuedConnection);
         return handled;
+    }
+    if (event->type() == QEvent::Show) {
+        for (QDateEdit* edit : {ui_->dtFrom, ui_->dtTo}) {
+            if (watched == edit->calendarWidget() && edit->date() == kNoDate) {
+                const QDate today = kvx::Environment::Now().date();
+                edit->calendarWidget()->setCurrentPage(today.year(), today.month());
+            }
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -87,7 +87,8 @@ private:
     void ShowDate(bool from);
     // The order header (one is made when the document has none).
     TVLShowCase& Header();
-    // NameList: sorted, case-sensitive; false for a name already listed.
+    // NameList: sorted as a German reader looks for names (ShowcaseNameLess);
+    // false for a name already listed (names compared exactly).
     bool AddName(const QString& name, VLClassVitrineData* vitrine);
     int IndexOfCaption(const QString& caption) const; // without regard to case
 

@@ -14,8 +14,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include <algorithm>
-
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/Exception.h"
@@ -27,6 +25,7 @@
 #include "poster/VLPrintOptions.h"
 #include "settings/VLConfigurationData.h"
 #include "showcases/OrderForm.h"
+#include "showcases/ShowcaseSupport.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/StationExport.h"
 #include "ui_FormOrderingProcessVitrines.h"
@@ -102,8 +101,7 @@ void TFormOrderingProcessVitrines::FormCreate() {
 
 void TFormOrderingProcessVitrines::FillGrid() {
     QStringList names = VLClassVitrineData::getVitrineNames();
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    kvxshowcases::SortShowcaseNames(names);
     QTableWidget* grid = StringGridVitrines;
     grid->setColumnCount(3);
     grid->setHorizontalHeaderLabels({QStringLiteral("Vitrinenbezeichnung"), QStringLiteral("Anzahl"),
@@ -217,7 +215,8 @@ void TFormOrderingProcessVitrines::AdvGlowButton2Click() {
 }
 
 void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
-    const QString folder = kvx::ui().FolderName(QStringLiteral("Speicherort für Bestellung"), QString());
+    const QString folder = kvx::ui().FolderName(QStringLiteral("Speicherort für Bestellung"), QString(),
+                                                QStringLiteral("Wählen Sie einen Speicherort:"));
     if (folder.isEmpty()) {
         kvx::ui().Error(QStringLiteral("Bestellung durch Anwender abgebrochen!"));
         return;

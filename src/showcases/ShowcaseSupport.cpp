@@ -1,5 +1,10 @@
 #include "showcases/ShowcaseSupport.h"
 
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
 #include "platform/Format.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
@@ -38,6 +43,20 @@ void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, b
 
 QString SizeText(double value) {
     return kvx::Format::FloatToStr(value);
+}
+
+bool ShowcaseNameLess(const QString& a, const QString& b) {
+    static const QCollator collator = [] {
+        QCollator german{QLocale(QLocale::German, QLocale::Germany)};
+        german.setCaseSensitivity(Qt::CaseInsensitive);
+        return german;
+    }();
+    const int order = collator.compare(a, b);
+    return order != 0 ? order < 0 : a < b;
+}
+
+void SortShowcaseNames(QStringList& names) {
+    std::sort(names.begin(), names.end(), ShowcaseNameLess);
 }
 
 } // namespace kvxshowcases

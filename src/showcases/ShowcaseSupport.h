@@ -23,4 +23,11 @@ void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, b
 // A size in centimetres as the dialogs show it (decimal comma).
 QString SizeText(double value);
 
+// Showcase names in the order a German reader looks for them: German
+// collation, "Ä" beside "A", capitals beside small letters. Names that differ
+// only there keep a fixed order among themselves (by character code), so the
+// order is total and two different names never count as one.
+bool ShowcaseNameLess(const QString& a, const QString& b);
+void SortShowcaseNames(QStringList& names);
+
 } // namespace kvxshowcases

@@ -142,6 +142,17 @@ bool VLClassVitrineData::RenameVitrineTypeName(const QString& name) {
     return false;
 }
 
+void VLClassVitrineData::ApplyVitrineType(const kvx::IniFile& types, const QString& typeName) {
+    SetPrintHeight(types.ReadInteger(typeName, QStringLiteral("heigh"), 960));
+    SetPrintWidth(types.ReadInteger(typeName, QStringLiteral("width"), 1050));
+    SetPaperHeight(types.ReadInteger(typeName, QStringLiteral("heigh"), 960));
+    SetPaperWidth(types.ReadInteger(typeName, QStringLiteral("width"), 1050));
+    SetIlluminated(types.ReadBool(typeName, QStringLiteral("illuminated"), false));
+    SetVitrineStyle(types.ReadString(typeName, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
+    SetPositionLineWidth(types.ReadInteger(typeName, QStringLiteral("line_with"), 2));
+    SetPositionLineColor(types.ReadString(typeName, QStringLiteral("line_color"), QStringLiteral("clRed")));
+}
+
 // --- Getters ------------------------------------------------------------------
 
 QString VLClassVitrineData::StyleName(int style) {

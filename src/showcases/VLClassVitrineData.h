@@ -71,6 +71,9 @@ public:
     bool SetPositionLineColor(const QString& text);
     // Names shorter than 5 characters are refused with a warning.
     bool RenameVitrineTypeName(const QString& name);
+    // Sizes, light, style and position line of a showcase type of the
+    // table "Vitrines.INI" (a missing key gives its default).
+    void ApplyVitrineType(const kvx::IniFile& types, const QString& typeName);
 
     // --- Getters ----------------------------------------------------------
 

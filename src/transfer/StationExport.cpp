@@ -1,12 +1,14 @@
 #include "transfer/StationExport.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include "document/VLDataToGrid.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
@@ -127,6 +129,27 @@ private:
     QStringList lines_;
 };
 
+// How the user finds a train again: its categories and numbers, else its
+// name, else its destination, and the track it stands on.
+QString TrainLabel(const TVLTrain& train, const TVLTrack& track) {
+    QStringList parts;
+    for (const auto& [type, no] :
+         {std::pair{&train.Type, &train.No}, std::pair{&train.Type2, &train.No2},
+          std::pair{&train.Type3, &train.No3}, std::pair{&train.Type4, &train.No4}}) {
+        const QString part = (*type + u' ' + *no).trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    QString label = parts.join(QStringLiteral(" / "));
+    if (label.isEmpty())
+        label = train.Name.trimmed();
+    if (label.isEmpty() && !train.Dest.trimmed().isEmpty())
+        label = QStringLiteral("nach ") + train.Dest.trimmed();
+    if (label.isEmpty())
+        label = QStringLiteral("ohne Nummer");
+    return label + QStringLiteral(" auf ") + track.No;
+}
+
 bool WriteTrain(const TVLTrain& train, const TVLTrack& track, Lines& out, QString& error) {
     const QList<TrainPart> parts = TrainParts(train);
     out.Add(4, QStringLiteral("<train>"));
@@ -140,8 +163,10 @@ bool WriteTrain(const TVLTrain& train, const TVLTrack& track, Lines& out, QStrin
     out.Add(5, QStringLiteral("</anno>"));
     QString time;
     if (!ExportTime(train.Time, time)) {
-        error = QStringLiteral("Die Zeit \"%1\" des Zuges %2 %3 auf %4 ist keine gültige Uhrzeit.")
-                    .arg(train.Time, train.Type, train.No, track.No);
+        error = train.Time.trimmed().isEmpty()
+                    ? QStringLiteral("Der Zug %1 hat keine Uhrzeit.").arg(TrainLabel(train, track))
+                    : QStringLiteral("Die Zeit \"%1\" des Zuges %2 ist keine gültige Uhrzeit.")
+                          .arg(train.Time, TrainLabel(train, track));
         return false;
     }
     out.Add(5, QStringLiteral("<time>") + time + QStringLiteral("</time>"));
@@ -298,13 +323,17 @@ bool ExportStationXml(const QString& fileName, QString* error) {
     QString reason;
     auto fail = [&](const QString& why) {
         if (error)
-            *error = why;
+            *error = why + QStringLiteral("\nDie Bahnhofsdaten wurden nicht geschrieben.");
         return false;
     };
     TVLDataToGrid* renderer = TVLDataToGrid::Instance();
     const TVLShowCase* header = renderer->OrderHeader.get();
-    if (header == nullptr || header->StationShortName.isEmpty())
-        return fail(QStringLiteral("Der Bahnhof hat kein Kürzel."));
+    if (header == nullptr || header->StationShortName.isEmpty()) {
+        const QString name = header ? header->StationName.trimmed() : QString();
+        return fail(name.isEmpty()
+                        ? QStringLiteral("Der Bahnhof hat kein Kürzel (RiL 100).")
+                        : QStringLiteral("Der Bahnhof \"%1\" hat kein Kürzel (RiL 100).").arg(name));
+    }
 
     Lines out;
     out.Add(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -355,6 +384,12 @@ bool ExportStationXml(const QString& fileName, QString* error) {
     out.Add(1, QStringLiteral("</tracks>"));
     out.Add(0, QStringLiteral("</station>"));
 
+    // A missing hand-over folder is named rather than made: it is where
+    // the station information collects the files.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("Der Ordner \"%1\" für die Übergabe der Bahnhofsdaten existiert nicht.")
+                        .arg(kvx::Paths::IncludeTrailingDelimiter(QFileInfo(fileName).path())));
     try {
         kvx::TextFile::WriteBytes(fileName, out.Bytes());
     } catch (const kvx::Exception& e) {

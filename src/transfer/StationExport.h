@@ -20,9 +20,10 @@ class TVLWaggon;
 QString StationExportFileName();
 
 // Writes the open document's station file. False, with nothing written and
-// the German reason in *error, when the station has no short code, a train
-// time is not hours "." minutes, a validity date cannot be read or the file
-// cannot be written.
+// the German reason in *error (ready for a box: it names the station
+// without code, quotes the validity that is no date, names the train whose
+// time is not hours "." minutes or the missing hand-over folder, and says
+// that nothing was written), when the file cannot be made.
 bool ExportStationXml(const QString& fileName, QString* error = nullptr);
 
 // n tab characters.

@@ -30,6 +30,9 @@ public:
         std::unique_ptr<TVLShowCase> OrderHeader;
         std::vector<std::unique_ptr<VLClassVitrineData>> Vitrines;
         bool HasShowcaseNew = false;
+        // Showcase rows left out because a value could not be read, one
+        // line each for the user.
+        QStringList SkippedShowcaseRows;
         ReadResult();
         ~ReadResult();
         ReadResult(ReadResult&&) noexcept;
@@ -55,7 +58,8 @@ public:
     // --- Writing ------------------------------------------------------------
     bool WriteData();
     bool WriteTrack(const TVLTrack& track, kvx::XmlNode element);
-    bool WriteTrain(const TVLTrain& train, kvx::XmlNode element);
+    // Gives a train without time the time "99.99" first.
+    bool WriteTrain(TVLTrain& train, kvx::XmlNode element);
     bool WriteWaggon(const TVLWaggon& item, kvx::XmlNode element);
     bool WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlNode element);
     bool WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlNode element);

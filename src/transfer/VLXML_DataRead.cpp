@@ -201,7 +201,8 @@ QString PaddedTime(const QString& text) {
 std::unique_ptr<TVLWaggon> ReadWaggon(kvx::XmlNode element, bool& missingWidthIndex) {
     const Children c(element);
     TVLWaggon::Values v;
-    v.IsWaggon = c.Present(QStringLiteral("IsWaggon")) && c.Text(QStringLiteral("IsWaggon")) != u"false";
+    // An element without text is absent: "<IsWaggon/>" is no car.
+    v.IsWaggon = c.Has(QStringLiteral("IsWaggon")) && c.Text(QStringLiteral("IsWaggon")) != u"false";
     v.No = c.Text(QStringLiteral("No"));
     v.Type = c.Text(QStringLiteral("Type"));
     v.Symbols = c.Text(QStringLiteral("Symbols"));
@@ -241,10 +242,11 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
                                     bool missingWidthIndex) {
     const Children c(element);
     TVLTrain::Values v;
-    if (c.Present(QStringLiteral("Time"))) {
-        const QString time = c.Text(QStringLiteral("Time"));
-        v.Time = time.trimmed() == u"99.99" ? QString() : PaddedTime(time);
-    }
+    // An empty time element is a train without time, like "99.99".
+    const QString time = c.Text(QStringLiteral("Time"));
+    const QString trimmedTime = time.trimmed();
+    if (!trimmedTime.isEmpty() && trimmedTime != u"99.99")
+        v.Time = PaddedTime(time);
     v.Type = c.Text(QStringLiteral("Type"));
     v.No = c.Text(QStringLiteral("No"));
     v.Name = c.Text(QStringLiteral("Name"));
@@ -328,6 +330,8 @@ std::unique_ptr<TVLShowCase> ReadShowcaseHeader(kvx::XmlNode element) {
     return std::make_unique<TVLShowCase>(v);
 }
 
+// A size or count that cannot be read (an element without text included)
+// throws kvx::ConvertError before the row is made: the row is left out.
 void ReadShowcaseRow(kvx::XmlNode element, TVLShowCase& header) {
     const Children c(element);
     TVLShowCaseRows::Values v;
@@ -345,7 +349,7 @@ void ReadShowcaseRow(kvx::XmlNode element, TVLShowCase& header) {
         return text.isEmpty() ? fallback : text;
     };
     v.Material = textWithDefault(QStringLiteral("Material"), QStringLiteral("BLF"));
-    v.Order = c.Present(QStringLiteral("Order")) && c.Text(QStringLiteral("Order")) != u"0";
+    v.Order = c.Has(QStringLiteral("Order")) && c.Text(QStringLiteral("Order")) != u"0";
     v.CompleteTrack = c.Text(QStringLiteral("CompleteTrack")).trimmed() == u"1";
     v.Language = textWithDefault(QStringLiteral("Language"), QStringLiteral("DE"));
     TVLShowCaseRows* row = TVLShowCaseRows::Create(header, v);
@@ -466,10 +470,21 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                     if (read.OrderHeader)
                         continue;
                     read.OrderHeader = ReadShowcaseHeader(element);
+                    int rowNumber = 0;
                     for (const kvx::XmlNode rowNode : element.ChildElements()) {
                         kvx::Application::ProcessMessages();
-                        if (rowNode.NameIs(u"ShowcaseRows"))
+                        if (!rowNode.NameIs(u"ShowcaseRows"))
+                            continue;
+                        ++rowNumber;
+                        // One damaged row costs that row, not the station.
+                        try {
                             ReadShowcaseRow(rowNode, *read.OrderHeader);
+                        } catch (const kvx::ConvertError& e) {
+                            read.SkippedShowcaseRows
+                                << QStringLiteral("Zeile %1 (Gleis \"%2\"): %3")
+                                       .arg(rowNumber)
+                                       .arg(Children(rowNode).Text(QStringLiteral("Gleis")), e.Message());
+                        }
                     }
                 } else if (element.NameIs(u"ShowcaseNew")) {
                     read.HasShowcaseNew = true;

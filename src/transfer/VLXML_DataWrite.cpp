@@ -66,6 +66,10 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
             VitrineList.append(vitrine.release());
         Tracks = renderer->Tracks.get();
         success = true;
+        if (!result.SkippedShowcaseRows.isEmpty())
+            kvx::ui().Warning(QStringLiteral("Diese Vitrinenangaben enthalten ungültige Werte und wurden "
+                                             "ausgelassen; alle anderen Daten wurden geladen:\n") +
+                              result.SkippedShowcaseRows.join(u'\n'));
         return;
     }
     if (!CreateDocument(TransferDocument(), FileName, Folder)) {
@@ -164,13 +168,14 @@ bool TVLXML_Data::WriteTrack(const TVLTrack& track, kvx::XmlNode element) {
     return w.Ok();
 }
 
-bool TVLXML_Data::WriteTrain(const TVLTrain& train, kvx::XmlNode element) {
+bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlNode element) {
     ElementWriter w(*this, element);
-    // A train without time is marked in the file only; the document keeps
-    // its empty time.
-    QString time = train.Time.trimmed();
-    if (time.isEmpty())
-        time = QStringLiteral("99.99");
+    // A train without time gets "99.99" in the document as in the file: the
+    // saved station then has a time in every train, which the station file
+    // and the order need.
+    if (train.Time.trimmed().isEmpty())
+        train.SetTime(QStringLiteral("99.99"));
+    const QString time = train.Time.trimmed();
     QString via;
     for (const QString& line : train.DestVia)
         via += line + QStringLiteral("\r\n");

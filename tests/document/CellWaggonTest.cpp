@@ -71,15 +71,19 @@ TEST_F(CellWaggonTest, SomeClassesSetTheColourSide) {
     }
 }
 
-TEST_F(CellWaggonTest, MoreThanFourPictogramsAreSortedWhenTheDialogIsFilled) {
+TEST_F(CellWaggonTest, MoreThanFourPictogramsAreShownSortedAndStoredSoByOkOnly) {
     TVLWaggon& car = ShowCar("2");
     car.Symbols = " kaenp ";
     ASSERT_TRUE(Fill(car));
-    EXPECT_EQ(car.Symbols, "enpak"); // stored even if the dialog is cancelled
+    EXPECT_EQ(car.Symbols, " kaenp "); // filling alone changes nothing
     EXPECT_EQ(Names(Dialog().lbWagonItems), QStringList({"Rollstuhlgerecht", "Schwerbehindertenplätze",
                                                          "BordRestaurant", "ic:kurier", "Grossraumwagen"}));
+    ASSERT_TRUE(Write(car));
+    EXPECT_EQ(car.Symbols, "enpak");
     car.Symbols = " kaen";
     ASSERT_TRUE(Fill(car));
+    EXPECT_EQ(Names(Dialog().lbWagonItems).size(), 4);
+    ASSERT_TRUE(Write(car));
     EXPECT_EQ(car.Symbols, "kaen");
 }
 
@@ -175,7 +179,9 @@ TEST_F(CellMarkedWaggonsTest, TheFirstDestinationIsProposedAndOkWritesAllCars) {
         const auto& item = FirstTrain().Waggons[i];
         EXPECT_EQ(item->DiffDest, "Dortmund");
         EXPECT_EQ(item->DiffWidthIndex, 0); // lengths only with the box ticked
-        EXPECT_EQ(item->ImageFile, "");     // no picture chosen: removed for all
+        // No picture chosen (the first car's lies outside the library): each
+        // car keeps its own.
+        EXPECT_EQ(item->ImageFile, i == 1 ? "ICE\\a" : "");
     }
 }
 

@@ -84,6 +84,12 @@ TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
                 << QStringLiteral(";'2.Kl1Zugende'");
     QStringList blankBetween = RawDataGenerator::Lines(1);
     blankBetween << QString() << RawDataGenerator::TrainBlock(1);
+    QStringList footer = whole;
+    footer << QStringLiteral("Ende der Rohdaten;3 Züge;") << QString();
+    QStringList cutBeforeFooter = unfinished;
+    cutBeforeFooter << QStringLiteral("Ende der Rohdaten;3 Züge;");
+    QStringList cutInTheKey = whole;
+    cutInTheKey << QStringLiteral("\"100003");
 
     const struct {
         const char* what;
@@ -95,14 +101,25 @@ TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
          unfinished,
          KeysOf({0, 1}),
          {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 11 enden ohne \"Zugende\".\n"
-                         "Diese Züge fehlen; alle anderen Züge wurden eingelesen.")}},
+                         "Diese Züge fehlen; eingelesen wurden 2 Züge.")}},
         {"blank trailing lines", blankTail, KeysOf({0, 1, 2}), {}},
+        {"a footer line after the last train", footer, KeysOf({0, 1, 2}), {}},
+        {"a train cut short before a footer line",
+         cutBeforeFooter,
+         KeysOf({0, 1}),
+         {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 11 enden ohne \"Zugende\".\n"
+                         "Diese Züge fehlen; eingelesen wurden 2 Züge.")}},
+        {"a file cut inside the key of a train",
+         cutInTheKey,
+         KeysOf({0, 1, 2}),
+         {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 15 enden ohne \"Zugende\".\n"
+                         "Diese Züge fehlen; eingelesen wurden 3 Züge.")}},
         {"a blank line between blocks", blankBetween, KeysOf({0, 1}), {}},
         {"a block too short for a train",
          brokenMiddle,
          KeysOf({0, 2}),
          {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 7 konnten nicht gelesen werden.\n"
-                         "Diese Züge fehlen; alle anderen Züge wurden eingelesen.")}},
+                         "Diese Züge fehlen; eingelesen wurden 2 Züge.")}},
         {"an apostrophe inside a remark", quoteInText, KeysOf({0, 1}), {}},
         {"only the two header lines", RawDataGenerator::Lines(0), {}, {}},
     };
@@ -146,7 +163,8 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
         ASSERT_EQ(Tracks().size(), 2u) << c.what;
         EXPECT_EQ(Tracks()[1]->Trains.size(), 3u) << c.what;
     }
-    // A file that is not there fails quietly, as the Part's callers expect.
+    // A file that is not there fails quietly: the import flow then simply
+    // shows no new document.
     Ui().Clear();
     EXPECT_FALSE(Controller().OpenRawData(sandbox.ProgramFolder() + QStringLiteral("fehlt.csv")));
     EXPECT_TRUE(Ui().Boxes().empty());

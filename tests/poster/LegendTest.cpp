@@ -234,7 +234,8 @@ TEST_F(LegendTest, LogoCategoriesShowGlyphsButNoText) {
 }
 
 TEST_F(LegendTest, CarClassColumnsHoldTheirLineCount) {
-    const VLConfigurationData& s = S();
+    VLConfigurationData& s = S();
+    s.COLUMN_QUANTITY_WAGGONTYPE = 8;
     TVLTrain* t = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("5"), {});
     for (const char* code : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "a"})
         AddCar(t, QString::fromLatin1(code), 2);

@@ -202,11 +202,14 @@ TEST_F(Merge, BackgroundFollowsEveryPageSetupWithTheSettingsTransform) {
     EXPECT_EQ(Eps()->PageCount, 3);
     EXPECT_DOUBLE_EQ(Eps()->EpsTop, 138);
     EXPECT_DOUBLE_EQ(Eps()->EpsLeft, 22.504);
+    // Both in units of the fragment (1.2 mm): the left edge is a length of
+    // the report, printed at 98 %, the top one of the poster. (The
+    // millimetres used to go into the fragment unchanged.)
 
     QString epsText = QString::fromLatin1(sandbox.ReadFile(eps));
     const QString block =
         QStringLiteral("%%EndPageSetup \n\n\n %% VALDERN EPS IMPORT START \n gsave \n"
-                       " 72 2.54 div dup scale \n 0 0 moveto \n 22.5 138 translate \n"
+                       " 72 2.54 div dup scale \n 0 0 moveto \n 18.38 115 translate \n"
                        " 0.98 0.98 scale \n 180 rotate \n -1 1 scale \n /showpage { } def \n"
                        " %%EPS \n \n") +
         epsText +
@@ -274,6 +277,7 @@ TEST_F(Merge, PictureErrorIsReportedUnderTheStepBeforeWhenTheBackgroundIsSkipped
     // A car picture whose bounding box holds no number, and no notfound.eps.
     track = Track(1, QStringLiteral("Fernverkehr/Kaputt"));
     Eps()->PrintedReport.CurrentTrack = track.get();
+    Eps()->PrintedReport.Rows = PrintedRows(*track, 5);
     AddCarPicture(QStringLiteral("Fernverkehr/Kaputt"),
                   "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 x 56\r\n");
     const QString eps = Background();
@@ -316,6 +320,7 @@ TEST_F(Merge, CollectivePosterAndSwitchedOffMarkerGetNoPositionLine) {
     Eps()->SectionPercentage = 50;
     track = Track(3);
     Eps()->PrintedReport.CurrentTrack = track.get();
+    Eps()->PrintedReport.Rows = PrintedRows(*track, 5);
     ASSERT_TRUE(Eps()->MergeEPS(QString(), Printed(1), Merged()));
     EXPECT_TRUE(sandbox.ReadFile(Merged()).contains("POSITIONSLINIE"));
 
@@ -341,54 +346,21 @@ TEST_F(Merge, SetJobFilesTrimsBlanksAndControlCharacters) {
 
 // --- Geometry ------------------------------------------------------------------------
 
-TEST_F(PostProcessor, GeometryConstantsOfEachPosterWidth) {
-    const struct {
-        double width;
-        bool collective, large;
-        double divisor, step, top;
-    } cases[] = {
-        {1065, false, false, 12, 22.09, 31.9},
-        {1065, true, true, 11.96, 22.09, 98.80000000000001},
-        {1050, false, false, 12.24875, 21.64, 31.349999999999998},
-        {1050, true, true, 12.21, 21.64, 31.9 + 64.95},
-        {297, false, false, 44.5, 5.9625, 8.619999999999997},
-        {297, true, true, 44.5, 5.9625, 31.9},
-        {800, false, true, 12, 22.09, 31.9},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
-        Eps()->PosterWidth = c.width;
-        Eps()->Collective = c.collective;
-        Eps()->LargeHeader = c.large;
-        EXPECT_EQ(Eps()->getColumnDivisor(), c.divisor);
-        EXPECT_EQ(Eps()->getTrainStep(), c.step);
-        EXPECT_EQ(Eps()->getStartTop(), c.top);
-        EXPECT_EQ(Eps()->getRowTop(3), c.top + c.step * 2);
-    }
-}
-
-TEST_F(PostProcessor, LeftEdgeAndAdvanceOfAnItem) {
-    // POSITION_StartTrain_LEFT 240, short 60, long 120, short_1 48, long_1 96.
+// The post-processor takes the advance of an item from the poster geometry,
+// the one the report lays the car symbols out with, in units of 1.2 mm at
+// the job's scale. (It used to divide the settings by a column divisor of
+// its own per poster width, which put the pictures beside their cars.)
+TEST_F(PostProcessor, AdvanceOfAnItemFollowsTheReportAndTheScale) {
     Eps()->PosterWidth = 1065;
-    auto car = Car(2, 7, QStringLiteral("2"), 2);
-    EXPECT_DOUBLE_EQ(Eps()->getWaggonLeft(car.get()), 240.0 / 12 + 1.5 + 5);
-    car->GridCol = 10;
-    EXPECT_DOUBLE_EQ(Eps()->getWaggonLeft(car.get()), 20 + 1.5 + 20);
-    Eps()->Collective = true;
-    EXPECT_DOUBLE_EQ(Eps()->getWaggonLeft(car.get()), (240 + 60 * 4) / 11.96 + 1.5 - 0.875);
-    Eps()->Collective = false;
-    Eps()->PosterWidth = 297;
-    EXPECT_DOUBLE_EQ(Eps()->getWaggonLeft(car.get()), (240 + 60 * 4) / 44.5 + 1.5 - 1.1);
-
-    Eps()->PosterWidth = 1065;
+    Eps()->Scale = 100;
     const struct {
         int length;
         bool isWaggon;
         int widthIndex;
         double advance;
     } cases[] = {
-        {1, false, 1, 5}, {1, true, 0, 5}, {1, true, 1, 4},  {2, false, 1, 10},
-        {2, true, 0, 10}, {2, true, 1, 8}, {0, false, 0, 5}, // a head takes one grid column
+        {1, false, 1, 10}, {1, true, 0, 10}, {1, true, 1, 8},   {2, false, 1, 20},
+        {2, true, 0, 20},  {2, true, 1, 16}, {0, false, 0, 20}, // a head of no length advances as a long one
     };
     for (const auto& c : cases) {
         auto item = Car(2, 7, QStringLiteral("2"), c.length);
@@ -397,6 +369,12 @@ TEST_F(PostProcessor, LeftEdgeAndAdvanceOfAnItem) {
         EXPECT_DOUBLE_EQ(Eps()->getWaggonWidth(item.get()), c.advance)
             << c.length << ' ' << c.isWaggon << ' ' << c.widthIndex;
     }
+    auto car = Car(2, 7, QStringLiteral("2"), 2);
+    Eps()->Scale = 50;
+    EXPECT_DOUBLE_EQ(Eps()->getWaggonWidth(car.get()), 10);
+    EXPECT_DOUBLE_EQ(Eps()->ToUnits(60), 25);
+    Eps()->Scale = 0; // a job without scale prints unscaled
+    EXPECT_DOUBLE_EQ(Eps()->ToUnits(60), 50);
 }
 
 TEST(BoundingBox, FirstLineGivesWidthAndHeight) {
@@ -445,65 +423,75 @@ protected:
         Eps()->Scale = 100;
         Eps()->TrainsPerPage = 5;
     }
-    QString Place(const TVLTrack* track, int pages) {
+    QString Place(const TVLTrack* track, int pages, int perPage = 5) {
         Eps()->PrintedReport.CurrentTrack = track;
+        Eps()->PrintedReport.Rows = PrintedRows(*track, perPage);
         QString ps = PrintedText(pages);
         Eps()->setWaggonImagesOnPS(ps);
         return ps;
     }
-    static QString Top(int k) { return TVLEPS::FormatNumber(31.9 + 22.09 * k); }
+    // The picture's lower edge in row k (from 0) of a page: the band's
+    // bottom less the formation's top margin, (60 + 30 k + 30 - 2.4) / 1.2.
+    static QString Base(int k) { return TVLEPS::FormatNumber(73 + 25 * k); }
 };
 
-TEST_F(CarPictures, TrainsFillThePagesInOrderAndRowsRepeatPerPage) {
+TEST_F(CarPictures, PicturesStandOnTheRowsWhereTheReportPrintedTheirTrains) {
     const auto track = Track(12, QStringLiteral("Fernverkehr\\IC_2Kl")); // stored with "\"
     const QStringList pages = PageSlices(Place(track.get(), 3));
     ASSERT_EQ(pages.size(), 3);
-    const QString x = QStringLiteral("26.5 ");
-    EXPECT_EQ(PictureOrigins(pages[0]),
-              QStringList({x + Top(1), x + Top(2), x + Top(3), x + Top(4), x + Top(5)}));
-    // Grid row 7 (train 6) is row 1 of page 2.
-    EXPECT_EQ(PictureOrigins(pages[1]),
-              QStringList({x + Top(1), x + Top(2), x + Top(3), x + Top(4), x + Top(5)}));
-    EXPECT_EQ(PictureOrigins(pages[2]), QStringList({x + Top(1), x + Top(2)}));
-    // Each car's marks follow its picture.
+    // Column 7: the band's 20 units and the train start's 30.
+    const QString x = QStringLiteral("50 ");
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(PictureOrigins(pages[p]),
+                  QStringList({x + Base(0), x + Base(1), x + Base(2), x + Base(3), x + Base(4)}));
+    EXPECT_EQ(PictureOrigins(pages[2]), QStringList({x + Base(0), x + Base(1)}));
     EXPECT_EQ(pages[2].count(QStringLiteral("/REVIVoraza findfont")), 0);
     EXPECT_EQ(pages[2].count(QStringLiteral("/Arial-ISOLatin1 exch definefont")), 2);
+
+    // Whatever the trains per page: the rows as printed decide.
+    const QStringList three = PageSlices(Place(track.get(), 4, 4));
+    EXPECT_EQ(PictureOrigins(three[3]), QStringList());
+    EXPECT_EQ(PictureOrigins(three[2]).size(), 4);
 }
 
-TEST_F(CarPictures, TrainsBeyondTheCountedPagesGetNoPictures) {
+TEST_F(CarPictures, RowsBeyondTheCountedPagesGetNoPictures) {
     const auto track = Track(12, QStringLiteral("Fernverkehr/IC_2Kl"));
     const QString ps = Place(track.get(), 2);
     EXPECT_EQ(PictureOrigins(ps).size(), 10);
 }
 
-TEST_F(CarPictures, PictureScaleFollowsTheCarWidthsAndThePrintScale) {
+TEST_F(CarPictures, PictureIsAsWideAsItsCarAndFollowsThePrintScale) {
     const auto track = Track(1, QStringLiteral("Fernverkehr/IC_2Kl"));
-    Eps()->Scale = 98;
+    Eps()->Scale = 50;
     const QString ps = Place(track.get(), 1);
-    // EPS_SCALE 1 %, picture box 204 x 56, car widths 26.5 + 9.
-    const double sx = (0.01 * 98) / 4.15 * (203.75 / 204) * ((26.5 + 9) / 35.5);
-    const double sy = (0.01 * 98) / 3.15 * (56.25 / 56);
+    // The long car is 22.8 mm wide: 9.5 units at half scale, over the
+    // picture's 204 points; EPS_SCALE2 1 %, picture height 56.
+    const double sx = 9.5 / 204;
+    const double sy = (0.01 * 50) / 3.15 * (56.25 / 56);
+    EXPECT_EQ(PictureOrigins(ps),
+              QStringList({QStringLiteral("25 ") + TVLEPS::FormatNumber((60 + 30 - 2.4) / 2.4)}));
     EXPECT_TRUE(ps.contains(QStringLiteral(" ") + TVLEPS::FormatNumber(sx) + QStringLiteral(" ") +
                             TVLEPS::FormatNumber(sy) + QStringLiteral(" scale \n")));
 }
 
-TEST_F(CarPictures, RunningXStartsAtTheFirstItemAndGrowsByEachAdvance) {
+TEST_F(CarPictures, EachItemStandsAtItsPlaceInTheFormation) {
     AddCarPicture(QStringLiteral("Kaputt"), "%!PS-Adobe-3.0 EPSF-3.0\r\n1 0 0 setrgbcolor\r\n");
     QDir().mkpath(TVLEPS::getTractionUnitImagePath() + QStringLiteral("Elektrolok"));
     QFile::copy(TVLEPS::getWaggonImagePath() + QStringLiteral("Fernverkehr/IC_2Kl.eps"),
                 TVLEPS::getTractionUnitImagePath() + QStringLiteral("Elektrolok/Lok.eps"));
     TrainList trains;
-    { // a locomotive with picture, then a long car
+    { // a short locomotive with picture, then a long car
         WaggonList items;
         items.push_back(Head(2, 7, QStringLiteral("Elektrolok/Lok")));
         items.push_back(Car(2, 8, QStringLiteral("2"), 2, QStringLiteral("Fernverkehr/IC_2Kl")));
         trains.push_back(Train(2, std::move(items)));
     }
-    { // the first car has no picture but fixes the start
+    { // a train that starts in column 9, its first car without picture
         WaggonList items;
         items.push_back(Car(3, 9, QStringLiteral("1"), 2));
         items.push_back(Car(3, 11, QStringLiteral("1"), 2, QStringLiteral("Fernverkehr/IC_2Kl")));
         trains.push_back(Train(3, std::move(items)));
+        trains.back()->TrainBeginIndex = 9;
     }
     { // a picture without bounding box still takes its place
         WaggonList items;
@@ -511,13 +499,41 @@ TEST_F(CarPictures, RunningXStartsAtTheFirstItemAndGrowsByEachAdvance) {
         items.push_back(Car(4, 9, QStringLiteral("1"), 1, QStringLiteral("Fernverkehr/IC_2Kl")));
         trains.push_back(Train(4, std::move(items)));
     }
+    { // aligned to its right end: two narrow short cars move it 2 x 2 units right
+        WaggonList items;
+        for (int i = 0; i < 2; ++i) {
+            items.push_back(Car(5, 7 + i, QStringLiteral("2"), 1, QStringLiteral("Fernverkehr/IC_2Kl")));
+            items.back()->DiffWidthIndex = 1;
+        }
+        trains.push_back(Train(5, std::move(items)));
+        trains.back()->TrainAlignment = 1;
+    }
     TVLTrack track(TVLTrack::Values{}, std::move(trains));
+    Settings()->SIZE_Wagon_Short_WIDTH = 12;
     const QString ps = Place(&track, 1);
     EXPECT_EQ(PictureOrigins(ps),
-              QStringList({QStringLiteral("26.5 ") + Top(1), QStringLiteral("31.5 ") + Top(1),
-                           QStringLiteral("46.5 ") + Top(2), QStringLiteral("36.5 ") + Top(3)}));
+              QStringList({QStringLiteral("50 ") + Base(0), QStringLiteral("60 ") + Base(0),
+                           QStringLiteral("90 ") + Base(1), QStringLiteral("70 ") + Base(2),
+                           QStringLiteral("54 ") + Base(3), QStringLiteral("62 ") + Base(3)}));
     // Class boxes only for cars, not for the locomotive.
-    EXPECT_EQ(ps.count(QStringLiteral("/Arial-ISOLatin1 exch definefont")), 3);
+    EXPECT_EQ(ps.count(QStringLiteral("/Arial-ISOLatin1 exch definefont")), 5);
+    // The short locomotive's picture is as wide as its symbol, the short
+    // width of the settings: 10 units over the picture's 204 points.
+    EXPECT_TRUE(ps.contains(QStringLiteral(" ") + TVLEPS::FormatNumber(10.0 / 204) + QStringLiteral(" ")));
+}
+
+TEST_F(CarPictures, PicturesFirstThenClassBoxesThenTheMarksOverThem) {
+    auto track = Track(2, QStringLiteral("Fernverkehr/IC_2Kl"));
+    for (const auto& train : track->Trains)
+        train->Waggons.front()->Symbols = QStringLiteral("AB");
+    const QString ps = Place(track.get(), 1);
+    const qsizetype lastPicture = ps.lastIndexOf(QStringLiteral("WAGENGRAFIK IMPORT START"));
+    const qsizetype firstBox = ps.indexOf(QStringLiteral("setrgbcolor \nfill \ngrestore"));
+    const qsizetype lastBox = ps.lastIndexOf(QStringLiteral(" 0 rlineto \n0 5 rlineto"));
+    const qsizetype firstPictogram = ps.indexOf(QStringLiteral("/REVIVoraza findfont"));
+    ASSERT_GT(lastPicture, 0);
+    EXPECT_LT(lastPicture, firstBox);
+    EXPECT_LT(lastBox, firstPictogram);
 }
 
 TEST_F(CarPictures, MissingPictureIsReplacedByNotFound) {
@@ -541,31 +557,27 @@ TEST_F(CarPictures, OtherWidthsGetNothingAndTheControlPrintNoClassBoxes) {
     EXPECT_FALSE(a4.contains(QStringLiteral("Arial-ISOLatin1")));
 }
 
-TEST_F(CarPictures, CollectivePosterStacksTheTracksOnPageOne) {
+TEST_F(CarPictures, CollectivePosterPlacesTheRowsOfEveryTrack) {
     Eps()->Collective = true;
     Eps()->LargeHeader = true;
     const auto first = Track(3, QStringLiteral("Fernverkehr/IC_2Kl"));
     const auto second = Track(3, QStringLiteral("Fernverkehr/IC_2Kl"), QStringLiteral("Gleis 7"));
     Eps()->PrintedReport.PrintTracks = {first.get(), second.get()};
     Eps()->PrintedReport.CurrentTrack = first.get();
+    // The second track's block follows the first one's on page 1.
+    auto rows = PrintedRows(*first, 10);
+    for (auto row : PrintedRows(*second, 10)) {
+        row.Top += 150;
+        rows.push_back(row);
+    }
+    Eps()->PrintedReport.Rows = rows;
     QString ps = PrintedText(2);
     Eps()->setWaggonImagesOnPS(ps);
     const QStringList pages = PageSlices(ps);
-    const QString x = TVLEPS::FormatNumber((240 + 60) / 11.96 + 1.5 - 0.875);
     QStringList expected;
-    double y = 0;
-    for (int t = 0; t < 2; ++t) {
-        y += 98.80000000000001;
-        for (int k = 1; k <= 3; ++k) {
-            y += 22.09;
-            expected << x + QStringLiteral(" ") + TVLEPS::FormatNumber(y);
-        }
-        y += 19.95;
-    }
+    for (int k : {0, 1, 2, 5, 6, 7})
+        expected << QStringLiteral("50 ") + Base(k);
     EXPECT_EQ(PictureOrigins(pages[0]), expected);
-    EXPECT_EQ(expected[0], x + QStringLiteral(" 120.89"));
-    EXPECT_EQ(expected[3],
-              x + QStringLiteral(" ") + TVLEPS::FormatNumber(98.8 + 3 * 22.09 + 19.95 + 98.8 + 22.09));
     EXPECT_TRUE(PictureOrigins(pages[1]).isEmpty());
 }
 
@@ -576,8 +588,9 @@ protected:
     void SetUp() override {
         PostScriptTest::SetUp();
         Eps()->PosterWidth = 1065;
+        Eps()->Scale = 100;
     }
-    // The fragment drawn for a car at x 26.5, y 50 (advance 10 for a long car).
+    // The fragment drawn for a car at x 26.5, y 50 (advance 20 for a long car).
     QString Fragment(const TVLWaggon& car) {
         QString ps = PrintedText(1);
         Eps()->drawWaggonClassOnPS(ps, 1, car.Symbols, 50, 26.5, &car);
@@ -601,17 +614,33 @@ protected:
         const auto m = re.match(fragment);
         return m.hasMatch() ? m.captured(1) : QString();
     }
+    // The pictograms of a car as letter@x,y/size.
+    QStringList Glyphs(const TVLWaggon& car) {
+        static const QRegularExpression re(QStringLiteral(
+            "/REVIVoraza findfont \n(\\S+) scalefont \nsetfont \n0 0 0 setrgbcolor \n(\\S+) (\\S+) moveto \n"
+            " 180 rotate \n -1 1 scale \n\\((.)\\) show"));
+        QStringList found;
+        for (auto it = re.globalMatch(Fragment(car)); it.hasNext();) {
+            const auto m = it.next();
+            found << m.captured(4) + QStringLiteral("@") + m.captured(2) + QStringLiteral(",") +
+                         m.captured(3) + QStringLiteral("/") + m.captured(1);
+        }
+        return found;
+    }
 };
 
 TEST_F(ClassBoxes, FragmentOfASecondClassCarWithNumberAndOnePictogram) {
     auto car = Car(2, 7, QStringLiteral("2. Kl"), 2, {}, QStringLiteral(" 7 "), QStringLiteral("A"));
     const QString head = QStringLiteral(" gsave \n 72 2.54 div dup scale \n");
+    // The class boxes first, then the marks over them; the pictogram ends
+    // where the class box ends: x + 20 - 0.9. The car number is 3.2 units
+    // high, so that its digits print 2.5 mm high.
     const QString expected =
         head +
-        "newpath \n26.5 39.25 moveto \n0 -5 rlineto \n5 0 rlineto \n0 5 rlineto \nclosepath \n"
+        "newpath \n26.5 39.25 moveto \n0 -5 rlineto \n10 0 rlineto \n0 5 rlineto \nclosepath \n"
         "0 0.6 0.2 setrgbcolor \nfill \ngrestore \n" +
         head +
-        "newpath \n31.5 39.25 moveto \n0 -5 rlineto \n4.1 0 rlineto \n0 5 rlineto \nclosepath \n"
+        "newpath \n36.5 39.25 moveto \n0 -5 rlineto \n9.1 0 rlineto \n0 5 rlineto \nclosepath \n"
         "0 0.6 0.2 setrgbcolor \nfill \ngrestore \n" +
         head +
         "/Arial findfont \n2.625 scalefont \n255 255 255 setrgbcolor \nsetfont \n27.4 38.375 moveto \n"
@@ -621,13 +650,13 @@ TEST_F(ClassBoxes, FragmentOfASecondClassCarWithNumberAndOnePictogram) {
         " gsave \n255 255 255 setrgbcolor \nfill \ngrestore \n0 0 0 setrgbcolor \n0.2 setlinewidth  \n"
         "stroke \ngrestore \n" +
         head +
-        "/Arial findfont \n3 scalefont \nsetfont \n0 0 0 setrgbcolor \n31.5 37.75 moveto \n 180 rotate \n"
+        "/Arial findfont \n3.2 scalefont \nsetfont \n0 0 0 setrgbcolor \n31.5 37.75 moveto \n 180 rotate \n"
         " -1 1 scale \n(7) show \n grestore \n" +
         head +
-        "newpath \n51.5 38.5 moveto \n0 -3.5 rlineto \n3.5 0 rlineto \n0 3.5 rlineto \nclosepath \n"
+        "newpath \n42.1 38.5 moveto \n0 -3.5 rlineto \n3.5 0 rlineto \n0 3.5 rlineto \nclosepath \n"
         "255 255 255 setrgbcolor \nfill \ngrestore \n" +
         head +
-        "/REVIVoraza findfont \n3.5 scalefont \nsetfont \n0 0 0 setrgbcolor \n51.5 38.5 moveto \n"
+        "/REVIVoraza findfont \n3.5 scalefont \nsetfont \n0 0 0 setrgbcolor \n42.1 38.5 moveto \n"
         " 180 rotate \n -1 1 scale \n(A) show \n grestore \n" +
         head +
         "/Arial findfont \ndup length dict begin  \n{def} forall \n/Encoding ISOLatin1Encoding def \n"
@@ -672,25 +701,18 @@ TEST_F(ClassBoxes, CarNumberMovesRightPerMissingDigit) {
     for (const auto& c : cases) {
         auto car = Car(2, 7, QStringLiteral("2"), 2, {}, QString::fromLatin1(c.number));
         const QString fragment = Fragment(*car);
-        EXPECT_TRUE(fragment.contains(QStringLiteral("3 scalefont \nsetfont \n0 0 0 setrgbcolor \n") +
+        EXPECT_TRUE(fragment.contains(QStringLiteral("3.2 scalefont \nsetfont \n0 0 0 setrgbcolor \n") +
                                       QString::fromLatin1(c.x) + QStringLiteral(" 37.75 moveto")))
             << c.number;
     }
 }
 
-TEST_F(ClassBoxes, PictogramsAreRightAlignedInFourPlaces) {
+TEST_F(ClassBoxes, PictogramsAreRightAlignedInFourPlacesOnACarOfTheDesignedWidth) {
+    // A long car of 29.4 units: its class box ends at x + 28.5, where the
+    // row of four pictograms from x + 13 ends.
+    Settings()->TRAINSPLITTER_LONG_WIN7 = 29.4 * 1.2 * 9.45;
     const auto glyphs = [&](const QString& symbols) {
-        auto car = Car(2, 7, QStringLiteral("2"), 2, {}, {}, symbols);
-        static const QRegularExpression re(QStringLiteral(
-            "/REVIVoraza findfont \n(\\S+) scalefont \nsetfont \n0 0 0 setrgbcolor \n(\\S+) (\\S+) moveto \n"
-            " 180 rotate \n -1 1 scale \n\\((.)\\) show"));
-        QStringList found;
-        for (auto it = re.globalMatch(Fragment(*car)); it.hasNext();) {
-            const auto m = it.next();
-            found << m.captured(4) + QStringLiteral("@") + m.captured(2) + QStringLiteral(",") +
-                         m.captured(3) + QStringLiteral("/") + m.captured(1);
-        }
-        return found;
+        return Glyphs(*Car(2, 7, QStringLiteral("2"), 2, {}, {}, symbols));
     };
     // x = 26.5: "A B" are two letters at x + 21 and x + 25.
     EXPECT_EQ(glyphs(QStringLiteral(" A B ")), QStringList({"A@47.5,38.5/3.5", "B@51.5,38.5/3.5"}));
@@ -704,6 +726,35 @@ TEST_F(ClassBoxes, PictogramsAreRightAlignedInFourPlaces) {
     const QString fragment = Fragment(*car);
     // The small letter's box gets a frame, the large one's none.
     EXPECT_EQ(fragment.count(QStringLiteral("0.1 setlinewidth  \nstroke")), 1);
+}
+
+TEST_F(ClassBoxes, PictogramsCloseUpToStayOnANarrowerCar) {
+    // A long car of 20 units with a number: the four pictograms share the
+    // room between the number's frame (x + 9.75) and the class box's end
+    // (x + 19.1), in boxes 9.35 / 15.5 the size of the designed ones.
+    auto car = Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), QStringLiteral("ABCD"));
+    const QStringList found = Glyphs(*car);
+    ASSERT_EQ(found.size(), 4);
+    const double k = 9.35 / 15.5;
+    const auto x = [](const QString& glyph) { return glyph.mid(2, glyph.indexOf(u',') - 2).toDouble(); };
+    const auto size = [](const QString& glyph) { return glyph.mid(glyph.indexOf(u'/') + 1).toDouble(); };
+    EXPECT_NEAR(x(found.first()), 26.5 + 9.75, 1e-9);
+    EXPECT_NEAR(x(found.last()) + 3.5 * k, 26.5 + 19.1, 1e-9);
+    EXPECT_NEAR(size(found.first()), 3.5 * k, 1e-9);
+    // One pictogram keeps its size.
+    EXPECT_EQ(Glyphs(*Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), QStringLiteral("A"))),
+              QStringList({"A@42.1,38.5/3.5"}));
+}
+
+TEST_F(ClassBoxes, MarksShrinkWithThePrintScale) {
+    Eps()->Scale = 50;
+    auto car = Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("7"), QStringLiteral("A"));
+    const QString fragment = Fragment(*car);
+    // Advance 10 units at half scale; the box 2.5 high, 5.375 above y.
+    EXPECT_TRUE(
+        fragment.contains(QStringLiteral("newpath \n26.5 44.625 moveto \n0 -2.5 rlineto \n5 0 rlineto")));
+    EXPECT_TRUE(fragment.contains(QStringLiteral("/Arial findfont \n1.6 scalefont \n")));
+    EXPECT_TRUE(fragment.contains(QStringLiteral("/REVIVoraza findfont \n1.75 scalefont \n")));
 }
 
 TEST_F(ClassBoxes, EmptyCarGetsTheBoxesAndTheDestinationLineOnly) {
@@ -743,6 +794,7 @@ protected:
     void SetUp() override {
         PostScriptTest::SetUp();
         Eps()->PosterWidth = 1065;
+        Eps()->Scale = 100;
         Eps()->TrainsPerPage = 5;
         Eps()->PositionMarker = true;
         Eps()->PositionLineColor = 255;
@@ -756,6 +808,7 @@ protected:
         track = Track(trains);
         track->Grid = &grid;
         Eps()->PrintedReport.CurrentTrack = track.get();
+        Eps()->PrintedReport.Rows = PrintedRows(*track, 5);
         QString ps = PrintedText(pages);
         Eps()->embedPositionMarkerOnAllPages(ps, letter, percent, true);
         static const QRegularExpression re(
@@ -776,18 +829,27 @@ protected:
         const auto m = re.match(fragment);
         return m.hasMatch() ? QStringList({m.captured(1), m.captured(2), m.captured(4)}) : QStringList();
     }
+    // x in units of a place of the report, mm from the band's left edge.
+    static QString X(double mm) { return TVLEPS::FormatNumber((24 + mm) / 1.2); }
     kvx::StringGrid grid;
     std::unique_ptr<TVLTrack> track;
 };
 
+// The marker's place comes from the poster geometry of the section letters:
+// the train area starts at the first formation column (36 mm from the
+// band's edge) and is 44 letter columns of 12 mm wide; the line runs over
+// the rows printed on the page. (The expectations used to follow column
+// divisors and row steps of the post-processor's own, which put the marker
+// beside its section.)
 TEST_F(Marker, FragmentOfTheWholeTrainAreaAtFiftyPercent) {
-    // a = 240 / 12 - 4 = 16, b = 5 x 44 + a = 236: X = 126; Y0 = 31.9 + 2.25.
+    // X = 24 + 36 + 44 x 12 / 2 = 324 mm = 270 units; Y0 = 50 + 2.25, the
+    // three rows 75 units high.
     const QString expected = QStringLiteral(
         "\n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE 1 START \n gsave \n 72 2.54 div dup scale \n newpath "
         "\n"
-        " 126 8.15 moveto \n 126 126.42 lineto \n 0.3 setlinewidth \n 1 0 0 setrgbcolor \n stroke \n"
-        " 126 8.15 8 0 360 arc closepath \n  1 0 0 setrgbcolor fill \n  stroke \n"
-        "  126 126.42 8 0 360 arc closepath \n  1 0 0 setrgbcolor fill \n  stroke \n"
+        " 270 26.25 moveto \n 270 153.25 lineto \n 0.3 setlinewidth \n 1 0 0 setrgbcolor \n stroke \n"
+        " 270 26.25 8 0 360 arc closepath \n  1 0 0 setrgbcolor fill \n  stroke \n"
+        "  270 153.25 8 0 360 arc closepath \n  1 0 0 setrgbcolor fill \n  stroke \n"
         "  grestore \n %% VALDERN HORIZONTALE POSITIONSLINIE SEITE 1 ENDE \n");
     EXPECT_EQ(Fragment(QString(), 50), expected);
 }
@@ -796,51 +858,53 @@ TEST_F(Marker, SectionRunsFromItsLetterToTheNextLetter) {
     grid.SetCell(7, 1, QStringLiteral("A"));
     grid.SetCell(11, 1, QStringLiteral("B"));
     grid.SetCell(15, 1, QStringLiteral("C"));
-    const double column = 5 - 0.125;
-    // Section A: from a + 2 columns, 4 columns wide.
-    EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 0)).first(), TVLEPS::FormatNumber(16 + 2 * column));
-    EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 50)).first(),
-              TVLEPS::FormatNumber(16 + 2 * column + 2 * column));
+    // Section A: the columns 7 to 10, from 36 mm, 48 mm wide.
+    EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 0)).first(), X(36));
+    EXPECT_EQ(Line(Fragment(QStringLiteral("A"), 50)).first(), X(36 + 24));
+    EXPECT_EQ(Line(Fragment(QStringLiteral("B"), 25)).first(), X(84 + 12));
     // The last letter's section runs to the end of the train area.
-    EXPECT_EQ(Line(Fragment(QStringLiteral("C"), 100)).first(), TVLEPS::FormatNumber(236));
-    // "vor A": from the start of the train area to the first letter.
-    EXPECT_EQ(Line(Fragment(QStringLiteral("vor A"), 100)).first(), TVLEPS::FormatNumber(16 + 2 * column));
-    EXPECT_EQ(Line(Fragment(QStringLiteral("vor A"), 0)).first(), TVLEPS::FormatNumber(16));
+    EXPECT_EQ(Line(Fragment(QStringLiteral("C"), 100)).first(), X(36 + 44 * 12));
+    // "vor B": from the start of the train area to the first letter.
+    EXPECT_EQ(Line(Fragment(QStringLiteral("vor A"), 100)).first(), X(36));
+    EXPECT_EQ(Line(Fragment(QStringLiteral("vor A"), 0)).first(), X(36));
+    grid.SetCell(7, 1, QString());
+    EXPECT_EQ(Line(Fragment(QStringLiteral("vor B"), 50)).first(), X(36 + 24));
     // A letter the row does not hold: no marker, no message.
     EXPECT_TRUE(Fragment(QStringLiteral("X"), 50).isEmpty());
     EXPECT_TRUE(Fragment(QStringLiteral("a"), 50).isEmpty());
     EXPECT_EQ(Ui().BoxLog(), QStringList());
 }
 
-TEST_F(Marker, LastPageCoversTheRemainingTrains) {
+TEST_F(Marker, TheLineCoversTheRowsOfItsPage) {
     // 12 trains at 5 per page: page 3 holds 2 rows.
     const QStringList line = Line(Fragment(QString(), 50, 12, 3, 3));
     ASSERT_EQ(line.size(), 3);
-    EXPECT_EQ(line[2], TVLEPS::FormatNumber(31.9 + 2.25 + 22.09 * 2 + 26));
-    EXPECT_EQ(Line(Fragment(QString(), 50, 12, 3, 1))[2], TVLEPS::FormatNumber(31.9 + 2.25 + 22.09 * 5 + 26));
+    EXPECT_EQ(line[2], TVLEPS::FormatNumber(50 + 2.25 + 25 * 2 + 26));
+    EXPECT_EQ(Line(Fragment(QString(), 50, 12, 3, 1))[2], TVLEPS::FormatNumber(50 + 2.25 + 25 * 5 + 26));
+    // A page without train rows gets no line.
+    EXPECT_TRUE(Fragment(QString(), 50, 3, 2, 2).isEmpty());
 }
 
 TEST_F(Marker, ThreeLanguagesShortenTheTopNearTheSectionEnds) {
     Eps()->Language = QStringLiteral("DE/EN/FR");
     const QString near = Fragment(QString(), 10);
-    EXPECT_EQ(Line(near)[1], TVLEPS::FormatNumber(31.9 + 2.25));
+    EXPECT_EQ(Line(near)[1], TVLEPS::FormatNumber(50 + 2.25));
     EXPECT_TRUE(near.contains(QStringLiteral(" 3 0 360 arc")));
     const QString middle = Fragment(QString(), 50);
-    EXPECT_EQ(Line(middle)[1], TVLEPS::FormatNumber(31.9 + 2.25 - 9.5));
+    EXPECT_EQ(Line(middle)[1], TVLEPS::FormatNumber(50 + 2.25 - 9.5));
     EXPECT_EQ(middle.count(QStringLiteral(" 8 0 360 arc")), 2);
 }
 
-TEST_F(Marker, ControlPrintShrinksTheMarker) {
+TEST_F(Marker, AScaledPrintTakesTheMarkerAlong) {
+    // The A4 control print: the report at a quarter of its size.
     Eps()->PosterWidth = 297;
-    const double d = 44.5, a = 240 / d - 4, b = 60 / d * 44 + a;
+    Eps()->Scale = 25;
     const QString fragment = Fragment(QString(), 50);
-    const double y0 = (31.9 - 23.28 + 2.25) * 0.85;
     EXPECT_EQ(Line(fragment),
-              QStringList({TVLEPS::FormatNumber((a + (b - a) * 50 / 100) * 1.0275 + 1.5),
-                           TVLEPS::FormatNumber(y0 - 26.0 / 1065 * 297 * 0.95),
-                           TVLEPS::FormatNumber(y0 + 5.9625 * 3 + 26.0 / 1065 * 297 * 0.95)}));
-    EXPECT_TRUE(
-        fragment.contains(TVLEPS::FormatNumber(8.0 / 1065 * 297 * 0.75) + QStringLiteral(" 0 360 arc")));
+              QStringList({TVLEPS::FormatNumber(324 / 4.8), TVLEPS::FormatNumber(12.5 + 0.5625 - 6.5),
+                           TVLEPS::FormatNumber(12.5 + 0.5625 + 18.75 + 6.5)}));
+    EXPECT_TRUE(fragment.contains(QStringLiteral(" 2 0 360 arc")));
+    EXPECT_TRUE(fragment.contains(QStringLiteral(" 0.075 setlinewidth")));
 }
 
 TEST_F(Marker, ColourComponentsAndSwitchedOffMarker) {

@@ -28,12 +28,18 @@ inline QByteArray PostScriptSettings() {
            "EPS_SCALE1=1\r\n"
            "EPS_SCALE2=1\r\n"
            "[REPORTSETTINGS]\r\n"
-           "POSITION_StartTrain_LEFT=240\r\n"
+           // Report pixels (9.45 per mm) of whole units of the fragments
+           // (1.2 mm): the train starts 30 units from the band's edge and 2
+           // below its top, short items take 10 units, long ones 20, those of
+           // width variant 1 8 and 16; the letter columns are 12 mm (10 units).
+           "POSITION_StartTrain_LEFT=340,2\r\n"
+           "POSITION_StartTrain_TOP=22,68\r\n"
            "KORREKTUR_WIN7_STARTTRAIN_LEFT=0\r\n"
-           "TRAINSPLITTER_SHORT_WIN7=60\r\n"
-           "TRAINSPLITTER_LONG_WIN7=120\r\n"
-           "TRAINSPLITTER_SHORT_1_WIN7=48\r\n"
-           "TRAINSPLITTER_LONG_1_WIN7=96\r\n"
+           "TRAINSPLITTER_SHORT_WIN7=113,4\r\n"
+           "TRAINSPLITTER_LONG_WIN7=226,8\r\n"
+           "TRAINSPLITTER_SHORT_1_WIN7=90,72\r\n"
+           "TRAINSPLITTER_LONG_1_WIN7=181,44\r\n"
+           "TRAINSPLITTER_SHORT=12\r\n"
            "[CMYK_RGB_COLORS]\r\n"
            "ColorType=RGB\r\n"
            "CMYK_WAGGONCLASS_1=255-204-0\r\n"
@@ -119,8 +125,8 @@ inline std::unique_ptr<TVLWaggon> Car(int gridRow, int gridCol, const QString& t
     v.GridCol = gridCol;
     v.No = no;
     v.Symbols = symbols;
-    v.SizeWagonLongWidth = 26.5;
-    v.SizeWagonShortWidth = 9;
+    v.SizeWagonLongWidth = 22.8;  // 19 units
+    v.SizeWagonShortWidth = 10.8; // 9 units
     auto car = std::make_unique<TVLWaggon>(v);
     car->SetImageFile(picture);
     return car;
@@ -157,6 +163,23 @@ inline std::unique_ptr<TVLTrack> Track(int trains, const QString& picture = {},
     TVLTrack::Values values;
     values.No = name;
     return std::make_unique<TVLTrack>(values, std::move(list));
+}
+
+// The rows of a track's trains as the report prints them, perPage to a page:
+// bands 30 mm high (25 units) from 60 mm (50 units) down, 24 mm (20 units)
+// from the page's left edge.
+inline std::vector<TVLPrintedReport::Row> PrintedRows(const TVLTrack& track, int perPage, int firstPage = 1) {
+    std::vector<TVLPrintedReport::Row> rows;
+    for (size_t i = 0; i < track.Trains.size(); ++i) {
+        TVLPrintedReport::Row row;
+        row.Train = track.Trains[i].get();
+        row.Page = firstPage + int(i) / perPage;
+        row.Left = 24;
+        row.Top = 60 + 30 * (int(i) % perPage);
+        row.Height = 30;
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // A printed poster text of n pages as the report printer writes it.

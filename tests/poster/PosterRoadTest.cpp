@@ -25,6 +25,8 @@ struct PosterReport {
     kvx::Report report;
     const TVLTrack& track;
     int row = 0;
+    // Where the train rows were printed, as the poster report notes them.
+    std::vector<TVLPrintedReport::Row> rows;
 
     explicit PosterReport(const TVLTrack& t) : track(t) {
         report.SetPageSize(1065, 300);
@@ -57,6 +59,11 @@ struct PosterReport {
             if (more)
                 time->SetText(track.Trains.at(row++)->Time);
         };
+        train->AfterPrint = [this](kvx::ReportBand& band, bool printed) {
+            if (printed)
+                rows.push_back({track.Trains.at(row - 1).get(), report.PageCount(), report.LeftMargin(),
+                                report.CurrentY() - band.Height(), band.Height()});
+        };
     }
 };
 
@@ -73,7 +80,7 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     AddCarPicture(QStringLiteral("Fernverkehr/IC_2Kl"), CarEps("1 0 0"));
     const QString background = WriteFileBytes(sandbox.TempFolder() + QStringLiteral("AdvertisingGraphic.EPS"),
                                               CarEps("0.6 1 0.6", 100, 20));
-    Settings()->EPS_TOP = 100; // 30 units below the paper's top on a 300 mm poster
+    Settings()->EPS_TOP = 100; // 30 mm below the paper's top on a 300 mm poster
 
     TrainList trains;
     for (int i = 0; i < 3; ++i) {
@@ -118,6 +125,7 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     eps->Language = QStringLiteral("DE");
     eps->PrintedReport.CurrentTrack = &track;
     eps->PrintedReport.LeftMargin = 0;
+    eps->PrintedReport.Rows = poster.rows;
     ASSERT_TRUE(eps->RunJob(false));
     EXPECT_TRUE(Ui().Boxes().empty());
     EXPECT_EQ(eps->PageCount, 1);
@@ -139,50 +147,53 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     }
     const double tolerance = 0.6; // mm: a little over one pixel at 100 dpi
 
-    // The car picture of train 1 (row k = 1): left at column 7, standing on
-    // the line 31.9 + 22.09, 204 x 56 points scaled to the car.
-    const double x = 240.0 / 12 + 1.5 + 60.0 / 12, y = 31.9 + 22.09;
-    const double width = 204 * (1.0 / 4.15 * (203.75 / 204)), height = 56 * (1.0 / 3.15 * (56.25 / 56));
+    // The car picture of train 1 stands on its car: the formation's first
+    // column is 36 mm from the band's edge, the page's left margin 20 mm,
+    // the car 22.8 mm wide; the picture's lower edge is the formation's top
+    // margin (2.4 mm) above the bottom of the first train row (41 to 67.5
+    // mm); the picture 56 points high at EPS_SCALE2 1 %.
+    const double x = 20 + 36, base = 41 + 26.5 - 2.4;
+    const double height = 56 * (1.0 / 3.15 * (56.25 / 56)) * kUnitMm;
     const QRectF car = MmBox(pdfprobe::BoxOf(page, qRgb(255, 0, 0), 60));
-    EXPECT_NEAR(car.left(), x * kUnitMm, tolerance);
-    EXPECT_NEAR(car.right(), (x + width) * kUnitMm, tolerance);
-    EXPECT_NEAR(car.bottom(), y * kUnitMm, tolerance);
-    EXPECT_NEAR(car.top(), (y - height) * kUnitMm, tolerance);
-    // ... in the lower part of the first train row of the report (41 to 67.5 mm).
-    EXPECT_GT(car.bottom(), 41 + 0.7 * 26.5);
-    EXPECT_LT(car.bottom(), 67.5);
+    EXPECT_NEAR(car.left(), x, tolerance);
+    EXPECT_NEAR(car.right(), x + 22.8, tolerance);
+    EXPECT_NEAR(car.bottom(), base, tolerance);
+    EXPECT_NEAR(car.top(), base - height, tolerance);
 
-    // Its class box in the class colour: the car's advance less 0.9 wide, 5
-    // high, 10.75 above the picture's base line.
+    // Its class box in the class colour: the car's advance (24 mm) less 0.9
+    // units wide, 5 units high, 10.75 units above the picture's lower edge.
     const QRectF box = MmBox(pdfprobe::BoxOf(page, qRgb(0, 153, 51), 30));
-    EXPECT_NEAR(box.left(), x * kUnitMm, tolerance);
-    EXPECT_NEAR(box.right(), (x + 10 - 0.9) * kUnitMm, tolerance);
-    EXPECT_NEAR(box.top(), (y - 15.75) * kUnitMm, tolerance);
-    EXPECT_NEAR(box.bottom(), (y - 10.75) * kUnitMm, tolerance);
+    EXPECT_NEAR(box.left(), x, tolerance);
+    EXPECT_NEAR(box.right(), x + 24 - 0.9 * kUnitMm, tolerance);
+    EXPECT_NEAR(box.top(), base - 15.75 * kUnitMm, tolerance);
+    EXPECT_NEAR(box.bottom(), base - 10.75 * kUnitMm, tolerance);
     // Only the car with a picture gets marks.
     EXPECT_LT(box.height(), 10);
 
-    // The pictograms: black ink in their white boxes at x + 21 and x + 25.
-    const QRect glyphs(int((x + 21) * kUnitMm * kPxPerMm), int((y - 15) * kUnitMm * kPxPerMm),
-                       int(8 * kUnitMm * kPxPerMm), int(3.5 * kUnitMm * kPxPerMm));
+    // The pictograms: black ink in their white boxes, on the car, ending
+    // where its class box ends.
+    const QRect glyphs(int((x + 11.6 * kUnitMm) * kPxPerMm), int((base - 15 * kUnitMm) * kPxPerMm),
+                       int(7.5 * kUnitMm * kPxPerMm), int(3.5 * kUnitMm * kPxPerMm));
     EXPECT_FALSE(pdfprobe::InkBox(page, glyphs).isNull()) << "the pictogram font draws";
 
-    // The position marker: a blue line at 50 % of the train area, over the
+    // The position marker: a blue line in the middle of the train area (44
+    // letter columns of 12 mm from the first formation column), over the
     // three train rows, with its circles.
-    const double a = 240.0 / 12 - 4, b = 5.0 * 44 + a, markerX = a + (b - a) / 2;
+    const double markerX = x + 44 * 12 / 2.0;
     const QRectF marker = MmBox(pdfprobe::BoxOf(page, qRgb(0, 0, 255), 60));
-    EXPECT_NEAR(marker.center().x(), markerX * kUnitMm, tolerance);
+    EXPECT_NEAR(marker.center().x(), markerX, tolerance);
     EXPECT_NEAR(marker.width(), 16 * kUnitMm, 2 * tolerance);
-    const double y0 = 31.9 + 2.25;
-    EXPECT_NEAR(marker.top(), (y0 - 26 - 8) * kUnitMm, tolerance);
-    EXPECT_NEAR(marker.bottom(), (y0 + 22.09 * 3 + 26 + 8) * kUnitMm, tolerance);
+    const double y0 = 41 + 2.25 * kUnitMm;
+    EXPECT_NEAR(marker.top(), y0 - (26 + 8) * kUnitMm, tolerance);
+    EXPECT_NEAR(marker.bottom(), y0 + 26.5 * 3 + (26 + 8) * kUnitMm, tolerance);
 
-    // The background under the report: 100 x 20 points from (0, 30 - 20).
+    // The background under the report: 100 x 20 points at 1 unit each, its
+    // lower edge at 100 per mille of the 300 mm poster.
     const QRectF green = MmBox(pdfprobe::BoxOf(page, qRgb(153, 255, 153), 30));
     EXPECT_NEAR(green.left(), 0, tolerance);
     EXPECT_NEAR(green.right(), 100 * kUnitMm, tolerance);
-    EXPECT_NEAR(green.top(), 10 * kUnitMm, tolerance);
-    EXPECT_NEAR(green.bottom(), 30 * kUnitMm, tolerance);
+    EXPECT_NEAR(green.top(), 30 - 20 * kUnitMm, tolerance);
+    EXPECT_NEAR(green.bottom(), 30, tolerance);
     // The report's square (page 50..60 x 20..30 mm) is drawn over it.
     EXPECT_EQ(page.pixel(int(55 * kPxPerMm), int(25 * kPxPerMm)), qRgb(0, 0, 0));
 }

@@ -411,30 +411,40 @@ TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLi
     EXPECT_EQ(Texts(page, QStringLiteral("Zeichenerklärung")).size(), 1u);
 }
 
-TEST_F(PrintFormTest, ExhaustedLabelPoolCancelsThePrintAndDoublesTheSetting) {
+// A pool that runs out doubles its size in the settings and file; the run it
+// cancelled is printed again with the larger pool, so the poster comes out
+// whole. (It used to end with the poster cut off after the row that ran out,
+// and the job reported success.)
+TEST_F(PrintFormTest, AnExhaustedLabelPoolGrowsAndThePosterIsPrintedWhole) {
     ASSERT_EQ(S().DYN_LABEL_COUNT, 40); // the sample's value
     S().DYN_LABEL_COUNT = 20;
     AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
              QStringLiteral("Ziel"));
     // 22 runs of letters and digits take 22 labels.
-    TVLTrain* greedy =
-        AddTrain(track, QStringLiteral("08.00"), QStringLiteral("A1B2C3D4E5F6G7H8I9J0K1"), {}, {});
-    Q_UNUSED(greedy);
+    AddTrain(track, QStringLiteral("08.00"), QStringLiteral("A1B2C3D4E5F6G7H8I9J0K1"), {}, {});
+    AddTrain(track, QStringLiteral("09.00"), QStringLiteral("RE"), QStringLiteral("3"),
+             QStringLiteral("Ende"));
     const DisplayDocument doc = PrintTrack(track);
-    EXPECT_TRUE(form->qrMainReport.Cancelled());
+    EXPECT_TRUE(form->PrintedWhole());
+    EXPECT_FALSE(form->qrMainReport.Cancelled());
     EXPECT_EQ(S().DYN_LABEL_COUNT, 40);
     kvx::IniFile ini(sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"), {}),
               QStringLiteral("40"));
-    // The next print has a pool of 40 and gets through.
-    DestroyPrintForm();
-    form = CreatePrintForm();
-    std::size_t pool = 0;
-    form->qrTrainSubDetail->AfterPrint = [&](kvx::ReportBand&, bool) { pool = form->DynamicLabels.size(); };
-    const DisplayDocument again = PrintTrack(track);
-    EXPECT_FALSE(form->qrMainReport.Cancelled());
-    EXPECT_EQ(pool, 40u);
-    EXPECT_NE(Text(again.pages.at(0), QStringLiteral("K")), nullptr);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_NE(Text(doc.pages.at(0), QStringLiteral("K")), nullptr);
+    EXPECT_NE(Text(doc.pages.at(0), QStringLiteral("09:00")), nullptr) << "the rows after it too";
+    EXPECT_EQ(form->PrintedRows.size(), 3u);
+
+    // A row that no pool of a few doublings holds leaves the poster
+    // incomplete, and says so.
+    QString endless;
+    for (int i = 0; i < 800; ++i)
+        endless += QStringLiteral("A1");
+    AddTrain(track, QStringLiteral("10.00"), endless, {}, {})->Type2 = endless;
+    PrintTrack(track);
+    EXPECT_FALSE(form->PrintedWhole());
+    EXPECT_EQ(S().DYN_LABEL_COUNT, 40 << (TPrintForm::kPoolGrowths + 1));
 }
 
 TEST_F(PrintFormTest, ASecondPrintOfTheWindowDrawsOneLegendAndFreshCarSymbols) {

@@ -72,6 +72,7 @@ TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
     EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
     ASSERT_EQ(Ui().PathDialogs().size(), 1u);
     EXPECT_EQ(Ui().PathDialogs().front().request.caption, QStringLiteral("Speicherort für PDF-Dateien"));
+    EXPECT_EQ(Ui().PathDialogs().front().request.prompt, QStringLiteral("Wählen Sie einen Speicherort:"));
     // The chosen folder is the next start folder.
     EXPECT_EQ(S().PDFOutPath, output + u'/');
 

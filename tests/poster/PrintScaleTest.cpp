@@ -69,17 +69,21 @@ TEST_F(PrintScale, TheHeightOrTheWidthDecides) {
         bool control;
         double scale, leftMargin, bottomMargin;
     };
-    const double k = 2 - 0.8;
+    // The margins are report millimetres, printed at the scale: a page of
+    // the report printed at 80 % is 1 / 0.8 of the poster long and wide, its
+    // train rows centred on it, its bottom margin the designed 10 mm at the
+    // poster's foot. (They used to take 50 mm more at 100 %, so a page held
+    // one train less than its showcase's train count and the footer strip
+    // went onto a page of its own; and at 80 % fewer rows than the scale was
+    // made for, left of the middle.)
     const Case cases[] = {
         // 16 rows for 10 trains: 160 % would be wider than the poster, so
         // the width decides at 100 %.
-        {"few trains", h16, 1065, 10, 25, false, 100, 20, 50},
+        {"few trains", h16, 1065, 10, 25, false, 100, 20, 10},
         // 20 trains in 16 rows: 80 %, centred, the page made longer.
-        {"many trains", h16, 1065, 20, 25, false, 80, (1065 - 1025 * 0.8 + 20) * 0.5,
-         std::nearbyint(k * (h16 - k * h16)) + 50},
+        {"many trains", h16, 1065, 20, 25, false, 80, (1065 / 0.8 - 1025) * 0.5, 10 - h16 * 0.25},
         // The limit counts, not the track's trains.
-        {"limit", h16, 1065, 30, 20, false, 80, (1065 - 1025 * 0.8 + 20) * 0.5,
-         std::nearbyint(k * (h16 - k * h16)) + 50},
+        {"limit", h16, 1065, 30, 20, false, 80, (1065 / 0.8 - 1025) * 0.5, 10 - h16 * 0.25},
         // The A4 control print: always the width, the page without end.
         {"control print", 210, 297, 10, 25, true, 297.0 / 1065 * 100, 20, -2000},
     };

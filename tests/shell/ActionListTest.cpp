@@ -253,9 +253,16 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheListAndWaitForADocument) {
                   "CopyTrain MoveTrain MoveTrainUpMultiple MoveTrainDownMultiple AdjustTrain | RenameTrack "
                   "DeleteTrack SortTracks | ShowTrainInformationAlways ShowStationsAlways | ZoomIn ZoomOut "
                   "Zoom | OpenShowCase ActionKVXCloudUpdate"));
+    // At the first start a new user can quit, import and open, nothing else.
     const QList<QAction*> buttons = form->ToolBar2->actions();
-    EXPECT_TRUE(buttons[0]->isEnabled());
-    EXPECT_FALSE(buttons[2]->isEnabled());
+    QStringList enabled;
+    for (QAction* button : buttons) {
+        if (!button->isSeparator() && button->isEnabled())
+            enabled << button->objectName().remove(QStringLiteral("ToolButton"));
+    }
+    EXPECT_EQ(enabled, QStringList({"CloseApp", "OpenRawData", "OpenXMLData"}));
+    for (const char* name : {"MenuOpenRawData", "MenuOpenXMLData", "MenuCloseApp"})
+        EXPECT_TRUE(form->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"menuItemEdit", "menuItemView", "menuItemKVXOut"})
         EXPECT_FALSE(form->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled()) << name;
     EXPECT_FALSE(form->menuItemSaveKVX->isEnabled());
@@ -292,10 +299,13 @@ TEST_F(ShellTest, CtrlRightClickOnAGridOffersOnlyTheTrainCommands) {
     StartWithDocument();
     kvx::StringGridView* view = form->PageControl->AddPage(QStringLiteral("Gleis 1"));
     form->OnMouseDown(form->PageControl, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5)); // not a grid
-    form->OnMouseDown(view, Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); // the plain menu
     for (QAction* item : form->PopupMenu1->actions())
         EXPECT_TRUE(item->isEnabled() || item->isSeparator() || !item->isVisible())
             << item->objectName().toStdString();
+    // A plain right click is a click on its cell: the header row offers nothing.
+    form->OnMouseDown(view, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    for (QAction* item : form->PopupMenu1->actions())
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 
     form->OnMouseDown(view, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
     QStringList enabled;

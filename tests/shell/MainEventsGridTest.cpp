@@ -14,49 +14,8 @@
 namespace kvxtest {
 namespace {
 
-class MainEventsGridTest : public MainGridTest {
+class MainEventsGridTest : public SampleGridTest {
 protected:
-    void SetUp() override {
-        MainGridTest::SetUp();
-        Start();
-        ImportSample();
-        view = form->PageControl->GridView(0);
-        ASSERT_NE(view, nullptr);
-        track = TVLMain::Instance()->ImportTrack;
-        ASSERT_NE(track, nullptr);
-    }
-
-    // A point in that column of the cell: a merged block is drawn as one,
-    // so its halves are told apart near its edges.
-    QPoint At(int col, int row) const {
-        const QRect rect = view->CellRect(col, row);
-        const QRect block = view->Grid()->MergedRect(col, row);
-        QPoint pos = rect.center();
-        if (block.width() > 1)
-            pos.setX(col == block.left() ? rect.left() + 3 : rect.right() - 3);
-        EXPECT_TRUE(view->viewport()->rect().contains(pos)) << col << "/" << row;
-        return pos;
-    }
-    void Mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QMouseEvent event(type, pos, view->viewport()->mapToGlobal(pos), button,
-                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
-                                                                                          : button,
-                          modifiers);
-        QCoreApplication::sendEvent(view->viewport(), &event);
-    }
-    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
-        Mouse(QEvent::MouseButtonPress, At(col, row), button);
-        Mouse(QEvent::MouseButtonRelease, At(col, row), button);
-    }
-    void MoveTo(const QPoint& pos) { Mouse(QEvent::MouseMove, pos, Qt::NoButton); }
-    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                    const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QCoreApplication::sendEvent(target, &release);
-    }
     QStringList EnabledPopupItems() const {
         QStringList names;
         for (QAction* item : form->PopupMenu1->actions()) {
@@ -65,9 +24,6 @@ protected:
         }
         return names;
     }
-
-    kvx::StringGridView* view = nullptr;
-    TVLTrack* track = nullptr;
 };
 
 TEST_F(MainEventsGridTest, PointingShowsTheCellInTheStatusBar) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QMenu>
+#include <QTest>
 
 #include <map>
 
+#include "common/DocumentDump.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/FontMap.h"
@@ -139,6 +142,143 @@ protected:
             lines << QStringLiteral("header ") + renderer->OrderHeader->StationName;
         return lines;
     }
+};
+
+// A click into a field, everything in it selected and replaced by typing.
+inline void TypeInto(QWidget* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+// A click on a check box's own box (the widget may be wider than its text).
+inline void Tick(QAbstractButton* box) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+// The user closes the window with its close box.
+inline void CloseBox(QWidget* window) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window, &close);
+}
+
+// The window with the sample station imported, and the user's hand on its
+// first track grid: clicks, double clicks and keys at grid cells.
+class SampleGridTest : public MainGridTest {
+protected:
+    void SetUp() override {
+        MainGridTest::SetUp();
+        Start();
+        ImportSample();
+        view = form->PageControl->GridView(0);
+        ASSERT_NE(view, nullptr);
+        track = TVLMain::Instance()->ImportTrack;
+        ASSERT_NE(track, nullptr);
+    }
+
+    // A point in that column of the cell: a merged block is drawn as one,
+    // so its halves are told apart near its edges.
+    QPoint At(int col, int row) const {
+        const QRect rect = view->CellRect(col, row);
+        const QRect block = view->Grid()->MergedRect(col, row);
+        QPoint pos = rect.center();
+        if (block.width() > 1)
+            pos.setX(col == block.left() ? rect.left() + 3 : rect.right() - 3);
+        EXPECT_TRUE(view->viewport()->rect().contains(pos)) << col << "/" << row;
+        return pos;
+    }
+    void Mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, pos, view->viewport()->mapToGlobal(pos), button,
+                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                          : button,
+                          modifiers);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    }
+    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
+        Mouse(QEvent::MouseButtonPress, At(col, row), button);
+        Mouse(QEvent::MouseButtonRelease, At(col, row), button);
+    }
+    // A drag with the left button held from one cell to another.
+    void Drag(int fromCol, int fromRow, int toCol, int toRow) {
+        Mouse(QEvent::MouseButtonPress, At(fromCol, fromRow));
+        const QPoint to = At(toCol, toRow);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        Mouse(QEvent::MouseButtonRelease, to);
+    }
+    // What the user does in the next modal dialog; the run's result is the
+    // dialog's own (rejected when it is still open afterwards).
+    template <typename Dialog> void WhenShown(std::function<void(Dialog&)> steps) {
+        Ui().OnDialog([steps](QDialog& shown) {
+            steps(static_cast<Dialog&>(shown));
+            return shown.isVisible() ? int(QDialog::Rejected) : shown.result();
+        });
+    }
+    // A double click opens the cell's editor.
+    void DoubleClick(int col, int row) {
+        Click(col, row);
+        Mouse(QEvent::MouseButtonDblClick, At(col, row));
+        Mouse(QEvent::MouseButtonRelease, At(col, row));
+    }
+    // A right click as the window system gives it: press, release, then the
+    // request for the context menu.
+    void RightClick(int col, int row) {
+        Click(col, row, Qt::RightButton);
+        const QPoint pos = At(col, row);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(view->viewport(), &menu);
+    }
+    void MoveTo(const QPoint& pos) { Mouse(QEvent::MouseMove, pos, Qt::NoButton); }
+    // A click on the named item of the context menu that a right click
+    // opened.
+    void ChooseFromMenu(const QString& itemName) {
+        QMenu* menu = form->PopupMenu1;
+        ASSERT_TRUE(menu->isVisible()) << "no context menu for " << itemName.toStdString();
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == itemName)
+                item = action;
+        }
+        ASSERT_NE(item, nullptr) << itemName.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << itemName.toStdString();
+        const QRect place = menu->actionGeometry(item);
+        if (menu->rect().contains(place)) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
+        } else {
+            // Below the screen's edge: pointed at as the scrolled menu does, then Enter.
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        EXPECT_FALSE(menu->isVisible());
+    }
+    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    // The train drawn in a row of the first track.
+    TVLTrain& TrainAt(int row) const {
+        for (const auto& train : track->Trains) {
+            if (train->GridRow == row)
+                return *train;
+        }
+        throw std::runtime_error("no train in row " + std::to_string(row));
+    }
+    // The dump names of the train in a row and of one of its items.
+    QString TrainLine(int row) const {
+        return QStringLiteral("train ") + TrainDumpName(*track, TrainAt(row));
+    }
+    QString ItemLine(int row, int index) const {
+        return QStringLiteral("item ") + TrainDumpName(*track, TrainAt(row)) + u'/' + QString::number(index);
+    }
+
+    kvx::StringGridView* view = nullptr;
+    TVLTrack* track = nullptr;
 };
 
 } // namespace kvxtest

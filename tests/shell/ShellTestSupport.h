@@ -38,6 +38,8 @@ public:
     bool schemaOk = true;
     bool writeOk = true;
     bool writeThrows = false;
+    // Why the next station export fails; empty: it works.
+    QString exportError;
     // Run when the showcase editor is shown (may change from/to).
     std::function<void(bool normalStart)> onEditor;
 
@@ -94,9 +96,11 @@ public:
     }
     void FreeShowcaseEditor() override {}
     QString StationExportFileName() override { return QStringLiteral("/freigabe/") + stationCode + ".xml"; }
-    bool ExportStationXml(const QString& path) override {
+    bool ExportStationXml(const QString& path, QString* error) override {
         calls << QStringLiteral("export ") + path;
-        return true;
+        if (!exportError.isEmpty() && error)
+            *error = exportError;
+        return exportError.isEmpty();
     }
     bool ShowPrintDialogForTrack(QWidget*, const QString& caption) override {
         calls << QStringLiteral("print track ") + caption;

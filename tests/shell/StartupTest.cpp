@@ -32,6 +32,8 @@ struct StartScenario {
     // and a text the error log must hold (empty: none).
     QString mail = {};
     QString logPart = {};
+    // Further checks after the start (none when empty).
+    std::function<void(ShellTest&)> check = {};
 };
 
 class StartupTest : public ShellTest, public ::testing::WithParamInterface<int> {
@@ -104,6 +106,44 @@ std::vector<StartScenario> StartupTest::Scenarios() {
           kGlobalBox},
          false,
          false},
+        {"support file in another letter case",
+         [](ShellTest& t) {
+             const QString global = Self(t).Box().TempFolder() + "VOD_TMP/Global/";
+             QFile::remove(global + "VODGlobal.ini");
+             QDir(global).removeRecursively();
+             WriteBytes(Self(t).Box().TempFolder() + "VOD_TMP/global/vodglobal.INI",
+                        "[SUPPORT]\r\nmail=klein@example.org\r\n");
+         },
+         {},
+         true,
+         false,
+         "klein@example.org"},
+        {"folders of a Windows machine in the settings",
+         [](ShellTest& t) {
+             auto& s = Self(t);
+             QDir::setCurrent(s.Box().ProgramFolder());
+             QString text = s.Text(QStringLiteral("OutputPath=\\\\server\\druck\\final.ps\n"));
+             text.replace(QRegularExpression(QStringLiteral("Importpath=[^\n]*")),
+                          QStringLiteral("Importpath=C:\\Daten\\Import"));
+             text.replace(QRegularExpression(QStringLiteral("Exportpath=[^\n]*")),
+                          QStringLiteral("Exportpath=d:/export"));
+             s.Ini(text);
+         },
+         {QStringLiteral(
+             "Warning/Ok: Diese Einstellungen in \"Lumetra.ini\" nennen Ordner oder Dateien eines "
+             "Windows-Rechners:\n[PREFERENCE] Importpath=C:\\Daten\\Import\n[PREFERENCE] "
+             "Exportpath=d:/export\n[EPS] OutputPath=\\\\server\\druck\\final.ps\nFür sie "
+             "wird nichts angelegt. Bitte tragen Sie Ordner dieses Rechners ein.")},
+         true,
+         false,
+         {},
+         {},
+         [](ShellTest& t) {
+             const QStringList made =
+                 QDir(Self(t).Box().ProgramFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+             EXPECT_FALSE(made.contains(QStringLiteral("C:"))) << made.join(u' ').toStdString();
+             EXPECT_FALSE(made.contains(QStringLiteral("d:"))) << made.join(u' ').toStdString();
+         }},
         {"station list missing",
          [](ShellTest& t) {
              QFile::remove(static_cast<StartupTest&>(t).Box().ProgramFolder() + "DS100.csv");
@@ -258,6 +298,8 @@ TEST_P(StartupTest, Scenario) {
     if (!scenario.logPart.isEmpty()) {
         EXPECT_TRUE(ErrorLogText().contains(scenario.logPart)) << ErrorLogText().toStdString();
     }
+    if (scenario.check)
+        scenario.check(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartupTest, ::testing::Range(0, int(StartupTest::Scenarios().size())));

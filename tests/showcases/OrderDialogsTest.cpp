@@ -54,22 +54,26 @@ protected:
 
 // --- Date dialog ---------------------------------------------------------------
 
-TEST_F(OrderDialogsTest, DateCheckTestsOnlyTheMonthLetters) {
+TEST_F(OrderDialogsTest, DateCheckTakesRealDatesInTheFormsShown) {
     const struct {
         const char* text;
-        bool passes;
-    } cases[] = {{"08.Jan 2005", true},
-                 {"08.jan 2005", true},
-                 {"08.MÄR 2005", true},
-                 {"99.Jan 0000", true},
-                 {"08.Jam 2005", false},
-                 {"8.Jan 2005", false},
-                 {"", false}};
+        const char* result; // empty: refused
+    } cases[] = {{"08.Jan 2005", "08.Jan 2005"},
+                 {"08.jan 2005", "08.jan 2005"},
+                 {"08.MÄR 2005", "08.MÄR 2005"},
+                 {"8.Jan 2005", "08.Jan 2005"},
+                 {"13.12.2026", "13.12.2026"},
+                 {"8.1.2027", "08.01.2027"},
+                 {"99.Jan 0000", ""},
+                 {"29.Feb 2005", ""},
+                 {"08.Jam 2005", ""},
+                 {"", ""}};
     for (const auto& c : cases) {
         Ui().Clear();
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(TFormChangeDate::CheckDate(text), c.passes ? text : QString()) << c.text;
-        EXPECT_EQ(Ui().BoxLog(), c.passes ? QStringList() : QStringList{kBadDate}) << c.text;
+        const QString result = QString::fromUtf8(c.result);
+        EXPECT_EQ(TFormChangeDate::CheckDate(text), result) << c.text;
+        EXPECT_EQ(Ui().BoxLog(), result.isEmpty() ? QStringList{kBadDate} : QStringList()) << c.text;
     }
 }
 
@@ -84,7 +88,7 @@ TEST_F(OrderDialogsTest, DateDialogHandsTheCheckedDateToTheOrderDialog) {
         // caption as it was.
         WhenShown<TFormChangeDate>([](TFormChangeDate& date) {
             EXPECT_EQ(Text(date, "meDatum"), QStringLiteral("08.mär 2005"));
-            EXPECT_EQ(date.windowTitle(), "Datum bearbeiten: " + kvx::Environment::ProgramVersion());
+            EXPECT_EQ(date.windowTitle(), "Datum bearbeiten: " + TVLMain::Instance()->VersionText);
             SetText(date, "meDatum", QStringLiteral("08.Jam 2005"));
             Click(date, "btOk");
         });

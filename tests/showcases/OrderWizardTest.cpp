@@ -132,6 +132,7 @@ TEST_F(OrderWizard, ThreeStepsGiveOrderFormStationFileAndJoinedPosters) {
                                           output + QStringLiteral(" gespeichert.")}));
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(Ui().PathDialogs().front().request.caption, QStringLiteral("Speicherort für Bestellung"));
+    EXPECT_EQ(Ui().PathDialogs().front().request.prompt, QStringLiteral("Wählen Sie einen Speicherort:"));
 
     // The posters: two copies of Nord in the PDF of track 1, the collective
     // poster in its own.
@@ -340,7 +341,8 @@ TEST_F(OrderWizard, AStationFileThatCannotBeWrittenKeepsTheOrderOpen) {
     Ui().AnswerPath(output);
     wizard.AdvGlowButton3->click();
     EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
-                                 "Error/Ok: Das Gültigkeitsende \"kein Datum\" ist kein gültiges Datum.")}));
+                                 "Error/Ok: Das Gültigkeitsende \"kein Datum\" ist kein gültiges Datum.\n"
+                                 "Die Bahnhofsdaten wurden nicht geschrieben.")}));
     EXPECT_TRUE(ExportFiles().isEmpty());
     EXPECT_TRUE(QDir(output).isEmpty()) << "no order form without its station file";
     EXPECT_NE(wizard.result(), QDialog::Accepted);

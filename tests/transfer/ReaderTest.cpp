@@ -155,7 +155,6 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
     };
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Header><STRUCTUREDATEN_0>";
     const QByteArray tail = "</STRUCTUREDATEN_0></Header>";
-    const QByteArray showcase = "<Showcase><StationName>Neu</StationName>";
     const Case cases[] = {
         {"not well-formed", head + "<TRACK><No>Gleis 1</No></TRAC>" + tail, {kLoadFailed}, true},
         {"empty file", "", {kLoadFailed}, true},
@@ -166,17 +165,6 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
              "<VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight>"
              "</ShowcaseNewRows></ShowcaseNew>" +
              tail,
-         {kLoadFailed},
-         false},
-        {"bad number in a showcase row",
-         head + showcase +
-             "<ShowcaseRows><Gleis>1</Gleis><PaperFormat_Height>8,4,1</PaperFormat_Height>"
-             "</ShowcaseRows></Showcase>" +
-             tail,
-         {kLoadFailed},
-         false},
-        {"empty number in a showcase row",
-         head + showcase + "<ShowcaseRows><ShowCaseType></ShowCaseType></ShowcaseRows></Showcase>" + tail,
          {kLoadFailed},
          false},
         {"bad number in a car",
@@ -220,8 +208,9 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
 // A file far beyond any station's transfer file is refused before it is
 // read: its document tree alone would take gigabytes.
 TEST_F(ReaderTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
-    BuildOpenDocument();
+    BuildRichDocument();
     ASSERT_TRUE(SaveDocument(Path("riesig.xml")));
+    before_ = DumpDocument(); // as the save left it
     QFile file(Path("riesig.xml"));
     ASSERT_TRUE(file.resize(TVLXML_Handle::kMaxTransferFileBytes + 1)); // sparse: nothing is written
     Ui().Clear();
@@ -247,7 +236,8 @@ TEST_F(ReaderTest, TimesAreReadPadded) {
         QString file, model;
     };
     const Case cases[] = {
-        {"7.5", "07.05"}, {"12.30", "12.30"}, {"99.99", ""}, {" 99.99 ", ""}, {"730", "0.730"}, {"", "0.0"},
+        {"7.5", "07.05"}, {"12.30", "12.30"}, {"99.99", ""}, {" 99.99 ", ""},
+        {"730", "0.730"}, {"", ""},           {"  ", ""},
     };
     for (const Case& c : cases) {
         ClearDocument();
@@ -286,21 +276,23 @@ TEST_F(ReaderTest, ElementFormsOfTheReader) {
     const QString file = WriteTransferFile(
         "<TRACK>" +
         Train("", "<WAGGON><IsWaggon>False</IsWaggon></WAGGON><WAGGON><IsWaggon>false</IsWaggon></"
-                  "WAGGON><WAGGON/>") +
+                  "WAGGON><WAGGON/><WAGGON><IsWaggon/></WAGGON>") +
         "</TRACK><Showcase><OrderOccasion/><ShowcaseRows><Gleis/><Material/><Language/><Order>x</Order>"
-        "<CompleteTrack> 1 </CompleteTrack></ShowcaseRows><ShowcaseRows/></Showcase>");
+        "<CompleteTrack> 1 </CompleteTrack></ShowcaseRows><ShowcaseRows/><ShowcaseRows><Order/>"
+        "</ShowcaseRows></Showcase>");
     ASSERT_TRUE(OpenDocument(file));
     const auto& items = FirstTrain()->Waggons;
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     EXPECT_TRUE(items[0]->IsWaggon) << "only \"false\" reads as false";
     EXPECT_FALSE(items[1]->IsWaggon);
     EXPECT_FALSE(items[2]->IsWaggon);
+    EXPECT_FALSE(items[3]->IsWaggon) << "an empty element is absent";
     EXPECT_EQ(FirstTrain()->TrainBeginIndex, 7);
     EXPECT_EQ(FirstTrain()->TrainAlignment, -1);
     const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->OrderOccasion, "Fahrplanwechsel");
-    ASSERT_EQ(header->Rows.size(), 2u);
+    ASSERT_EQ(header->Rows.size(), 3u);
     const TVLShowCaseRows& row = *header->Rows[0];
     EXPECT_EQ(row.Gleis, "");
     EXPECT_EQ(row.Material, "BLF");
@@ -309,6 +301,36 @@ TEST_F(ReaderTest, ElementFormsOfTheReader) {
     EXPECT_TRUE(row.CompleteTrack);
     EXPECT_EQ(header->Rows[1]->Material, "") << "missing element: empty";
     EXPECT_FALSE(header->Rows[1]->Order);
+    EXPECT_FALSE(header->Rows[2]->Order) << "an empty element is absent";
+}
+
+// A showcase row whose size or count cannot be read is left out and named;
+// the rest of the file opens.
+TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
+    const QString file = WriteTransferFile(
+        "<TRACK><No>Gleis 1</No></TRACK><Showcase><StationName>Neu</StationName>"
+        "<ShowcaseRows><Gleis>1</Gleis><PaperFormat_Height>84,1</PaperFormat_Height></ShowcaseRows>"
+        "<ShowcaseRows><Gleis>2</Gleis><PaperFormat_Height>8,4,1</PaperFormat_Height></ShowcaseRows>"
+        "<ShowcaseRows><Gleis>3</Gleis><ShowCaseType></ShowCaseType></ShowcaseRows>"
+        "<ShowcaseRows><Gleis>4</Gleis><CountTrackIndicator>2</CountTrackIndicator></ShowcaseRows>"
+        "</Showcase>");
+    ASSERT_TRUE(OpenDocument(file));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({"Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden ausgelassen; "
+                     "alle anderen Daten wurden geladen:\n"
+                     "Zeile 2 (Gleis \"2\"): Der Wert \"8,4,1\" des Elements PaperFormat_Height ist "
+                     "ungültig.\n"
+                     "Zeile 3 (Gleis \"3\"): Der Wert \"\" des Elements ShowCaseType ist ungültig."}));
+    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->StationName, "Neu");
+    ASSERT_EQ(header->Rows.size(), 2u);
+    EXPECT_EQ(header->Rows[0]->Gleis, "1");
+    EXPECT_EQ(header->Rows[0]->PaperFormat_Height, 84.1);
+    EXPECT_EQ(header->Rows[1]->Gleis, "4");
+    EXPECT_EQ(header->Rows[1]->CountTrackIndicator, 2);
+    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->front()->No, "Gleis 1");
 }
 
 // A file without showcases gets a "BACKUP_" copy beside it, replaced on

@@ -218,7 +218,8 @@ TEST_F(StationExportTest, WithoutShortCodeNothingIsWritten) {
     QString error;
     EXPECT_FALSE(ExportStationXml(Path("out.xml"), &error));
     EXPECT_FALSE(QFileInfo::exists(Path("out.xml")));
-    EXPECT_EQ(error, "Der Bahnhof hat kein Kürzel.");
+    EXPECT_EQ(error, "Der Bahnhof \"Kvxstadt & Hafen\" hat kein Kürzel (RiL 100).\n"
+                     "Die Bahnhofsdaten wurden nicht geschrieben.");
 }
 
 TEST_F(StationExportTest, ValidityThatIsNoDateWritesNothing) {
@@ -250,5 +251,8 @@ TEST_F(StationExportTest, UnwritableTargetReportsFailure) {
     SetHeader("KVX", "K", "01.01.2026", "31.12.2026");
     QString error;
     EXPECT_FALSE(ExportStationXml(Path("no/such/folder/out.xml"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, "Der Ordner \"" + Path("no/such/folder/") +
+                         "\" für die Übergabe der Bahnhofsdaten existiert nicht.\n"
+                         "Die Bahnhofsdaten wurden nicht geschrieben.");
+    EXPECT_FALSE(QDir(Path("no")).exists()) << "no folder is made";
 }

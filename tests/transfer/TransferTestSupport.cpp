@@ -154,7 +154,7 @@ void TransferTest::BuildRichDocument() {
             items.push_back(MakeItem({true, QStringLiteral("2"), QStringLiteral("1"), 2, 7}, 3));
             items.push_back(MakeItem({true, QStringLiteral("2"), QStringLiteral("2"), 2, 9}, 3));
             TVLTrain::Values v;
-            v.Time = QString(); // no time: "99.99" in the file only
+            v.Time = QString(); // no time: "99.99" once saved
             v.Type = QStringLiteral("TGV");
             v.No = QStringLiteral("9577");
             v.Dest = QStringLiteral("Paris Est");

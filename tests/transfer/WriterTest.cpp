@@ -100,7 +100,7 @@ TEST_F(WriterTest, ElementOrderOfEveryLevel) {
 }
 
 // Empty texts get their defaults in the file only; a train without time is
-// "99.99" in the file and keeps its empty time in the document.
+// "99.99" in the file and from now on in the document too.
 TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
     TVLDataToGrid* renderer = TVLDataToGrid::Instance();
     renderer->OrderHeader = std::make_unique<TVLShowCase>();
@@ -118,7 +118,7 @@ TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
     const kvx::XmlNode data = Saved();
     const kvx::XmlNode train = data.ChildElement("TRACK").ChildElement("TRAIN");
     EXPECT_EQ(train.ChildElement("Time").Text(), "99.99");
-    EXPECT_EQ(track->Trains.front()->Time, "   ") << "the document keeps its time";
+    EXPECT_EQ(track->Trains.front()->Time, "99.99") << "the document carries the time it was saved with";
     EXPECT_EQ(train.ChildElement("DestVia").Text(), "A\r\nB\r\n");
     const kvx::XmlNode limit = train.ChildElement("WAGGON").ChildElement("TrainLimit");
     EXPECT_EQ(limit.ChildElement("From").Text(), "0");
@@ -183,7 +183,8 @@ TEST_F(WriterTest, HeaderLineRefresh) {
     }
 }
 
-TEST_F(WriterTest, SplitAndJoinOfTheSpecExample) {
+// A leading ";", the field X, an empty field and the field Y.
+TEST_F(WriterTest, SplitAndJoinKeepTheEmptyFieldInItsPlace) {
     QStringList fields;
     TVLXML_Data::SplitRowFields(fields, ";X;;Y;");
     EXPECT_EQ(fields, QStringList({"X", "", "Y"}));

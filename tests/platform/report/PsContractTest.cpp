@@ -333,62 +333,56 @@ TEST_F(PsContract, TextWidthsOfTheMeasuringServiceAreThoseOfTheEmbeddedFonts) {
     }
 }
 
-TEST_F(PsContract, CarPicturesOfEachPosterWidthStandInTheirTrainRows) {
-    // The narrow-header poster: top margin 5, header 36, train rows 26.5 mm.
-    // A car picture of row k stands on the line startTop + trainStep x k (in
-    // fragment units, unscaled), while the report itself is printed at the
-    // whole-percent print scale of the width.
-    const struct {
-        int width;
-        double scale, startTop, trainStep;
-    } posters[] = {
-        {1065, 100, 31.9, 22.09},
-        {1050, 98, 31.9 - 0.55, 21.64},
-        {297, 27, 31.9 - 23.28, 5.9625},
-    };
-    for (const auto& poster : posters) {
-        SCOPED_TRACE(poster.width);
+// A fragment lands where the report drew when it is placed at the report's
+// millimetres times the print scale, in units of 1.2 mm: the scale acts on
+// the report only, the fragments' units stay. (The post-processor's own row
+// constants of each poster width used to stand for this; they matched the
+// report at one scale each.)
+TEST_F(PsContract, FragmentsAtTheReportsMillimetresTimesTheScaleMeetTheReport) {
+    for (const double scale : {100.0, 98.0, 297.0 / 1065 * 100}) {
+        SCOPED_TRACE(scale);
         DisplayDocument doc;
         DisplayPage page = Page(1, QSizeF(400, 200));
+        // Three train rows of the narrow header: from 5 + 36 mm, 26.5 mm high.
         const double top = 5 + 36;
         for (int k = 0; k < 3; ++k)
             page.items.push_back(DisplayItem::FilledRect(QRectF(20, top + 26.5 * k, 300, 26.5),
                                                          k % 2 ? QColor(0, 0, 255) : QColor(0, 255, 0)));
         doc.pages.push_back(page);
         PrintSetup setup;
-        setup.scalePercent = poster.scale;
+        setup.scalePercent = scale;
         QByteArray ps = PsWriter(setup).Write(doc);
-        for (int k = 1; k <= 3; ++k) {
-            const double rowTop = poster.startTop + poster.trainStep * k;
+        const double s = scale / 100;
+        // A picture of 4 x 2 units whose lower edge is 2 mm above the bottom
+        // of row k, its left edge at 40 + 30 k mm of the report.
+        const auto units = [s](double reportMm) { return reportMm * s / kUnitMm; };
+        for (int k = 1; k <= 3; ++k)
             ps = reportfixture::InsertBeforePageEnd(
                 ps, 1,
                 "\n %% VALDERN EPS WAGENGRAFIK IMPORT START \n gsave \n 72 2.54 div dup scale \n 0 0 moveto "
                 "\n " +
-                    PsWriter::Number(30 + 10 * k) + ' ' + PsWriter::Number(rowTop) +
+                    PsWriter::Number(units(40 + 30 * k)) + ' ' + PsWriter::Number(units(top + 26.5 * k - 2)) +
                     " translate \n 1 1 scale \n 180 rotate \n -1 1 scale \n /showpage { } def \n %%EPS \n"
                     "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 4 2\r\n1 0 0 setrgbcolor 0 0 4 2 "
                     "rectfill\r\n"
                     "showpage\r\n\n %% EPS \n grestore \n showpage \n %%EOF \n %% VALDERN EPS IMPORT ENDE "
                     "\n");
-        }
         QTemporaryDir dir;
         const QString pdf = reportfixture::ToPdf(dir, QStringLiteral("rows"), ps);
         ASSERT_FALSE(pdf.isEmpty());
         const double dpi = 300;
         const QImage image = pdfprobe::Render(pdf, int(dpi));
-        const double s = poster.scale / 100;
         for (int k = 1; k <= 3; ++k) {
             SCOPED_TRACE(k);
-            const double x = (30 + 10 * k) * kUnitMm;
+            const double x = (40 + 30 * k) * s;
             const QRect column(int((x + 0.1) / 25.4 * dpi), 0, int(2 / 25.4 * dpi), image.height());
             const QRect red = pdfprobe::BoxOf(image.copy(column), qRgb(255, 0, 0), 60);
             ASSERT_FALSE(red.isNull());
             const double bottom = (red.bottom() + 1) / dpi * 25.4;
-            EXPECT_NEAR(bottom, (poster.startTop + poster.trainStep * k) * kUnitMm, 0.5);
-            // ... which lies in the lower part of train row k as printed.
-            const double rowBegin = (top + 26.5 * (k - 1)) * s, rowEnd = (top + 26.5 * k) * s;
-            EXPECT_GT(bottom, rowBegin + 0.7 * (rowEnd - rowBegin));
-            EXPECT_LT(bottom, rowEnd);
+            // 2 mm of the report above the bottom of row k as printed.
+            EXPECT_NEAR(bottom, (top + 26.5 * k - 2) * s, 0.3);
+            // The picture keeps its size in units: 2 units high.
+            EXPECT_NEAR((red.height()) / dpi * 25.4, 2 * kUnitMm, 0.3);
         }
     }
 }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// The tokens of one raw train block (see TVLTrack::TokenizeTrainBlock), back
+// to back in one text instead of one string each: the import tokenizes
+// thousands of blocks, and one object reused for all of them allocates
+// nothing per token. A token is a view that lives until the next change.
+class RawTrainTokens {
+public:
+    RawTrainTokens() = default;
+    explicit RawTrainTokens(const QStringList& tokens) {
+        for (const QString& token : tokens) {
+            char16_t* out = Room(token.size());
+            const qsizetype begin = used_;
+            for (QChar c : token)
+                *out++ = c.unicode();
+            SetUsed(out);
+            AddToken(begin, used_);
+        }
+    }
+
+    qsizetype size() const { return qsizetype(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    QStringView operator[](qsizetype i) const {
+        const Span& span = spans_[size_t(i)];
+        return QStringView(text_.data() + span.begin, span.size);
+    }
+    QStringView last() const { return (*this)[size() - 1]; }
+
+    QStringList ToList() const {
+        QStringList list;
+        list.reserve(size());
+        for (qsizetype i = 0; i < size(); ++i)
+            list.append((*this)[i].toString());
+        return list;
+    }
+
+    void Clear() {
+        used_ = 0;
+        spans_.clear();
+    }
+
+    // --- Building (the tokenizer writes through a pointer) -----------------
+    // Characters written so far.
+    qsizetype Used() const { return used_; }
+    // Makes room for n more characters and returns where they go; the text
+    // written before keeps its place within the returned pointer's array
+    // (Start() gives its beginning).
+    char16_t* Room(qsizetype n) {
+        if (used_ + n > qsizetype(text_.size()))
+            text_.resize(size_t(std::max<qsizetype>(used_ + n, 2 * qsizetype(text_.size()) + 256)));
+        return text_.data() + used_;
+    }
+    char16_t* Start() { return text_.data(); }
+    // Everything up to the pointer counts as written.
+    void SetUsed(const char16_t* end) { used_ = end - text_.data(); }
+    // The text from begin to end (positions) becomes the next token.
+    void AddToken(qsizetype begin, qsizetype end) { spans_.push_back({begin, end - begin}); }
+    // A one-character token's character, changed in place.
+    void SetChar(qsizetype i, char16_t c) { text_[size_t(spans_[size_t(i)].begin)] = c; }
+
+private:
+    struct Span {
+        qsizetype begin;
+        qsizetype size;
+    };
+    std::vector<char16_t> text_;
+    qsizetype used_ = 0;
+    std::vector<Span> spans_;
+};
+
+// The first position of the character in the text from a position on, or -1:
+// the import's tokens are a few characters long, too short to gain from the
+// library's vectorised search.
+inline qsizetype RawFind(QStringView text, char16_t c, qsizetype from = 0) {
+    const char16_t* data = text.utf16();
+    for (qsizetype at = from; at < text.size(); ++at) {
+        if (data[at] == c)
+            return at;
+    }
+    return -1;
+}

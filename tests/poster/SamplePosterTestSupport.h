@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/Environment.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+#include "poster/FormPrintVitrines.h"
+#include "poster/PrintJobTestSupport.h"
+#include "poster/PrintedPoster.h"
+#include "poster/SafeFileName.h"
+
+namespace sampleposter {
+
+// The imported sample station as a planner prints it: the raw data read in,
+// its track named "Gleis 5", showcases of the library's showcase types on
+// that track, and the poster printed with "als PDF drucken" through the
+// print dialog and the job driver to the PDF. What was printed is read back
+// from the merged PostScript file and the PDF.
+class SamplePosterTest : public printjobtest::StationTest {
+protected:
+    void SetUp() override {
+        printjobtest::StationTest::SetUp();
+        TVLMain::SetStationCodes(
+            kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
+        pages.Clear();
+        ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+            QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
+        track = TVLMain::Instance()->ImportTrack;
+        ASSERT_NE(track, nullptr);
+        track->No = QStringLiteral("Gleis 5");
+        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 1));
+        ASSERT_EQ(pages.Caption(0), QStringLiteral("Gleis 5"));
+        pages.SetActivePageIndex(0);
+    }
+    void TearDown() override {
+        TVLMain::SetStationCodes({});
+        printjobtest::StationTest::TearDown();
+        kvx::Environment::SetScreenDpi(96, 96);
+    }
+
+    // The program started on a screen of another resolution: the settings
+    // object reads its screen-scaled values at start.
+    static void StartOnScreen(double dpi) {
+        kvx::Environment::SetScreenDpi(dpi, dpi);
+        VLConfigurationData::ReleaseInstance();
+        ASSERT_NE(VLConfigurationData::Instance(), nullptr);
+    }
+
+    // The showcase types the editor offers ("Vitrines.INI" of the library).
+    static QStringList ShowcaseTypes() {
+        const kvx::IniFile ini(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
+        QStringList types;
+        for (const QString& key : ini.ReadSection(QStringLiteral("ACTIVE_VITRINES")))
+            types << ini.ReadString(QStringLiteral("ACTIVE_VITRINES"), key);
+        return types;
+    }
+
+    // A showcase of a library type on track 5 in section B at 50 %.
+    VLClassVitrineData* AddShowcase(const QString& name, const QString& type, const QString& language) {
+        const kvx::IniFile ini(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
+        VLClassVitrineData* v = AddVitrine(name, QStringLiteral("5"),
+                                           ini.ReadInteger(type, QStringLiteral("heigh"), 960), language);
+        v->SetPrintWidth(ini.ReadInteger(type, QStringLiteral("width"), 1050));
+        v->SetPaperWidth(ini.ReadInteger(type, QStringLiteral("width"), 1050));
+        v->SetVitrineStyle(ini.ReadString(type, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
+        v->SetPositionLineWidth(ini.ReadInteger(type, QStringLiteral("line_with"), 2));
+        v->SetPositionLineColor(ini.ReadString(type, QStringLiteral("line_color"), QStringLiteral("clRed")));
+        return v;
+    }
+
+    // Every car and every locomotive a picture of the sample library, as the
+    // planner gives them with the picture dialog.
+    void GivePictures() {
+        for (const auto& train : track->Trains)
+            for (const auto& item : train->Waggons)
+                item->SetImageFile(PictureFor(*item));
+    }
+    static QString PictureFor(const TVLWaggon& item) {
+        const QString type = item.Type;
+        if (!item.IsWaggon) {
+            if (type == QLatin1String("s"))
+                return QStringLiteral("Elektrolok\\E_Lok_rot");
+            if (type == QLatin1String("q") || type == QLatin1String("t"))
+                return QStringLiteral("Triebkopf\\Triebkopf_links");
+            if (type == QLatin1String("r") || type == QLatin1String("v"))
+                return QStringLiteral("Triebkopf\\Triebkopf_rechts");
+            if (type == QStringLiteral("Ü") || type == QStringLiteral("Ä"))
+                return QStringLiteral("Diesellok\\Diesellok");
+            return {}; // arrows
+        }
+        if (type.contains(u'h') || type.contains(u'i'))
+            return QStringLiteral("Regio\\Doppelstock");
+        if (type.contains(u'1'))
+            return QStringLiteral("Fernverkehr\\IC_1Kl");
+        if (type.contains(u'4') || type.contains(u'7') || type.contains(u'b'))
+            return QStringLiteral("Fernverkehr\\Speisewagen");
+        if (type.contains(u'2'))
+            return QStringLiteral("Fernverkehr\\IC_2Kl");
+        return QStringLiteral("Fernverkehr\\ICE_Mittelwagen");
+    }
+
+    struct Printed {
+        bool ok = false;
+        QString pdf;
+        QStringList boxes;
+        printedposter::PrintedPoster poster;
+    };
+
+    // Prints the named showcase with "als PDF drucken" into the output folder.
+    // With KVX_KEEP_OUTPUT naming a folder, the PDF is kept there (under the
+    // given name, else its own).
+    Printed Print(const QString& showcase, const QString& keepAs = {}) {
+        Printed printed;
+        TFormPrintVitrines dialog(&pages);
+        dialog.FillForTrack(QStringLiteral("5"));
+        const auto found = dialog.frmListboxVitrines->findItems(showcase, Qt::MatchExactly);
+        if (found.size() != 1)
+            return printed;
+        found.front()->setCheckState(Qt::Checked);
+        Ui().Clear();
+        Ui().AnswerPath(output);
+        dialog.buttonPrintPDF->click();
+        printed.boxes = Ui().BoxLog();
+        const QString station = MakeSafeFileName(TVLDataToGrid::Instance()->OrderHeader->StationName);
+        printed.pdf = Pdf(station + u'_' + MakeSafeFileName(showcase) + QStringLiteral(".pdf"));
+        printed.ok = QFileInfo::exists(printed.pdf);
+        if (printed.ok)
+            printed.poster = printedposter::PrintedPoster::Read(S().OutputPath, printed.pdf);
+        const QString keep = qEnvironmentVariable("KVX_KEEP_OUTPUT");
+        if (printed.ok && !keep.isEmpty()) {
+            const QString name =
+                keep + u'/' + (keepAs.isEmpty() ? QFileInfo(printed.pdf).fileName() : keepAs);
+            QFile::remove(name);
+            QFile::copy(printed.pdf, name);
+        }
+        return printed;
+    }
+
+    TVLTrack* track = nullptr;
+};
+
+} // namespace sampleposter

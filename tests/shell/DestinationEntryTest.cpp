@@ -1,0 +1,205 @@
+// The destination dialog as the user fills it on the sample station: every
+// opening starts from the clicked train, and the document gets what was
+// typed and nothing else.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "MainGridTestSupport.h"
+#include "shell/FormEditDestStation.h"
+
+namespace kvxtest {
+namespace {
+
+constexpr int kDestinationColumn = 5;
+
+class DestinationEntryTest : public SampleGridTest {
+protected:
+    // Opens the destination of the train in the row and runs the steps.
+    void EditDestination(int row, std::function<void(TFormEditDestStation&)> steps) {
+        WhenShown<TFormEditDestStation>(steps);
+        DoubleClick(kDestinationColumn, row);
+        EXPECT_EQ(Ui().Dialogs().size(), dialogsSeen + 1) << "no dialog for row " << row;
+        dialogsSeen = Ui().Dialogs().size();
+    }
+    // The dump's changes when the train of the row got the four parts.
+    QStringList FourPartsChanged(const QStringList& before, int row) const {
+        return Changed(before, TrainLine(row),
+                       {{"Dest", ""},
+                        {"DestVia", kParts.join(u'\n')},
+                        {"DestViaLines", "8"},
+                        {"ThirdFourthDestination", "true"}});
+    }
+    std::size_t dialogsSeen = 0;
+    // Range and destination of four train parts, as the user types them.
+    const QStringList kParts = {"links", "Ostvik",   "rechts", "Brenna",
+                                "vorne", "Kardelen", "hinten", "Halvik"};
+};
+
+// How the user leaves the dialog of the second train.
+enum class Leave { OkButton, EnterOnOk, Escape, CloseBox, CancelButton };
+
+TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
+    // The first train is given four parts, typed as the user types them.
+    const QStringList& parts = kParts;
+    const QStringList before = DocumentDump();
+    EditDestination(2, [&](TFormEditDestStation& d) {
+        Tick(d.cbThirdFourthDest);
+        ASSERT_TRUE(d.cbThirdFourthDest->isChecked());
+        for (int i = 0; i < 8; ++i)
+            TypeInto(d.FourPartEdits()[i], parts[i]);
+        QTest::mouseClick(d.btOk, Qt::LeftButton);
+    });
+    const QStringList afterFirst = DocumentDump();
+    ASSERT_EQ(DumpChanges(before, afterFirst), FourPartsChanged(before, 2));
+
+    // The second train, an ordinary one, shows its own destination and
+    // keeps it, however the dialog is left.
+    const TVLTrain& second = TrainAt(3);
+    const QString dest = second.Dest;
+    const QStringList via = second.DestVia;
+    ASSERT_FALSE(dest.isEmpty());
+    struct Case {
+        const char* what;
+        Leave leave;
+    };
+    const Case cases[] = {{"OK", Leave::OkButton},
+                          {"Enter on OK", Leave::EnterOnOk},
+                          {"Escape", Leave::Escape},
+                          {"close box", Leave::CloseBox},
+                          {"Abbrechen", Leave::CancelButton}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditDestination(3, [&](TFormEditDestStation& d) {
+            EXPECT_FALSE(d.cbThirdFourthDest->isChecked());
+            EXPECT_FALSE(d.cbSecondDest->isChecked());
+            EXPECT_TRUE(d.pNormalEdit->isVisible());
+            EXPECT_FALSE(d.pThirdFourthDest->isVisible());
+            EXPECT_EQ(d.eDestStation->text(), dest);
+            EXPECT_EQ(d.Memo1->toPlainText(), via.join(u'\n'));
+            for (QLineEdit* edit : d.FourPartEdits())
+                EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+            switch (c.leave) {
+            case Leave::OkButton:
+                QTest::mouseClick(d.btOk, Qt::LeftButton);
+                break;
+            case Leave::EnterOnOk:
+                d.btOk->setFocus();
+                QTest::keyClick(d.btOk, Qt::Key_Return);
+                break;
+            case Leave::Escape:
+                QTest::keyClick(d.eDestStation, Qt::Key_Escape);
+                break;
+            case Leave::CloseBox:
+                CloseBox(&d);
+                break;
+            case Leave::CancelButton:
+                QTest::mouseClick(d.btCancel, Qt::LeftButton);
+                break;
+            }
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(DumpChanges(afterFirst, DocumentDump()), QStringList());
+    }
+
+    // The first train opens with its four parts again.
+    EditDestination(2, [&](TFormEditDestStation& d) {
+        EXPECT_TRUE(d.cbThirdFourthDest->isChecked());
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(d.FourPartEdits()[i]->text(), parts[i]);
+        QTest::keyClick(d.eZugteil1Bereich, Qt::Key_Escape);
+    });
+    EXPECT_EQ(DumpChanges(afterFirst, DocumentDump()), QStringList());
+}
+
+TEST_F(DestinationEntryTest, CancelledPartsLeaveTheTrainAsItWas) {
+    // Ticking the part boxes and typing, then cancelling in any way, keeps
+    // the train's own destination, also at the next opening.
+    const QStringList before = DocumentDump();
+    const QString dest = TrainAt(2).Dest;
+    for (Leave leave : {Leave::Escape, Leave::CloseBox, Leave::CancelButton}) {
+        EditDestination(2, [&](TFormEditDestStation& d) {
+            Tick(d.cbSecondDest);
+            TypeInto(d.eRange1, "links");
+            TypeInto(d.eSecondDestStation_1, "Halvik");
+            if (leave == Leave::Escape)
+                QTest::keyClick(d.eSecondDestStation_1, Qt::Key_Escape);
+            else if (leave == Leave::CloseBox)
+                CloseBox(&d);
+            else
+                QTest::mouseClick(d.btCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EditDestination(2, [&](TFormEditDestStation& d) {
+            EXPECT_FALSE(d.cbSecondDest->isChecked());
+            EXPECT_EQ(d.eDestStation->text(), dest);
+            QTest::keyClick(d.eDestStation, Qt::Key_Escape);
+        });
+    }
+}
+
+TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
+    // The parts typed in one go: text, Enter, text, Enter ... past the
+    // "Bearbeiten" buttons; the last Enter leaves the dialog open.
+    const QStringList& parts = kParts;
+    const QStringList before = DocumentDump();
+    EditDestination(6, [&](TFormEditDestStation& d) {
+        Tick(d.cbThirdFourthDest);
+        QTest::mouseClick(d.eZugteil1Bereich, Qt::LeftButton);
+        for (const QString& part : parts) {
+            QWidget* field = d.focusWidget();
+            QTest::keyClicks(field, part);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible());
+        }
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(d.FourPartEdits()[i]->text(), parts[i]);
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        d.btOk->setFocus();
+        QTest::keyClick(d.btOk, Qt::Key_Return);
+    });
+    EXPECT_EQ(DumpChanges(before, DocumentDump()), FourPartsChanged(before, 6));
+}
+
+TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
+    struct Case {
+        const char* what;
+        QList<QString> typed; // lines; each followed by Enter unless it is the last
+        QString via;          // stored lines, joined by line breaks
+        int lines;
+    };
+    const Case cases[] = {
+        {"closing line break", {"Kardelen", "Brenna", ""}, "Kardelen\nBrenna", 2},
+        {"several closing line breaks", {"Kardelen", "", "", ""}, "Kardelen", 1},
+        {"closing blanks", {"Kardelen", "   "}, "Kardelen", 1},
+        {"inner empty line", {"Kardelen", "", "Brenna"}, "Kardelen\n\nBrenna", 3},
+        {"no line break", {"Kardelen"}, "Kardelen", 1},
+        {"nothing", {""}, "", 0},
+    };
+    // Each case on a train of its own, from row 4 on.
+    int row = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = DocumentDump();
+        EditDestination(row, [&](TFormEditDestStation& d) {
+            TypeInto(d.Memo1, QString());
+            for (int i = 0; i < c.typed.size(); ++i) {
+                QTest::keyClicks(d.Memo1, c.typed[i]);
+                if (i + 1 < c.typed.size())
+                    QTest::keyClick(d.Memo1, Qt::Key_Return);
+            }
+            // Enter in the memo is a new line, never OK.
+            EXPECT_TRUE(d.isVisible());
+            QTest::mouseClick(d.btOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(DumpChanges(before, DocumentDump()),
+                  Changed(before, TrainLine(row),
+                          {{"DestVia", c.via}, {"DestViaLines", QString::number(c.lines)}}));
+        ++row;
+    }
+}
+
+} // namespace
+} // namespace kvxtest

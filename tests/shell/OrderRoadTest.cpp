@@ -1,0 +1,324 @@
+// The road from the imported sample station to an order, as the planner
+// walks it in the main window: trains put on their tracks, one train without
+// time, save, "Bestellen" with the wizard, the online release, and opening
+// the saved file again.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+#include <functional>
+
+#include "platform/report/PdfProbe.h"
+#include "poster/PrintForm.h"
+#include "poster/VLPrinterToolBox.h"
+#include "shell/MainGridTestSupport.h"
+#include "showcases/FormOrderingProcessVitrines.h"
+
+namespace kvxtest {
+namespace {
+
+using Wizard = TFormOrderingProcessVitrines;
+
+class OrderRoadTest : public MainGridTest {
+protected:
+    // Every poster job frees its car-symbol containers when it ends.
+    void TearDown() override {
+        DestroyPrintForm();
+        VLClassVitrineData::FreeVitrineList();
+        VLClassVitrineData::ReleaseTables();
+        VLPrinterToolBox::ReleaseInstance();
+        MainGridTest::TearDown();
+    }
+
+    // The sample station imported, its first six trains put on tracks 1
+    // and 2 through the first grid column (the others stay unplaced), the station named and its
+    // validity set (as the showcase editor does), the library unpacked and
+    // two showcases: one on track 1 and the collective one.
+    void StartOnTheSampleStation() {
+        Start();
+        InstallLibrary();
+        QFile::copy(Staged("REVIVoraza.pfa"), sandbox.ProgramFolder() + QStringLiteral("REVIVoraza.pfa"));
+        kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15)); });
+        ImportSample();
+        kvx::StringGrid* grid = form->PageControl->ActiveGrid();
+        ASSERT_NE(grid, nullptr);
+        const TVLTrack* imported = TVLMain::Instance()->ImportTrack;
+        ASSERT_GE(imported->Trains.size(), 6u);
+        // The first column holds the trains' keys; a track number there
+        // moves the train.
+        for (size_t i = 0; i < imported->Trains.size(); ++i)
+            grid->SetCell(0, imported->Trains[i]->GridRow, i < 6 ? QString::number(i % 2 + 1) : QString());
+        form->MoveTrainDirectlyExecute();
+        ASSERT_NE(Track(QStringLiteral("Gleis 1")), nullptr) << Pages().join(u',').toStdString();
+        ASSERT_EQ(Track(QStringLiteral("Gleis 2"))->Trains.size(), 3u);
+        GiveThePeriod();
+        TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        header->StationName = QStringLiteral("Lumetra Hbf");
+        header->StationShortName = QStringLiteral("LUM");
+        AddVitrine(QStringLiteral("Gleis 1, B"), QStringLiteral("1"));
+        AddVitrine(VLClassVitrineData::CollectiveVitrineName, QString())->AUX = QStringLiteral("1,2,");
+        Ui().Clear();
+    }
+
+    static TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
+
+    void InstallLibrary() {
+        const QString source = QStringLiteral(KORVANEX_SOURCE_DIR "/resources/library/");
+        QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target =
+                sandbox.TempFolder() + QStringLiteral("VOD_TMP/") + file.mid(source.size());
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+    }
+
+    // A showcase of the library's standard size, registered in the list.
+    VLClassVitrineData* AddVitrine(const QString& name, const QString& track) {
+        // The open document owns its showcases: opening another frees them.
+        auto* vitrine = new VLClassVitrineData(name);
+        vitrine->SetPrintHeight(960);
+        vitrine->SetPrintWidth(1050);
+        vitrine->SetPaperHeight(960);
+        vitrine->SetPaperWidth(1050);
+        vitrine->setVitrineStyle(1);
+        vitrine->Track = track;
+        vitrine->SectionLetter = QStringLiteral("B");
+        vitrine->PositionLineColor = 255;
+        vitrine->PositionLineWidth = 2;
+        vitrine->AddToVitrineList();
+        return vitrine;
+    }
+
+    // The time dialog of a train's time cell, left with "Ohne Uhrzeit".
+    void TakeTheTimeAway(const TVLTrain& train) {
+        Ui().OnDialog([](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("bOhneZeit"))->click();
+            return dialog.result();
+        });
+        form->PageControl->SetActivePageIndex(Pages().indexOf(QStringLiteral("Gleis 2")));
+        TVLMain::Instance()->EditCell(train.GridRow, 1, false, form->PageControl);
+    }
+
+    // Saves through the window's save flow into the export folder.
+    QString Save(const QString& name) {
+        const QString file = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/") + name;
+        Ui().AnswerPath(file);
+        EXPECT_TRUE(form->SaveTransferData()) << Ui().BoxLog().join(u'\n').toStdString();
+        return file;
+    }
+    // Opens through the window's open flow, not saving the open document.
+    void Open(const QString& file) {
+        Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
+        form->OpenXMLDataExecute();
+    }
+
+    QByteArray SettledFile();
+
+    QString HandOverFolder() const { return sandbox.ProgramFolder() + QStringLiteral("Freigabe/"); }
+    QString OutputFolder() const { return sandbox.TempFolder() + QStringLiteral("Bestellung"); }
+};
+
+// The wizard as the planner fills it: a reason, one copy of each showcase,
+// the folder, save.
+int RunWizard(QDialog& dialog) {
+    auto& wizard = static_cast<Wizard&>(dialog);
+    wizard.rgrpReasonItem[0]->click();
+    wizard.AdvGlowButton1->click();
+    for (int row = 0; row < wizard.StringGridVitrines->rowCount(); ++row)
+        qobject_cast<QComboBox*>(wizard.StringGridVitrines->cellWidget(row, Wizard::ColCount))
+            ->setCurrentText(QStringLiteral("1"));
+    wizard.AdvGlowButton2->click();
+    wizard.AdvGlowButton3->click();
+    return wizard.result();
+}
+
+TEST_F(OrderRoadTest, AnOrderOfAStationWithAnUntimedTrainFinishes) {
+    StartOnTheSampleStation();
+    TVLTrain& untimed = *Track(QStringLiteral("Gleis 2"))->Trains[1];
+    TakeTheTimeAway(untimed);
+    ASSERT_EQ(untimed.Time, QString());
+    Ui().Clear();
+
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra.xml");
+    QDir().mkpath(OutputFolder());
+    Ui().Answer(kvx::MsgResult::Yes).AnswerPath(file).AnswerPath(OutputFolder()).OnDialog(RunWizard);
+    form->Bestellen1Click();
+
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Confirmation/YesNo: Die Änderungen werden dauerhaft gespeichert. "
+                                          "Möchten Sie fortfahren?"),
+                           QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") +
+                               OutputFolder() + QStringLiteral(" gespeichert.")}));
+    ASSERT_EQ(Ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Ui().Dialogs().front().result, QDialog::Accepted);
+
+    // The save gave the train its "99.99", in the document and in the file.
+    EXPECT_EQ(untimed.Time, QStringLiteral("99.99"));
+    EXPECT_TRUE(sandbox.ReadFile(file).contains("<Time>99.99</Time>"));
+
+    // The order form, the joined posters and the station file.
+    EXPECT_TRUE(QFileInfo::exists(OutputFolder() + QStringLiteral("/Lumetra Hbf_BANF.html")));
+    const QStringList pdfs = QDir(OutputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(pdfs, QStringList({QStringLiteral("Lumetra Hbf_Gleis_1_Sicht_1050_Papier_1050.pdf"),
+                                 QStringLiteral("Lumetra Hbf_Gleis_SammelKVX_Sicht_1050_Papier_1050.pdf")}));
+    EXPECT_GE(pdfprobe::PageCount(OutputFolder() + u'/' + pdfs.value(1)), 1);
+    const QStringList exports = QDir(HandOverFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_EQ(exports, QStringList({QStringLiteral("LUM_2026-12-01_09-30-15.xml")}));
+    const QString station = QString::fromUtf8(sandbox.ReadFile(HandOverFolder() + exports.front()));
+    EXPECT_EQ(station.count(QStringLiteral("<time>99:99:00</time>")), 1) << station.toStdString();
+    EXPECT_EQ(station.count(QStringLiteral("<train>")), 6) << Snapshot().join(u'\n').toStdString();
+
+    // The saved station goes online as it is, its untimed train included.
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 45, 0)); });
+    Ui().Clear();
+    form->ActionKVXCloudUpdateExecute();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(sandbox.ReadFile(HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-45-00.xml"))
+                    .contains("<time>99:99:00</time>"));
+}
+
+// The online release says why it writes nothing, in one box, and writes
+// nothing; a release that works writes its file and says nothing.
+TEST_F(OrderRoadTest, TheOnlineReleaseSaysWhyItWritesNothing) {
+    StartOnTheSampleStation();
+    TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    TVLTrain& train = *Track(QStringLiteral("Gleis 2"))->Trains[1];
+    const QString trainTime = train.Time;
+    const QString trainName = QStringLiteral("IC 2023 auf Gleis 2");
+    ASSERT_EQ(QStringLiteral("%1 %2 auf Gleis 2").arg(train.Type, train.No), trainName);
+    const QString nothing = QStringLiteral("\nDie Bahnhofsdaten wurden nicht geschrieben.");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString box; // empty: the file is written
+    };
+    const Case cases[] = {
+        {"a release that works", [] {}, QString()},
+        {"no hand-over folder", [&] { QDir(HandOverFolder()).removeRecursively(); },
+         QStringLiteral("Error/Ok: Der Ordner \"") + HandOverFolder() +
+             QStringLiteral("\" für die Übergabe der Bahnhofsdaten existiert nicht.") + nothing},
+        {"a validity that is no date", [&] { header.OrderRangeTo = QStringLiteral("31.02.2027"); },
+         QStringLiteral("Error/Ok: Das Gültigkeitsende \"31.02.2027\" ist kein gültiges Datum.") + nothing},
+        {"no station code", [&] { header.StationShortName.clear(); },
+         QStringLiteral("Error/Ok: Der Bahnhof \"Lumetra Hbf\" hat kein Kürzel (RiL 100).") + nothing},
+        {"a train without time, not yet saved", [&] { train.SetTime(QString()); },
+         QStringLiteral("Error/Ok: Der Zug ") + trainName + QStringLiteral(" hat keine Uhrzeit.") + nothing},
+        {"a time without a dot", [&] { train.SetTime(QStringLiteral("0705")); },
+         QStringLiteral("Error/Ok: Die Zeit \"0705\" des Zuges ") + trainName +
+             QStringLiteral(" ist keine gültige Uhrzeit.") + nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(HandOverFolder()).removeRecursively();
+        QDir().mkpath(HandOverFolder());
+        header.OrderRangeTo = QStringLiteral("11.12.2099");
+        header.StationShortName = QStringLiteral("LUM");
+        train.SetTime(trainTime);
+        c.change();
+        Ui().Clear();
+        form->ActionKVXCloudUpdateExecute();
+        const QStringList written = QDir(HandOverFolder()).entryList(QDir::Files);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+            EXPECT_EQ(written, QStringList({QStringLiteral("LUM_2026-12-01_09-30-15.xml")}));
+        } else {
+            EXPECT_EQ(Ui().BoxLog(), QStringList({c.box}));
+            EXPECT_TRUE(written.isEmpty());
+        }
+    }
+}
+
+// The sample station with two order-sheet rows, saved, opened and saved
+// again: a file as the program writes it, in the order it opens in.
+QByteArray OrderRoadTest::SettledFile() {
+    TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    for (const char* track : {"1", "2"}) {
+        TVLShowCaseRows::Values row;
+        row.Gleis = QString::fromLatin1(track);
+        row.PaperFormat_Height = 84.1;
+        row.PaperFormat_Width = 118.9;
+        row.ShownPaperFormat_Height = 80;
+        row.ShownPaperFormat_Width = 115;
+        row.ShowCaseType = 1;
+        row.CountTrackIndicator = 2;
+        row.Order = true;
+        TVLShowCaseRows::Create(header, row);
+    }
+    Open(Save(QStringLiteral("Erste.xml")));
+    return sandbox.ReadFile(Save(QStringLiteral("Lumetra.xml")));
+}
+
+// One order-sheet row whose size cannot be read costs that row alone: it is
+// named in one warning, the rest opens, and saving again gives the same
+// file without it.
+TEST_F(OrderRoadTest, ADamagedShowcaseRowIsLeftOutAndTheRestOpens) {
+    StartOnTheSampleStation();
+    const QByteArray settled = SettledFile();
+    const qsizetype second = settled.indexOf("<ShowcaseRows>", settled.indexOf("<ShowcaseRows>") + 1);
+    ASSERT_GT(second, 0);
+    const qsizetype secondEnd =
+        settled.indexOf("</ShowcaseRows>", second) + qsizetype(strlen("</ShowcaseRows>"));
+    QByteArray damaged = settled;
+    const qsizetype height = damaged.indexOf("<PaperFormat_Height>84,1<", second);
+    ASSERT_GT(height, second);
+    damaged.replace(height, qsizetype(strlen("<PaperFormat_Height>84,1")), "<PaperFormat_Height>8,4,1");
+    const QString file = sandbox.WriteFile(QStringLiteral("Transferdaten/Beschaedigt.xml"), damaged);
+
+    Ui().Clear();
+    Open(file);
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
+                     QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
+                                    "ausgelassen; alle anderen Daten wurden geladen:\nZeile 2 (Gleis \"2\"): "
+                                    "Der Wert \"8,4,1\" des Elements PaperFormat_Height ist ungültig.")}));
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 1")));
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
+    ASSERT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.size(), 1u);
+    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.front()->Gleis, QStringLiteral("1"));
+
+    // Everything else is saved as it was; the bad row (with its line) is gone.
+    QByteArray expected = settled;
+    qsizetype lineStart = expected.lastIndexOf('\n', second) + 1;
+    expected.remove(lineStart, secondEnd + 2 - lineStart); // the row and its CR LF
+    Ui().Clear();
+    EXPECT_EQ(sandbox.ReadFile(Save(QStringLiteral("Wieder.xml"))), expected);
+}
+
+// Elements without text are absent: no time, no car, not ordered.
+TEST_F(OrderRoadTest, EmptyElementsOpenAsEmptyAndFalse) {
+    StartOnTheSampleStation();
+    QByteArray file = SettledFile();
+    for (const auto& [from, to] :
+         {std::pair{QByteArray("<Time>05.42</Time>"), QByteArray("<Time/>")},
+          std::pair{QByteArray("<IsWaggon>true</IsWaggon>"), QByteArray("<IsWaggon/>")},
+          std::pair{QByteArray("<Order>1</Order>"), QByteArray("<Order/>")}}) {
+        const qsizetype at = file.indexOf(from);
+        ASSERT_GE(at, 0) << from.toStdString();
+        file.replace(at, from.size(), to);
+    }
+    Ui().Clear();
+    Open(sandbox.WriteFile(QStringLiteral("Transferdaten/Leer.xml"), file));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+    const TVLTrain& train = *Track(QStringLiteral("Gleis 1"))->Trains.front();
+    EXPECT_EQ(train.Time, QString());
+    EXPECT_EQ(train.Type, QStringLiteral("ICE"));
+    EXPECT_FALSE(train.Waggons.at(1)->IsWaggon) << "the first car";
+    EXPECT_TRUE(train.Waggons.at(2)->IsWaggon);
+    const TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    ASSERT_EQ(header.Rows.size(), 2u);
+    EXPECT_FALSE(header.Rows[0]->Order);
+    EXPECT_TRUE(header.Rows[1]->Order);
+}
+
+} // namespace
+} // namespace kvxtest

@@ -1,0 +1,186 @@
+// The sample station that the build stages in the program folder's
+// Transferdaten/: a new planner opens it with "Transferdaten öffnen" and
+// prints a poster of one of its tracks with "Gleis drucken".
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <set>
+
+#include "MainGridTestSupport.h"
+#include "document/TextFitFonts.h"
+#include "platform/Format.h"
+#include "platform/TextMeasure.h"
+#include "platform/report/PdfProbe.h"
+#include "poster/FormPrintVitrines.h"
+#include "poster/PrintForm.h"
+#include "poster/VLPrinterToolBox.h"
+#include "shell/ProgramStart.h"
+
+namespace kvxtest {
+namespace {
+
+const QString kSampleFile = QStringLiteral("Transferdaten/Lumetra Hbf.xml");
+
+// The staged program folder as the build leaves it, moved into the sandbox:
+// its settings name the sandbox's folders; the packed library is unpacked
+// into the sandbox's temporary folder by the program's first start.
+class SampleStationTest : public MainGridTest {
+protected:
+    void TearDown() override {
+        form.reset();
+        DestroyPrintForm();
+        VLClassVitrineData::ReleaseTables();
+        VLPrinterToolBox::ReleaseInstance();
+        kvx::TextMeasure::Install(nullptr);
+        TextFitFonts::SetSource({});
+        MainGridTest::TearDown();
+    }
+
+    void StartInTheStagedProgramFolder() {
+        const QString staged = QStringLiteral(KORVANEX_PROGRAM_DIR "/");
+        ASSERT_TRUE(QFileInfo::exists(staged + kSampleFile)) << "the build stages the sample station";
+        QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = file.mid(staged.size());
+            if (relative == QStringLiteral("korvanex") || relative.startsWith(QStringLiteral("PDF/")) ||
+                relative.startsWith(QStringLiteral("Druck/")))
+                continue;
+            const QString target = sandbox.ProgramFolder() + relative;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(file, target)) << relative.toStdString();
+        }
+        for (const char* folder : {"PDF", "Druck", "Bilder", "Freigabe", "Update", "Rohdaten"})
+            Folder(QString::fromLatin1(folder));
+        QByteArray ini = kvx::TextFile::ReadBytes(IniPath());
+        ini.replace(QByteArray(KORVANEX_PROGRAM_DIR "/"), sandbox.ProgramFolder().toUtf8());
+        kvx::TextFile::WriteBytes(IniPath(), ini);
+
+        form = StartProgram();
+        ASSERT_NE(form, nullptr) << Ui().BoxLog().join(u'\n').toStdString();
+        EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+        Ui().Clear();
+    }
+
+    // "Transferdaten öffnen" from the tool bar, the sample picked in the dialog.
+    void OpenTheSample() {
+        Ui().AnswerPath(sandbox.ProgramFolder() + kSampleFile);
+        auto* button = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonOpenXMLData"));
+        ASSERT_NE(button, nullptr);
+        qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(button))->click();
+        ASSERT_EQ(Ui().PathDialogs().size(), 1u);
+    }
+
+    static const TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
+};
+
+TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAndAnOrderHeader) {
+    StartInTheStagedProgramFolder();
+    OpenTheSample();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(form->menuItemKVXOut->menuAction()->isEnabled());
+
+    // Platform tracks with trains, each a page.
+    QStringList platformTracks;
+    for (const QString& page : Pages()) {
+        if (!page.startsWith(QStringLiteral("Gleis ")))
+            continue;
+        const TVLTrack* track = Track(page);
+        ASSERT_NE(track, nullptr) << page.toStdString();
+        EXPECT_FALSE(track->Trains.empty()) << page.toStdString();
+        platformTracks << page;
+    }
+    EXPECT_GE(platformTracks.size(), 2) << Pages().join(u'|').toStdString();
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Vitrinenangabe")));
+
+    // Showcases of several kinds and languages, each at one of those tracks.
+    ASSERT_GE(VitrineList.size(), 3);
+    std::set<std::pair<int, int>> kinds; // style and print height
+    std::set<QString> languages;
+    for (VLClassVitrineData* showcase : VitrineList) {
+        const std::string name = showcase->VitrineName.toStdString();
+        EXPECT_TRUE(platformTracks.contains(QStringLiteral("Gleis ") + showcase->Track)) << name;
+        EXPECT_FALSE(showcase->SectionLetter.isEmpty()) << name;
+        EXPECT_GT(showcase->getMaxTrainCount(), 0) << name;
+        kinds.insert({showcase->VitrineStyle, showcase->PrintHeight});
+        languages.insert(showcase->Language);
+    }
+    EXPECT_GE(kinds.size(), 2u);
+    EXPECT_GE(languages.size(), 2u);
+
+    // The order header: the station and a validity period of real dates.
+    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->StationName, QStringLiteral("Lumetra Hbf"));
+    EXPECT_EQ(form->PanelText(1), QStringLiteral("Bahnhof: Lumetra Hbf"));
+    QDate from, to;
+    ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeFrom, from))
+        << header->OrderRangeFrom.toStdString();
+    ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeTo, to)) << header->OrderRangeTo.toStdString();
+    EXPECT_LT(from, to);
+}
+
+TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirPoster) {
+    StartInTheStagedProgramFolder();
+    OpenTheSample();
+    ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    const int page = int(Pages().indexOf(QStringLiteral("Gleis 1")));
+    ASSERT_GE(page, 0);
+    form->PageControl->SetActivePageIndex(page);
+
+    const QString output = sandbox.ProgramFolder() + QStringLiteral("PDF/Plakate");
+    QDir().mkpath(output);
+    QStringList listed;
+    QString caption;
+    Ui().OnDialog([&](QDialog& dialog) {
+        auto* print = qobject_cast<TFormPrintVitrines*>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        caption = dialog.windowTitle();
+        for (int i = 0; i < print->frmListboxVitrines->count(); ++i)
+            listed << print->frmListboxVitrines->item(i)->text();
+        // The first showcase ticked, "als PDF drucken", the folder picked.
+        print->frmListboxVitrines->item(0)->setCheckState(Qt::Checked);
+        Ui().AnswerPath(output);
+        print->buttonPrintPDF->click();
+        return int(QDialog::Accepted);
+    });
+    QAction* item = form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("Gleisdrucken1"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+
+    EXPECT_EQ(caption, QStringLiteral("Vitrinen drucken für Gleis 1"));
+    QStringList expected;
+    for (VLClassVitrineData* showcase : VitrineList) {
+        if (showcase->Track == QStringLiteral("1"))
+            expected << showcase->VitrineName;
+    }
+    expected.sort();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(listed, expected);
+    // The print ends with its closing message only.
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Information/Ok: Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien "
+                                          "wurden im  Ausgabeverzeichnis gespeichert.")}));
+    const QStringList pdfs = QDir(output).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u'|').toStdString();
+    const QString pdf = output + u'/' + pdfs.front();
+    EXPECT_TRUE(pdfs.front().startsWith(QStringLiteral("Lumetra Hbf_"))) << pdfs.front().toStdString();
+    EXPECT_GE(pdfprobe::PageCount(pdf), 1);
+    // The poster shows the track and its trains.
+    const QString text = pdfprobe::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Wagenreihungsplan"))) << text.left(400).toStdString();
+    const TVLTrack* track = Track(QStringLiteral("Gleis 1"));
+    ASSERT_NE(track, nullptr);
+    for (const auto& train : track->Trains)
+        EXPECT_TRUE(text.contains(train->No)) << train->Type.toStdString() << " " << train->No.toStdString();
+}
+
+} // namespace
+} // namespace kvxtest
