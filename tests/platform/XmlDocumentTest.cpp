@@ -190,6 +190,27 @@ TEST_F(XmlDocumentTest, NavigationSeesElementsTextsAndCommentsInOrder) {
 
 // The station export: UTF-8 with byte-order mark, tabs, CR LF after every line,
 // empty elements written as opening and closing tag.
+// The child index answers as ChildElement does: the first child element of
+// the name, never a text, a comment or a prefixed element of the same local
+// name, and null for a missing name or a parent that is no element.
+TEST_F(XmlDocumentTest, ChildIndexFindsWhatChildElementFinds) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes("<r xmlns:x=\"urn:x\"><x:No>prefixed</x:No>No<!--No--><No>first</No>"
+                              "<Nummer>n</Nummer><No>second</No><N>short</N><Leer/></r>"));
+    const XmlNode root = doc.Root();
+    const kvx::XmlChildIndex index(root);
+    for (const char* name : {"No", "Nummer", "N", "Leer", "Fehlt", "", "NoX"}) {
+        const QString n = QString::fromLatin1(name);
+        EXPECT_EQ(index.Child(n), root.ChildElement(n)) << name;
+    }
+    EXPECT_EQ(index.Child(u"No").Text(), "first");
+    EXPECT_TRUE(index.Child(u"Fehlt").IsNull());
+    const XmlNode text = root.FirstChild().NextSibling();
+    ASSERT_EQ(text.NodeType(), XmlNode::Type::Text);
+    EXPECT_TRUE(kvx::XmlChildIndex(text).Child(u"No").IsNull()) << "a text has no children";
+    EXPECT_TRUE(kvx::XmlChildIndex(XmlNode()).Child(u"No").IsNull());
+}
+
 TEST_F(XmlDocumentTest, StationExportLayoutIsPossible) {
     XmlDocument doc = XmlDocument::Create("station", XmlEncoding::Utf8);
     doc.Root().AppendElement("shortcode", "XYZ");
