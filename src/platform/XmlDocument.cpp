@@ -16,7 +16,6 @@ namespace kvx {
 
 namespace {
 
-constexpr const char* kSchemaInstanceNs = "http://www.w3.org/2001/XMLSchema-instance";
 // Parse errors shown to the user: the first few say what is wrong, more only bury it.
 constexpr int kMaxMessages = 10;
 
@@ -460,9 +459,9 @@ void XmlDocument::SetSchemaLocation(const QString& schemaFileName) {
     xmlNode* root = doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr;
     if (root == nullptr)
         return;
-    xmlNs* ns = xmlSearchNsByHref(doc_.get(), root, X(kSchemaInstanceNs));
+    xmlNs* ns = xmlSearchNsByHref(doc_.get(), root, X(kXmlSchemaInstanceNamespace));
     if (ns == nullptr || ns->prefix == nullptr)
-        ns = xmlNewNs(root, X(kSchemaInstanceNs), X("xsi"));
+        ns = xmlNewNs(root, X(kXmlSchemaInstanceNamespace), X("xsi"));
     const QByteArray value = ToXml(schemaFileName);
     xmlSetNsProp(root, ns, X("noNamespaceSchemaLocation"), X(value.constData()));
 }

@@ -19,6 +19,9 @@ namespace kvx {
 
 class XmlElementRange;
 
+// The namespace of the XML Schema instance attributes ("xsi:").
+inline constexpr char kXmlSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+
 // The two encodings our files use.
 enum class XmlEncoding {
     Latin1, // "ISO-8859-1": other characters are written as character references
