@@ -284,8 +284,19 @@ double TrueTypeFont::AdvanceEm(int glyph) const {
 
 double TrueTypeFont::TextWidthEm(const QString& text) const {
     double w = 0;
-    for (char32_t ch : text.toUcs4())
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // The characters as toUcs4 gives them: a pair of surrogates is one,
+        // half a pair the replacement character.
+        char32_t ch = text[i].unicode();
+        if (QChar::isSurrogate(ch)) {
+            if (QChar::isHighSurrogate(ch) && i + 1 < n && text[i + 1].isLowSurrogate())
+                ch = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+            else
+                ch = QChar::ReplacementCharacter;
+        }
         w += AdvanceEm(GlyphIndex(ch));
+    }
     return w;
 }
 

@@ -59,8 +59,13 @@ void ReportControl::SetBounds(double left, double top, double width, double heig
 
 void ReportControl::SetParent(ReportContainer* parent) {
     if (parent_) {
+        // A control is in its parent's list once, most often near the end
+        // (it was added or brought to the front lately): looked for from
+        // there, a band of thousands of controls is no longer walked whole.
         auto& list = parent_->controls_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        const auto found = std::find(list.rbegin(), list.rend(), this);
+        if (found != list.rend())
+            list.erase(std::next(found).base());
     }
     parent_ = parent;
     if (parent_)
