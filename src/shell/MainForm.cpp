@@ -72,6 +72,15 @@ private:
     int width_;
 };
 
+// The cell under a point of a grid view; a merged block answers for all its
+// cells with its first one, which is where the model keeps the item.
+QPoint BlockBase(const kvx::StringGridView& view, const QPoint& pos) {
+    const QPoint cell = view.CellAt(pos);
+    if (cell.x() < 0 || cell.y() < 0)
+        return cell;
+    return view.Grid()->BaseCell(cell.x(), cell.y());
+}
+
 kvx::FileDialogRequest FileRequest(const QString& folder, const QString& fileName, const QString& defaultExt,
                                    const QString& filter) {
     kvx::FileDialogRequest request;
@@ -726,7 +735,8 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         }
         if (ctrl)
             return;
-        const QPoint cell = view->CellAt(pos);
+        // Either half of a long car is the car: its block's first column.
+        const QPoint cell = BlockBase(*view, pos);
         SelLeft = CursorCol = cell.x();
         SelTop = CursorRow = cell.y();
         // A new selection is the pressed cell until the release extends it,
@@ -1051,7 +1061,7 @@ void TMainForm::OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardM
         if (!view || button != Qt::LeftButton)
             return;
         SelectionChanged = true;
-        const QPoint cell = view->CellAt(QPoint(x, y));
+        const QPoint cell = BlockBase(*view, QPoint(x, y));
         if (!modifiers.testFlag(Qt::ControlModifier)) {
             SelRight = cell.x();
             SelBottom = cell.y();
