@@ -242,13 +242,27 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        // Now that the window has its frame, the frame is centred.
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreFrame();
+        // A window manager may put its frame round the window only after it
+        // is shown: the window is centred again once the frame is known.
+        centrePending_ = frameGeometry() == geometry();
         FormShow();
+    }
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (centrePending_ && frameGeometry() != geometry()) {
+        centrePending_ = false;
+        CentreFrame();
+    }
+}
+
+void TMainForm::CentreFrame() {
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
 }
 
