@@ -11,6 +11,7 @@
 #include "platform/PageControl.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/VLXML_Data.h"
+#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -84,5 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     renderer->NewTrackList();
     renderer->OrderHeader.reset();
+    // Nothing of this input is kept for the next (see fuzz_rawimport.cpp).
+    VLClassVitrineData::FreeVitrineList();
+    Tdm_XML::ReleaseInstance();
     return 0;
 }
