@@ -31,9 +31,10 @@ QByteArray Save(const QString& file) {
 
 // The first save may differ from the second only where the reader changes a
 // value on purpose: a time is padded to two-digit hours and minutes ("7.5"
-// reads as "07.05", ".05" as "0.05" and then "00.05"), and a black position
-// line (the colour of a showcase whose colour could not be read) reads as
-// red, with a warning.
+// reads as "07.05", ".05" as "0.05" and then "00.05"), and a showcase's
+// position line that the showcase rules refuse (the black colour and the
+// width 0 of a showcase whose values could not be read) reads as red and 2,
+// with a warning.
 bool OnlyNormalised(const QByteArray& first, const QByteArray& second) {
     const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
     if (a.size() != b.size())
@@ -46,6 +47,8 @@ bool OnlyNormalised(const QByteArray& first, const QByteArray& second) {
             continue;
         if (line == "<PositionLineColor>clBlack</PositionLineColor>" &&
             b[i].trimmed() == "<PositionLineColor>clRed</PositionLineColor>")
+            continue;
+        if (line.startsWith("<PositionLineWidth>") && b[i].trimmed() == "<PositionLineWidth>2</PositionLineWidth>")
             continue;
         return false;
     }
