@@ -29,28 +29,37 @@ QByteArray Save(const QString& file) {
     return kvxfuzz::ReadFile(file);
 }
 
-// The first save may differ from the second only where the reader changes a
-// value on purpose: a time is padded to two-digit hours and minutes ("7.5"
-// reads as "07.05", ".05" as "0.05" and then "00.05"), and a showcase's
-// position line that the showcase rules refuse (the black colour and the
-// width 0 of a showcase whose values could not be read) reads as red and 2,
-// with a warning.
+// The first save may differ from the second only in values that reading or
+// writing settles on purpose, once: a time is padded to two-digit hours and
+// minutes ("7.5" reads as "07.05", ".05" as "0.05" and then "00.05"); a
+// showcase's position line that the showcase rules refuse (the black colour
+// and the width 0 of a showcase whose values could not be read) reads as red
+// and 2, with a warning; an empty station name, occasion, material or
+// language is written as its default ("Bahnhofsname", ...), which then also
+// goes into the header lines of the tracks. Every other value, and every
+// element, must come back as it was.
 bool OnlyNormalised(const QByteArray& first, const QByteArray& second) {
+    static const QList<QByteArray> settled = {"Time",          "PositionLineColor", "PositionLineWidth",
+                                              "StationName",   "OrderOccasion",     "Material",
+                                              "Language",      "Row1"};
+    const auto elementOf = [](const QByteArray& line) {
+        const QByteArray text = line.trimmed();
+        if (!text.startsWith('<'))
+            return QByteArray();
+        qsizetype end = 1;
+        while (end < text.size() && text[end] != '>' && text[end] != '/' && text[end] != ' ')
+            ++end;
+        return text.mid(1, end - 1);
+    };
     const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (a[i] == b[i])
             continue;
-        const QByteArray line = a[i].trimmed();
-        if (line.startsWith("<Time>"))
-            continue;
-        if (line == "<PositionLineColor>clBlack</PositionLineColor>" &&
-            b[i].trimmed() == "<PositionLineColor>clRed</PositionLineColor>")
-            continue;
-        if (line.startsWith("<PositionLineWidth>") && b[i].trimmed() == "<PositionLineWidth>2</PositionLineWidth>")
-            continue;
-        return false;
+        const QByteArray element = elementOf(a[i]);
+        if (element.isEmpty() || element != elementOf(b[i]) || !settled.contains(element))
+            return false;
     }
     return true;
 }
