@@ -82,7 +82,8 @@ public:
     // missing file gives false without a message; a file that cannot be
     // read, an empty, binary or too big file a German box and false.
     bool OpenRawData(const QString& fileName);
-    // The largest raw-data file read: some thirty times a large station's.
+    // The largest raw-data file read: some thirty times a large station's
+    // (2,000 trains take half a megabyte).
     // A bigger one (a wrong file, most likely) is refused with a message
     // before it is read, as its document and pages would take gigabytes.
     static constexpr qint64 kMaxRawDataBytes = 16 * 1024 * 1024;

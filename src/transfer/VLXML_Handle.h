@@ -30,9 +30,9 @@ public:
 
     // Nothing to choose here (one XML library); true.
     bool PrepareDocument(kvx::XmlDocument& document);
-    // The largest transfer file read: some eight times a large station's.
-    // A bigger one is refused before it is read, as reading it would take
-    // gigabytes.
+    // The largest transfer file read: some six times a large station's
+    // (2,000 trains of ten cars write 11 MB). A bigger one is refused before
+    // it is read: its document tree alone would take gigabytes.
     static constexpr qint64 kMaxTransferFileBytes = 64 * 1024 * 1024;
 
     // Loads an existing file, after making it writable. A file that does not

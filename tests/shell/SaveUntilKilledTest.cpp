@@ -32,10 +32,15 @@ bool StartHelper(QProcess& helper, const QTemporaryDir& dir, const QString& file
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    helper.setProcessEnvironment(env);
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QStringList arguments =
         QStringList{file, dir.filePath(QStringLiteral("versionen"))} + extra;
+    // LeakSanitizer cannot work in a process under ptrace: in the sanitizer
+    // build the traced helper goes without its leak check at exit.
+    if (!wrapper.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    helper.setProcessEnvironment(env);
     if (wrapper.isEmpty())
         helper.start(QStringLiteral(KORVANEX_SAVE_HELPER), arguments);
     else
