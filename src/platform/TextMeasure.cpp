@@ -2,9 +2,7 @@
 
 #include "platform/FontMap.h"
 
-#include <QHash>
-
-#include <unordered_map>
+#include <array>
 
 namespace kvx {
 
@@ -32,18 +30,27 @@ double FontFileTextMeasure::WidthPoints(const TextFont& font, const QString& tex
 
 double FontFileTextMeasure::WidthEm(const FontFace& face, const QString& text) {
     // A poster measures the same texts again and again (every label while it
-    // is laid out and fitted): each text is measured once per face. The
-    // table forgets everything when it grows large.
-    thread_local std::unordered_map<const FontFace*, QHash<QString, double>> widths;
-    QHash<QString, double>& known = widths[&face];
-    const auto found = known.constFind(text);
-    if (found != known.constEnd())
-        return found.value();
-    if (known.size() >= 4096)
-        known.clear();
-    const double width = face.font->TextWidthEm(text);
-    known.insert(text, width);
-    return width;
+    // is laid out and fitted): each text is measured once per face. A small
+    // table that forgets on collision, with a hash cheap enough for short
+    // texts; the hash kept beside the text settles most look-ups.
+    struct Known {
+        const FontFace* face = nullptr;
+        size_t hash = 0;
+        QString text;
+        double width = 0;
+    };
+    thread_local std::array<Known, 4096> known;
+    size_t hash = size_t(text.size()) ^ reinterpret_cast<size_t>(&face);
+    for (QChar c : text)
+        hash = hash * 31 + c.unicode();
+    Known& slot = known[(hash ^ (hash >> 17)) % known.size()];
+    if (slot.face != &face || slot.hash != hash || slot.text != text) {
+        slot.face = &face;
+        slot.hash = hash;
+        slot.text = text;
+        slot.width = face.font->TextWidthEm(text);
+    }
+    return slot.width;
 }
 
 double FontFileTextMeasure::AscentPoints(const TextFont& font) const {
