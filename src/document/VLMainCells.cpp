@@ -313,7 +313,9 @@ bool TVLMain::TransferCellImage(int mode, kvx::StringGrid* grid, TFormCellImage*
                 dialog->CellRow = row;
                 dialog->CellCol = col;
             } else {
-                item.SetImageFile(dialog->GetSelectedImageFile());
+                // A picture this library lacks stays until the user chooses.
+                if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
+                    item.SetImageFile(dialog->GetSelectedImageFile());
                 RefreshTrainRow(grid, &train, row);
             }
             return true;

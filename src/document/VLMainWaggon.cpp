@@ -137,7 +137,9 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             }
             item.SetDiffDest(dialog->eDestStation->text());
             item.SetNo(dialog->eWagonNr->text());
-            item.SetImageFile(dialog->GetSelectedImageFile());
+            // A picture this library lacks stays until the user chooses.
+            if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
+                item.SetImageFile(dialog->GetSelectedImageFile());
             SetWidthFromEntry(item, dialog->cbWaggonWidth);
             item.SetLimitFrom(dialog->cbFrom->currentText());
             item.SetAndOr(dialog->cbAndOr->currentText());
@@ -221,7 +223,8 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
                 item->SetDiffDest(dialog->eDestStation->text());
                 if (dialog->cbChangeWaggonLengths->isChecked())
                     SetWidthFromEntry(*item, dialog->cbWaggonWidth);
-                item->SetImageFile(picture);
+                if (!picture.isEmpty() || dialog->PictureChosen())
+                    item->SetImageFile(picture);
             }
             RefreshTrainRow(grid, train, row);
             result = true;

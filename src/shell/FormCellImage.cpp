@@ -38,6 +38,10 @@ QString TFormCellImage::GetSelectedImageFile() const {
     return tree_->SelectedImageFile();
 }
 
+bool TFormCellImage::PictureChosen() const {
+    return tree_->Chosen();
+}
+
 void TFormCellImage::UpdateListSelection(const QString& imageFile) {
     tree_->Select(imageFile);
 }

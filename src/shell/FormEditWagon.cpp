@@ -159,6 +159,10 @@ QString TFormEditWagon::GetSelectedImageFile() const {
     return tree_->SelectedImageFile();
 }
 
+bool TFormEditWagon::PictureChosen() const {
+    return tree_->Chosen();
+}
+
 void TFormEditWagon::UpdateListSelection(const QString& imageFile) {
     tree_->Select(imageFile);
 }

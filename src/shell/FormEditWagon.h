@@ -40,6 +40,9 @@ public:
 
     void LoadWaggonImageList(TVLWaggon* item);
     QString GetSelectedImageFile() const;
+    // Whether the user chose a picture, or none, since the dialog was filled;
+    // without that the item keeps its own picture.
+    bool PictureChosen() const;
     void UpdateListSelection(const QString& imageFile);
     void DisableWaggonFields();
     void EnableWaggonFields();

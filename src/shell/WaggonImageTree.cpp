@@ -23,6 +23,7 @@ TWaggonImageTree::TWaggonImageTree(QTreeWidget* tree, QLabel* preview, QPushButt
 }
 
 void TWaggonImageTree::Load(const TVLWaggon* item) {
+    ++programmatic_;
     waggon_ = item;
     tree_->clear();
     const QString base =
@@ -37,7 +38,13 @@ void TWaggonImageTree::Load(const TVLWaggon* item) {
                 new QTreeWidgetItem(node, QStringList(file.completeBaseName()));
         }
     }
+    chosen_ = false;
+    unlisted_ = false;
     Select(item ? item->ImageFile : QString());
+    // A picture the tree does not list can still be removed.
+    unlisted_ = item && !item->ImageFile.isEmpty() && SelectedImageFile().isEmpty();
+    reset_->setEnabled(reset_->isEnabled() || unlisted_);
+    --programmatic_;
 }
 
 QString TWaggonImageTree::SelectedImageFile() const {
@@ -48,7 +55,8 @@ QString TWaggonImageTree::SelectedImageFile() const {
 }
 
 void TWaggonImageTree::Select(const QString& imageFile) {
-    Unselect();
+    ++programmatic_;
+    ClearSelection();
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* folder = tree_->topLevelItem(i);
         for (int j = 0; j < folder->childCount(); ++j) {
@@ -57,28 +65,39 @@ void TWaggonImageTree::Select(const QString& imageFile) {
                 tree_->setCurrentItem(node);
                 node->setSelected(true);
                 SelectionChanged();
+                --programmatic_;
                 return;
             }
         }
     }
     SelectionChanged();
+    --programmatic_;
+}
+
+void TWaggonImageTree::ClearSelection() {
+    ++programmatic_;
+    tree_->clearSelection();
+    tree_->setCurrentItem(nullptr);
+    --programmatic_;
 }
 
 void TWaggonImageTree::Unselect() {
-    tree_->clearSelection();
-    tree_->setCurrentItem(nullptr);
+    ClearSelection();
+    chosen_ = true;
 }
 
 void TWaggonImageTree::SelectionChanged() {
+    if (programmatic_ == 0)
+        chosen_ = true;
     QTreeWidgetItem* node = tree_->currentItem();
     if (!node || !node->isSelected() || node->childCount() > 0 || !node->parent()) {
         preview_->clear();
-        reset_->setEnabled(false);
+        reset_->setEnabled(unlisted_ && !chosen_);
         return;
     }
     const QString file = TVLEPS::findCellImage(waggon_, SelectedImageFile());
     if (file.isEmpty()) {
-        Unselect();
+        ClearSelection();
         preview_->clear();
         reset_->setEnabled(true);
         return;

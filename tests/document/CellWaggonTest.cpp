@@ -179,7 +179,9 @@ TEST_F(CellMarkedWaggonsTest, TheFirstDestinationIsProposedAndOkWritesAllCars) {
         const auto& item = FirstTrain().Waggons[i];
         EXPECT_EQ(item->DiffDest, "Dortmund");
         EXPECT_EQ(item->DiffWidthIndex, 0); // lengths only with the box ticked
-        EXPECT_EQ(item->ImageFile, "");     // no picture chosen: removed for all
+        // No picture chosen (the first car's lies outside the library): each
+        // car keeps its own.
+        EXPECT_EQ(item->ImageFile, i == 1 ? "ICE\\a" : "");
     }
 }
 

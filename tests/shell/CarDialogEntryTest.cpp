@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "MainGridTestSupport.h"
 #include "shell/FormEditWagon.h"
@@ -152,6 +153,33 @@ TEST_F(CarDialogEntryTest, ThePictogramListsShowWholeNamesAndOneHeading) {
             QTest::keyClick(d.lbAllItems, Qt::Key_Escape);
         });
     }
+}
+
+TEST_F(CarDialogEntryTest, APictureMissingFromTheLibraryStaysUntilTheUserChoosesAnother) {
+    // A car whose picture this library lacks (a file from another station).
+    TVLWaggon& car = *TrainAt(3).Waggons.at(1);
+    car.ImageFile = QStringLiteral("Fernverkehr\\Panoramawagen");
+    const QStringList before = DocumentDump();
+    EditCar(3, 1, [&](TFormEditWagon& d) {
+        TypeInto(d.eWagonNr, QStringLiteral("99"));
+        QTest::mouseClick(d.btOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(DumpChanges(before, DocumentDump()),
+              Changed(before, ItemLine(3, 1),
+                      {{"No", "99"}, {"Type", "1"}, {"From", "<K"}, {"AndOr", "bis"}, {"To", "<K"}}));
+    EXPECT_EQ(car.ImageFile, QStringLiteral("Fernverkehr\\Panoramawagen"));
+
+    // The picture dialog: OK keeps it, "Grafik entfernen" takes it away.
+    const QStringList afterCar = DocumentDump();
+    for (const char* button : {"btOk", "btReset"}) {
+        SCOPED_TRACE(button);
+        WhenShown<QDialog>([&](QDialog& d) {
+            QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        });
+        RightClick(ColumnOf(3, 1), 3);
+        ChooseFromMenu(QStringLiteral("PopUpInsertImage"));
+    }
+    EXPECT_EQ(DumpChanges(afterCar, DocumentDump()), Changed(afterCar, ItemLine(3, 1), "ImageFile", ""));
 }
 
 } // namespace

@@ -24,7 +24,18 @@ protected:
         EXPECT_EQ(Ui().Dialogs().size(), dialogsSeen + 1) << "no dialog for row " << row;
         dialogsSeen = Ui().Dialogs().size();
     }
+    // The dump's changes when the train of the row got the four parts.
+    QStringList FourPartsChanged(const QStringList& before, int row) const {
+        return Changed(before, TrainLine(row),
+                       {{"Dest", ""},
+                        {"DestVia", kParts.join(u'\n')},
+                        {"DestViaLines", "8"},
+                        {"ThirdFourthDestination", "true"}});
+    }
     std::size_t dialogsSeen = 0;
+    // Range and destination of four train parts, as the user types them.
+    const QStringList kParts = {"links", "Ostvik",   "rechts", "Brenna",
+                                "vorne", "Kardelen", "hinten", "Halvik"};
 };
 
 // How the user leaves the dialog of the second train.
@@ -32,8 +43,7 @@ enum class Leave { OkButton, EnterOnOk, Escape, CloseBox, CancelButton };
 
 TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
     // The first train is given four parts, typed as the user types them.
-    const QStringList parts = {"links", "Ostvik",   "rechts", "Brenna",
-                               "vorne", "Kardelen", "hinten", "Halvik"};
+    const QStringList& parts = kParts;
     const QStringList before = DocumentDump();
     EditDestination(2, [&](TFormEditDestStation& d) {
         Tick(d.cbThirdFourthDest);
@@ -43,11 +53,7 @@ TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
     const QStringList afterFirst = DocumentDump();
-    ASSERT_EQ(DumpChanges(before, afterFirst), Changed(before, TrainLine(2),
-                                                       {{"Dest", ""},
-                                                        {"DestVia", parts.join(u'\n')},
-                                                        {"DestViaLines", "8"},
-                                                        {"ThirdFourthDestination", "true"}}));
+    ASSERT_EQ(DumpChanges(before, afterFirst), FourPartsChanged(before, 2));
 
     // The second train, an ordinary one, shows its own destination and
     // keeps it, however the dialog is left.
@@ -137,8 +143,7 @@ TEST_F(DestinationEntryTest, CancelledPartsLeaveTheTrainAsItWas) {
 TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
     // The parts typed in one go: text, Enter, text, Enter ... past the
     // "Bearbeiten" buttons; the last Enter leaves the dialog open.
-    const QStringList parts = {"links", "Ostvik",   "rechts", "Brenna",
-                               "vorne", "Kardelen", "hinten", "Halvik"};
+    const QStringList& parts = kParts;
     const QStringList before = DocumentDump();
     EditDestination(6, [&](TFormEditDestStation& d) {
         Tick(d.cbThirdFourthDest);
@@ -155,11 +160,7 @@ TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
         d.btOk->setFocus();
         QTest::keyClick(d.btOk, Qt::Key_Return);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, TrainLine(6),
-                                                           {{"Dest", ""},
-                                                            {"DestVia", parts.join(u'\n')},
-                                                            {"DestViaLines", "8"},
-                                                            {"ThirdFourthDestination", "true"}}));
+    EXPECT_EQ(DumpChanges(before, DocumentDump()), FourPartsChanged(before, 6));
 }
 
 TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {

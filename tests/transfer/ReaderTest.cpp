@@ -197,6 +197,23 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
     }
 }
 
+// A file far beyond any station's transfer file is refused before it is
+// read: its document tree alone would take gigabytes.
+TEST_F(ReaderTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
+    BuildRichDocument();
+    ASSERT_TRUE(SaveDocument(Path("riesig.xml")));
+    before_ = DumpDocument(); // as the save left it
+    QFile file(Path("riesig.xml"));
+    ASSERT_TRUE(file.resize(TVLXML_Handle::kMaxTransferFileBytes + 1)); // sparse: nothing is written
+    Ui().Clear();
+    EXPECT_FALSE(OpenDocument(Path("riesig.xml")));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Information/Ok: Die Datei \"riesig.xml\" ist mit 65 MB zu groß für eine "
+                                          "Transferdatei (höchstens 64 MB)."),
+                           kLoadFailed}));
+    ExpectDocumentUnchanged();
+}
+
 TEST_F(ReaderTest, ReadOnlyFileOpensAndBecomesWritable) {
     BuildRichDocument();
     ASSERT_TRUE(SaveDocument(Path("ro.xml")));
