@@ -240,5 +240,59 @@ TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirP
     EXPECT_GT(letters.right(), areaLeft + 0.8 * area) << "F in the last part of the train area";
 }
 
+// The collective showcase of the sample station with its three tracks on
+// a sheet of 1050 x 1350: the three track blocks, each with its header and
+// every train of its track, on the one sheet the showcase holds (printed
+// smaller where they need more room than the sheet gives at full size).
+TEST_F(SampleStationTest, TheCollectivePosterOfAllTracksIsOneSheet) {
+    StartInTheStagedProgramFolder();
+    OpenTheSample();
+    ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    auto* collective = new VLClassVitrineData(VLClassVitrineData::CollectiveVitrineName);
+    collective->SetPrintWidth(1050);
+    collective->SetPrintHeight(1350);
+    collective->SetPaperWidth(1050);
+    collective->SetPaperHeight(1350);
+    collective->Language = QStringLiteral("DE/EN/FR");
+    collective->AUX = QStringLiteral("1,2,3,");
+    collective->AddToVitrineList();
+
+    const QString output = sandbox.ProgramFolder() + QStringLiteral("PDF/Sammel");
+    QDir().mkpath(output);
+    Ui().OnDialog([&](QDialog& dialog) {
+        auto* print = qobject_cast<TFormPrintVitrines*>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        const auto found =
+            print->frmListboxVitrines->findItems(VLClassVitrineData::CollectiveVitrineName, Qt::MatchExactly);
+        if (found.size() == 1)
+            found.front()->setCheckState(Qt::Checked);
+        Ui().AnswerPath(output);
+        print->buttonPrintPDF->click();
+        return int(QDialog::Accepted);
+    });
+    QAction* item = form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("SammelWSAdrucken1"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Information/Ok: Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien "
+                                          "wurden im  Ausgabeverzeichnis gespeichert.")}));
+    const QString pdf = output + QStringLiteral("/Lumetra Hbf_Sammel.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(pdfprobe::PageCount(pdf), 1);
+    const QString text = pdfprobe::Text(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("Wagenreihungsplan")), 3);
+    int trains = 0;
+    for (const char* name : {"Gleis 1", "Gleis 2", "Gleis 3"}) {
+        const TVLTrack* track = Track(QString::fromLatin1(name));
+        ASSERT_NE(track, nullptr);
+        for (const auto& train : track->Trains) {
+            ++trains;
+            EXPECT_EQ(text.count(QString(train->Time).replace(u'.', u':')), 1) << train->Time.toStdString();
+        }
+    }
+    EXPECT_EQ(trains, 30);
+}
+
 } // namespace
 } // namespace kvxtest
