@@ -103,8 +103,11 @@ void Fail(const char* invariant, const QString& detail) {
 
 } // namespace kvxfuzz
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    using kvxfuzz::g_world;
+kvx::ScriptedUi& kvxfuzz::Ui() {
+    return g_world->ui;
+}
+
+void kvxfuzz::Initialize() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Fonts and pictures need the application; its notify is the program's own.
     static int appArgc = 1;
@@ -129,7 +132,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     kvx::setUi(&g_world->ui);
     // libFuzzer ends the process with exit(): the folders go then.
     std::atexit([] { kvxfuzz::g_world->root.remove(); });
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;
     (void)argv;
+    kvxfuzz::Initialize();
     return 0;
 }

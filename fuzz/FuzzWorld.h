@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kvx {
+class ScriptedUi;
+}
+
 // The world every fuzz harness runs in, made once per process by
 // LLVMFuzzerInitialize (FuzzWorld.cpp): an offscreen application, a program
 // folder with the staged sample settings and colour bars, a temporary folder
@@ -16,6 +20,12 @@
 // (fuzz_<reader>, KORVANEX_FUZZ=ON) and under ReplayMain.cpp, which feeds it
 // the files of its corpus in the normal test run.
 namespace kvxfuzz {
+
+// Makes the world (what LLVMFuzzerInitialize does); for other programs that
+// run the program's code in it, such as the save helper of the tests.
+void Initialize();
+// The Ui of the world, for scripting answers.
+kvx::ScriptedUi& Ui();
 
 // Ends the world before the process ends (the replay): the application
 // goes first, as in the program, so that Qt lets go of what it holds.

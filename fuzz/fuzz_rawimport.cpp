@@ -26,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     controller->ClearPages(pages);
     renderer->FreeTrackList();
     renderer->OrderHeader.reset();
+    // Nothing of this input is kept for the next: libFuzzer then sees the
+    // memory of each input come back and looks for leaks only where some
+    // did not.
+    controller->RawLines.clear();
+    controller->RawRow1.clear();
+    controller->RawRow2.clear();
     return 0;
 }

@@ -8,6 +8,13 @@
 #   bash scripts/fuzz.sh transfer             fuzzes fuzz_transfer: 10 million inputs or 30 minutes
 #   bash scripts/fuzz.sh ini 600              ... for at most 10 minutes
 #   bash scripts/fuzz.sh truetype 600 -only_ascii=1   (further arguments go to libFuzzer)
+# Leaks: libFuzzer looks for them after every input whose memory did not all
+# come back, with a scan of the whole heap. For the readers that keep caches
+# between inputs (fonts, pages) that scan costs most of the time, so
+#   FUZZ_LEAKS=end bash scripts/fuzz.sh rawimport
+# fuzzes without it and replays every input kept (and the seeds) at the end
+# through the sanitized replay, whose LeakSanitizer check at exit then covers
+# them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,13 +35,26 @@ shift $(( $# >= 2 ? 2 : 1 ))
 work="$build/fuzz-work/$reader"
 mkdir -p "$work/corpus" "$work/crashes"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-suppressions.txt"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 # The harnesses write and flush files at every input: on a memory disk that
 # costs nothing, so many more inputs run per second.
 if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then FUZZ_TMPDIR=/dev/shm; fi
 [ -n "${FUZZ_TMPDIR:-}" ] && export TMPDIR="$FUZZ_TMPDIR"
-exec "$build/fuzz/fuzz_$reader" "$work/corpus" "$root/fuzz/corpus/$reader" \
+leaks=()
+[ "${FUZZ_LEAKS:-each}" = end ] && leaks=(-detect_leaks=0)
+status=0
+"$build/fuzz/fuzz_$reader" "$work/corpus" "$root/fuzz/corpus/$reader" \
   -runs=10000000 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/crashes/" -print_final_stats=1 "$@"
+  -artifact_prefix="$work/crashes/" -print_final_stats=1 "${leaks[@]}" "$@" || status=$?
+if [ "${FUZZ_LEAKS:-each}" = end ] && [ "$status" -eq 0 ]; then
+  echo "fuzz: leak check over every input kept"
+  if "$build/fuzz/fuzz_${reader}_replay" "$work/corpus" "$root/fuzz/corpus/$reader" 2>"$work/leak-check.log"; then
+    tail -1 "$work/leak-check.log"
+  else
+    status=1
+    grep -v '^replay: /' "$work/leak-check.log"
+  fi
+fi
+exit "$status"

@@ -77,10 +77,16 @@ public:
     // count, pictogram lists, station look-up and transfer-file names
     // (VLMainServices.cpp) ----------------------------------------------------
 
-    // Loads a raw-data file (by its byte-order mark, else Windows-1252) and
-    // parses it. A missing file gives false without a message; a file that
-    // cannot be read, an empty or binary file a German box and false.
+    // Loads a raw-data file (by its byte-order mark, else as UTF-8 when its
+    // bytes are UTF-8 beyond ASCII, else Windows-1252) and parses it. A
+    // missing file gives false without a message; a file that cannot be
+    // read, an empty, binary or too big file a German box and false.
     bool OpenRawData(const QString& fileName);
+    // The largest raw-data file read: some thirty times a large station's
+    // (2,000 trains take half a megabyte).
+    // A bigger one (a wrong file, most likely) is refused with a message
+    // before it is read, as its document and pages would take gigabytes.
+    static constexpr qint64 kMaxRawDataBytes = 16 * 1024 * 1024;
     // Starts the renderer's new track list and fills the track "ohne
     // Gleisnummer" with every whole train block of the lines. Fewer than two
     // lines leave the track list as it was (box, false). A block that cannot

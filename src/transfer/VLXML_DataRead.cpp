@@ -522,8 +522,16 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                         kvx::Application::ProcessMessagesThrottled();
                         if (!node.NameIs(u"ShowcaseNewRows"))
                             continue;
-                        if (auto vitrine = ReadVitrine(node))
-                            read.Vitrines.push_back(std::move(vitrine));
+                        // A damaged showcase costs that showcase, as a
+                        // damaged order-sheet row costs its row.
+                        try {
+                            if (auto vitrine = ReadVitrine(node))
+                                read.Vitrines.push_back(std::move(vitrine));
+                        } catch (const kvx::ConvertError& e) {
+                            read.SkippedShowcaseRows << QStringLiteral("Vitrine \"%1\": %2")
+                                                            .arg(Children(node).Text(QStringLiteral("VitrineName")),
+                                                                 e.Message());
+                        }
                     }
                 }
             }

@@ -84,6 +84,15 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
     document = kvx::XmlDocument();
     if (!QFileInfo::exists(fileName))
         return true;
+    const qint64 size = QFileInfo(fileName).size();
+    if (size > kMaxTransferFileBytes) {
+        kvx::ui().Information(
+            QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für eine Transferdatei (höchstens %3 MB).")
+                .arg(QFileInfo(fileName).fileName())
+                .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
+                .arg(kMaxTransferFileBytes / (1024 * 1024)));
+        return false;
+    }
     kvx::Application::ProcessMessages();
     QString error;
     kvx::XmlDocument loaded;

@@ -30,9 +30,15 @@ public:
 
     // Nothing to choose here (one XML library); true.
     bool PrepareDocument(kvx::XmlDocument& document);
+    // The largest transfer file read: some six times a large station's
+    // (2,000 trains of ten cars write 11 MB). A bigger one is refused before
+    // it is read: its document tree alone would take gigabytes.
+    static constexpr qint64 kMaxTransferFileBytes = 64 * 1024 * 1024;
+
     // Loads an existing file, after making it writable. A file that does not
     // exist gives true and leaves the document empty (the read then fails).
-    // A damaged file shows the parser's message and gives false.
+    // A damaged file shows the parser's message and gives false, a file
+    // beyond kMaxTransferFileBytes a message saying so.
     bool OpenDocument(kvx::XmlDocument& document, const QString& fileName);
     // Makes the document the empty transfer document and creates the folder.
     bool CreateDocument(kvx::XmlDocument& document, const QString& fileName, const QString& folder);

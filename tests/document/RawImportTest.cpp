@@ -170,6 +170,23 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
+// A file far beyond any station's raw data (a wrong file, most likely) is
+// refused before it is read: reading it would take gigabytes.
+TEST_F(RawImportTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(ThreeTrains())));
+    TVLTrack* before = Import();
+    const QString path = WriteRawFile(ThreeTrains(), QStringLiteral("riesig.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.resize(TVLMain::kMaxRawDataBytes + 1)); // sparse: nothing is written
+    Ui().Clear();
+    EXPECT_FALSE(Controller().OpenRawData(path));
+    EXPECT_EQ(Warnings(), QStringList({QStringLiteral("Warning/Ok: Die Datei \"riesig.csv\" ist mit 17 MB zu groß für "
+                                                      "die Rohdaten eines Bahnhofs (höchstens 16 MB).\nEs wurden "
+                                                      "keine Daten eingelesen.")}));
+    EXPECT_EQ(Import(), before);
+    EXPECT_EQ(Tracks()[1]->Trains.size(), 3u);
+}
+
 // By byte-order mark; without one, UTF-8 when the bytes are UTF-8 beyond
 // ASCII (as other systems export), else Windows-1252 as always.
 TEST_F(RawImportTest, EncodingsByByteOrderMarkOrContent) {

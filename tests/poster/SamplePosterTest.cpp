@@ -411,6 +411,43 @@ TEST_F(SamplePosterTestScreens, TheSamePosterAt96And120DotsPerInch) {
     }
 }
 
+// A car's extra destination stands once on its car, with a library picture
+// on the car or without one (the night train of the sample carries one on
+// each of its cars, the regional train with its split on each car).
+TEST_F(SamplePosterTestScreens, AnExtraDestinationStandsOnceOnItsCar) {
+    AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x1350"), QStringLiteral("DE"));
+    const Printed plain = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(plain.ok && plain.poster.error.isEmpty());
+    const std::vector<PrintedRow> rows = ReadRows(plain.poster, S().SIZE_Wagon_Long_HEIGHT);
+    ASSERT_EQ(rows.size(), track->Trains.size());
+    GivePictures();
+    const Printed pictured = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(pictured.ok && pictured.poster.error.isEmpty());
+    int destinations = 0;
+    for (const auto* poster : {&plain.poster, &pictured.poster}) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const PrintedRow& row = rows[i];
+            const TVLTrain& train = *track->Trains[i];
+            const Page& page = poster->pages.at(size_t(row.page - 1));
+            ASSERT_EQ(row.cars.size(), train.Waggons.size());
+            for (size_t k = 0; k < row.cars.size(); ++k) {
+                const QString destination = train.Waggons[k]->DiffDest.trimmed();
+                if (destination.isEmpty())
+                    continue;
+                ++destinations;
+                const QRectF& car = row.cars[k];
+                const auto shown = std::count_if(page.marks.begin(), page.marks.end(), [&](const Mark& m) {
+                    return m.IsText() && m.text == destination && row.band.contains(m.box.center()) &&
+                           m.box.left() >= car.left() - 0.5 && m.box.left() < car.right();
+                });
+                EXPECT_EQ(shown, 1) << destination.toStdString() << " on item " << k << " of row " << i
+                                    << (poster == &plain.poster ? " (symbols)" : " (pictures)");
+            }
+        }
+    }
+    EXPECT_GE(destinations, 2 * 10);
+}
+
 // A long run of train numbers needs more labels than the pool the settings
 // give: the print grows the pool and the poster holds every train number;
 // a run no pool can hold is told, and the job does not report success.

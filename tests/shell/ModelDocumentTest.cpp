@@ -42,6 +42,18 @@ protected:
             form->PageControl->AddPage(track->No);
         form->PageControl->AddPage(QStringLiteral("Vitrinenangabe"));
     }
+    // The schema file beside the program and an order header of Mainz Hbf
+    // valid to 2030, as a document that can be saved and opened again has.
+    void ReadyToSave(const QString& shortName = {}) {
+        QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
+                    sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
+        auto header = std::make_unique<TVLShowCase>();
+        header->StationName = QStringLiteral("Mainz Hbf");
+        header->StationShortName = shortName;
+        header->OrderRangeFrom = QStringLiteral("01.01.2024");
+        header->OrderRangeTo = QStringLiteral("31.12.2030");
+        TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    }
     QStringList TrackNames() const {
         QStringList names;
         for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
@@ -97,14 +109,7 @@ TEST_F(ModelDocumentTest, TheWindowSeesTheRenderersDocument) {
 
 TEST_F(ModelDocumentTest, SavedDocumentOpensAgainAsTheSameDocument) {
     Document({{QStringLiteral("Gleis 1"), 2}, {QStringLiteral("Gleis 2"), 1}});
-    QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
-                sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
-    auto header = std::make_unique<TVLShowCase>();
-    header->StationName = QStringLiteral("Mainz Hbf");
-    header->StationShortName = QStringLiteral("FMZ");
-    header->OrderRangeFrom = QStringLiteral("01.01.2024");
-    header->OrderRangeTo = QStringLiteral("31.12.2030");
-    TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    ReadyToSave(QStringLiteral("FMZ"));
     form->show();
 
     const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz Hbf.xml");
@@ -134,13 +139,7 @@ TEST_F(ModelDocumentTest, SavedDocumentOpensAgainAsTheSameDocument) {
 // reports them otherwise), and only the new document's are listed.
 TEST_F(ModelDocumentTest, ReplacingTheDocumentFreesItsShowcases) {
     Document({{QStringLiteral("Gleis 1"), 1}});
-    QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
-                sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
-    auto header = std::make_unique<TVLShowCase>();
-    header->StationName = QStringLiteral("Mainz Hbf");
-    header->OrderRangeFrom = QStringLiteral("01.01.2024");
-    header->OrderRangeTo = QStringLiteral("31.12.2030");
-    TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    ReadyToSave();
     for (const char* name : {"Gleis 1, vor A", "Sammel-KVX"})
         (new VLClassVitrineData(QString::fromUtf8(name)))->AddToVitrineList();
     form->show();

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -124,6 +125,41 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
         << header->OrderRangeFrom.toStdString();
     ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeTo, to)) << header->OrderRangeTo.toStdString();
     EXPECT_LT(from, to);
+}
+
+// The status bar names the file, the station and its train categories: with
+// a station open, and with long texts there, the window keeps its designed
+// size on the laptop screen, every panel within it.
+TEST_F(SampleStationTest, TheWindowKeepsItsDesignedSizeWithAStationOpen) {
+    StartInTheStagedProgramFolder();
+    const QSize designed(982, 629);
+    ASSERT_EQ(form->size(), designed);
+    const auto fitsItsSize = [&](const char* what) {
+        SCOPED_TRACE(what);
+        QCoreApplication::processEvents();
+        EXPECT_LE(form->minimumSizeHint().width(), designed.width());
+        EXPECT_LE(form->minimumWidth(), designed.width());
+        form->resize(designed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), designed);
+        for (int panel = 0; panel < 6; ++panel) {
+            auto* label = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(form->rect().contains(QRect(label->mapTo(form.get(), QPoint()), label->size())))
+                << panel << " " << label->text().toStdString();
+            EXPECT_GE(label->width(), 40) << panel;
+        }
+    };
+    OpenTheSample();
+    fitsItsSize("the sample station");
+    // The raw data of the sample: eight categories counted in the bar.
+    ImportSample(QStringLiteral(KORVANEX_PROGRAM_DIR "/Rohdaten/Lumetra_Rohdaten.csv"));
+    ASSERT_TRUE(form->PanelText(2).contains(QStringLiteral("RB:"))) << form->PanelText(2).toStdString();
+    fitsItsSize("the raw data");
+    // A long file name, a long station name.
+    form->SetPanelText(0, QStringLiteral("Lumetra Hauptbahnhof Fahrplanwechsel Dezember 2026.xml"));
+    form->SetPanelText(1, QStringLiteral("Bahnhof: Lumetra Hauptbahnhof (oberer Bahnsteig)"));
+    fitsItsSize("long texts");
 }
 
 TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirPoster) {

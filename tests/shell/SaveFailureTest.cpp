@@ -20,6 +20,13 @@ QString Failed(const QString& file, const QString& reason, const QString& end) {
         .arg(file, reason, end);
 }
 
+// Why a file was not written: a folder of its name stands in the way.
+QString FolderInTheWay(const QString& file) {
+    return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen gibt es bereits "
+                          "einen Ordner.")
+        .arg(file);
+}
+
 } // namespace
 
 // The chosen file cannot take the new content: a folder of that name, or a
@@ -34,12 +41,7 @@ TEST_F(ShellTest, AFailedReplaceOfTheChosenFileSaysWhereAndWhy) {
     QDir().mkpath(folder);
     Ui().AnswerPath(folder).Answer(kvx::MsgResult::Yes);
     EXPECT_FALSE(form->SaveTransferData());
-    EXPECT_EQ(Ui().BoxLog().last(),
-              Failed(folder,
-                     QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen gibt es "
-                                    "bereits einen Ordner.")
-                         .arg(folder),
-                     kKept));
+    EXPECT_EQ(Ui().BoxLog().last(), Failed(folder, FolderInTheWay(folder), kKept));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     const QString nowhere = sandbox.ProgramFolder() + QStringLiteral("Fehlt/Mainz.xml");
@@ -126,12 +128,7 @@ TEST_F(SaveFailureModelTest, AFailedBackupSaysWhichFileAndWhyAndTouchesNothing) 
     const QString chosen = sandbox.WriteFile(QStringLiteral("Export/Mainz Hbf.xml"), "alter Plan");
     Ui().AnswerPath(chosen).Answer(kvx::MsgResult::Yes);
     EXPECT_FALSE(form->SaveTransferData());
-    EXPECT_EQ(Ui().BoxLog().last(),
-              Failed(chosen,
-                     QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen gibt es "
-                                    "bereits einen Ordner.")
-                         .arg(backup),
-                     kKept));
+    EXPECT_EQ(Ui().BoxLog().last(), Failed(chosen, FolderInTheWay(backup), kKept));
     EXPECT_EQ(sandbox.ReadFile(chosen), QByteArray("alter Plan"));
 }
 

@@ -60,6 +60,13 @@ public:
         return ZipLibrary(sandbox.ProgramFolder() + QStringLiteral("Library/") + name, files,
                           phrase.isEmpty() ? QString::fromLatin1(kvx::kLibraryPassPhrase) : phrase);
     }
+    // The same archive cut in half, as an interrupted copy leaves it.
+    void PublishTruncated(const QString& name, const QString& version) {
+        const QString path = Publish(name, version);
+        QByteArray bytes = ReadBytes(path);
+        bytes.truncate(bytes.size() / 2);
+        WriteBytes(path, bytes);
+    }
 };
 
 StartupTest& Self(ShellTest& t) {
@@ -216,10 +223,7 @@ std::vector<StartScenario> StartupTest::Scenarios() {
         {"a damaged archive keeps the library",
          [](ShellTest& t) {
              Self(t).Installed("100");
-             const QString path = Self(t).Publish("120.ZIP", "120");
-             QByteArray bytes = ReadBytes(path);
-             bytes.truncate(bytes.size() / 2);
-             WriteBytes(path, bytes);
+             Self(t).PublishTruncated("120.ZIP", "120");
          },
          {},
          true,
@@ -229,10 +233,7 @@ std::vector<StartScenario> StartupTest::Scenarios() {
         {"a damaged archive on the first start ends it, naming the archive",
          [](ShellTest& t) {
              Self(t).NoLibrary();
-             const QString path = Self(t).Publish("100.ZIP", "100");
-             QByteArray bytes = ReadBytes(path);
-             bytes.truncate(bytes.size() / 2);
-             WriteBytes(path, bytes);
+             Self(t).PublishTruncated("100.ZIP", "100");
          },
          {QStringLiteral("Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\nDas Archiv "
                          "\"%1Library/100.ZIP\" ist beschädigt oder keine ZIP-Datei."),
