@@ -158,6 +158,16 @@ struct ItemOfToken {
     TVLWaggon read;
 };
 
+// The fields that an item token sets.
+void CopyTokenFields(const TVLWaggon& from, TVLWaggon& to) {
+    to.IsWaggon = from.IsWaggon;
+    to.Symbols = from.Symbols;
+    to.SymbolsRegio = from.SymbolsRegio;
+    to.Type = from.Type;
+    to.No = from.No;
+    to.DiffDest = from.DiffDest;
+}
+
 const TVLWaggon& ReadItemToken(QStringView token) {
     thread_local std::array<ItemOfToken, 512> known;
     size_t hash = size_t(token.size());
@@ -199,12 +209,7 @@ const TVLWaggon& ReadItemToken(QStringView token) {
         read.Type = QStringLiteral("&lt;");
     slot.hash = hash;
     slot.token = token.toString();
-    slot.read.IsWaggon = read.IsWaggon;
-    slot.read.Symbols = read.Symbols;
-    slot.read.SymbolsRegio = read.SymbolsRegio;
-    slot.read.Type = read.Type;
-    slot.read.No = read.No;
-    slot.read.DiffDest = read.DiffDest;
+    CopyTokenFields(read, slot.read);
     return slot.read;
 }
 
@@ -219,12 +224,7 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
             // Default-initialised: every field has its value from the class,
             // and thousands of items need not be cleared twice.
             std::unique_ptr<TVLWaggon> item(new TVLWaggon);
-            item->IsWaggon = read.IsWaggon;
-            item->Symbols = read.Symbols;
-            item->SymbolsRegio = read.SymbolsRegio;
-            item->Type = read.Type;
-            item->No = read.No;
-            item->DiffDest = read.DiffDest;
+            CopyTokenFields(read, *item);
             if (read.IsWaggon) {
                 // A car behind an ICE 3 head takes one column.
                 const QStringView previous = tokens[i - 1];
