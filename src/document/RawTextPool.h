@@ -4,6 +4,8 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 // The short texts of a station repeat from train to train: class texts
 // ("2.Kl"), car numbers, pictogram letters, destinations, weekdays. The raw
@@ -11,6 +13,12 @@
 // they have just seen instead of a new string per item. A small table that
 // forgets on collision: a text that is not found is simply made anew. GUI
 // thread only, like the readers.
+//
+// The pooled texts themselves are kept for good in a store of a few
+// megabytes and handed out as strings over that store (QString::fromRawData):
+// copying such a string to the thousands of items that hold it costs neither
+// an allocation nor the atomic count of a shared string. Once the store is
+// full, a new text is an ordinary shared string.
 inline bool SameText(const QString& pooled, QStringView text) {
     if (pooled.size() != text.size())
         return false;
@@ -21,6 +29,25 @@ inline bool SameText(const QString& pooled, QStringView text) {
             return false;
     }
     return true;
+}
+
+// A text kept for good: a string over the store, or an ordinary one when
+// the store is full.
+inline QString KeptText(QStringView text) {
+    constexpr qsizetype kBlock = 1 << 15;      // characters
+    constexpr qsizetype kMostBlocks = 64;      // 4 MB in all
+    static std::vector<std::unique_ptr<char16_t[]>> blocks;
+    static qsizetype free = 0;
+    if (text.size() > free) {
+        if (blocks.size() >= size_t(kMostBlocks) || text.size() > kBlock / 16)
+            return text.toString();
+        blocks.push_back(std::make_unique<char16_t[]>(size_t(kBlock)));
+        free = kBlock;
+    }
+    char16_t* kept = blocks.back().get() + (kBlock - free);
+    std::copy(text.utf16(), text.utf16() + text.size(), kept);
+    free -= text.size();
+    return QString::fromRawData(reinterpret_cast<const QChar*>(kept), text.size());
 }
 
 struct PooledTextSlot {
@@ -47,20 +74,14 @@ inline QString PooledText(QStringView text) {
     PooledTextSlot& slot = PoolSlot(text, hash);
     if (slot.hash != hash || !SameText(slot.text, text)) {
         slot.hash = hash;
-        slot.text = text.toString();
+        slot.text = KeptText(text);
     }
     return slot.text;
 }
 
-// The same for a text already made: a text not in the pool is shared as it is.
+// The same for a text already made.
 inline QString PooledText(const QString& text) {
     if (text.isEmpty())
         return text;
-    size_t hash = 0;
-    PooledTextSlot& slot = PoolSlot(text, hash);
-    if (slot.hash != hash || !SameText(slot.text, text)) {
-        slot.hash = hash;
-        slot.text = text;
-    }
-    return slot.text;
+    return PooledText(QStringView(text));
 }

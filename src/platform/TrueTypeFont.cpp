@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/TextCodec.h"
+
 namespace kvx {
 
 namespace {
@@ -284,19 +286,7 @@ double TrueTypeFont::AdvanceEm(int glyph) const {
 
 double TrueTypeFont::TextWidthEm(const QString& text) const {
     double w = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        // The characters as toUcs4 gives them: a pair of surrogates is one,
-        // half a pair the replacement character.
-        char32_t ch = text[i].unicode();
-        if (QChar::isSurrogate(ch)) {
-            if (QChar::isHighSurrogate(ch) && i + 1 < n && text[i + 1].isLowSurrogate())
-                ch = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
-            else
-                ch = QChar::ReplacementCharacter;
-        }
-        w += AdvanceEm(GlyphIndex(ch));
-    }
+    ForEachCodePoint(text, [&](char32_t ch) { w += AdvanceEm(GlyphIndex(ch)); });
     return w;
 }
 

@@ -8,8 +8,6 @@ namespace kvx {
 
 namespace {
 
-// Bytes handed to the sink at a time.
-constexpr qsizetype kBufferSize = 1 << 16;
 // Text characters escaped in one go; each gives at most ten bytes
 // ("&#1114111;" for a pair of surrogates).
 constexpr qsizetype kSlice = 2048;
@@ -52,29 +50,16 @@ char* Utf8(char* out, char32_t code) {
 } // namespace
 
 XmlStreamWriter::XmlStreamWriter(Sink sink, XmlEncoding encoding, const XmlSaveOptions& options)
-    : sink_(std::move(sink)), encoding_(encoding), options_(options), buffer_(size_t(kBufferSize)) {}
+    : out_(std::move(sink)), encoding_(encoding), options_(options) {}
 
 XmlStreamWriter::~XmlStreamWriter() = default;
 
-char* XmlStreamWriter::Room(qsizetype n) {
-    if (used_ + n > qsizetype(buffer_.size())) {
-        Flush();
-        if (n > qsizetype(buffer_.size()))
-            buffer_.resize(size_t(n));
-    }
-    return buffer_.data() + used_;
-}
-
 bool XmlStreamWriter::Flush() {
-    if (used_ > 0 && !sinkFailed_)
-        sinkFailed_ = !sink_(buffer_.data(), used_);
-    used_ = 0;
-    return !sinkFailed_;
+    return out_.Flush();
 }
 
 void XmlStreamWriter::Raw(QLatin1StringView text) {
-    char* out = Room(text.size());
-    used_ = Put(out, text.data(), text.size()) - buffer_.data();
+    out_.Append(text.data(), text.size());
 }
 
 void XmlStreamWriter::Newline() {
@@ -86,10 +71,10 @@ void XmlStreamWriter::Indent() {
     if (!options_.indent || unit.isEmpty())
         return;
     const qsizetype levels = std::min(qsizetype(open_.size()), kMostIndent / unit.size());
-    char* out = Room(levels * unit.size());
+    char* out = out_.Room(levels * unit.size());
     for (qsizetype i = 0; i < levels; ++i)
         out = Put(out, unit.constData(), unit.size());
-    used_ = out - buffer_.data();
+    out_.Written(out);
 }
 
 void XmlStreamWriter::CloseStartTag() {
@@ -202,7 +187,7 @@ void XmlStreamWriter::Characters(QStringView text, Escape escape) {
         // A pair of surrogates stays in one slice.
         if (sliceEnd < text.size() && QChar::isHighSurrogate(chars[sliceEnd - 1]))
             ++sliceEnd;
-        char* out = Room((sliceEnd - i) * kMostBytesPerChar);
+        char* out = out_.Room((sliceEnd - i) * kMostBytesPerChar);
         for (; i < sliceEnd; ++i) {
             const char16_t c = chars[i];
             if (c >= 0x20 && c < 0x7F) {
@@ -256,7 +241,7 @@ void XmlStreamWriter::Characters(QStringView text, Escape escape) {
             else
                 out = CharacterReference(out, code);
         }
-        used_ = out - buffer_.data();
+        out_.Written(out);
     }
 }
 

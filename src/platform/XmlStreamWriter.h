@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/OutputBuffer.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlWriter.h"
 
@@ -30,7 +31,7 @@ class XmlStreamWriter : public XmlWriter {
 public:
     // Takes the bytes; false when they could not be written (the writer
     // then stops handing any more).
-    using Sink = std::function<bool(const char* data, qsizetype size)>;
+    using Sink = OutputBuffer::Sink;
 
     XmlStreamWriter(Sink sink, XmlEncoding encoding, const XmlSaveOptions& options = XmlSaveOptions());
     ~XmlStreamWriter() override;
@@ -60,7 +61,6 @@ public:
 private:
     enum class Escape { Text, Attribute, Comment };
 
-    char* Room(qsizetype n);
     void Raw(QLatin1StringView text);
     void Newline();
     void Indent();
@@ -68,12 +68,9 @@ private:
     void CloseStartTag();
     void Characters(QStringView text, Escape escape);
 
-    Sink sink_;
+    OutputBuffer out_;
     XmlEncoding encoding_;
     XmlSaveOptions options_;
-    std::vector<char> buffer_;
-    qsizetype used_ = 0;
-    bool sinkFailed_ = false;
     // Names of the open elements; the last one's start tag may still be open.
     std::vector<QLatin1StringView> open_;
     bool startTagOpen_ = false;

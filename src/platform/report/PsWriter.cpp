@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/FontMap.h"
+#include "platform/OutputBuffer.h"
 #include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 #include "platform/report/ReportUnits.h"
 
 namespace kvx {
@@ -155,25 +157,18 @@ struct Num {
 // literals are formatted straight into the buffer.
 class PsStream {
 public:
-    using Sink = std::function<bool(const char* data, qsizetype size)>;
-
-    explicit PsStream(Sink sink) : sink_(std::move(sink)), buffer_(size_t(kBufferSize)) {}
+    explicit PsStream(OutputBuffer::Sink sink) : out_(std::move(sink)) {}
 
     PsStream& operator<<(const char* text) { return Append(text, qsizetype(std::strlen(text))); }
     PsStream& operator<<(const QByteArray& bytes) { return Append(bytes.constData(), bytes.size()); }
-    PsStream& operator<<(char c) {
-        *Room(1) = c;
-        ++used_;
-        return *this;
-    }
+    PsStream& operator<<(char c) { return Append(&c, 1); }
     PsStream& operator<<(Num number) {
-        char* out = Room(kNumberRoom);
-        used_ = FormatNumber(number.value, out) - buffer_.data();
+        out_.Written(FormatNumber(number.value, out_.Room(kNumberRoom)));
         return *this;
     }
     PsStream& operator<<(qint64 number) {
-        char* out = Room(24);
-        used_ = std::to_chars(out, out + 24, number).ptr - buffer_.data();
+        char* out = out_.Room(24);
+        out_.Written(std::to_chars(out, out + 24, number).ptr);
         return *this;
     }
     PsStream& operator<<(int number) { return *this << qint64(number); }
@@ -184,7 +179,7 @@ public:
     }
     // A string literal "(...)" of bytes, with escapes where they must be.
     PsStream& Literal(const char* bytes, qsizetype size) {
-        char* out = Room(size * 4 + 2);
+        char* out = out_.Room(size * 4 + 2);
         *out++ = '(';
         for (qsizetype i = 0; i < size; ++i) {
             const auto u = uchar(bytes[i]);
@@ -198,7 +193,7 @@ public:
             *out++ = char('0' + (u & 7));
         }
         *out++ = ')';
-        used_ = out - buffer_.data();
+        out_.Written(out);
         return *this;
     }
 
@@ -213,13 +208,13 @@ public:
                 hexColumn_ = 0;
             }
             const qsizetype take = std::min(size - i, (kHexLine - hexColumn_) / 2);
-            char* out = Room(take * 2);
+            char* out = out_.Room(take * 2);
             for (qsizetype k = 0; k < take; ++k) {
                 const auto u = uchar(data[i + k]);
                 *out++ = digits[u >> 4];
                 *out++ = digits[u & 15];
             }
-            used_ = out - buffer_.data();
+            out_.Written(out);
             hexColumn_ += take * 2;
             i += take;
         }
@@ -229,56 +224,21 @@ public:
         EndLine();
     }
 
-    bool Flush() {
-        if (used_ > 0 && !sinkFailed_)
-            sinkFailed_ = !sink_(buffer_.data(), used_);
-        used_ = 0;
-        return !sinkFailed_;
-    }
+    bool Flush() { return out_.Flush(); }
 
 private:
-    static constexpr qsizetype kBufferSize = 1 << 16;
     static constexpr qsizetype kHexLine = 128;
     // The longest number: the digits of the largest double and four decimals.
     static constexpr qsizetype kNumberRoom = 340;
 
-    char* Room(qsizetype n) {
-        if (used_ + n > qsizetype(buffer_.size())) {
-            Flush();
-            if (n > qsizetype(buffer_.size()))
-                buffer_.resize(size_t(n));
-        }
-        return buffer_.data() + used_;
-    }
     PsStream& Append(const char* text, qsizetype size) {
-        std::memcpy(Room(size), text, size_t(size));
-        used_ += size;
+        out_.Append(text, size);
         return *this;
     }
 
-    Sink sink_;
-    std::vector<char> buffer_;
-    qsizetype used_ = 0;
-    bool sinkFailed_ = false;
+    OutputBuffer out_;
     qsizetype hexColumn_ = 0;
 };
-
-// The characters of a text as toUcs4 gives them: a pair of surrogates is
-// one character, half a pair the replacement character.
-template <typename Visit>
-void ForEachCharacter(const QString& text, Visit&& visit) {
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t ch = text[i].unicode();
-        if (QChar::isSurrogate(ch)) {
-            if (QChar::isHighSurrogate(ch) && i + 1 < n && text[i + 1].isLowSurrogate())
-                ch = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
-            else
-                ch = QChar::ReplacementCharacter;
-        }
-        visit(ch);
-    }
-}
 
 // Printable ISO Latin 1: what the font's encoding holds at the character's
 // own code.
@@ -391,7 +351,7 @@ QByteArray PsWriter::Number(double value) {
 
 QByteArray PsWriter::StringLiteral(const QString& text) {
     QByteArray bytes;
-    ForEachCharacter(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
+    ForEachCodePoint(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
     QByteArray literal;
     PsStream out([&literal](const char* data, qsizetype size) {
         literal.append(data, size);
@@ -426,7 +386,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
         for (const DisplayItem& item : page.items)
             if (item.kind == DisplayItem::Kind::Text)
                 if (FontUse* u = use(item.font))
-                    ForEachCharacter(item.text, [u](char32_t ch) {
+                    ForEachCodePoint(item.text, [u](char32_t ch) {
                         if (!AtOwnCode(ch))
                             u->chars.insert(ch);
                     });
@@ -560,7 +520,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                 out.Colour(item.font.color);
                 out.EndLine();
                 encoded.clear();
-                ForEachCharacter(item.text, [&](char32_t ch) { encoded.append(u->Code(ch)); });
+                ForEachCodePoint(item.text, [&](char32_t ch) { encoded.append(u->Code(ch)); });
                 out << Num{item.origin.x()} << ' ' << Num{item.origin.y()} << " moveto ";
                 out.Literal(encoded.constData(), encoded.size()) << " show";
                 out.EndLine();
