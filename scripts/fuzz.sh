@@ -34,7 +34,10 @@ shift $(( $# >= 2 ? 2 : 1 ))
 # update makes the library its current folder).
 work="$build/fuzz-work/$reader"
 mkdir -p "$work/corpus" "$work/crashes"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
+# A smaller quarantine than the default 256 MB: a run of hours keeps its
+# memory below the RSS limit (the program itself stays flat, as the replay
+# without sanitizers shows).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1:quarantine_size_mb=64"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen

@@ -38,11 +38,16 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(EmptyDate());
     setSpecialValueText(QStringLiteral(" "));
     calendarWidget()->installEventFilter(this);
+    lineEdit()->installEventFilter(this);
 }
 
 void DatePicker::keyPressEvent(QKeyEvent* event) {
     if (!typing_) {
         if (!TypesText(*event)) {
+            // A move of the cursor: the user goes to a part of the date.
+            const int key = event->key();
+            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+                wholeMarked_ = false;
             QDateEdit::keyPressEvent(event);
             return;
         }
@@ -53,8 +58,10 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         lineEdit()->blockSignals(true);
         // A new date replaces the one shown, unless the user marked a part
         // of it to type over or takes characters out of it.
-        const bool newDate = !lineEdit()->hasSelectedText() && event->key() != Qt::Key_Backspace &&
-                             event->key() != Qt::Key_Delete;
+        const bool newDate =
+            wholeMarked_ || (!lineEdit()->hasSelectedText() && event->key() != Qt::Key_Backspace &&
+                             event->key() != Qt::Key_Delete);
+        wholeMarked_ = false;
         if (IsEmpty() || newDate)
             lineEdit()->clear();
     }
@@ -85,7 +92,25 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void DatePicker::focusInEvent(QFocusEvent* event) {
+    QDateEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        // Quietly: the date's parts would mark only their first part again.
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->selectAll();
+        wholeMarked_ = true;
+    }
+}
+
+bool DatePicker::focusNextPrevChild(bool next) {
+    // On to the next field, not through the parts of the date.
+    return QWidget::focusNextPrevChild(next);
+}
+
 void DatePicker::focusOutEvent(QFocusEvent* event) {
+    wholeMarked_ = false;
     if (typing_)
         Commit();
     QDateEdit::focusOutEvent(event);
@@ -110,6 +135,10 @@ QValidator::State DatePicker::validate(QString& input, int& pos) const {
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+    // A click into the text marks a place or a part of the date.
+    if (watched == lineEdit() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        wholeMarked_ = false;
     if (watched == calendarWidget() && event->type() == QEvent::Show) {
         if (typing_)
             Commit();

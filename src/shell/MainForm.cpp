@@ -17,6 +17,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -167,6 +168,16 @@ TMainForm::TMainForm(QWidget* parent)
     BuildActions();
     BuildMenus();
     connect(PageControl, &kvx::PageControl::userPageChanged, this, &TMainForm::PageControlChange);
+    // The tab menu acts on the track whose tab was right-clicked: its page
+    // comes to the front first. The order sheet's tab (which would open the
+    // showcase editor) leaves the page in front as it is.
+    connect(PageControl, &kvx::PageControl::tabContextMenuRequested, this, [this](int index, const QPoint&) {
+        tabMenuCaption_ = PageControl->Caption(index);
+        if (index < 0 || index == PageControl->ActivePageIndex() || tabMenuCaption_ == kOrderPage)
+            return;
+        PageControl->SetActivePageIndex(index);
+        PageControlChange();
+    });
 
     // The designed client size, centred on the screen; it fits a laptop's
     // 1280 x 800 screen with the window's frame.
@@ -1192,7 +1203,10 @@ void TMainForm::pmPageControlPopup() {
     auto* remove = pmPageControl->findChild<QAction*>(QStringLiteral("PopUpDeleteTrack"));
     if (!rename || !remove)
         return;
-    const QString caption = HasPages() ? PageControl->Caption(PageControl->ActivePageIndex()) : QString();
+    // The page of the tab that was right-clicked, else the one in front.
+    QString caption = HasPages() ? PageControl->Caption(PageControl->ActivePageIndex()) : QString();
+    if (!tabMenuCaption_.isEmpty())
+        caption = std::exchange(tabMenuCaption_, QString());
     if (caption == kOrderPage || caption == kTrainStore) {
         rename->setEnabled(false);
         remove->setEnabled(false);

@@ -288,6 +288,8 @@ private:
     bool terminated_ = false;
     bool shownOnce_ = false;
     bool centrePending_ = false;
+    // The caption of the tab whose menu opens; empty: the page in front.
+    QString tabMenuCaption_;
     bool closing_ = false;
 };
 

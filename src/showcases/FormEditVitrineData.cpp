@@ -1,6 +1,7 @@
 #include "showcases/FormEditVitrineData.h"
 #include "shell/ShellSupport.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
@@ -393,9 +394,13 @@ QString TFormEditVitrineData::getSectionEndLetter(const QString& track, const QS
 }
 
 void TFormEditVitrineData::ShowIlluminated(bool on) {
+    // The grey of disabled text from the style's own palette: the note's
+    // palette holds black after it was once shown ticked.
     QPalette palette = ui_->memoIluminated->palette();
-    palette.setColor(QPalette::Text,
-                     on ? QColor(Qt::black) : palette.color(QPalette::Disabled, QPalette::Text));
+    palette.setColor(
+        QPalette::Text,
+        on ? QColor(Qt::black)
+           : QApplication::palette(ui_->memoIluminated).color(QPalette::Disabled, QPalette::Text));
     ui_->memoIluminated->setPalette(palette);
     QFont font = ui_->checkBoxIluminated->font();
     font.setBold(on);

@@ -528,9 +528,9 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                             if (auto vitrine = ReadVitrine(node))
                                 read.Vitrines.push_back(std::move(vitrine));
                         } catch (const kvx::ConvertError& e) {
-                            read.SkippedShowcaseRows << QStringLiteral("Vitrine \"%1\": %2")
-                                                            .arg(Children(node).Text(QStringLiteral("VitrineName")),
-                                                                 e.Message());
+                            read.SkippedShowcaseRows
+                                << QStringLiteral("Vitrine \"%1\": %2")
+                                       .arg(Children(node).Text(QStringLiteral("VitrineName")), e.Message());
                         }
                     }
                 }

@@ -295,8 +295,11 @@ bool TVLXML_Data::SplitRowFields(QStringList& fields, const QString& line) {
 }
 
 QString TVLXML_Data::JoinRowFields(int index, const QString& text, QStringList& fields) {
+    // The new text is one field: a ";" in it (a station name "Kvxstadt H;bf")
+    // would split it, push every later field one place on and do so again at
+    // every save.
     if (index > 0 && index < fields.size())
-        fields[index] = text;
+        fields[index] = QString(text).replace(u';', u',');
     QString line = QStringLiteral(";");
     for (const QString& field : fields)
         line += field + u';';

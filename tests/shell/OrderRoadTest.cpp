@@ -314,12 +314,12 @@ TEST_F(OrderRoadTest, ADamagedShowcaseIsLeftOutAndTheRestOpens) {
 
     Ui().Clear();
     Open(file);
-    EXPECT_EQ(
-        Ui().BoxLog(),
-        QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
-                     QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
-                                    "ausgelassen; alle anderen Daten wurden geladen:\nVitrine \"Gleis 1, B\": "
-                                    "Der Wert \"zehn\" des Elements PrintHeight ist ungültig.")}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList(
+                  {QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
+                   QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
+                                  "ausgelassen; alle anderen Daten wurden geladen:\nVitrine \"Gleis 1, B\": "
+                                  "Der Wert \"zehn\" des Elements PrintHeight ist ungültig.")}));
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 1")));
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
     ASSERT_EQ(VitrineList.size(), 1);

@@ -118,7 +118,7 @@ TEST_F(ValidityEntryTest, AChangedDateIsStored) {
 // whether the field showed a date or none; a text that is no date is refused
 // with a message and changes nothing.
 TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
-    enum class Start { Click, ClickAtEnd, SelectAll, DoubleClickYear };
+    enum class Start { Tab, TabThenDoubleClickYear, Click, ClickAtEnd, SelectAll, DoubleClickYear };
     struct Case {
         const char* what;
         QString stored;       // the validity's end before
@@ -135,6 +135,10 @@ TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
         {"with the month's name", "", Start::Click, "08.Jan 2028", Qt::Key_Tab, "08.01.2028"},
         {"over the whole date", "11.12.2027", Start::SelectAll, "09.11.2027", Qt::Key_Tab, "09.11.2027"},
         {"over the year", "11.12.2027", Start::DoubleClickYear, "2028", Qt::Key_Return, "11.12.2028"},
+        {"into a filled field reached by Tab", "11.12.2027", Start::Tab, "24.12.2027", Qt::Key_Return,
+         "24.12.2027"},
+        {"over the year, reached by Tab", "11.12.2027", Start::TabThenDoubleClickYear, "2028", Qt::Key_Tab,
+         "11.12.2028"},
         {"a new date into a filled field", "11.12.2027", Start::Click, "24.12.2027", Qt::Key_Tab,
          "24.12.2027"},
         {"the year taken out and typed anew", "11.12.2027", Start::ClickAtEnd, "\b\b\b\b2028", Qt::Key_Tab,
@@ -153,7 +157,15 @@ TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
             auto* to = editor.findChild<QDateEdit*>("dtTo");
             auto* edit = to->findChild<QLineEdit*>();
             ASSERT_NE(edit, nullptr);
-            to->setFocus(Qt::MouseFocusReason);
+            if (c.start == Start::Tab || c.start == Start::TabThenDoubleClickYear) {
+                // From the start of the validity on to its end.
+                auto* from = editor.findChild<QDateEdit*>("dtFrom");
+                from->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(from, Qt::Key_Tab);
+                ASSERT_TRUE(to->hasFocus());
+            } else {
+                to->setFocus(Qt::MouseFocusReason);
+            }
             const QPoint year(edit->width() - 12, edit->height() / 2);
             if (c.start == Start::Click)
                 QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
@@ -161,7 +173,7 @@ TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
                 QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 2, edit->height() / 2));
             else if (c.start == Start::SelectAll)
                 QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
-            else
+            else if (c.start != Start::Tab)
                 QTest::mouseDClick(edit, Qt::LeftButton, {}, year);
             QTest::keyClicks(to, c.typed);
             QTest::keyClick(to, c.end);

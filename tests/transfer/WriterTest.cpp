@@ -187,6 +187,25 @@ TEST_F(WriterTest, HeaderLineRefresh) {
     }
 }
 
+// A station, code or validity holding the separator ";" fills one field of
+// the header line (with "," for ";"): the fields after it stay in their
+// places, at this save and at every later one.
+TEST_F(WriterTest, HeaderTextsWithTheSeparatorStayOneField) {
+    TVLShowCase::Values h;
+    h.StationShortName = "K;X";
+    h.StationName = "Kvxstadt H;bf";
+    h.OrderRangeFrom = "01.01.2026;";
+    h.OrderRangeTo = "31.12.2026";
+    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
+    TVLTrack* track = AddTrack("Gleis 1", ";f0;f1;f2;f3;f4;f5;f6;f7;f8;f9;f10;f11;f12;");
+    const QString expected = ";f0;K,X;Kvxstadt H,bf;f3;f4;f5;f6;f7;f8;f9;f10;01.01.2026, - 31.12.2026;f12;";
+    for (int save = 1; save <= 3; ++save) {
+        EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), expected) << save;
+        EXPECT_EQ(track->Row1, expected) << save;
+    }
+    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->StationName, "Kvxstadt H;bf") << "the header keeps its name";
+}
+
 // A leading ";", the field X, an empty field and the field Y.
 TEST_F(WriterTest, SplitAndJoinKeepTheEmptyFieldInItsPlace) {
     QStringList fields;
