@@ -43,7 +43,7 @@ RawFile& File() {
 }
 
 void ReadAndDecode(const QString& path) {
-    const QString text = kvx::TextCodec::Decode(kvx::TextFile::ReadBytes(path));
+    const QString text = kvx::TextCodec::DecodeDetectingUtf8(kvx::TextFile::ReadBytes(path));
     benchmark::DoNotOptimize(text.constData());
 }
 

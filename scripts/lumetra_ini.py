@@ -18,9 +18,12 @@ the list that the settings object reads, in the same order.
       with @PROGRAM_DIR@ replaced by the folder (with "/" at the end). Refuses
       a template whose layout keys are not those of the list.
 
-Layout values are millimetres of the poster report (A0), except the legend
-positions and spacings, which are pixels of a 96-dpi layout, and the font
-sizes (LOC_SHORT_SIZE, LOC_LONG_SIZE, ICON_SIZE_...), which are points.
+Layout values are millimetres of the poster report (A0), except the train
+start and the advances of the formation (POSITION_StartTrain_*,
+KORREKTUR_WIN7_STARTTRAIN_*, TRAINSPLITTER_*_WIN7, KORREKTUR_FLUG and
+_STADION), which are report pixels of the print zoom (9,45 per mm), the
+legend positions and spacings, which are pixels of a 96-dpi layout, and the
+font sizes (LOC_SHORT_SIZE, LOC_LONG_SIZE, ICON_SIZE_...), which are points.
 """
 
 import os
@@ -82,14 +85,16 @@ def layout_keys():
 # --- plausible values --------------------------------------------------------
 
 # Cars: a long car 26.4 mm wide (1 mm per metre of car), a short one 13.2 mm;
-# the second size set 18.4 and 9.4 mm. All symbols 9.5 mm high.
+# the second size set 18.4 and 9.4 mm. All symbols 9.5 mm high. A short car
+# advances one column of the grid (13.6 mm, the section letters' step), a
+# long one two, so every car stands under the section letter the grid shows.
 FIXED = {
     "SIZE_Wagon_Long_HEIGHT": "9,5", "SIZE_Wagon_Long_WIDTH": "26,4",
     "SIZE_Wagon_Short_HEIGHT": "9,5", "SIZE_Wagon_Short_WIDTH": "13,2",
     "SIZE_Wagon_Long_WIDTH_Text": "26,4 m", "SIZE_Wagon_Short_WIDTH_Text": "13,2 m",
     "SIZE_Wagon_Long_WIDTH_XML": "0", "SIZE_Wagon_Short_WIDTH_XML": "0",
-    "TRAINSPLITTER_SHORT": "13,6", "TRAINSPLITTER_LONG": "26,8",
-    "TRAINSPLITTER_SHORT_WIN7": "13,6", "TRAINSPLITTER_LONG_WIN7": "26,8",
+    "TRAINSPLITTER_SHORT": "13,6", "TRAINSPLITTER_LONG": "27,2",
+    "TRAINSPLITTER_SHORT_WIN7": "128,52", "TRAINSPLITTER_LONG_WIN7": "257,04",
     "SIZE_Wagon_Long_HEIGHT_1": "9,5", "SIZE_Wagon_Long_WIDTH_1": "18,4",
     "SIZE_Wagon_Short_HEIGHT_1": "9,5", "SIZE_Wagon_Short_WIDTH_1": "9,4",
     "SIZE_Wagon_Long_WIDTH_1_Text": "18,4 m", "SIZE_Wagon_Short_WIDTH_1_Text": "9,4 m",
@@ -97,24 +102,27 @@ FIXED = {
     "SIZE_Wagon_Long_DoubleStack_Half_WIDTH": "13", "SIZE_Wagon_Long_DoubleStack_Half2_WIDTH": "13",
     "SIZE_Wagon_Long_DoubleStack_Half2_LEFT": "13,4", "SIZE_Wagon_Short_DoubleStack_Half_WIDTH": "6,4",
     "SIZE_Wagon_Short_DoubleStack_Half_WIDTH_1": "9", "POSITION_DoubleStack_TOP": "0",
-    "POSITION_DoubleStack_HEIGHT": "1,2", "POSITION_Regio_TOP": "4,75", "POSITION_Regio_HEIGHT": "4,75",
+    "POSITION_DoubleStack_HEIGHT": "1,2", "POSITION_Regio_TOP": "4,5", "POSITION_Regio_HEIGHT": "0,5",
     "TRAINSPLITTER_SHORT_1": "9,8", "TRAINSPLITTER_LONG_1": "18,8",
-    "TRAINSPLITTER_SHORT_1_WIN7": "9,8", "TRAINSPLITTER_LONG_1_WIN7": "18,8",
-    "POSITION_StartTrain_LEFT": "330", "POSITION_StartTrain_TOP": "2",
-    "ICON_WagonBackgroud_WIDTH": "5", "ICON_WagonBackgroud_Height": "4,6",
-    "ICON_WagonBackgroud_WIDTH_SMALL": "5", "ICON_WagonBackgroud_Height_SMALL": "4,6",
-    "ICON_HEIGHT": "4,4", "ICON_WIDTH": "4,4",
-    # the not-daily mark "U" and the running-day text of a car
-    "ICON_TOP_POS16_LONG_LABEL": "0,5", "ICON_LEFT_POS16_LONG_LABEL": "21,5", "ICON_SIZE_POS16_LONG_LABEL": "12",
-    "ICON_TOP_POS17_LONG_LABEL": "6", "ICON_LEFT_POS17_LONG_LABEL": "1", "ICON_SIZE_POS17_LONG_LABEL": "7",
-    "ICON_Width_POS17_LONG_LABEL": "24", "ICON_Height_POS17_LONG_LABEL": "3,2",
+    "TRAINSPLITTER_SHORT_1_WIN7": "92,61", "TRAINSPLITTER_LONG_1_WIN7": "177,66",
+    "POSITION_StartTrain_LEFT": "3118,5", "POSITION_StartTrain_TOP": "18,9",
+    # the car number's white box, wide enough for three digits
+    "ICON_WagonBackgroud_WIDTH": "7,6", "ICON_WagonBackgroud_Height": "4,6",
+    "ICON_WagonBackgroud_WIDTH_SMALL": "7,6", "ICON_WagonBackgroud_Height_SMALL": "4,6",
+    "ICON_HEIGHT": "4", "ICON_WIDTH": "4",
+    # the not-daily mark "U" and the running-day text of a car, at its foot
+    # after the class digit (the one or the other)
+    "ICON_TOP_POS16_LONG_LABEL": "5,2", "ICON_LEFT_POS16_LONG_LABEL": "3", "ICON_SIZE_POS16_LONG_LABEL": "12",
+    "ICON_TOP_POS17_LONG_LABEL": "6,3", "ICON_LEFT_POS17_LONG_LABEL": "3", "ICON_SIZE_POS17_LONG_LABEL": "7",
+    "ICON_Width_POS17_LONG_LABEL": "15", "ICON_Height_POS17_LONG_LABEL": "3,2",
     "LOC_SHAPE_TOP_SHORT": "0", "LOC_SHAPE_LEFT_SHORT": "0",
     "LOC_LABEL_TOP_ARROW": "0,5", "LOC_LABEL_LEFT_ARROW": "2",
     "LOC_LABEL_TOP_SHORT": "0,3", "LOC_LABEL_LEFT_SHORT": "1", "LOC_LABEL_LEFT_SHORT_REGIO": "3",
     "LOC_SHORT_SIZE": "28", "LOC_SHAPE_TOP_LONG": "0", "LOC_SHAPE_LEFT_LONG": "0",
     "LOC_LABEL_TOP_LONG": "0,3", "LOC_LABEL_LEFT_LONG": "6", "LOC_LONG_SIZE": "28",
     "BACKGROUNDWAGON_SHAPE_TOP_SHORT": "0", "BACKGROUNDWAGON_SHAPE_LEFT_SHORT": "0",
-    "BACKGROUNDWAGON_LABLE_TOP_LONG": "4,8", "BACKGROUNDWAGON_LABLE_LEFT_LONG": "23",
+    # the class digit at the foot of the car's left end, on cars of either width
+    "BACKGROUNDWAGON_LABLE_TOP_LONG": "5,5", "BACKGROUNDWAGON_LABLE_LEFT_LONG": "0,4",
     "BACKGROUNDWAGON_SHAPE1_TOP_LONG": "0", "BACKGROUNDWAGON_SHAPE1_LEFT_LONG": "0",
     "BACKGROUNDWAGON_SHAPE2_TOP_LONG": "0", "BACKGROUNDWAGON_SHAPE2_LEFT_LONG": "13",
     "BACKGROUNDWAGON_SHAPE2_WIDTH_LONG": "13,4", "BACKGROUNDWAGON_SHAPE_TOP_LONG": "0",
@@ -123,52 +131,60 @@ FIXED = {
     "WACONICON_COLOR_LABEL_TOP_POINT": "0,2", "WACONICON_COLOR_LABEL_TOP_POINT_C": "0,1",
     "WACONICON_COLOR_LABEL_TOP_POINT_C2": "0,1", "WACONICON_COLOR_LABEL_LEFT_POINT": "0,3",
     "WACONICON_COLOR_LABEL_LEFT_POINT_C": "0,1", "WACONICON_COLOR_LABEL_LEFT_POINT_C2": "0,1",
-    "WACONICON_COLOR_LABEL_TOP_NOSMOKE": "1,2", "WACONICON_COLOR_LABEL_TOP_NOSMOKE_C": "0,1",
-    "WACONICON_COLOR_LABEL_TOP_NOSMOKE_C2": "0,1", "WACONICON_COLOR_LABEL_LEFT_NOSMOKE": "0,2",
+    "WACONICON_COLOR_LABEL_TOP_NOSMOKE": "0", "WACONICON_COLOR_LABEL_TOP_NOSMOKE_C": "0,1",
+    "WACONICON_COLOR_LABEL_TOP_NOSMOKE_C2": "0,1", "WACONICON_COLOR_LABEL_LEFT_NOSMOKE": "0",
     "WACONICON_COLOR_LABEL_LEFT_NOSMOKE_C": "0,1", "WACONICON_COLOR_LABEL_LEFT_NOSMOKE_C2": "0,1",
     "WAGONICON_SHAPE_TOP_SHORT": "0,44", "WAGONICON_SHAPE_LEFT_SHORT": "0,8",
     "WAGONICON_LABEL_TOP_SHORT": "0,3", "WAGONICON_LABEL_LEFT_SHORT": "0,8",
-    "WAGONICON_NR_TOP_SHORT": "0,9", "WAGONICON_NR_LEFT_SHORT": "0,8",
-    "WAGONICON_SHAPE_TOP_LONG": "0,6", "WAGONICON_SHAPE_LEFT_LONG": "0,8",
-    "WAGONICON_LABEL_TOP_LONG": "0,2", "WAGONICON_LABEL_LEFT_LONG": "0,9",
-    "WAGONICON_NR_TOP_LONG": "1", "WAGONICON_NR_LEFT_LONG": "0,8",
+    # the number label (13,2 mm wide) centred on its white box
+    "WAGONICON_NR_TOP_SHORT": "0,9", "WAGONICON_NR_LEFT_SHORT": "-2",
+    "WAGONICON_SHAPE_TOP_LONG": "0,6", "WAGONICON_SHAPE_LEFT_LONG": "0,44",
+    "WAGONICON_LABEL_TOP_LONG": "0,2", "WAGONICON_LABEL_LEFT_LONG": "0,1",
+    "WAGONICON_NR_TOP_LONG": "1", "WAGONICON_NR_LEFT_LONG": "-2,3",
     "TRAIN_DEST_LABEL_TOP": "10", "TRAIN_DEST_LABEL_LEFT": "0,5",
     # legend: positions and spacings in 96-dpi pixels, boxes and line width in mm
-    "INITIAL_POSITION_LEFT": "20", "INITIAL_POSITION_DOWN": "60", "IN_BETWEEN_SPACE": "45",
+    "INITIAL_POSITION_LEFT": "240", "INITIAL_POSITION_DOWN": "50", "IN_BETWEEN_SPACE": "45",
     "COLUMN_SPACE_RIGHT": "330", "COLUMN_SPACE_DOWN": "0",
     "WAGGON_LEGENDE_WIDTH": "10", "WAGGON_LEGENDE_HEIGHT": "5", "LANGUAGE_WIDTH": "70",
-    "LINESPACE_TRAINTYPE": "26", "COLUMN_QUANTITY_TRAINTYPE": "7",
+    "LINESPACE_TRAINTYPE": "26", "COLUMN_QUANTITY_TRAINTYPE": "20",
     "LINESPACE_WAGGONTYPE_ONE_LINE": "26", "LINESPACE_WAGGONTYPE_MULTI_LINE": "20",
-    "COLUMN_QUANTITY_WAGGONTYPE": "8",
+    "COLUMN_QUANTITY_WAGGONTYPE": "20",
     "LINESPACE_SYMBOLTYPE_ONE_LINE": "26", "LINESPACE_SYMBOLTYPE_MULTI_LINE": "20",
-    "COLUMN_QUANTITY_SYMBOLTYPE": "8",
+    "COLUMN_QUANTITY_SYMBOLTYPE": "20",
     # section letters above and below the formation
-    "SHAPE_POS_LEFT_UPPER": "0", "SHAPE_POS_TOP_UPPER": "120", "SHAPE_POS_LEFT_BOTTOM": "0",
-    "SHAPE_POS_TOP_BOTTOM": "2", "LABEL_POS_LEFT_UPPER": "1,5", "LABEL_POS_TOP_UPPER": "120,5",
-    "LABEL_POS_LEFT_BOTTOM": "1,5", "LABEL_POS_TOP_BOTTOM": "2,5",
-    "KORREKTUR_STADION": "0,5", "KORREKTUR_FLUG": "0,5",
+    "SHAPE_POS_LEFT_UPPER": "0", "SHAPE_POS_TOP_UPPER": "98", "SHAPE_POS_LEFT_BOTTOM": "0",
+    "SHAPE_POS_TOP_BOTTOM": "5,3", "LABEL_POS_LEFT_UPPER": "3,6", "LABEL_POS_TOP_UPPER": "99,6",
+    "LABEL_POS_LEFT_BOTTOM": "3,6", "LABEL_POS_TOP_BOTTOM": "6,9",
+    "KORREKTUR_STADION": "5", "KORREKTUR_FLUG": "5",
     "KORREKTUR_WIN7_STARTTRAIN_TOP": "0", "KORREKTUR_WIN7_STARTTRAIN_LEFT": "0",
-    "LABEL_Logo_Bahn_Top": "10", "LABEL_Logo_Bahn_Left": "1080",
-    "LABEL_Logo_Bahn_Height": "40", "LABEL_Logo_Bahn_Width": "60",
+    "LABEL_Logo_Bahn_Top": "10", "LABEL_Logo_Bahn_Left": "925",
+    "LABEL_Logo_Bahn_Height": "60", "LABEL_Logo_Bahn_Width": "90",
 }
 
-# Boxes of the pictogram slots (top, left of the white box) by variant and
-# slot. One-deck cars: a row of boxes right of the car number; short cars
-# have two rows, and slots 3 to 6 serve a car with a number.
+# Boxes of the pictogram slots (top, left of the 4 mm white box) by variant
+# and slot; none overlaps another or the car number's box (0,5 to 8,1 mm,
+# the number's frame to 8,6 mm). One-deck cars: a row of boxes right of the
+# car number; short cars have two rows, and slots 3 to 6 serve a car with a
+# number.
 SLOT_BOXES = {
-    "SHORT": {1: (0.6, 1.5), 2: (0.6, 7.0), 3: (5.0, 1.0), 4: (5.0, 4.6), 5: (5.0, 8.2), 6: (0.6, 8.2)},
-    "SHORT18": {1: (2.5, 1.0), 2: (2.5, 5.4), 3: (2.5, 9.8), 4: (2.5, 14.2)},
-    "LONG": {1: (2.5, 7.0), 2: (2.5, 11.6), 3: (2.5, 16.2), 4: (2.5, 20.8)},
+    "SHORT": {1: (0.6, 0.5), 2: (0.6, 4.7), 3: (5.3, 0.5), 4: (5.3, 4.7), 5: (5.3, 8.9), 6: (0.6, 8.9)},
+    "SHORT18": {1: (2.2, 0.6), 2: (2.2, 4.8), 3: (2.2, 9.0), 4: (2.2, 13.2)},
+    "LONG": {1: (2.2, 8.8), 2: (2.2, 13.0), 3: (2.2, 17.2), 4: (2.2, 21.4)},
 }
-# Two-deck cars: the upper deck above POSITION_Regio_TOP, the lower one below.
-REGIO_TOPS = {"TOP": 0.2, "BOTTOM": 5.0}
+# Two-deck cars: the upper deck above POSITION_Regio_TOP, right of the car
+# number (its first place is the double-deck letter's, which gives way to
+# the number); the lower one below the number, right of the class digit.
+REGIO_TOPS = {"TOP": 0.2, "BOTTOM": 5.3}
 REGIO_LEFTS = {
-    "SHORT": [1.0, 7.0, 1.0, 7.0],
-    "SHORT18": [0.8, 5.2, 9.6, 14.0],
-    "LONG": [1.0, 7.4, 13.8, 20.2],
+    ("TOP", "SHORT"): [0.6, 8.9, 0.6, 8.9],
+    ("TOP", "SHORT18"): [0.6, 8.8, 13.0, 4.7],
+    ("TOP", "LONG"): [8.8, 13.0, 17.2, 21.4],
+    ("BOTTOM", "SHORT"): [0.6, 4.8, 0.6, 4.8],
+    ("BOTTOM", "SHORT18"): [2.55, 6.5, 10.45, 14.4],
+    ("BOTTOM", "LONG"): [2.8, 7.0, 11.2, 15.4],
 }
-# The letter stands a little inside its box.
-LABEL_OFFSET = (0.2, 0.4)
+# The letter's ink (13 points, 3,7 mm) centred in its box.
+LABEL_OFFSET = (-0.2, -0.3)
 
 SLOT_KEY = re.compile(r"^ICON_(?:REGIO_(TOP|BOTTOM)_)?(TOP|LEFT)_POS(\d+)_(SHORT18|SHORT|LONG)_(SHAPE|LABEL)$")
 
@@ -186,7 +202,7 @@ def plausible_value(key):
         deck, coord, n, variant, part = m.groups()
         n = int(n)
         if deck:
-            top, left = REGIO_TOPS[deck], REGIO_LEFTS[variant][n - 1]
+            top, left = REGIO_TOPS[deck], REGIO_LEFTS[(deck, variant)][n - 1]
         else:
             top, left = SLOT_BOXES[variant][n]
         if part == "LABEL":

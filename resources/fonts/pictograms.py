@@ -131,9 +131,10 @@ def join(*shapes):
 def _number_frame():
     """The frame in which a car symbol shows the car number: at the size
     the poster draws it (33 points, its left edge on the car's), it
-    surrounds the white box behind the number, so the digits stay black on
-    white and the frame keeps clear of the first pictogram."""
-    return join(rrect(0, 407, 601, 828, 60), rrect(30, 437, 571, 798, 35, hole=True))
+    surrounds the white box behind the number, wide enough for three digits,
+    so the digits stay black on white and the frame keeps clear of the first
+    pictogram."""
+    return join(rrect(0, 407, 730, 828, 60), rrect(30, 437, 700, 798, 35, hole=True))
 
 
 def _power_head():  # nose to the left

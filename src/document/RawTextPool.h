@@ -4,12 +4,21 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
+#include <vector>
 
-// The short texts of a raw-data file repeat from train to train: class texts
-// ("2.Kl"), car numbers, pictogram letters, destinations. The import hands
-// out one shared copy of a text it has just seen instead of a new string per
-// item. A small table that forgets on collision: a text that is not found is
-// simply made anew. GUI thread only, like the import.
+// The short texts of a station repeat from train to train: class texts
+// ("2.Kl"), car numbers, pictogram letters, destinations, weekdays. The raw
+// import and the transfer-file reader hand out one shared copy of a text
+// they have just seen instead of a new string per item. A small table that
+// forgets on collision: a text that is not found is simply made anew. GUI
+// thread only, like the readers.
+//
+// The pooled texts themselves are kept for good in a store of a few
+// megabytes and handed out as strings over that store (QString::fromRawData):
+// copying such a string to the thousands of items that hold it costs neither
+// an allocation nor the atomic count of a shared string. Once the store is
+// full, a new text is an ordinary shared string.
 inline bool SameText(const QString& pooled, QStringView text) {
     if (pooled.size() != text.size())
         return false;
@@ -22,24 +31,57 @@ inline bool SameText(const QString& pooled, QStringView text) {
     return true;
 }
 
-inline QString PooledText(QStringView text) {
-    if (text.isEmpty())
-        return {};
-    struct Slot {
-        size_t hash = 0;
-        QString text;
-    };
-    static std::array<Slot, 1024> pool;
+// A text kept for good: a string over the store, or an ordinary one when
+// the store is full.
+inline QString KeptText(QStringView text) {
+    constexpr qsizetype kBlock = 1 << 15;      // characters
+    constexpr qsizetype kMostBlocks = 64;      // 4 MB in all
+    static std::vector<std::unique_ptr<char16_t[]>> blocks;
+    static qsizetype free = 0;
+    if (text.size() > free) {
+        if (blocks.size() >= size_t(kMostBlocks) || text.size() > kBlock / 16)
+            return text.toString();
+        blocks.push_back(std::make_unique<char16_t[]>(size_t(kBlock)));
+        free = kBlock;
+    }
+    char16_t* kept = blocks.back().get() + (kBlock - free);
+    std::copy(text.utf16(), text.utf16() + text.size(), kept);
+    free -= text.size();
+    return QString::fromRawData(reinterpret_cast<const QChar*>(kept), text.size());
+}
+
+struct PooledTextSlot {
+    size_t hash = 0;
+    QString text;
+};
+
+// The pool's slot for a text.
+inline PooledTextSlot& PoolSlot(QStringView text, size_t& hash) {
+    static std::array<PooledTextSlot, 1024> pool;
     // The texts are short: a plain multiplicative hash spreads them well
     // enough and costs a fraction of qHash's. Kept beside the text, it
     // settles most look-ups without reading the text.
-    size_t hash = size_t(text.size());
+    hash = size_t(text.size());
     for (QChar c : text)
         hash = hash * 31 + c.unicode();
-    Slot& slot = pool[hash % pool.size()];
+    return pool[hash % pool.size()];
+}
+
+inline QString PooledText(QStringView text) {
+    if (text.isEmpty())
+        return {};
+    size_t hash = 0;
+    PooledTextSlot& slot = PoolSlot(text, hash);
     if (slot.hash != hash || !SameText(slot.text, text)) {
         slot.hash = hash;
-        slot.text = text.toString();
+        slot.text = KeptText(text);
     }
     return slot.text;
+}
+
+// The same for a text already made.
+inline QString PooledText(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    return PooledText(QStringView(text));
 }

@@ -151,10 +151,9 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
 }
 
 bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens) {
-    tokens.Clear();
-    // Pass 1: the fields, gathered into a list kept from block to block. The
-    // open token runs from `open` to the write pointer.
-    static thread_local RawTrainTokens gathered;
+    // Pass 1: the fields, gathered into the token list. The open token runs
+    // from `open` to the write pointer.
+    RawTrainTokens& gathered = tokens;
     gathered.Clear();
     qsizetype open = 0;
     // Whether the gathered text holds more than blanks and control characters.
@@ -233,33 +232,39 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             gathered.AddToken(begin, gathered.Used());
         }
     }
-    if (!ended)
+    if (!ended) {
+        tokens.Clear();
         return false;
+    }
 
     // Pass 2, bare head codes: they leave their token and follow it as tokens
     // of their own. Pass 3, separators: the name-and-remarks token (index 3
     // of the final list) keeps its ";"; everywhere a "$" (a sub-field or a
-    // line break inside a field) becomes ";". Both in one walk: a token's
-    // final index is known once the tokens before it and their heads are out.
-    // A token may grow by its heads, one character each.
-    char16_t* w = tokens.Room(gathered.Used() + qsizetype(std::size(kBareHeads)) * gathered.size());
+    // line break inside a field) becomes ";". Both in one walk, rewriting
+    // the text in place (no token grows: a head that follows its token left
+    // it): a token's final index is known once the tokens before it and
+    // their heads are out.
+    thread_local std::vector<RawTrainTokens::Span> gatheredSpans;
+    tokens.TakeSpans(gatheredSpans);
     char16_t* const base = tokens.Start();
+    char16_t* w = base;
     QVarLengthArray<char16_t, 256> withoutHeads;
-    for (qsizetype i = 0; i < gathered.size(); ++i) {
-        QStringView source = gathered[i];
+    for (size_t i = 0; i < gatheredSpans.size(); ++i) {
+        const char16_t* source = base + gatheredSpans[i].begin;
+        qsizetype size = gatheredSpans[i].size;
         const qsizetype begin = w - base;
         if (i == 0) {
-            for (QChar c : source)
-                *w++ = c.unicode();
+            for (qsizetype k = 0; k < size; ++k)
+                *w++ = source[k];
             tokens.AddToken(begin, w - base);
             continue;
         }
         char16_t heads[std::size(kBareHeads)];
         int headCount = 0;
         // A code stands between two separators.
-        if (HasBareHead(source)) {
+        if (HasBareHead(QStringView(source, size))) {
             withoutHeads.clear();
-            withoutHeads.append(source.utf16(), source.size());
+            withoutHeads.append(source, size);
             for (char16_t head : kBareHeads) {
                 for (qsizetype at = 0; at + 2 < withoutHeads.size(); ++at) {
                     if (withoutHeads[at] == u';' && withoutHeads[at + 1] == head && withoutHeads[at + 2] == u';') {
@@ -269,14 +274,16 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                     }
                 }
             }
-            source = QStringView(withoutHeads.constData(), withoutHeads.size());
+            source = withoutHeads.constData();
+            size = withoutHeads.size();
         }
         const bool keepSeparators = tokens.size() == 3;
-        for (QChar c : source) {
+        for (qsizetype k = 0; k < size; ++k) {
+            const char16_t c = source[k];
             if (c == u'$')
                 *w++ = u';';
             else if (c != u';' || keepSeparators)
-                *w++ = c.unicode();
+                *w++ = c;
         }
         tokens.AddToken(begin, w - base);
         for (int h = 0; h < headCount; ++h) {

@@ -4,6 +4,8 @@
 #include "settings/VLConfigurationData.h"
 
 #include <algorithm>
+#include <array>
+#include <stdexcept>
 #include <exception>
 
 TVLTrain::TVLTrain(const Values& v, WaggonList items)
@@ -146,50 +148,90 @@ bool TVLTrain::ParseFormation(const QStringList& tokens) {
     return ParseFormation(RawTrainTokens(tokens));
 }
 
+namespace {
+
+// What an item token gives an item. The same tokens recur from train to
+// train ("Ak;2.Kl10"), so each one is read once and its texts shared.
+struct ItemOfToken {
+    size_t hash = 0;
+    QString token;
+    TVLWaggon read;
+};
+
+// The fields that an item token sets.
+void CopyTokenFields(const TVLWaggon& from, TVLWaggon& to) {
+    to.IsWaggon = from.IsWaggon;
+    to.Symbols = from.Symbols;
+    to.SymbolsRegio = from.SymbolsRegio;
+    to.Type = from.Type;
+    to.No = from.No;
+    to.DiffDest = from.DiffDest;
+}
+
+const TVLWaggon& ReadItemToken(QStringView token) {
+    thread_local std::array<ItemOfToken, 512> known;
+    size_t hash = size_t(token.size());
+    for (QChar c : token)
+        hash = hash * 31 + c.unicode();
+    ItemOfToken& slot = known[(hash ^ (hash >> 13)) % known.size()];
+    if (slot.hash == hash && !slot.token.isNull() && slot.token == token)
+        return slot.read;
+
+    TVLWaggon::RawValues raw;
+    if (token.size() == 1) {
+        // A head or an arrow.
+        raw.ClassAndNumber = token;
+    } else {
+        raw.IsWaggon = true;
+        const int semicolons = TVLTrain::CountSemicolons(token);
+        if (semicolons == 0) {
+            raw.ClassAndNumber = token;
+        } else if (semicolons == 1) {
+            const qsizetype at = RawFind(token, u';');
+            raw.Symbols = token.left(at);
+            raw.ClassAndNumber = token.mid(at + 1);
+        } else {
+            const qsizetype first = RawFind(token, u';');
+            const qsizetype second = RawFind(token, u';', first + 1);
+            const QStringView destination = token.left(first);
+            const qsizetype bar = RawFind(destination, u'|');
+            raw.DiffDest = bar >= 0 ? destination.left(bar) : destination;
+            raw.Symbols = token.mid(first + 1, second - first - 1);
+            raw.ClassAndNumber = token.mid(second + 1);
+        }
+    }
+    TVLWaggon read;
+    if (!read.SetRawValues(raw))
+        throw std::runtime_error("item token");
+    // The left arrow is kept in the escaped form in which the program stores
+    // it everywhere (cell texts, transfer file).
+    if (!raw.IsWaggon && token == u"<")
+        read.Type = QStringLiteral("&lt;");
+    slot.hash = hash;
+    slot.token = token.toString();
+    CopyTokenFields(read, slot.read);
+    return slot.read;
+}
+
+} // namespace
+
 bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
     try {
         Waggons.reserve(Waggons.size() + std::max<qsizetype>(tokens.size() - 6, 0));
         const bool tgv = Type == QLatin1String("TGV");
         for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
-            const QStringView token = tokens[i];
-            TVLWaggon::RawValues raw;
-            if (token.size() == 1) {
-                // A head or an arrow.
-                raw.ClassAndNumber = token;
-            } else {
-                raw.IsWaggon = true;
-                const int semicolons = CountSemicolons(token);
-                if (semicolons == 0) {
-                    raw.ClassAndNumber = token;
-                } else if (semicolons == 1) {
-                    const qsizetype at = RawFind(token, u';');
-                    raw.Symbols = token.left(at);
-                    raw.ClassAndNumber = token.mid(at + 1);
-                } else {
-                    const qsizetype first = RawFind(token, u';');
-                    const qsizetype second = RawFind(token, u';', first + 1);
-                    const QStringView destination = token.left(first);
-                    const qsizetype bar = RawFind(destination, u'|');
-                    raw.DiffDest = bar >= 0 ? destination.left(bar) : destination;
-                    raw.Symbols = token.mid(first + 1, second - first - 1);
-                    raw.ClassAndNumber = token.mid(second + 1);
-                }
+            const TVLWaggon& read = ReadItemToken(tokens[i]);
+            // Default-initialised: every field has its value from the class,
+            // and thousands of items need not be cleared twice.
+            std::unique_ptr<TVLWaggon> item(new TVLWaggon);
+            CopyTokenFields(read, *item);
+            if (read.IsWaggon) {
                 // A car behind an ICE 3 head takes one column.
                 const QStringView previous = tokens[i - 1];
-                const bool short_ = previous.startsWith(u't') || previous.startsWith(u'v');
-                raw.Length = short_ ? 1 : 2;
+                item->Length = previous.startsWith(u't') || previous.startsWith(u'v') ? 1 : 2;
             }
-            raw.SizeWagonLongWidth = SizeWagonLongWidth;
-            raw.SizeWagonShortWidth = SizeWagonShortWidth;
-            // Default-initialised: the constructor sets every field, and
-            // thousands of items need not be cleared twice.
-            std::unique_ptr<TVLWaggon> item(new TVLWaggon);
-            if (!item->SetRawValues(raw))
-                return false;
-            // The left arrow is kept in the escaped form in which the program
-            // stores it everywhere (cell texts, transfer file).
-            if (!raw.IsWaggon && token == u"<")
-                item->Type = QStringLiteral("&lt;");
+            item->SizeWagonLongWidth = SizeWagonLongWidth;
+            item->SizeWagonShortWidth = SizeWagonShortWidth;
             if (tgv)
                 item->DiffWidthIndex = 1;
             CurrentWaggon = item.get();

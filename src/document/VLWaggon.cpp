@@ -47,13 +47,16 @@ std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
 }
 
 QString TVLWaggon::WeekdayName(const QString& code) {
-    static const char* const table[][2] = {
-        {"Mo", "Montag"},  {"Di", "Dienstag"}, {"Mi", "Mittwoch"}, {"Do", "Donnerstag"},
-        {"Fr", "Freitag"}, {"Sa", "Samstag"},  {"So", "Sonntag"},
+    // Literals: a save asks twice per item, and they cost no allocation.
+    static const QString table[][2] = {
+        {QStringLiteral("Mo"), QStringLiteral("Montag")},   {QStringLiteral("Di"), QStringLiteral("Dienstag")},
+        {QStringLiteral("Mi"), QStringLiteral("Mittwoch")}, {QStringLiteral("Do"), QStringLiteral("Donnerstag")},
+        {QStringLiteral("Fr"), QStringLiteral("Freitag")},  {QStringLiteral("Sa"), QStringLiteral("Samstag")},
+        {QStringLiteral("So"), QStringLiteral("Sonntag")},
     };
     for (const auto& entry : table) {
-        if (code == QLatin1String(entry[0]))
-            return QString::fromLatin1(entry[1]);
+        if (code == entry[0])
+            return entry[1];
     }
     return QStringLiteral("0");
 }

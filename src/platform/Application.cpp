@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopeGuard>
 
@@ -37,6 +38,14 @@ void Application::ProcessMessages() {
     g_processing = true;
     const auto done = qScopeGuard([] { g_processing = false; });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Application::ProcessMessagesThrottled() {
+    static QElapsedTimer lastTurn;
+    if (lastTurn.isValid() && lastTurn.elapsed() < 50)
+        return;
+    ProcessMessages();
+    lastTurn.start();
 }
 
 bool Application::ProcessingMessages() {

@@ -28,6 +28,11 @@ public:
     // the ground from under it. A call while one runs returns at once.
     static void ProcessMessages();
     static bool ProcessingMessages();
+    // The same inside loops over thousands of elements (a file read or
+    // written node by node): the events run only when the last turn was
+    // ~50 ms ago, so the window stays responsive while the loop costs no
+    // more than the work itself.
+    static void ProcessMessagesThrottled();
 
     // The standard error box: the exception's message, caption = the
     // application's name. Also for code that catches at the top (main).

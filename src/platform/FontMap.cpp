@@ -8,6 +8,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <array>
+
 namespace kvx {
 
 namespace {
@@ -124,6 +126,30 @@ QString FontMap::FindFile(const QString& standIn, bool bold, bool italic) const 
 }
 
 const FontFace* FontMap::Face(const QString& family, bool bold, bool italic) {
+    // Layout, measuring and PostScript ask for the same few faces thousands
+    // of times: the last answers, by the family as asked, come first. Faces
+    // live as long as the map, so an answer never goes stale.
+    struct Recent {
+        QString family;
+        bool bold = false;
+        bool italic = false;
+        const FontFace* face = nullptr;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local size_t next = 0;
+    for (const Recent& r : recent) {
+        if (r.face != nullptr && r.bold == bold && r.italic == italic && r.family == family)
+            return r.face;
+    }
+    const FontFace* face = FindFace(family, bold, italic);
+    if (face != nullptr) {
+        recent[next] = Recent{family, bold, italic, face};
+        next = (next + 1) % recent.size();
+    }
+    return face;
+}
+
+const FontFace* FontMap::FindFace(const QString& family, bool bold, bool italic) {
     std::lock_guard lock(mutex_);
     const QString key = family.toLower() + QLatin1Char('|') + QString::number(bold) + QString::number(italic);
     const auto found = faces_.find(key);

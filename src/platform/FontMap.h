@@ -53,6 +53,7 @@ public:
 private:
     FontMap() = default;
     QString FindFile(const QString& standIn, bool bold, bool italic) const;
+    const FontFace* FindFace(const QString& family, bool bold, bool italic);
 
     mutable std::recursive_mutex mutex_;
     QStringList folders_;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace kvx {
 
@@ -51,5 +52,23 @@ public:
     // The opposite: every line followed by the line break.
     static QString JoinLines(const QStringList& lines, QStringView lineBreak = u"\r\n");
 };
+
+// Calls visit(char32_t) for every character of the text as QString::toUcs4
+// gives them, without making the list: a pair of surrogates is one
+// character, half a pair the replacement character.
+template <typename Visit>
+void ForEachCodePoint(QStringView text, Visit&& visit) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t ch = text[i].unicode();
+        if (QChar::isSurrogate(ch)) {
+            if (QChar::isHighSurrogate(ch) && i + 1 < n && text[i + 1].isLowSurrogate())
+                ch = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+            else
+                ch = QChar::ReplacementCharacter;
+        }
+        visit(ch);
+    }
+}
 
 } // namespace kvx

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 namespace kvx {
 
@@ -83,23 +83,9 @@ QString TextFile::WriteFailureReason(const QString& path, int systemError) {
 }
 
 bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* error) {
-    // QSaveFile writes a file of its own in the target's folder, flushes it
-    // to the disk (fdatasync) and only then puts it in place of the old one.
-    // Its commit does not notice when the last buffered bytes cannot be
-    // written (a full disk): it would put the short file in place and report
-    // success. So the buffer is flushed and checked first; without a commit
-    // the new file is thrown away and the old one stays.
-    errno = 0;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-        file.commit())
-        return true;
-    const int systemError = errno;
-    if (error) {
-        const QString reason = WriteFailureReason(path, systemError);
-        *error = reason.isEmpty() ? CannotWriteMessage(path) : CannotWriteMessage(path) + u' ' + reason;
-    }
-    return false;
+    SafeFile file(path);
+    file.Write(bytes.constData(), bytes.size());
+    return file.Commit(error);
 }
 
 void TextFile::WriteBytes(const QString& path, const QByteArray& bytes) {

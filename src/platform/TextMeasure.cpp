@@ -2,6 +2,8 @@
 
 #include "platform/FontMap.h"
 
+#include <array>
+
 namespace kvx {
 
 namespace {
@@ -23,7 +25,32 @@ void TextMeasure::Install(std::unique_ptr<TextMeasure> measure) {
 
 double FontFileTextMeasure::WidthPoints(const TextFont& font, const QString& text) const {
     const FontFace* face = FontMap::Instance().Face(font);
-    return face ? face->font->TextWidthEm(text) * font.pointSize : 0.5 * font.pointSize * text.size();
+    return face ? WidthEm(*face, text) * font.pointSize : 0.5 * font.pointSize * text.size();
+}
+
+double FontFileTextMeasure::WidthEm(const FontFace& face, const QString& text) {
+    // A poster measures the same texts again and again (every label while it
+    // is laid out and fitted): each text is measured once per face. A small
+    // table that forgets on collision, with a hash cheap enough for short
+    // texts; the hash kept beside the text settles most look-ups.
+    struct Known {
+        const FontFace* face = nullptr;
+        size_t hash = 0;
+        QString text;
+        double width = 0;
+    };
+    thread_local std::array<Known, 4096> known;
+    size_t hash = size_t(text.size()) ^ reinterpret_cast<size_t>(&face);
+    for (QChar c : text)
+        hash = hash * 31 + c.unicode();
+    Known& slot = known[(hash ^ (hash >> 17)) % known.size()];
+    if (slot.face != &face || slot.hash != hash || slot.text != text) {
+        slot.face = &face;
+        slot.hash = hash;
+        slot.text = text;
+        slot.width = face.font->TextWidthEm(text);
+    }
+    return slot.width;
 }
 
 double FontFileTextMeasure::AscentPoints(const TextFont& font) const {

@@ -41,12 +41,19 @@ public:
     static void Install(std::unique_ptr<TextMeasure> measure);
 };
 
+struct FontFace;
+
 // The service that reads the fonts of FontMap.
 class FontFileTextMeasure : public TextMeasure {
 public:
     double WidthPoints(const TextFont& font, const QString& text) const override;
     double AscentPoints(const TextFont& font) const override;
     double DescentPoints(const TextFont& font) const override;
+
+private:
+    // The text's width in the face as a fraction of the font size, measured
+    // once per text and face.
+    static double WidthEm(const FontFace& face, const QString& text);
 };
 
 } // namespace kvx

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/TextCodec.h"
+
 namespace kvx {
 
 namespace {
@@ -284,8 +286,7 @@ double TrueTypeFont::AdvanceEm(int glyph) const {
 
 double TrueTypeFont::TextWidthEm(const QString& text) const {
     double w = 0;
-    for (char32_t ch : text.toUcs4())
-        w += AdvanceEm(GlyphIndex(ch));
+    ForEachCodePoint(text, [&](char32_t ch) { w += AdvanceEm(GlyphIndex(ch)); });
     return w;
 }
 
@@ -335,10 +336,17 @@ std::vector<QByteArray> TrueTypeFont::Type42Strings(const std::set<int>& wanted)
     // 4-byte boundary so the strings can be cut between glyphs.
     QByteArray glyf, loca;
     std::vector<qsizetype> glyphStarts;
+    glyphStarts.reserve(size_t(glyphCount_) + 1);
+    loca.reserve(4 * (qsizetype(glyphCount_) + 1));
+    std::vector<bool> kept(size_t(glyphCount_), false);
+    for (int g : keep) {
+        if (g >= 0 && g < glyphCount_)
+            kept[size_t(g)] = true;
+    }
     for (int g = 0; g < glyphCount_; ++g) {
         glyphStarts.push_back(glyf.size());
         Append32(loca, quint32(glyf.size()));
-        if (keep.count(g)) {
+        if (kept[size_t(g)]) {
             glyf.append(GlyphData(g));
             while (glyf.size() % 4)
                 glyf.append('\0');

@@ -16,7 +16,6 @@ namespace kvx {
 
 namespace {
 
-constexpr const char* kSchemaInstanceNs = "http://www.w3.org/2001/XMLSchema-instance";
 // Parse errors shown to the user: the first few say what is wrong, more only bury it.
 constexpr int kMaxMessages = 10;
 
@@ -204,6 +203,16 @@ QString XmlNode::Text() const {
     return text;
 }
 
+QUtf8StringView XmlNode::SingleText() const {
+    if (node_ == nullptr || node_->type != XML_ELEMENT_NODE)
+        return {};
+    const xmlNode* child = node_->children;
+    if (child == nullptr || child->next != nullptr ||
+        (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE) || child->content == nullptr)
+        return {};
+    return QUtf8StringView(C(child->content));
+}
+
 void XmlNode::SetText(const QString& text) {
     if (node_ == nullptr)
         return;
@@ -310,6 +319,31 @@ XmlNode XmlNode::AppendElement(const QString& name, const QString& text) {
     XmlNode result(child);
     result.SetText(text);
     return result;
+}
+
+// ---------------------------------------------------------------- XmlChildIndex
+
+XmlChildIndex::XmlChildIndex(XmlNode parent) {
+    xmlNode* node = parent.Raw();
+    if (node == nullptr || node->type != XML_ELEMENT_NODE)
+        return;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        // A prefixed name ("x:No") never equals a name without prefix.
+        if (child->type != XML_ELEMENT_NODE || (child->ns != nullptr && child->ns->prefix != nullptr))
+            continue;
+        children_.append({C(child->name), child});
+    }
+}
+
+XmlNode XmlChildIndex::Child(QStringView name) const {
+    for (const Entry& entry : children_) {
+        qsizetype i = 0;
+        while (i < name.size() && char16_t(static_cast<unsigned char>(entry.name[i])) == name[i].unicode())
+            ++i;
+        if (i == name.size() && entry.name[i] == 0)
+            return XmlNode(entry.node);
+    }
+    return XmlNode();
 }
 
 // ---------------------------------------------------------------- XmlDocument
@@ -425,9 +459,9 @@ void XmlDocument::SetSchemaLocation(const QString& schemaFileName) {
     xmlNode* root = doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr;
     if (root == nullptr)
         return;
-    xmlNs* ns = xmlSearchNsByHref(doc_.get(), root, X(kSchemaInstanceNs));
+    xmlNs* ns = xmlSearchNsByHref(doc_.get(), root, X(kXmlSchemaInstanceNamespace));
     if (ns == nullptr || ns->prefix == nullptr)
-        ns = xmlNewNs(root, X(kSchemaInstanceNs), X("xsi"));
+        ns = xmlNewNs(root, X(kXmlSchemaInstanceNamespace), X("xsi"));
     const QByteArray value = ToXml(schemaFileName);
     xmlSetNsProp(root, ns, X("noNamespaceSchemaLocation"), X(value.constData()));
 }

@@ -3,9 +3,12 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <QUtf8StringView>
 #include <QStringList>
 
 #include <iterator>
+#include <QVarLengthArray>
+
 #include <memory>
 
 // libxml2's own types, so that users of this header need not include libxml2.
@@ -15,6 +18,9 @@ struct _xmlDoc;
 namespace kvx {
 
 class XmlElementRange;
+
+// The namespace of the XML Schema instance attributes ("xsi:").
+inline constexpr char kXmlSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
 // The two encodings our files use.
 enum class XmlEncoding {
@@ -58,6 +64,10 @@ public:
     // Element: all text inside it, character data as read (untrimmed).
     // Text, comment: its own value.
     QString Text() const;
+    // The text of an element that holds one text and nothing else, as
+    // libxml2 keeps it (UTF-8), without a copy; valid while the document
+    // lives. Empty for every other node (Text() then tells the text).
+    QUtf8StringView SingleText() const;
     // Replaces the element's content by the text, taken literally: "&lt;"
     // stays the four characters & l t ;. An empty text leaves the element empty.
     void SetText(const QString& text);
@@ -133,6 +143,27 @@ private:
 inline XmlElementRange XmlNode::ChildElements() const {
     return XmlElementRange(FirstChildElement());
 }
+
+// The child elements of one element, walked once, for many look-ups by
+// name: a reader that asks an element for a dozen of its children pays one
+// walk of the child list instead of a dozen.
+//   const XmlChildIndex children(item);
+//   children.Child(u"No").Text() ...
+class XmlChildIndex {
+public:
+    explicit XmlChildIndex(XmlNode parent);
+
+    // The first child element of that name, as ChildElement gives it; null
+    // when there is none. For names without prefix, in ASCII.
+    XmlNode Child(QStringView name) const;
+
+private:
+    struct Entry {
+        const char* name;
+        _xmlNode* node;
+    };
+    QVarLengthArray<Entry, 32> children_;
+};
 
 // An XML document over libxml2. Loading never reaches the network and never
 // loads external entities or DTDs; a damaged file gives the parser's message.

@@ -296,6 +296,22 @@ double TPrintInterfaceForm::ComputeScale() {
         if (trains < 1)
             throw std::runtime_error("no trains to place");
         HeightScale = rows / trains * 100;
+        // The collective poster is one sheet: every track block after the
+        // first brings a header and a footer strip of its own, and when the
+        // blocks need more room than the sheet gives at full size, the
+        // poster is printed smaller instead of running onto a second sheet
+        // without header.
+        if (Options->Collective && printTracks_ && !printTracks_->empty()) {
+            double needed = 0;
+            for (const TVLTrack* track : *printTracks_)
+                needed += std::min(double(track->Trains.size()), double(TrainLimit));
+            needed += double(printTracks_->size() - 1) *
+                      (PrintForm->qrTrainDetailHeader->Height() + PrintForm->qrTrainDetailFooter->Height()) /
+                      band;
+            const double room = available / band;
+            if (needed > room)
+                HeightScale = room / needed * 100;
+        }
 
         // The report is printed at the scale; so that its pages fill the
         // poster, its margins are set in report millimetres: the train rows

@@ -1,5 +1,5 @@
 // The car pictures of the poster pages and the marks drawn on each car: class
-// box, class and car number, pictograms and extra destination.
+// box, class and car number and pictograms.
 
 #include <QFileInfo>
 
@@ -347,11 +347,7 @@ void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVL
         text(QStringLiteral("/REVIVoraza findfont \n"), size * k, black, gx, gy, QString(c), false);
     }
 
-    marks += head + arial + QStringLiteral("dup length dict begin  \n") + QStringLiteral("{def} forall \n") +
-             QStringLiteral("/Encoding ISOLatin1Encoding def \n") + QStringLiteral("currentdict \n") +
-             QStringLiteral("end  \n") + QStringLiteral("/Arial-ISOLatin1 exch definefont \n") + fmt(3 * f) +
-             QStringLiteral(" scalefont \n") + QStringLiteral("setfont \n") + black + fmt(x) +
-             QStringLiteral(" ") + fmt(y - 16.25 * f) + QStringLiteral(" moveto \n") +
-             QStringLiteral(" 180 rotate \n") + QStringLiteral(" -1 1 scale \n") +
-             TextLiteral(car->DiffDest) + QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
+    // The car's extra destination is not drawn here: the report prints it
+    // under every car, pictured or not, and a second copy would stand above
+    // the class box.
 }

@@ -8,13 +8,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -54,8 +57,9 @@ constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
 constexpr QSize kClientSize(982, 629);
 
 // A status-bar panel: its designed width, or as wide as its text where there
-// is room. In a narrow window the panels give up their empty room first and
-// then shrink, so that they never make the window wider than the screen.
+// is room. In a narrow window the panels give up their empty room first; when
+// even their texts do not fit, the widest give way first and their texts end
+// in "…" (the whole text as a tool tip). The bar never makes the window wider.
 class StatusPanel : public QLabel {
 public:
     StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
@@ -66,11 +70,44 @@ public:
         return {std::min(width_, std::max(kNarrowest, TextWidth())), QLabel::minimumSizeHint().height()};
     }
 
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!Cut()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(TextArea(), int(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, TextArea().width()));
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            if (Cut())
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
 private:
     static constexpr int kNarrowest = 48;
     int TextWidth() const { return fontMetrics().horizontalAdvance(text()) + 2 * margin() + 6; }
+    QRect TextArea() const { return contentsRect().adjusted(margin(), 0, -margin(), 0); }
+    bool Cut() const { return fontMetrics().horizontalAdvance(text()) > TextArea().width(); }
     int width_;
 };
+
+// The cell under a point of a grid view; a merged block answers for all its
+// cells with its first one, which is where the model keeps the item.
+QPoint BlockBase(const kvx::StringGridView& view, const QPoint& pos) {
+    const QPoint cell = view.CellAt(pos);
+    if (cell.x() < 0 || cell.y() < 0)
+        return cell;
+    return view.Grid()->BaseCell(cell.x(), cell.y());
+}
 
 kvx::FileDialogRequest FileRequest(const QString& folder, const QString& fileName, const QString& defaultExt,
                                    const QString& filter) {
@@ -113,6 +150,8 @@ TMainForm::TMainForm(QWidget* parent)
     simpleText->setObjectName(QStringLiteral("StatusSimpleText"));
     simpleText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(simpleText, 1);
+    // However long the texts of a station, the bar takes the window's width.
+    StatusBar1->setMinimumWidth(1);
     connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             return;
@@ -129,6 +168,16 @@ TMainForm::TMainForm(QWidget* parent)
     BuildActions();
     BuildMenus();
     connect(PageControl, &kvx::PageControl::userPageChanged, this, &TMainForm::PageControlChange);
+    // The tab menu acts on the track whose tab was right-clicked: its page
+    // comes to the front first. The order sheet's tab (which would open the
+    // showcase editor) leaves the page in front as it is.
+    connect(PageControl, &kvx::PageControl::tabContextMenuRequested, this, [this](int index, const QPoint&) {
+        tabMenuCaption_ = PageControl->Caption(index);
+        if (index < 0 || index == PageControl->ActivePageIndex() || tabMenuCaption_ == kOrderPage)
+            return;
+        PageControl->SetActivePageIndex(index);
+        PageControlChange();
+    });
 
     // The designed client size, centred on the screen; it fits a laptop's
     // 1280 x 800 screen with the window's frame.
@@ -204,13 +253,27 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        // Now that the window has its frame, the frame is centred.
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreFrame();
+        // A window manager may put its frame round the window only after it
+        // is shown: the window is centred again once the frame is known.
+        centrePending_ = frameGeometry() == geometry();
         FormShow();
+    }
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (centrePending_ && frameGeometry() != geometry()) {
+        centrePending_ = false;
+        CentreFrame();
+    }
+}
+
+void TMainForm::CentreFrame() {
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
 }
 
@@ -726,7 +789,8 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         }
         if (ctrl)
             return;
-        const QPoint cell = view->CellAt(pos);
+        // Either half of a long car is the car: its block's first column.
+        const QPoint cell = BlockBase(*view, pos);
         SelLeft = CursorCol = cell.x();
         SelTop = CursorRow = cell.y();
         // A new selection is the pressed cell until the release extends it,
@@ -1051,7 +1115,7 @@ void TMainForm::OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardM
         if (!view || button != Qt::LeftButton)
             return;
         SelectionChanged = true;
-        const QPoint cell = view->CellAt(QPoint(x, y));
+        const QPoint cell = BlockBase(*view, QPoint(x, y));
         if (!modifiers.testFlag(Qt::ControlModifier)) {
             SelRight = cell.x();
             SelBottom = cell.y();
@@ -1139,7 +1203,10 @@ void TMainForm::pmPageControlPopup() {
     auto* remove = pmPageControl->findChild<QAction*>(QStringLiteral("PopUpDeleteTrack"));
     if (!rename || !remove)
         return;
-    const QString caption = HasPages() ? PageControl->Caption(PageControl->ActivePageIndex()) : QString();
+    // The page of the tab that was right-clicked, else the one in front.
+    QString caption = HasPages() ? PageControl->Caption(PageControl->ActivePageIndex()) : QString();
+    if (!tabMenuCaption_.isEmpty())
+        caption = std::exchange(tabMenuCaption_, QString());
     if (caption == kOrderPage || caption == kTrainStore) {
         rename->setEnabled(false);
         remove->setEnabled(false);

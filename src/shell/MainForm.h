@@ -252,6 +252,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // Puts the window with its frame in the middle of its screen.
+    void CentreFrame();
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -284,6 +287,9 @@ private:
     bool startupFailed_ = false;
     bool terminated_ = false;
     bool shownOnce_ = false;
+    bool centrePending_ = false;
+    // The caption of the tab whose menu opens; empty: the page in front.
+    QString tabMenuCaption_;
     bool closing_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "showcases/FormEditVitrineData.h"
 #include "shell/ShellSupport.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
@@ -9,6 +10,7 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "platform/DatePicker.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -23,9 +25,6 @@
 namespace {
 
 const QString kUnit = QStringLiteral("Code\\FormEditVitrines");
-// The date a date field holds while it shows no date.
-const QDate kNoDate(1900, 1, 1);
-
 // A number field's value; a text that is no whole number is reported as the
 // conversion error it is and changes nothing.
 bool ReadNumber(const QString& text, int& value) {
@@ -82,12 +81,6 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
     // shown (or an empty field) keeps what the header holds.
     connect(ui_->dtFrom, &QDateEdit::dateChanged, this, &TFormEditVitrineData::dtFromChange);
     connect(ui_->dtTo, &QDateEdit::dateChanged, this, &TFormEditVitrineData::dtToChange);
-    for (QDateEdit* edit : {ui_->dtFrom, ui_->dtTo}) {
-        // A missing date shows an empty field; its calendar opens on today.
-        edit->setMinimumDate(kNoDate);
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->calendarWidget()->installEventFilter(this);
-    }
     connect(ui_->eDS100, &QLineEdit::editingFinished, this, &TFormEditVitrineData::eDS100Exit);
     connect(ui_->eStationName, &QLineEdit::editingFinished, this, &TFormEditVitrineData::eStationNameExit);
     connect(ui_->buttonSave, &QPushButton::clicked, this, &TFormEditVitrineData::buttonSaveClick);
@@ -114,8 +107,8 @@ void TFormEditVitrineData::ShowDate(bool from) {
     // Both forms the header keeps ("13.12.2026", "08.Jan 2027") show their
     // date; a missing period ("", "(leer)", "0") shows an empty field.
     if (!kvx::Format::TryStrToValidityDate(text, date))
-        date = kNoDate;
-    QDateEdit* edit = from ? ui_->dtFrom : ui_->dtTo;
+        date = kvx::DatePicker::EmptyDate();
+    kvx::DatePicker* edit = from ? ui_->dtFrom : ui_->dtTo;
     const QSignalBlocker block(edit);
     edit->setDate(date);
 }
@@ -401,9 +394,13 @@ QString TFormEditVitrineData::getSectionEndLetter(const QString& track, const QS
 }
 
 void TFormEditVitrineData::ShowIlluminated(bool on) {
+    // The grey of disabled text from the style's own palette: the note's
+    // palette holds black after it was once shown ticked.
     QPalette palette = ui_->memoIluminated->palette();
-    palette.setColor(QPalette::Text,
-                     on ? QColor(Qt::black) : palette.color(QPalette::Disabled, QPalette::Text));
+    palette.setColor(
+        QPalette::Text,
+        on ? QColor(Qt::black)
+           : QApplication::palette(ui_->memoIluminated).color(QPalette::Disabled, QPalette::Text));
     ui_->memoIluminated->setPalette(palette);
     QFont font = ui_->checkBoxIluminated->font();
     font.setBold(on);
@@ -535,14 +532,6 @@ bool TFormEditVitrineData::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { ePositionPercentageMouseUp(); }, Qt::QueuedConnection);
         return handled;
-    }
-    if (event->type() == QEvent::Show) {
-        for (QDateEdit* edit : {ui_->dtFrom, ui_->dtTo}) {
-            if (watched == edit->calendarWidget() && edit->date() == kNoDate) {
-                const QDate today = kvx::Environment::Now().date();
-                edit->calendarWidget()->setCurrentPage(today.year(), today.month());
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

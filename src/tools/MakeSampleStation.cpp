@@ -120,6 +120,34 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         }
     }
     form->SortTracksExecute();
+
+    // The platforms of Lumetra Hbf are long: their sections A to F span the
+    // whole train area of the poster (44 grid columns from column 7, seven
+    // columns each). The planner types the letters into the section-letter
+    // row of every track; the import gives every track the same six short
+    // sections to start with.
+    for (int page = 0; page < pages.PageCount(); ++page) {
+        pages.SetActivePageIndex(page);
+        TVLTrack* track = controller->ActiveTrack(&pages);
+        if (!track || !track->Grid || !track->No.startsWith(QStringLiteral("Gleis ")))
+            continue;
+        for (int col = 7; col < track->Grid->ColCount(); ++col)
+            track->Grid->SetCell(col, 1, QString());
+        const QString letters = QStringLiteral("ABCDEF");
+        for (int i = 0; i < letters.size(); ++i)
+            track->Grid->SetCell(8 + 7 * i, 1, letters.mid(i, 1));
+        form->GridCellsChanged(nullptr);
+        // "Zug ausrichten": each train about the middle of the platform, its
+        // first item at the letter of the section where it stops.
+        for (const auto& train : track->Trains) {
+            int columns = 0;
+            for (const auto& item : train->Waggons)
+                columns += item->Length;
+            const QChar letter = columns > 18 ? u'B' : columns > 10 ? u'C' : u'D';
+            if (controller->AdjustTrain(&pages, train->GridRow, train->TrainBeginIndex, letter) == 0)
+                return Fail(QStringLiteral("a train could not be aligned on ") + track->No, ui);
+        }
+    }
     pages.SetActivePageIndex(0);
 
     // The order header: the station of the station list and the validity

@@ -13,8 +13,8 @@
 class VLClassVitrineData;
 
 // One save or one load of a transfer file ("wagenstand.xsd"): made with a
-// track list it writes the whole document into the transfer document, which
-// Save() then puts on disk; made without one it opens the file and, when
+// track list it writes the whole document in one pass into a new file beside
+// the target, which Save() then puts in place of the target; made without one it opens the file and, when
 // the whole file could be read, replaces the document's track list, order
 // header and showcase list by what it read. A load that fails leaves the
 // document as it was.
@@ -56,15 +56,17 @@ public:
     TrackList* Tracks = nullptr;
 
     // --- Writing ------------------------------------------------------------
-    bool WriteData();
-    bool WriteTrack(const TVLTrack& track, kvx::XmlNode element);
+    // The content of STRUCTUREDATEN_0; each writer below writes an element's
+    // children into the element the writer has open.
+    bool WriteData(kvx::XmlWriter& out);
+    bool WriteTrack(const TVLTrack& track, kvx::XmlWriter& out);
     // Gives a train without time the time "99.99" first.
-    bool WriteTrain(TVLTrain& train, kvx::XmlNode element);
-    bool WriteWaggon(const TVLWaggon& item, kvx::XmlNode element);
-    bool WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlNode element);
-    bool WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlNode element);
-    bool WriteShowcaseNewHeader(const TVLShowCase* header, kvx::XmlNode element);
-    bool WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlNode element);
+    bool WriteTrain(TVLTrain& train, kvx::XmlWriter& out);
+    bool WriteWaggon(const TVLWaggon& item, kvx::XmlWriter& out);
+    bool WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlWriter& out);
+    bool WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlWriter& out);
+    bool WriteShowcaseNewHeader(const TVLShowCase* header, kvx::XmlWriter& out);
+    bool WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlWriter& out);
 
     // The fields of a header line: a leading ";" opens the line, every ";"
     // after it closes one field (empty fields included); text after the last

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "document/RawTextPool.h"
 #include "document/VLMain.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
@@ -26,25 +27,55 @@ const QString kOldFileVersion = QStringLiteral("1.3.4.2");
         QStringLiteral("Der Wert \"%1\" des Elements %2 ist ungültig.").arg(text, element));
 }
 
-// Values of one element's children. "Absent" means missing or without text.
+// An element's text. The texts of a transfer file repeat by the thousand
+// ("2", "false", "Montag", the destinations): each is made once and shared.
+QString SharedText(kvx::XmlNode node) {
+    const QUtf8StringView utf8 = node.SingleText();
+    if (utf8.isEmpty())
+        return node.Text();
+    constexpr qsizetype kShort = 64;
+    if (utf8.size() <= kShort) {
+        char16_t wide[kShort];
+        bool ascii = true;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8.data()[i]);
+            ascii = ascii && c < 0x80;
+            wide[i] = c;
+        }
+        if (ascii)
+            return PooledText(QStringView(wide, utf8.size()));
+    }
+    const QString text = QString::fromUtf8(utf8.data(), utf8.size());
+    return text.size() <= kShort ? PooledText(text) : text;
+}
+
+// Values of one element's children, which are walked once. "Absent" means
+// missing or without text.
 class Children {
 public:
-    explicit Children(kvx::XmlNode parent) : parent_(parent) {}
+    explicit Children(kvx::XmlNode parent) : index_(parent) {}
 
-    kvx::XmlNode Node(const QString& name) const { return parent_.ChildElement(name); }
+    kvx::XmlNode Node(const QString& name) const { return index_.Child(name); }
     bool Present(const QString& name) const { return !Node(name).IsNull(); }
-    bool Has(const QString& name) const { return !Node(name).Text().isEmpty(); }
-    QString Text(const QString& name) const { return Node(name).Text(); }
+    bool Has(const QString& name) const { return !Text(name).isEmpty(); }
+    QString Text(const QString& name) const { return SharedText(Node(name)); }
 
     // The number, or the value for an absent one.
-    int Int(const QString& name, int absent) const { return Has(name) ? StrictInt(name) : absent; }
+    int Int(const QString& name, int absent) const {
+        const QString text = Text(name);
+        return text.isEmpty() ? absent : StrictInt(name, text);
+    }
     // Numbers that must be there when their element is: an element without
     // text is damaged too. A missing element gives 0.
-    int PresentInt(const QString& name) const { return Present(name) ? StrictInt(name) : 0; }
+    int PresentInt(const QString& name) const {
+        const kvx::XmlNode node = Node(name);
+        return node.IsNull() ? 0 : StrictInt(name, SharedText(node));
+    }
     double PresentReal(const QString& name) const {
-        if (!Present(name))
+        const kvx::XmlNode node = Node(name);
+        if (node.IsNull())
             return 0;
-        const QString text = Text(name);
+        const QString text = SharedText(node);
         double value = 0;
         if (!kvx::Format::TryStrToFloat(text, value))
             Damaged(name, text);
@@ -66,15 +97,14 @@ public:
     }
 
 private:
-    int StrictInt(const QString& name) const {
-        const QString text = Text(name);
+    static int StrictInt(const QString& name, const QString& text) {
         int value = 0;
         if (!kvx::Format::TryStrToInt(text, value))
             Damaged(name, text);
         return value;
     }
 
-    kvx::XmlNode parent_;
+    kvx::XmlChildIndex index_;
 };
 
 QString NumberOf(const QString& text) {
@@ -285,7 +315,7 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
     if (missingWidthIndex) {
         // Files without width variants: TGV cars have the narrow ones.
         for (const auto& item : train->Waggons) {
-            kvx::Application::ProcessMessages();
+            kvx::Application::ProcessMessagesThrottled();
             if (item->DiffWidthIndex != -1)
                 continue;
             item->DiffWidthIndex = train->Type == u"TGV" ? 1 : 0;
@@ -449,16 +479,16 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
 
         for (const kvx::XmlNode part : root.ChildElements()) {
             for (const kvx::XmlNode element : part.ChildElements()) {
-                kvx::Application::ProcessMessages();
+                kvx::Application::ProcessMessagesThrottled();
                 if (element.NameIs(u"TRACK")) {
                     TrainList trains;
                     for (const kvx::XmlNode trainNode : element.ChildElements()) {
-                        kvx::Application::ProcessMessages();
+                        kvx::Application::ProcessMessagesThrottled();
                         if (!trainNode.NameIs(u"TRAIN"))
                             continue;
                         WaggonList items;
                         for (const kvx::XmlNode itemNode : trainNode.ChildElements()) {
-                            kvx::Application::ProcessMessages();
+                            kvx::Application::ProcessMessagesThrottled();
                             if (itemNode.NameIs(u"WAGGON"))
                                 items.push_back(ReadWaggon(itemNode, MissingWidthIndex));
                         }
@@ -472,7 +502,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                     read.OrderHeader = ReadShowcaseHeader(element);
                     int rowNumber = 0;
                     for (const kvx::XmlNode rowNode : element.ChildElements()) {
-                        kvx::Application::ProcessMessages();
+                        kvx::Application::ProcessMessagesThrottled();
                         if (!rowNode.NameIs(u"ShowcaseRows"))
                             continue;
                         ++rowNumber;
@@ -489,11 +519,19 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                 } else if (element.NameIs(u"ShowcaseNew")) {
                     read.HasShowcaseNew = true;
                     for (const kvx::XmlNode node : element.ChildElements()) {
-                        kvx::Application::ProcessMessages();
+                        kvx::Application::ProcessMessagesThrottled();
                         if (!node.NameIs(u"ShowcaseNewRows"))
                             continue;
-                        if (auto vitrine = ReadVitrine(node))
-                            read.Vitrines.push_back(std::move(vitrine));
+                        // A damaged showcase costs that showcase, as a
+                        // damaged order-sheet row costs its row.
+                        try {
+                            if (auto vitrine = ReadVitrine(node))
+                                read.Vitrines.push_back(std::move(vitrine));
+                        } catch (const kvx::ConvertError& e) {
+                            read.SkippedShowcaseRows
+                                << QStringLiteral("Vitrine \"%1\": %2")
+                                       .arg(Children(node).Text(QStringLiteral("VitrineName")), e.Message());
+                        }
                     }
                 }
             }

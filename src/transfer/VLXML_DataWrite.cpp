@@ -1,4 +1,5 @@
-// Writing a transfer file: the whole document into the transfer document.
+// Writing a transfer file: the whole document, element by element, into the
+// new file beside the target (or any other XmlWriter).
 
 #include "transfer/VLXML_Data.h"
 
@@ -14,35 +15,15 @@ namespace {
 const QString kTrainStoreName = QStringLiteral("Zugspeicher");
 const QString kDefaultStationName = QStringLiteral("Bahnhofsname");
 
-QString IntText(int value) {
-    return QString::number(value);
-}
-
-QString OneOrZero(bool value) {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+QStringView OneOrZero(bool value) {
+    return value ? u"1" : u"0";
 }
 
 QString OrDefault(const QString& text, const QString& fallback) {
     return text.isEmpty() ? fallback : text;
 }
 
-// Appends the element and fails the write when it could not be made.
-class ElementWriter {
-public:
-    ElementWriter(TVLXML_Handle& handle, kvx::XmlNode parent) : handle_(handle), parent_(parent) {}
-    kvx::XmlNode Add(const QString& name, const QString& text = QString()) {
-        kvx::XmlNode node = handle_.AddTextNode(parent_, name, text);
-        if (node.IsNull())
-            ok_ = false;
-        return node;
-    }
-    bool Ok() const { return ok_ && !parent_.IsNull(); }
-
-private:
-    TVLXML_Handle& handle_;
-    kvx::XmlNode parent_;
-    bool ok_ = true;
-};
+using Name = QLatin1StringView;
 
 } // namespace
 
@@ -77,8 +58,9 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         return;
     }
     Tracks = tracks;
-    if (!WriteData()) {
+    if (!WriteData(CreateStream(FileName, 0))) {
         // Nothing half written may reach the disk.
+        DiscardStream();
         TransferDocument() = kvx::XmlDocument();
         kvx::ui().Error(QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"));
         return;
@@ -86,19 +68,15 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
     success = true;
 }
 
-bool TVLXML_Data::WriteData() {
+bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
     if (Tracks == nullptr)
         return false;
     try {
-        const kvx::XmlNode structure = GetStructureNode(0);
-        if (structure.IsNull())
-            return false;
-        ElementWriter top(*this, structure);
-        top.Add(QStringLiteral("Version"), kvx::Environment::ProgramVersion().trimmed());
+        out.TextElement(Name("Version"), kvx::Environment::ProgramVersion().trimmed());
 
         const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
         for (const auto& track : *Tracks) {
-            kvx::Application::ProcessMessages();
+            kvx::Application::ProcessMessagesThrottled();
             if (track->No == kTrainStoreName)
                 continue;
             if (header != nullptr) {
@@ -111,196 +89,187 @@ bool TVLXML_Data::WriteData() {
                 JoinRowFields(2, header->StationName, fields);
                 track->SetRow1(JoinRowFields(1, header->StationShortName, fields));
             }
-            const kvx::XmlNode trackNode = top.Add(QStringLiteral("TRACK"));
-            if (!WriteTrack(*track, trackNode))
+            out.StartElement(Name("TRACK"));
+            if (!WriteTrack(*track, out))
                 return false;
             for (const auto& train : track->Trains) {
-                kvx::Application::ProcessMessages();
-                const kvx::XmlNode trainNode = AddTextNode(trackNode, QStringLiteral("TRAIN"), QString());
-                if (!WriteTrain(*train, trainNode))
+                kvx::Application::ProcessMessagesThrottled();
+                out.StartElement(Name("TRAIN"));
+                if (!WriteTrain(*train, out))
                     return false;
                 for (const auto& item : train->Waggons) {
-                    kvx::Application::ProcessMessages();
-                    const kvx::XmlNode itemNode = AddTextNode(trainNode, QStringLiteral("WAGGON"), QString());
-                    if (!WriteWaggon(*item, itemNode))
+                    out.StartElement(Name("WAGGON"));
+                    if (!WriteWaggon(*item, out))
                         return false;
+                    out.EndElement();
                 }
+                out.EndElement();
             }
+            out.EndElement();
         }
 
         if (header != nullptr) {
-            const kvx::XmlNode showcase = top.Add(QStringLiteral("Showcase"));
-            if (!WriteShowcaseHeader(*header, showcase))
+            out.StartElement(Name("Showcase"));
+            if (!WriteShowcaseHeader(*header, out))
                 return false;
             for (const auto& row : header->Rows) {
-                kvx::Application::ProcessMessages();
-                const kvx::XmlNode rowNode = AddTextNode(showcase, QStringLiteral("ShowcaseRows"), QString());
-                if (!WriteShowcaseRow(*row, rowNode))
+                kvx::Application::ProcessMessagesThrottled();
+                out.StartElement(Name("ShowcaseRows"));
+                if (!WriteShowcaseRow(*row, out))
                     return false;
+                out.EndElement();
             }
+            out.EndElement();
         }
 
         if (!VitrineList.isEmpty()) {
-            const kvx::XmlNode showcases = top.Add(QStringLiteral("ShowcaseNew"));
-            if (!WriteShowcaseNewHeader(header, showcases))
+            out.StartElement(Name("ShowcaseNew"));
+            if (!WriteShowcaseNewHeader(header, out))
                 return false;
             for (const VLClassVitrineData* vitrine : VitrineList) {
-                kvx::Application::ProcessMessages();
-                const kvx::XmlNode node =
-                    AddTextNode(showcases, QStringLiteral("ShowcaseNewRows"), QString());
-                if (!WriteVitrine(*vitrine, node))
+                kvx::Application::ProcessMessagesThrottled();
+                out.StartElement(Name("ShowcaseNewRows"));
+                if (!WriteVitrine(*vitrine, out))
                     return false;
+                out.EndElement();
             }
+            out.EndElement();
         }
-        return top.Ok();
+        return out.Ok();
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool TVLXML_Data::WriteTrack(const TVLTrack& track, kvx::XmlNode element) {
-    ElementWriter w(*this, element);
-    w.Add(QStringLiteral("Row1"), track.Row1);
-    w.Add(QStringLiteral("Row2"), track.Row2);
-    w.Add(QStringLiteral("No"), track.No);
-    w.Add(QStringLiteral("Annotation"), track.Annotation);
-    w.Add(QStringLiteral("Reference"), track.Reference);
-    return w.Ok();
+bool TVLXML_Data::WriteTrack(const TVLTrack& track, kvx::XmlWriter& out) {
+    out.TextElement(Name("Row1"), track.Row1);
+    out.TextElement(Name("Row2"), track.Row2);
+    out.TextElement(Name("No"), track.No);
+    out.TextElement(Name("Annotation"), track.Annotation);
+    out.TextElement(Name("Reference"), track.Reference);
+    return out.Ok();
 }
 
-bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlNode element) {
-    ElementWriter w(*this, element);
+bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlWriter& out) {
     // A train without time gets "99.99" in the document as in the file: the
     // saved station then has a time in every train, which the station file
     // and the order need.
     if (train.Time.trimmed().isEmpty())
         train.SetTime(QStringLiteral("99.99"));
-    const QString time = train.Time.trimmed();
     QString via;
     for (const QString& line : train.DestVia)
         via += line + QStringLiteral("\r\n");
-    w.Add(QStringLiteral("Time"), time);
-    w.Add(QStringLiteral("Type"), train.Type);
-    w.Add(QStringLiteral("No"), train.No);
-    w.Add(QStringLiteral("Name"), train.Name);
-    w.Add(QStringLiteral("Anno"), train.Anno);
-    w.Add(QStringLiteral("AnnoRawData"), train.AnnoRawData);
-    w.Add(QStringLiteral("Dest"), train.Dest);
-    w.Add(QStringLiteral("DestVia"), via);
-    w.Add(QStringLiteral("GridRow"), IntText(train.GridRow));
-    w.Add(QStringLiteral("TrainBeginIndex"), IntText(train.TrainBeginIndex));
-    w.Add(QStringLiteral("LH"), train.LH);
-    w.Add(QStringLiteral("SecondDestination"),
-          train.SecondDestination ? QStringLiteral("-1") : QStringLiteral("0"));
-    w.Add(QStringLiteral("ThirdFourthDestination"),
-          train.ThirdFourthDestination ? QStringLiteral("-1") : QStringLiteral("0"));
-    w.Add(QStringLiteral("TrainTypeIndex"), IntText(train.TrainTypeIndex));
-    w.Add(QStringLiteral("Type2"), train.Type2);
-    w.Add(QStringLiteral("No2"), train.No2);
-    w.Add(QStringLiteral("Type3"), train.Type3);
-    w.Add(QStringLiteral("No3"), train.No3);
-    w.Add(QStringLiteral("Type4"), train.Type4);
-    w.Add(QStringLiteral("No4"), train.No4);
-    w.Add(QStringLiteral("TrainAlignment"), IntText(train.TrainAlignment));
-    return w.Ok();
+    out.TextElement(Name("Time"), train.Time.trimmed());
+    out.TextElement(Name("Type"), train.Type);
+    out.TextElement(Name("No"), train.No);
+    out.TextElement(Name("Name"), train.Name);
+    out.TextElement(Name("Anno"), train.Anno);
+    out.TextElement(Name("AnnoRawData"), train.AnnoRawData);
+    out.TextElement(Name("Dest"), train.Dest);
+    out.TextElement(Name("DestVia"), via);
+    out.NumberElement(Name("GridRow"), train.GridRow);
+    out.NumberElement(Name("TrainBeginIndex"), train.TrainBeginIndex);
+    out.TextElement(Name("LH"), train.LH);
+    out.TextElement(Name("SecondDestination"), train.SecondDestination ? u"-1" : u"0");
+    out.TextElement(Name("ThirdFourthDestination"), train.ThirdFourthDestination ? u"-1" : u"0");
+    out.NumberElement(Name("TrainTypeIndex"), train.TrainTypeIndex);
+    out.TextElement(Name("Type2"), train.Type2);
+    out.TextElement(Name("No2"), train.No2);
+    out.TextElement(Name("Type3"), train.Type3);
+    out.TextElement(Name("No3"), train.No3);
+    out.TextElement(Name("Type4"), train.Type4);
+    out.TextElement(Name("No4"), train.No4);
+    out.NumberElement(Name("TrainAlignment"), train.TrainAlignment);
+    return out.Ok();
 }
 
-bool TVLXML_Data::WriteWaggon(const TVLWaggon& item, kvx::XmlNode element) {
-    ElementWriter w(*this, element);
-    w.Add(QStringLiteral("IsWaggon"), item.IsWaggon ? QStringLiteral("true") : QStringLiteral("false"));
-    w.Add(QStringLiteral("No"), item.No);
-    w.Add(QStringLiteral("Type"), item.Type);
-    w.Add(QStringLiteral("Length"), IntText(item.Length));
-    w.Add(QStringLiteral("Symbols"), item.Symbols);
-    w.Add(QStringLiteral("SymbolsRegio"), item.SymbolsRegio);
-    w.Add(QStringLiteral("DiffDest"), item.DiffDest);
-    w.Add(QStringLiteral("GridCol"), IntText(item.GridCol));
-    w.Add(QStringLiteral("GridRow"), IntText(item.GridRow));
-    ElementWriter limit(*this, w.Add(QStringLiteral("TrainLimit")));
-    limit.Add(QStringLiteral("From"), item.getFromWeekdayName());
-    limit.Add(QStringLiteral("AndOr"), item.TrainLimit.AndOr);
-    limit.Add(QStringLiteral("To"), item.getToWeekdayName());
-    limit.Add(QStringLiteral("Placeholder"), item.TrainLimit.Placeholder);
-    limit.Add(QStringLiteral("UseLimitation"),
-              item.TrainLimit.UseLimitation ? QStringLiteral("true") : QStringLiteral("false"));
-    w.Add(QStringLiteral("WaggonAlign"), IntText(item.WaggonAlign));
-    w.Add(QStringLiteral("DiffWidthIndex"), IntText(item.DiffWidthIndex));
-    w.Add(QStringLiteral("ImageFile"), item.ImageFile);
-    return w.Ok() && limit.Ok();
+bool TVLXML_Data::WriteWaggon(const TVLWaggon& item, kvx::XmlWriter& out) {
+    out.TextElement(Name("IsWaggon"), item.IsWaggon ? u"true" : u"false");
+    out.TextElement(Name("No"), item.No);
+    out.TextElement(Name("Type"), item.Type);
+    out.NumberElement(Name("Length"), item.Length);
+    out.TextElement(Name("Symbols"), item.Symbols);
+    out.TextElement(Name("SymbolsRegio"), item.SymbolsRegio);
+    out.TextElement(Name("DiffDest"), item.DiffDest);
+    out.NumberElement(Name("GridCol"), item.GridCol);
+    out.NumberElement(Name("GridRow"), item.GridRow);
+    out.StartElement(Name("TrainLimit"));
+    out.TextElement(Name("From"), item.getFromWeekdayName());
+    out.TextElement(Name("AndOr"), item.TrainLimit.AndOr);
+    out.TextElement(Name("To"), item.getToWeekdayName());
+    out.TextElement(Name("Placeholder"), item.TrainLimit.Placeholder);
+    out.TextElement(Name("UseLimitation"), item.TrainLimit.UseLimitation ? u"true" : u"false");
+    out.EndElement();
+    out.NumberElement(Name("WaggonAlign"), item.WaggonAlign);
+    out.NumberElement(Name("DiffWidthIndex"), item.DiffWidthIndex);
+    out.TextElement(Name("ImageFile"), item.ImageFile);
+    return out.Ok();
 }
 
-bool TVLXML_Data::WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlNode element) {
-    ElementWriter w(*this, element);
-    w.Add(QStringLiteral("OrderRangeFrom"), header.OrderRangeFrom);
-    w.Add(QStringLiteral("OrderRangeTo"), header.OrderRangeTo);
-    w.Add(QStringLiteral("StationName"), OrDefault(header.StationName, kDefaultStationName));
-    w.Add(QStringLiteral("StationShortName"), header.StationShortName);
-    w.Add(QStringLiteral("OrderOccasion"),
-          OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
+bool TVLXML_Data::WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlWriter& out) {
+    out.TextElement(Name("OrderRangeFrom"), header.OrderRangeFrom);
+    out.TextElement(Name("OrderRangeTo"), header.OrderRangeTo);
+    out.TextElement(Name("StationName"), OrDefault(header.StationName, kDefaultStationName));
+    out.TextElement(Name("StationShortName"), header.StationShortName);
+    out.TextElement(Name("OrderOccasion"), OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
     // The order data of the order sheet, which the reader has always read
     // back: without them every save lost what the order data dialog set.
-    w.Add(QStringLiteral("Specimens"), IntText(header.Specimens));
-    w.Add(QStringLiteral("ShowCaseCount"), IntText(header.ShowCaseCount));
-    w.Add(QStringLiteral("PaperFormat_Height"), kvx::Format::FloatToStr(header.PaperFormat_Height));
-    w.Add(QStringLiteral("PaperFormat_Width"), kvx::Format::FloatToStr(header.PaperFormat_Width));
-    w.Add(QStringLiteral("VisiblePaperFormat_Height"),
-          kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
-    w.Add(QStringLiteral("VisiblePaperFormat_Width"),
-          kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
-    w.Add(QStringLiteral("PartNumber"), header.PartNumber);
-    w.Add(QStringLiteral("OrderKind"), header.OrderKind);
-    w.Add(QStringLiteral("ExtraOrder"), OneOrZero(header.ExtraOrder));
-    return w.Ok();
+    out.NumberElement(Name("Specimens"), header.Specimens);
+    out.NumberElement(Name("ShowCaseCount"), header.ShowCaseCount);
+    out.TextElement(Name("PaperFormat_Height"), kvx::Format::FloatToStr(header.PaperFormat_Height));
+    out.TextElement(Name("PaperFormat_Width"), kvx::Format::FloatToStr(header.PaperFormat_Width));
+    out.TextElement(Name("VisiblePaperFormat_Height"), kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
+    out.TextElement(Name("VisiblePaperFormat_Width"), kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
+    out.TextElement(Name("PartNumber"), header.PartNumber);
+    out.TextElement(Name("OrderKind"), header.OrderKind);
+    out.TextElement(Name("ExtraOrder"), OneOrZero(header.ExtraOrder));
+    return out.Ok();
 }
 
-bool TVLXML_Data::WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlNode element) {
-    ElementWriter w(*this, element);
-    w.Add(QStringLiteral("Gleis"), row.Gleis);
-    w.Add(QStringLiteral("PaperFormat_Height"), kvx::Format::FloatToStr(row.PaperFormat_Height));
-    w.Add(QStringLiteral("PaperFormat_Width"), kvx::Format::FloatToStr(row.PaperFormat_Width));
-    w.Add(QStringLiteral("ShownPaperFormat_Height"), kvx::Format::FloatToStr(row.ShownPaperFormat_Height));
-    w.Add(QStringLiteral("ShownPaperFormat_Width"), kvx::Format::FloatToStr(row.ShownPaperFormat_Width));
-    w.Add(QStringLiteral("ShowCaseType"), IntText(row.ShowCaseType));
-    w.Add(QStringLiteral("CountTrackIndicator"), IntText(row.CountTrackIndicator));
-    w.Add(QStringLiteral("Material"), OrDefault(row.Material, QStringLiteral("BLF")));
-    w.Add(QStringLiteral("Order"), OneOrZero(row.Order));
-    w.Add(QStringLiteral("CompleteTrack"), OneOrZero(row.CompleteTrack));
-    w.Add(QStringLiteral("Language"), OrDefault(row.Language, QStringLiteral("DE")));
+bool TVLXML_Data::WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlWriter& out) {
+    out.TextElement(Name("Gleis"), row.Gleis);
+    out.TextElement(Name("PaperFormat_Height"), kvx::Format::FloatToStr(row.PaperFormat_Height));
+    out.TextElement(Name("PaperFormat_Width"), kvx::Format::FloatToStr(row.PaperFormat_Width));
+    out.TextElement(Name("ShownPaperFormat_Height"), kvx::Format::FloatToStr(row.ShownPaperFormat_Height));
+    out.TextElement(Name("ShownPaperFormat_Width"), kvx::Format::FloatToStr(row.ShownPaperFormat_Width));
+    out.NumberElement(Name("ShowCaseType"), row.ShowCaseType);
+    out.NumberElement(Name("CountTrackIndicator"), row.CountTrackIndicator);
+    out.TextElement(Name("Material"), OrDefault(row.Material, QStringLiteral("BLF")));
+    out.TextElement(Name("Order"), OneOrZero(row.Order));
+    out.TextElement(Name("CompleteTrack"), OneOrZero(row.CompleteTrack));
+    out.TextElement(Name("Language"), OrDefault(row.Language, QStringLiteral("DE")));
     // Shown on the order sheet; lost on every save without it.
-    w.Add(QStringLiteral("Reprint"), OneOrZero(row.Reprint));
-    return w.Ok();
+    out.TextElement(Name("Reprint"), OneOrZero(row.Reprint));
+    return out.Ok();
 }
 
-bool TVLXML_Data::WriteShowcaseNewHeader(const TVLShowCase* header, kvx::XmlNode element) {
+bool TVLXML_Data::WriteShowcaseNewHeader(const TVLShowCase* header, kvx::XmlWriter& out) {
     if (header == nullptr)
-        return !element.IsNull();
-    ElementWriter w(*this, element);
-    w.Add(QStringLiteral("OrderRangeFrom"), header->OrderRangeFrom);
-    w.Add(QStringLiteral("OrderRangeTo"), header->OrderRangeTo);
-    w.Add(QStringLiteral("StationName"), OrDefault(header->StationName, kDefaultStationName));
-    return w.Ok();
+        return out.Ok();
+    out.TextElement(Name("OrderRangeFrom"), header->OrderRangeFrom);
+    out.TextElement(Name("OrderRangeTo"), header->OrderRangeTo);
+    out.TextElement(Name("StationName"), OrDefault(header->StationName, kDefaultStationName));
+    return out.Ok();
 }
 
-bool TVLXML_Data::WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlNode element) {
-    ElementWriter w(*this, element);
-    w.Add(QStringLiteral("VitrineTypeName"), vitrine.VitrineName);
-    w.Add(QStringLiteral("VitrineName"), vitrine.VitrineName);
-    w.Add(QStringLiteral("VitrineStyle"), vitrine.getVitrineStyleName());
-    w.Add(QStringLiteral("Illuminated"),
-          vitrine.Illuminated ? QStringLiteral("True") : QStringLiteral("False"));
-    w.Add(QStringLiteral("PositionLineWidth"), IntText(vitrine.PositionLineWidth));
-    w.Add(QStringLiteral("PositionLineColor"), vitrine.getPositionLineColorString());
-    w.Add(QStringLiteral("SectionLetter"), vitrine.SectionLetter);
-    w.Add(QStringLiteral("SectionPercentage"), IntText(vitrine.SectionPercentage));
-    w.Add(QStringLiteral("PrintHeight"), IntText(vitrine.PrintHeight));
-    w.Add(QStringLiteral("PrintWidth"), IntText(vitrine.PrintWidth));
-    w.Add(QStringLiteral("PaperHeight"), IntText(vitrine.PaperHeight));
-    w.Add(QStringLiteral("PaperWidth"), IntText(vitrine.PaperWidth));
-    w.Add(QStringLiteral("Language"), vitrine.Language);
-    w.Add(QStringLiteral("AUX"), vitrine.AUX);
-    w.Add(QStringLiteral("Track"), vitrine.Track);
-    w.Add(QStringLiteral("MaxTrainCountPerPage"), IntText(vitrine.MaxTrainCountPerPage));
-    return w.Ok();
+bool TVLXML_Data::WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlWriter& out) {
+    out.TextElement(Name("VitrineTypeName"), vitrine.VitrineName);
+    out.TextElement(Name("VitrineName"), vitrine.VitrineName);
+    out.TextElement(Name("VitrineStyle"), vitrine.getVitrineStyleName());
+    out.TextElement(Name("Illuminated"), vitrine.Illuminated ? u"True" : u"False");
+    out.NumberElement(Name("PositionLineWidth"), vitrine.PositionLineWidth);
+    out.TextElement(Name("PositionLineColor"), vitrine.getPositionLineColorString());
+    out.TextElement(Name("SectionLetter"), vitrine.SectionLetter);
+    out.NumberElement(Name("SectionPercentage"), vitrine.SectionPercentage);
+    out.NumberElement(Name("PrintHeight"), vitrine.PrintHeight);
+    out.NumberElement(Name("PrintWidth"), vitrine.PrintWidth);
+    out.NumberElement(Name("PaperHeight"), vitrine.PaperHeight);
+    out.NumberElement(Name("PaperWidth"), vitrine.PaperWidth);
+    out.TextElement(Name("Language"), vitrine.Language);
+    out.TextElement(Name("AUX"), vitrine.AUX);
+    out.TextElement(Name("Track"), vitrine.Track);
+    out.NumberElement(Name("MaxTrainCountPerPage"), vitrine.MaxTrainCountPerPage);
+    return out.Ok();
 }
 
 bool TVLXML_Data::SplitRowFields(QStringList& fields, const QString& line) {

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 
 #include "platform/Application.h"
+#include "platform/SafeFile.h"
 #include "platform/Ui.h"
+#include "platform/XmlStreamWriter.h"
 #include "transfer/dm_XML.h"
 
 namespace {
@@ -22,12 +24,42 @@ bool MakeFolder(const QString& folder) {
     return folder.isEmpty() || QDir().mkpath(folder);
 }
 
+const QString kComment = QStringLiteral(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern ");
+const QString kSchemaFile = QStringLiteral("wagenstand.xsd");
+
+QString StructureName(int n) {
+    return QStringLiteral("STRUCTUREDATEN_") + QString::number(n);
+}
+
+// Transfer files are laid out one element per line, a tab per level, with
+// CR LF line ends.
+kvx::XmlSaveOptions TransferFileOptions() {
+    kvx::XmlSaveOptions options;
+    options.indentString = "\t";
+    options.crlf = true;
+    return options;
+}
+
 void RunOncePerTopLevelNode(const kvx::XmlDocument& document) {
     for (kvx::XmlNode node = document.FirstChild(); node; node = node.NextSibling())
         kvx::Application::ProcessMessages();
 }
 
 } // namespace
+
+struct TVLXML_Handle::Stream {
+    explicit Stream(const QString& name)
+        : fileName(name), file(name),
+          writer([this](const char* data, qsizetype size) { return file.Write(data, size); },
+                 kvx::XmlEncoding::Latin1, TransferFileOptions()) {}
+    QString fileName;
+    kvx::SafeFile file;
+    kvx::XmlStreamWriter writer;
+    QByteArray structureName;
+};
+
+TVLXML_Handle::TVLXML_Handle() = default;
+TVLXML_Handle::~TVLXML_Handle() = default;
 
 kvx::XmlDocument& TVLXML_Handle::TransferDocument() {
     return dm_XML()->xmldoc_ExportData;
@@ -87,8 +119,8 @@ bool TVLXML_Handle::CreateDocument(kvx::XmlDocument& document, const QString& fi
     kvx::XmlDocument empty = kvx::XmlDocument::Create(QStringLiteral("Header"), kvx::XmlEncoding::Latin1);
     if (empty.IsNull())
         return false;
-    empty.AddComment(QStringLiteral(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern "));
-    empty.SetSchemaLocation(QStringLiteral("wagenstand.xsd"));
+    empty.AddComment(kComment);
+    empty.SetSchemaLocation(kSchemaFile);
     document = std::move(empty);
     RunOncePerTopLevelNode(document);
     return true;
@@ -98,7 +130,7 @@ kvx::XmlNode TVLXML_Handle::GetStructureNode(int n) {
     kvx::XmlNode root = TransferDocument().Root();
     if (root.IsNull())
         return {};
-    const QString name = QStringLiteral("STRUCTUREDATEN_") + QString::number(n);
+    const QString name = StructureName(n);
     for (kvx::XmlNode child = root.FirstChild(); child; child = child.NextSibling()) {
         kvx::Application::ProcessMessages();
         if (child.IsElement() && child.NameIs(name))
@@ -117,8 +149,29 @@ bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName,
             *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(folder);
         return false;
     }
-    kvx::XmlSaveOptions options;
-    options.indentString = "\t";
-    options.crlf = true;
-    return TransferDocument().SaveFile(fileName, options, error);
+    if (stream_ && stream_->fileName == fileName) {
+        const std::unique_ptr<Stream> stream = std::move(stream_);
+        stream->writer.EndElement(); // STRUCTUREDATEN_<n>
+        stream->writer.EndElement(); // Header
+        stream->writer.Flush();
+        return stream->file.Commit(error);
+    }
+    return TransferDocument().SaveFile(fileName, TransferFileOptions(), error);
+}
+
+kvx::XmlWriter& TVLXML_Handle::CreateStream(const QString& fileName, int n) {
+    stream_ = std::make_unique<Stream>(fileName);
+    kvx::XmlStreamWriter& out = stream_->writer;
+    out.WriteDeclaration();
+    out.WriteComment(kComment);
+    out.StartElement(QLatin1StringView("Header"));
+    out.WriteSchemaLocation(kSchemaFile);
+    // The writer keeps the name until the element is closed.
+    stream_->structureName = StructureName(n).toLatin1();
+    out.StartElement(QLatin1StringView(stream_->structureName));
+    return out;
+}
+
+void TVLXML_Handle::DiscardStream() {
+    stream_.reset();
 }

@@ -2,19 +2,22 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "platform/XmlDocument.h"
+#include "platform/XmlWriter.h"
 
 // The document operations that the transfer-file writer and reader share,
 // on the transfer document of the XML data module.
 //
 // A save never touches the target file before the whole document is ready:
-// CreateDocument only prepares the document in memory, and SaveDocument
-// writes a new file beside the target and renames it over it. A failed save
-// leaves the old file whole.
+// CreateDocument only prepares the document in memory (and CreateStream
+// writes a new file beside the target), and SaveDocument puts the new file
+// in place of the target. A failed save leaves the old file whole.
 class TVLXML_Handle {
 public:
-    TVLXML_Handle() = default;
-    virtual ~TVLXML_Handle() = default;
+    TVLXML_Handle();
+    virtual ~TVLXML_Handle();
     TVLXML_Handle(const TVLXML_Handle&) = delete;
     TVLXML_Handle& operator=(const TVLXML_Handle&) = delete;
 
@@ -44,9 +47,25 @@ public:
     // Appends a child element with the text (taken literally) and returns it.
     kvx::XmlNode AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text);
     // Writes the transfer document whole or not at all; on failure *error
-    // says why (German, naming the file or folder).
+    // says why (German, naming the file or folder). A stream made for the
+    // file is finished and put in place instead of the transfer document.
     bool SaveDocument(const QString& folder, const QString& fileName, QString* error = nullptr);
+
+    // The transfer document written straight into a new file beside the
+    // target, element by element, instead of being built in memory first:
+    // the empty transfer document's declaration, comment and root element
+    // are written with STRUCTUREDATEN_<n> opened, and the writer takes the
+    // elements inside it; SaveDocument closes them and puts the file in
+    // place. A stream that is not saved is thrown away with the handle, or
+    // at once by DiscardStream. A file that cannot be made only shows at
+    // SaveDocument, as when a document in memory cannot be written.
+    kvx::XmlWriter& CreateStream(const QString& fileName, int n);
+    void DiscardStream();
 
 protected:
     kvx::XmlDocument& TransferDocument();
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
 };

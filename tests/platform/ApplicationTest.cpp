@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -110,6 +111,23 @@ TEST(Application, ProcessMessagesRunsPendingEvents) {
     kvx::Application::ProcessMessages();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(kvx::Application::ProcessingMessages());
+}
+
+// Loops over thousands of elements let messages run at most every 50 ms:
+// after a pause the pending events run, and a loop that asks again at once
+// goes on without them.
+TEST(Application, ThrottledProcessMessagesRunsEventsAfterAPauseOnly) {
+    int runs = 0;
+    QThread::msleep(60);
+    QTimer::singleShot(0, [&] { ++runs; });
+    kvx::Application::ProcessMessagesThrottled();
+    EXPECT_EQ(runs, 1);
+    QTimer::singleShot(0, [&] { ++runs; });
+    kvx::Application::ProcessMessagesThrottled();
+    EXPECT_EQ(runs, 1) << "right after a turn the events wait";
+    QThread::msleep(60);
+    kvx::Application::ProcessMessagesThrottled();
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(Application, ProcessMessagesInsideProcessMessagesReturnsAtOnce) {

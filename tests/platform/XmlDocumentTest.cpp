@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "common/XmlTreeWriter.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlStreamWriter.h"
 
 using kvx::XmlDocument;
 using kvx::XmlEncoding;
@@ -190,6 +192,27 @@ TEST_F(XmlDocumentTest, NavigationSeesElementsTextsAndCommentsInOrder) {
 
 // The station export: UTF-8 with byte-order mark, tabs, CR LF after every line,
 // empty elements written as opening and closing tag.
+// The child index answers as ChildElement does: the first child element of
+// the name, never a text, a comment or a prefixed element of the same local
+// name, and null for a missing name or a parent that is no element.
+TEST_F(XmlDocumentTest, ChildIndexFindsWhatChildElementFinds) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes("<r xmlns:x=\"urn:x\"><x:No>prefixed</x:No>No<!--No--><No>first</No>"
+                              "<Nummer>n</Nummer><No>second</No><N>short</N><Leer/></r>"));
+    const XmlNode root = doc.Root();
+    const kvx::XmlChildIndex index(root);
+    for (const char* name : {"No", "Nummer", "N", "Leer", "Fehlt", "", "NoX"}) {
+        const QString n = QString::fromLatin1(name);
+        EXPECT_EQ(index.Child(n), root.ChildElement(n)) << name;
+    }
+    EXPECT_EQ(index.Child(u"No").Text(), "first");
+    EXPECT_TRUE(index.Child(u"Fehlt").IsNull());
+    const XmlNode text = root.FirstChild().NextSibling();
+    ASSERT_EQ(text.NodeType(), XmlNode::Type::Text);
+    EXPECT_TRUE(kvx::XmlChildIndex(text).Child(u"No").IsNull()) << "a text has no children";
+    EXPECT_TRUE(kvx::XmlChildIndex(XmlNode()).Child(u"No").IsNull());
+}
+
 TEST_F(XmlDocumentTest, StationExportLayoutIsPossible) {
     XmlDocument doc = XmlDocument::Create("station", XmlEncoding::Utf8);
     doc.Root().AppendElement("shortcode", "XYZ");
@@ -347,4 +370,60 @@ TEST_F(XmlDocumentTest, ValidatesAgainstASchema) {
     EXPECT_FALSE(doc.Validate(Path("none.xsd"), &messages));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("nicht gefunden"));
+}
+
+// The streamed document is byte for byte what XmlDocument saves of the same
+// document built as a tree, in both encodings and with every layout option:
+// declaration, byte-order mark, comment, schema location, nested, empty and
+// text elements, numbers, and texts that need escapes or references.
+TEST_F(XmlDocumentTest, StreamWriterWritesWhatTheSavedTreeHolds) {
+    const QString texts[] = {
+        QStringLiteral("<&>\"'"), QStringLiteral("a\r\nb\tc"), QString::fromUtf16(u"\x01"),
+        QStringLiteral("Łódź € \U0001F600 ä"), QString(QChar(0xDC00)), QString(),
+    };
+    const auto write = [&](kvx::XmlWriter& out) {
+        out.TextElement(QLatin1StringView("Leer"), QString());
+        out.StartElement(QLatin1StringView("Ohne"));
+        out.EndElement();
+        out.StartElement(QLatin1StringView("Liste"));
+        for (const QString& text : texts) {
+            out.StartElement(QLatin1StringView("Eintrag"));
+            out.TextElement(QLatin1StringView("Text"), text);
+            out.NumberElement(QLatin1StringView("Zahl"), -text.size());
+            out.EndElement();
+        }
+        out.EndElement();
+    };
+    XmlSaveOptions options;
+    XmlSaveOptions tabsAndCrLf;
+    tabsAndCrLf.indentString = "\t";
+    tabsAndCrLf.crlf = true;
+    XmlSaveOptions bomAndExpanded;
+    bomAndExpanded.byteOrderMark = true;
+    bomAndExpanded.expandEmptyElements = true;
+    for (const XmlEncoding encoding : {XmlEncoding::Latin1, XmlEncoding::Utf8}) {
+        for (const XmlSaveOptions& o : {options, tabsAndCrLf, bomAndExpanded}) {
+            XmlDocument doc = XmlDocument::Create(QStringLiteral("Wurzel"), encoding);
+            doc.AddComment(QStringLiteral(" Kommentar "));
+            doc.SetSchemaLocation(QStringLiteral("schema.xsd"));
+            kvxtest::XmlTreeWriter tree(doc.Root());
+            write(tree);
+
+            QByteArray streamed;
+            kvx::XmlStreamWriter out(
+                [&](const char* data, qsizetype size) {
+                    streamed.append(data, size);
+                    return true;
+                },
+                encoding, o);
+            out.WriteDeclaration();
+            out.WriteComment(u" Kommentar ");
+            out.StartElement(QLatin1StringView("Wurzel"));
+            out.WriteSchemaLocation(u"schema.xsd");
+            write(out);
+            out.EndElement();
+            ASSERT_TRUE(out.Flush());
+            EXPECT_EQ(streamed, doc.SaveToBytes(o)) << int(encoding) << " " << o.crlf << o.byteOrderMark;
+        }
+    }
 }

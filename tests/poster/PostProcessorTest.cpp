@@ -446,7 +446,8 @@ TEST_F(CarPictures, PicturesStandOnTheRowsWhereTheReportPrintedTheirTrains) {
                   QStringList({x + Base(0), x + Base(1), x + Base(2), x + Base(3), x + Base(4)}));
     EXPECT_EQ(PictureOrigins(pages[2]), QStringList({x + Base(0), x + Base(1)}));
     EXPECT_EQ(pages[2].count(QStringLiteral("/REVIVoraza findfont")), 0);
-    EXPECT_EQ(pages[2].count(QStringLiteral("/Arial-ISOLatin1 exch definefont")), 2);
+    // The class boxes of the two cars: two halves each.
+    EXPECT_EQ(pages[2].count(QStringLiteral("0 -5 rlineto")), 4);
 
     // Whatever the trains per page: the rows as printed decide.
     const QStringList three = PageSlices(Place(track.get(), 4, 4));
@@ -515,8 +516,8 @@ TEST_F(CarPictures, EachItemStandsAtItsPlaceInTheFormation) {
               QStringList({QStringLiteral("50 ") + Base(0), QStringLiteral("60 ") + Base(0),
                            QStringLiteral("90 ") + Base(1), QStringLiteral("70 ") + Base(2),
                            QStringLiteral("54 ") + Base(3), QStringLiteral("62 ") + Base(3)}));
-    // Class boxes only for cars, not for the locomotive.
-    EXPECT_EQ(ps.count(QStringLiteral("/Arial-ISOLatin1 exch definefont")), 5);
+    // Class boxes (two halves each) only for cars, not for the locomotive.
+    EXPECT_EQ(ps.count(QStringLiteral("0 -5 rlineto")), 10);
     // The short locomotive's picture is as wide as its symbol, the short
     // width of the settings: 10 units over the picture's 204 points.
     EXPECT_TRUE(ps.contains(QStringLiteral(" ") + TVLEPS::FormatNumber(10.0 / 204) + QStringLiteral(" ")));
@@ -657,11 +658,7 @@ TEST_F(ClassBoxes, FragmentOfASecondClassCarWithNumberAndOnePictogram) {
         "255 255 255 setrgbcolor \nfill \ngrestore \n" +
         head +
         "/REVIVoraza findfont \n3.5 scalefont \nsetfont \n0 0 0 setrgbcolor \n42.1 38.5 moveto \n"
-        " 180 rotate \n -1 1 scale \n(A) show \n grestore \n" +
-        head +
-        "/Arial findfont \ndup length dict begin  \n{def} forall \n/Encoding ISOLatin1Encoding def \n"
-        "currentdict \nend  \n/Arial-ISOLatin1 exch definefont \n3 scalefont \nsetfont \n"
-        "0 0 0 setrgbcolor \n26.5 33.75 moveto \n 180 rotate \n -1 1 scale \n() show \n grestore \n";
+        " 180 rotate \n -1 1 scale \n(A) show \n grestore \n";
     EXPECT_EQ(Fragment(*car), expected);
 }
 
@@ -757,20 +754,18 @@ TEST_F(ClassBoxes, MarksShrinkWithThePrintScale) {
     EXPECT_TRUE(fragment.contains(QStringLiteral("/REVIVoraza findfont \n1.75 scalefont \n")));
 }
 
-TEST_F(ClassBoxes, EmptyCarGetsTheBoxesAndTheDestinationLineOnly) {
+// The extra destination is the report's: it prints it under every car.
+TEST_F(ClassBoxes, EmptyCarGetsTheClassBoxesOnly) {
     auto car = Car(2, 7, QStringLiteral("5"), 2);
+    car->SetDiffDest(QStringLiteral("Hamburg"));
     const QString fragment = Fragment(*car);
-    EXPECT_EQ(fragment.count(QStringLiteral(" gsave \n 72 2.54 div dup scale \n")), 3);
-    EXPECT_TRUE(fragment.contains(QStringLiteral("() show")));
+    EXPECT_EQ(fragment.count(QStringLiteral(" gsave \n 72 2.54 div dup scale \n")), 2);
+    EXPECT_FALSE(fragment.contains(QStringLiteral("show")));
 }
 
 TEST_F(ClassBoxes, TextsAreEscapedSoTheyCannotBreakThePostScript) {
     auto car = Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("1)"), QStringLiteral("("));
-    car->SetDiffDest(QStringLiteral("Süd (Gleis \\2) %%[Page: 1]%%"));
     const QString fragment = Fragment(*car);
-    EXPECT_TRUE(fragment.contains(
-        QStringLiteral("(S\\374d \\050Gleis \\1342\\051 \\045\\045[Page: 1]\\045\\045) show")))
-        << fragment.toStdString();
     EXPECT_TRUE(fragment.contains(QStringLiteral("(1\\051) show")));
     EXPECT_TRUE(fragment.contains(QStringLiteral("(\\050) show")));
 }

@@ -411,6 +411,173 @@ TEST_F(SamplePosterTestScreens, TheSamePosterAt96And120DotsPerInch) {
     }
 }
 
+// The formation stands on the grid the planner edits: every item of normal
+// width starts at its grid column, the column that the section letters of
+// the header count, so a car that the grid shows in section C is drawn in
+// section C (a long car takes two columns).
+TEST_F(SamplePosterTestScreens, EveryItemStandsAtItsGridColumnUnderTheSectionLetters) {
+    AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x1350"), QStringLiteral("DE"));
+    const Printed printed = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(printed.ok && printed.poster.error.isEmpty());
+    const std::vector<PrintedRow> rows = ReadRows(printed.poster, S().SIZE_Wagon_Long_HEIGHT);
+    ASSERT_EQ(rows.size(), track->Trains.size());
+    // The letter boxes of the header: their lefts and the letters' columns.
+    const QString reference = track->Reference;
+    std::map<int, double> letterLeft; // grid column -> left of its box
+    const Page& first = printed.poster.pages.front();
+    const double headerBottom = rows.front().band.top();
+    for (const Mark& m : first.marks)
+        if (m.IsText() && m.source == Source::Report && m.text.size() == 1 && m.text[0].isUpper() &&
+            m.box.bottom() < headerBottom && Is(m.colour, Qt::white)) {
+            const qsizetype position = reference.indexOf(m.text);
+            ASSERT_GE(position, 0) << m.text.toStdString();
+            for (const Mark& box : first.marks)
+                if (box.kind == Mark::Kind::Fill && box.source == Source::Report &&
+                    box.box.contains(m.box.center()) && box.box.width() < 20)
+                    letterLeft[int(position) + 7] = box.box.left();
+        }
+    ASSERT_GE(letterLeft.size(), 2u);
+    const auto [firstColumn, firstLeft] = *letterLeft.begin();
+    const auto [lastColumn, lastLeft] = *letterLeft.rbegin();
+    const double step = (lastLeft - firstLeft) / (lastColumn - firstColumn);
+    int items = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TVLTrain& train = *track->Trains[i];
+        if (rows[i].page != 1)
+            continue;
+        for (size_t k = 0; k < train.Waggons.size(); ++k) {
+            const TVLWaggon& item = *train.Waggons[k];
+            // Narrower cars take less than their columns, by design.
+            if (item.IsWaggon && item.DiffWidthIndex != 0)
+                break;
+            ++items;
+            EXPECT_NEAR(rows[i].cars[k].left(), firstLeft + (item.GridCol - firstColumn) * step, 0.3)
+                << "item " << k << " of row " << i << " in grid column " << item.GridCol;
+        }
+    }
+    EXPECT_GT(items, 100);
+}
+
+// Every car number of the report stands whole in its white box, clear of
+// the box's frame, three digits included (the night train's cars are
+// numbered from 301), and nothing drawn after the box covers it but the
+// number and its frame: no pictogram of the car, on either deck.
+TEST_F(SamplePosterTestScreens, EveryCarNumberStandsWholeInItsBoxAndNothingCoversTheBox) {
+    AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x1350"), QStringLiteral("DE"));
+    const Printed printed = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(printed.ok && printed.poster.error.isEmpty());
+    const std::vector<PrintedRow> rows = ReadRows(printed.poster, S().SIZE_Wagon_Long_HEIGHT);
+    ASSERT_EQ(rows.size(), track->Trains.size());
+    int numbers = 0, threeDigits = 0;
+    for (const PrintedRow& row : rows) {
+        const Page& page = printed.poster.pages.at(size_t(row.page - 1));
+        const double scale = row.band.height() / 26.5;
+        const PrintedMarker marker = ReadMarker(page, row.band.height());
+        for (const Mark& number : page.marks) {
+            if (!number.IsText() || number.source != Source::Report || !IsDigits(number.text) ||
+                !Is(number.colour, Qt::black) || !row.band.contains(number.box.center()) ||
+                std::none_of(row.cars.begin(), row.cars.end(),
+                             [&](const QRectF& car) { return car.contains(number.box.center()); }))
+                continue;
+            ++numbers;
+            threeDigits += number.text.size() == 3;
+            SCOPED_TRACE(Describe(number).toStdString());
+            const Mark* box = nullptr;
+            for (const Mark& m : page.marks)
+                if (m.kind == Mark::Kind::Fill && m.order < number.order && Is(m.colour, Qt::white) &&
+                    m.box.contains(number.box.center()) &&
+                    (!box || m.box.width() * m.box.height() < box->box.width() * box->box.height()))
+                    box = &m;
+            ASSERT_NE(box, nullptr) << "a white box behind the number";
+            // Clear of the frame around the box (a quarter of a millimetre).
+            const double clear = 0.25 * scale;
+            EXPECT_TRUE(printedposter::Inside(number.box, box->box.adjusted(clear, 0, -clear, 0), 0.01))
+                << "in " << Describe(*box).toStdString();
+            const auto ownOutline = [&](const Mark* m) {
+                return m->kind == Mark::Kind::Stroke &&
+                       (m->box.topLeft() - box->box.topLeft()).manhattanLength() < 0.5 &&
+                       (m->box.bottomRight() - box->box.bottomRight()).manhattanLength() < 0.5;
+            };
+            for (const Mark* over : page.Covering(*box))
+                EXPECT_TRUE(over == &number || IsMarkerPart(marker, over) || ownOutline(over) ||
+                            (over->IsText() && over->text == QLatin1String("i")))
+                    << "the box " << Describe(*box).toStdString() << " covered by "
+                    << Describe(*over).toStdString();
+        }
+    }
+    EXPECT_GT(numbers, 150);
+    EXPECT_GE(threeDigits, 7); // the night train's cars; its class-9 car shows no number
+
+    // The pictograms and the white class digits of the report's car symbols:
+    // each on its car, and nothing drawn after it covers it but its own mark
+    // (the grey box and the mark "~" of "C", the mark "_" of "f").
+    int pictograms = 0;
+    for (const PrintedRow& row : rows) {
+        const Page& page = printed.poster.pages.at(size_t(row.page - 1));
+        const PrintedMarker marker = ReadMarker(page, row.band.height());
+        for (const Mark& glyph : page.marks) {
+            if (!glyph.IsText() || glyph.source != Source::Report || glyph.text.size() != 1 ||
+                QStringLiteral("i~_").contains(glyph.text) ||
+                (glyph.text[0].isDigit() && !Is(glyph.colour, Qt::white)) ||
+                !row.band.contains(glyph.box.center()))
+                continue;
+            const auto car = std::find_if(row.cars.begin(), row.cars.end(),
+                                          [&](const QRectF& c) { return c.contains(glyph.box.center()); });
+            if (car == row.cars.end())
+                continue;
+            ++pictograms;
+            SCOPED_TRACE(Describe(glyph).toStdString());
+            EXPECT_TRUE(printedposter::Inside(glyph.box, *car, 0.05)) << "on its car";
+            for (const Mark* over : page.Covering(glyph)) {
+                const bool ownMark = (glyph.text == QLatin1String("C") || glyph.text == QLatin1String("f")) &&
+                                     (!over->IsText() || over->text == QLatin1String("~") ||
+                                      over->text == QLatin1String("_")) &&
+                                     over->box.intersects(glyph.box.adjusted(-1, -1, 1, 1));
+                EXPECT_TRUE(ownMark || IsMarkerPart(marker, over))
+                    << "covered by " << Describe(*over).toStdString();
+            }
+        }
+    }
+    EXPECT_GT(pictograms, 150);
+}
+
+// A car's extra destination stands once on its car, with a library picture
+// on the car or without one (the night train of the sample carries one on
+// each of its cars, the regional train with its split on each car).
+TEST_F(SamplePosterTestScreens, AnExtraDestinationStandsOnceOnItsCar) {
+    AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x1350"), QStringLiteral("DE"));
+    const Printed plain = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(plain.ok && plain.poster.error.isEmpty());
+    const std::vector<PrintedRow> rows = ReadRows(plain.poster, S().SIZE_Wagon_Long_HEIGHT);
+    ASSERT_EQ(rows.size(), track->Trains.size());
+    GivePictures();
+    const Printed pictured = Print(QStringLiteral("Mitte"));
+    ASSERT_TRUE(pictured.ok && pictured.poster.error.isEmpty());
+    int destinations = 0;
+    for (const auto* poster : {&plain.poster, &pictured.poster}) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const PrintedRow& row = rows[i];
+            const TVLTrain& train = *track->Trains[i];
+            const Page& page = poster->pages.at(size_t(row.page - 1));
+            ASSERT_EQ(row.cars.size(), train.Waggons.size());
+            for (size_t k = 0; k < row.cars.size(); ++k) {
+                const QString destination = train.Waggons[k]->DiffDest.trimmed();
+                if (destination.isEmpty())
+                    continue;
+                ++destinations;
+                const QRectF& car = row.cars[k];
+                const auto shown = std::count_if(page.marks.begin(), page.marks.end(), [&](const Mark& m) {
+                    return m.IsText() && m.text == destination && row.band.contains(m.box.center()) &&
+                           m.box.left() >= car.left() - 0.5 && m.box.left() < car.right();
+                });
+                EXPECT_EQ(shown, 1) << destination.toStdString() << " on item " << k << " of row " << i
+                                    << (poster == &plain.poster ? " (symbols)" : " (pictures)");
+            }
+        }
+    }
+    EXPECT_GE(destinations, 2 * 10);
+}
+
 // A long run of train numbers needs more labels than the pool the settings
 // give: the print grows the pool and the poster holds every train number;
 // a run no pool can hold is told, and the job does not report success.

@@ -14,11 +14,15 @@
 
 namespace sampleposter {
 
+// The section letters of the sample station's platforms.
+inline const QString kPlatformSections = QStringLiteral(" A      B      C      D      E      F");
+
 // The imported sample station as a planner prints it: the raw data read in,
-// its track named "Gleis 5", showcases of the library's showcase types on
-// that track, and the poster printed with "als PDF drucken" through the
-// print dialog and the job driver to the PDF. What was printed is read back
-// from the merged PostScript file and the PDF.
+// its track named "Gleis 5" with the sections of its platform and its trains
+// standing where they stop, showcases of
+// the library's showcase types on that track, and the poster printed with
+// "als PDF drucken" through the print dialog and the job driver to the PDF.
+// What was printed is read back from the merged PostScript file and the PDF.
 class SamplePosterTest : public printjobtest::StationTest {
 protected:
     void SetUp() override {
@@ -31,9 +35,24 @@ protected:
         track = TVLMain::Instance()->ImportTrack;
         ASSERT_NE(track, nullptr);
         track->No = QStringLiteral("Gleis 5");
+        // The platform's sections, as the planner types them into the
+        // section-letter row (the import starts every track with six short
+        // ones): A to F over the poster's whole train area, seven grid
+        // columns each, as on the sample station's tracks.
+        track->Reference = kPlatformSections;
         ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 1));
         ASSERT_EQ(pages.Caption(0), QStringLiteral("Gleis 5"));
         pages.SetActivePageIndex(0);
+        // "Zug ausrichten": each train about the middle of the platform, its
+        // first item at the letter of the section where it stops.
+        for (const auto& train : track->Trains) {
+            int columns = 0;
+            for (const auto& item : train->Waggons)
+                columns += item->Length;
+            const QChar letter = columns > 18 ? u'B' : columns > 10 ? u'C' : u'D';
+            ASSERT_GT(
+                TVLMain::Instance()->AdjustTrain(&pages, train->GridRow, train->TrainBeginIndex, letter), 0);
+        }
     }
     void TearDown() override {
         TVLMain::SetStationCodes({});

@@ -60,12 +60,24 @@ TEST_F(MainEventsGridTest, SelectingACellShowsItAndRemembersTrainCells) {
 }
 
 TEST_F(MainEventsGridTest, AClickEnablesTheContextMenuByTheColumn) {
-    // Column 4 offers no item of its own; the train's alignment sub-menu
-    // goes with the one row.
-    Click(4, 2);
-    EXPECT_EQ(EnabledPopupItems(), QStringList({QStringLiteral("PopUpMarkEnd")}));
+    // The name and the destination cell each fill two columns; a click on
+    // the right half is a click on the cell and offers what its left half
+    // offers, with the clipboard items bound to the cell's text.
+    for (const int left : {3, 5}) {
+        Click(left, 2);
+        const QStringList cell = EnabledPopupItems();
+        EXPECT_TRUE(cell.contains(QStringLiteral("PopUpEditObject"))) << left;
+        EXPECT_FALSE(cell.contains(QStringLiteral("PopUpDeleteObject"))) << left;
+        Click(left + 1, 2);
+        EXPECT_EQ(EnabledPopupItems(), cell) << left + 1;
+        auto* cut = form->PopupMenu1->findChild<TMenuItem*>(QStringLiteral("PopUpCutMarkedObjects"));
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->Action(), form->Action(QStringLiteral("CutCellText"))) << left + 1;
+    }
 
-    Click(6, 2);
+    // The right half of the head in columns 7 and 8 of row 2.
+    ASSERT_EQ(form->PageControl->Grid(0)->MergedRect(8, 2), QRect(7, 2, 2, 1));
+    Click(8, 2);
     const QStringList objectColumn = EnabledPopupItems();
     for (const char* name :
          {"PopUpMirrorObjects", "PopUpMoveObjectsLeft", "PopUpDeleteObject", "PopUpInsertWaggon",

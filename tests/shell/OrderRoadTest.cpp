@@ -293,6 +293,48 @@ TEST_F(OrderRoadTest, ADamagedShowcaseRowIsLeftOutAndTheRestOpens) {
     EXPECT_EQ(sandbox.ReadFile(Save(QStringLiteral("Wieder.xml"))), expected);
 }
 
+// A showcase whose size cannot be read costs that showcase alone, as a
+// damaged order-sheet row does: it is named in one warning, the station
+// opens with its other showcases, and saving again gives the same file
+// without it.
+TEST_F(OrderRoadTest, ADamagedShowcaseIsLeftOutAndTheRestOpens) {
+    StartOnTheSampleStation();
+    const QByteArray settled = SettledFile();
+    const qsizetype row = settled.indexOf("<VitrineName>Gleis 1, B</VitrineName>");
+    ASSERT_GT(row, 0);
+    const qsizetype rowStart = settled.lastIndexOf("<ShowcaseNewRows>", row);
+    const qsizetype rowEnd =
+        settled.indexOf("</ShowcaseNewRows>", row) + qsizetype(strlen("</ShowcaseNewRows>"));
+    QByteArray damaged = settled;
+    const qsizetype height = damaged.indexOf("<PrintHeight>960</PrintHeight>", row);
+    ASSERT_GT(height, row);
+    ASSERT_LT(height, rowEnd);
+    damaged.replace(height, qsizetype(strlen("<PrintHeight>960")), "<PrintHeight>zehn");
+    const QString file = sandbox.WriteFile(QStringLiteral("Transferdaten/Beschaedigt.xml"), damaged);
+
+    Ui().Clear();
+    Open(file);
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList(
+                  {QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
+                   QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
+                                  "ausgelassen; alle anderen Daten wurden geladen:\nVitrine \"Gleis 1, B\": "
+                                  "Der Wert \"zehn\" des Elements PrintHeight ist ungültig.")}));
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 1")));
+    EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
+    ASSERT_EQ(VitrineList.size(), 1);
+    EXPECT_EQ(VitrineList.front()->VitrineName, VLClassVitrineData::CollectiveVitrineName);
+    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.size(), 2u);
+
+    // Everything else is saved as it was; the bad showcase (with its line)
+    // is gone.
+    QByteArray expected = settled;
+    const qsizetype lineStart = expected.lastIndexOf('\n', rowStart) + 1;
+    expected.remove(lineStart, rowEnd + 2 - lineStart); // the showcase and its CR LF
+    Ui().Clear();
+    EXPECT_EQ(sandbox.ReadFile(Save(QStringLiteral("Wieder.xml"))), expected);
+}
+
 // Elements without text are absent: no time, no car, not ordered.
 TEST_F(OrderRoadTest, EmptyElementsOpenAsEmptyAndFalse) {
     StartOnTheSampleStation();

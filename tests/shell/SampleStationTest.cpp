@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -16,6 +17,7 @@
 #include "platform/Format.h"
 #include "platform/TextMeasure.h"
 #include "platform/report/PdfProbe.h"
+#include "platform/report/ReportUnits.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintForm.h"
 #include "poster/VLPrinterToolBox.h"
@@ -126,6 +128,41 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
     EXPECT_LT(from, to);
 }
 
+// The status bar names the file, the station and its train categories: with
+// a station open, and with long texts there, the window keeps its designed
+// size on the laptop screen, every panel within it.
+TEST_F(SampleStationTest, TheWindowKeepsItsDesignedSizeWithAStationOpen) {
+    StartInTheStagedProgramFolder();
+    const QSize designed(982, 629);
+    ASSERT_EQ(form->size(), designed);
+    const auto fitsItsSize = [&](const char* what) {
+        SCOPED_TRACE(what);
+        QCoreApplication::processEvents();
+        EXPECT_LE(form->minimumSizeHint().width(), designed.width());
+        EXPECT_LE(form->minimumWidth(), designed.width());
+        form->resize(designed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), designed);
+        for (int panel = 0; panel < 6; ++panel) {
+            auto* label = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(form->rect().contains(QRect(label->mapTo(form.get(), QPoint()), label->size())))
+                << panel << " " << label->text().toStdString();
+            EXPECT_GE(label->width(), 40) << panel;
+        }
+    };
+    OpenTheSample();
+    fitsItsSize("the sample station");
+    // The raw data of the sample: eight categories counted in the bar.
+    ImportSample(QStringLiteral(KORVANEX_PROGRAM_DIR "/Rohdaten/Lumetra_Rohdaten.csv"));
+    ASSERT_TRUE(form->PanelText(2).contains(QStringLiteral("RB:"))) << form->PanelText(2).toStdString();
+    fitsItsSize("the raw data");
+    // A long file name, a long station name.
+    form->SetPanelText(0, QStringLiteral("Lumetra Hauptbahnhof Fahrplanwechsel Dezember 2026.xml"));
+    form->SetPanelText(1, QStringLiteral("Bahnhof: Lumetra Hauptbahnhof (oberer Bahnsteig)"));
+    fitsItsSize("long texts");
+}
+
 TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirPoster) {
     StartInTheStagedProgramFolder();
     OpenTheSample();
@@ -180,6 +217,81 @@ TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirP
     ASSERT_NE(track, nullptr);
     for (const auto& train : track->Trains)
         EXPECT_TRUE(text.contains(train->No)) << train->Type.toStdString() << " " << train->No.toStdString();
+
+    // The platform's sections A to F span the poster's train area (44 grid
+    // columns from the formation's start): the section-letter boxes of
+    // header and footer (night blue) reach from its start to its last part,
+    // measured against the grey bars of the rows (1025,1 mm of the report).
+    const VLConfigurationData& settings = *VLConfigurationData::Instance();
+    const QImage page1 = pdfprobe::Render(pdf, 50);
+    ASSERT_FALSE(page1.isNull());
+    const auto rgb = [](WinColor c) {
+        return qRgb(int(c & 255u), int((c >> 8) & 255u), int((c >> 16) & 255u));
+    };
+    const QRect letters = pdfprobe::BoxOf(page1, rgb(settings.CMYK_NIGHTBLUE), 30);
+    const QRect bars = pdfprobe::BoxOf(page1, rgb(settings.CMYK_LIGHTGREY), 8);
+    ASSERT_FALSE(letters.isNull());
+    ASSERT_FALSE(bars.isNull());
+    const double perMm = bars.width() / 1025.1;
+    const double areaLeft =
+        bars.left() + kvx::units::ReportPixelsToMm(settings.POSITION_StartTrain_LEFT) * perMm;
+    const double area = 44 * settings.TRAINSPLITTER_SHORT * perMm;
+    EXPECT_LT(letters.left(), areaLeft + 2 * settings.TRAINSPLITTER_SHORT * perMm) << "A at the start";
+    EXPECT_GT(letters.right(), areaLeft + 0.8 * area) << "F in the last part of the train area";
+}
+
+// The collective showcase of the sample station with its three tracks on
+// a sheet of 1050 x 1350: the three track blocks, each with its header and
+// every train of its track, on the one sheet the showcase holds (printed
+// smaller where they need more room than the sheet gives at full size).
+TEST_F(SampleStationTest, TheCollectivePosterOfAllTracksIsOneSheet) {
+    StartInTheStagedProgramFolder();
+    OpenTheSample();
+    ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    auto* collective = new VLClassVitrineData(VLClassVitrineData::CollectiveVitrineName);
+    collective->SetPrintWidth(1050);
+    collective->SetPrintHeight(1350);
+    collective->SetPaperWidth(1050);
+    collective->SetPaperHeight(1350);
+    collective->Language = QStringLiteral("DE/EN/FR");
+    collective->AUX = QStringLiteral("1,2,3,");
+    collective->AddToVitrineList();
+
+    const QString output = sandbox.ProgramFolder() + QStringLiteral("PDF/Sammel");
+    QDir().mkpath(output);
+    Ui().OnDialog([&](QDialog& dialog) {
+        auto* print = qobject_cast<TFormPrintVitrines*>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        const auto found =
+            print->frmListboxVitrines->findItems(VLClassVitrineData::CollectiveVitrineName, Qt::MatchExactly);
+        if (found.size() == 1)
+            found.front()->setCheckState(Qt::Checked);
+        Ui().AnswerPath(output);
+        print->buttonPrintPDF->click();
+        return int(QDialog::Accepted);
+    });
+    QAction* item = form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("SammelWSAdrucken1"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral("Information/Ok: Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien "
+                                          "wurden im  Ausgabeverzeichnis gespeichert.")}));
+    const QString pdf = output + QStringLiteral("/Lumetra Hbf_Sammel.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(pdfprobe::PageCount(pdf), 1);
+    const QString text = pdfprobe::Text(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("Wagenreihungsplan")), 3);
+    int trains = 0;
+    for (const char* name : {"Gleis 1", "Gleis 2", "Gleis 3"}) {
+        const TVLTrack* track = Track(QString::fromLatin1(name));
+        ASSERT_NE(track, nullptr);
+        for (const auto& train : track->Trains) {
+            ++trains;
+            EXPECT_EQ(text.count(QString(train->Time).replace(u'.', u':')), 1) << train->Time.toStdString();
+        }
+    }
+    EXPECT_EQ(trains, 30);
 }
 
 } // namespace

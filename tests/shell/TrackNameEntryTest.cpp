@@ -1,8 +1,11 @@
 // Track names as the user types them when moving trains, and the empty
 // tracks that go when a transfer file is opened.
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 
 #include "MainGridTestSupport.h"
 
@@ -72,6 +75,85 @@ TEST_F(TrackNameEntryTest, TypedTrackNamesAreTrimmed) {
     MoveFirstTrain(QStringLiteral(" z "));
     EXPECT_TRUE(TrackNames().contains(QStringLiteral("Zugspeicher (1)")))
         << TrackNames().join(u'|').toStdString();
+}
+
+// The tab menu acts on the track whose tab the user right-clicked, not on
+// the page that was in front.
+TEST_F(TrackNameEntryTest, TheTabMenuActsOnTheRightClickedTrack) {
+    MoveFirstTrain(QStringLiteral("5"));
+    MoveFirstTrain(QStringLiteral("7"));
+    const auto rightClickTab = [&](const QString& caption) {
+        QTabBar* tabs = form->PageControl->tabBar();
+        const int index = form->PageControl->IndexOfCaption(caption);
+        EXPECT_GE(index, 0) << caption.toStdString();
+        const QPoint pos = tabs->tabRect(index).center();
+        QTest::mouseClick(tabs, Qt::RightButton, {}, pos);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, tabs->mapToGlobal(pos));
+        QCoreApplication::sendEvent(tabs, &menu);
+        EXPECT_TRUE(form->pmPageControl->isVisible());
+    };
+    const auto choose = [&](const char* item) {
+        QMenu* menu = form->pmPageControl;
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << item;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    };
+    auto* rename = form->pmPageControl->findChild<QAction*>(QStringLiteral("PopUpRenameTrack"));
+    auto* remove = form->pmPageControl->findChild<QAction*>(QStringLiteral("PopUpDeleteTrack"));
+
+    struct Case {
+        const char* front;   // the page in front
+        const char* clicked; // the tab right-clicked
+        const char* renamed; // typed into the rename dialog
+    };
+    const Case cases[] = {
+        {"ohne Gleisnummer", "Gleis 5", "6"},
+        {"Gleis 6", "Gleis 7", "8"},
+        {"Zugspeicher", "Gleis 6", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        form->PageControl->SetActivePageIndex(form->PageControl->IndexOfCaption(QString::fromUtf8(c.front)));
+        const QStringList before = TrackNames();
+        const QString clicked = QString::fromUtf8(c.clicked);
+        rightClickTab(clicked);
+        // The menu of a track with trains offers no "Gleis löschen".
+        EXPECT_TRUE(rename->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+        QString offered;
+        WhenShown<QDialog>([&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edTrackCaption"));
+            offered = edit->text();
+            TypeInto(edit, QString::fromUtf8(c.renamed));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btAccept")), Qt::LeftButton);
+        });
+        choose("PopUpRenameTrack");
+        EXPECT_EQ(offered, QString(clicked).remove(QStringLiteral("Gleis ")));
+        const QString newName = QStringLiteral("Gleis ") + QString::fromUtf8(c.renamed);
+        QStringList expected = before;
+        for (QString& name : expected)
+            if (name.startsWith(clicked + QStringLiteral(" (")))
+                name.replace(0, clicked.size(), newName);
+        EXPECT_EQ(TrackNames(), expected);
+        EXPECT_TRUE(Pages().contains(newName)) << Pages().join(u'|').toStdString();
+    }
+    // The tabs of the order sheet and of the train store offer no rename or
+    // delete, and leave the page in front as it is.
+    Ui().Clear();
+    for (const char* tab : {"Vitrinenangabe", "Zugspeicher"}) {
+        SCOPED_TRACE(tab);
+        form->PageControl->SetActivePageIndex(form->PageControl->IndexOfCaption(QStringLiteral("Gleis 8")));
+        rightClickTab(QString::fromUtf8(tab));
+        EXPECT_FALSE(rename->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_TRUE(Ui().Dialogs().empty());
+        if (QString::fromUtf8(tab) == QStringLiteral("Vitrinenangabe"))
+            EXPECT_EQ(form->PageControl->Caption(form->PageControl->ActivePageIndex()),
+                      QStringLiteral("Gleis 8"));
+        form->pmPageControl->close();
+        Ui().Clear();
+    }
 }
 
 // An empty track element named as given, made from the file's first track.

@@ -2,8 +2,11 @@
 // window on the sample station: shown as stored, kept unless the user
 // changes it.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "MainGridTestSupport.h"
@@ -109,6 +112,111 @@ TEST_F(ValidityEntryTest, AChangedDateIsStored) {
     EXPECT_EQ(DumpChanges(cleared, DocumentDump()),
               Changed(cleared, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
                       QStringLiteral("30.06.2028")));
+}
+
+// A date typed into a field as it is written: what the user types is stored,
+// whether the field showed a date or none; a text that is no date is refused
+// with a message and changes nothing.
+TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
+    enum class Start { Tab, TabThenDoubleClickYear, Click, ClickAtEnd, SelectAll, DoubleClickYear };
+    struct Case {
+        const char* what;
+        QString stored;       // the validity's end before
+        Start start;          // how the user goes into the field
+        QString typed;        // then typed, ended by the key
+        Qt::Key end;          // Tab or Enter
+        QString expected;     // the end stored afterwards
+        bool refused = false; // with the message
+    };
+    const Case cases[] = {
+        {"into an empty field", "", Start::Click, "31.12.2027", Qt::Key_Tab, "31.12.2027"},
+        {"into an empty field, Enter", "", Start::Click, "30.06.2028", Qt::Key_Return, "30.06.2028"},
+        {"short day and month", "", Start::Click, "3.1.2028", Qt::Key_Tab, "03.01.2028"},
+        {"with the month's name", "", Start::Click, "08.Jan 2028", Qt::Key_Tab, "08.01.2028"},
+        {"over the whole date", "11.12.2027", Start::SelectAll, "09.11.2027", Qt::Key_Tab, "09.11.2027"},
+        {"over the year", "11.12.2027", Start::DoubleClickYear, "2028", Qt::Key_Return, "11.12.2028"},
+        {"into a filled field reached by Tab", "11.12.2027", Start::Tab, "24.12.2027", Qt::Key_Return,
+         "24.12.2027"},
+        {"over the year, reached by Tab", "11.12.2027", Start::TabThenDoubleClickYear, "2028", Qt::Key_Tab,
+         "11.12.2028"},
+        {"a new date into a filled field", "11.12.2027", Start::Click, "24.12.2027", Qt::Key_Tab,
+         "24.12.2027"},
+        {"the year taken out and typed anew", "11.12.2027", Start::ClickAtEnd, "\b\b\b\b2028", Qt::Key_Tab,
+         "11.12.2028"},
+        {"Escape while typing", "11.12.2027", Start::Click, "24.12\x1b", Qt::Key_Tab, "11.12.2027"},
+        {"no date", "11.12.2027", Start::SelectAll, "31.02.2028", Qt::Key_Tab, "11.12.2027", true},
+        {"half a date", "", Start::Click, "12.20", Qt::Key_Return, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Header().OrderRangeFrom = QStringLiteral("13.12.2026");
+        Header().OrderRangeTo = c.stored;
+        const QStringList before = DocumentDump();
+        QString shown;
+        EditShowcases([&](QDialog& editor) {
+            auto* to = editor.findChild<QDateEdit*>("dtTo");
+            auto* edit = to->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            if (c.start == Start::Tab || c.start == Start::TabThenDoubleClickYear) {
+                // From the start of the validity on to its end.
+                auto* from = editor.findChild<QDateEdit*>("dtFrom");
+                from->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(from, Qt::Key_Tab);
+                ASSERT_TRUE(to->hasFocus());
+            } else {
+                to->setFocus(Qt::MouseFocusReason);
+            }
+            const QPoint year(edit->width() - 12, edit->height() / 2);
+            if (c.start == Start::Click)
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+            else if (c.start == Start::ClickAtEnd)
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 2, edit->height() / 2));
+            else if (c.start == Start::SelectAll)
+                QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            else if (c.start != Start::Tab)
+                QTest::mouseDClick(edit, Qt::LeftButton, {}, year);
+            QTest::keyClicks(to, c.typed);
+            QTest::keyClick(to, c.end);
+            shown = to->text();
+            EXPECT_TRUE(editor.isVisible());
+            QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
+        });
+        EXPECT_EQ(Header().OrderRangeTo, c.expected);
+        EXPECT_EQ(Ui().BoxLog().size(), c.refused ? 1 : 0) << Ui().BoxLog().join(u'\n').toStdString();
+        if (c.refused)
+            EXPECT_EQ(Ui().BoxLog().value(0),
+                      QStringLiteral("Error/Ok: Kein gültiges Datum !\n\nBeispiel: \"13.12.2026\""));
+        else
+            EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(DumpChanges(before, DocumentDump()),
+                  c.expected == c.stored ? QStringList()
+                                         : Changed(before, QStringLiteral("header"),
+                                                   QStringLiteral("OrderRangeTo"), c.expected));
+        Ui().Clear();
+    }
+}
+
+// The calendar of an empty field opens on today, and Enter there takes it.
+TEST_F(ValidityEntryTest, EnterInTheCalendarOfAnEmptyFieldTakesToday) {
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2027, 3, 17), QTime(10, 0)); });
+    Header().OrderRangeTo.clear();
+    const QStringList before = DocumentDump();
+    EditShowcases([&](QDialog& editor) {
+        auto* to = editor.findChild<QDateEdit*>("dtTo");
+        to->setFocus(Qt::MouseFocusReason);
+        // The arrow of the field drops the calendar down.
+        QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(to->width() - 8, to->height() / 2));
+        QCalendarWidget* calendar = to->calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        QWidget* days = calendar->findChild<QAbstractItemView*>();
+        ASSERT_NE(days, nullptr);
+        QTest::keyClick(days, Qt::Key_Return);
+        EXPECT_FALSE(calendar->isVisible());
+        QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
+    });
+    EXPECT_EQ(DumpChanges(before, DocumentDump()),
+              Changed(before, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
+                      QStringLiteral("17.03.2027")));
 }
 
 } // namespace

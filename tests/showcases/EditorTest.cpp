@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -352,9 +353,26 @@ TEST_F(EditorTest, LanguageIlluminationAndPositionGoIntoTheShowcase) {
     VLClassVitrineData* v = editor->CurrentVitrine;
     Choose(*editor, "comboBoxLanguage", QStringLiteral("DE/EN/FR"));
     EXPECT_EQ(v->Language, QStringLiteral("DE/EN/FR"));
+    // The note on illuminated showcases is black while the box is ticked,
+    // grey (the colour of disabled text) while it is not, and the shown
+    // showcase decides it.
+    auto* note = Child<QWidget>(*editor, "memoIluminated");
+    const QColor grey = QApplication::palette(note).color(QPalette::Disabled, QPalette::Text);
+    ASSERT_NE(grey, QColor(Qt::black));
+    EXPECT_EQ(note->palette().color(QPalette::Text), grey);
     Click(*editor, "checkBoxIluminated");
     EXPECT_TRUE(v->Illuminated);
     EXPECT_TRUE(Child<QCheckBox>(*editor, "checkBoxIluminated")->font().bold());
+    EXPECT_EQ(note->palette().color(QPalette::Text), QColor(Qt::black));
+    Click(*editor, "checkBoxIluminated");
+    EXPECT_FALSE(v->Illuminated);
+    EXPECT_EQ(note->palette().color(QPalette::Text), grey) << "grey again";
+    Click(*editor, "checkBoxIluminated");
+    auto* list = Child<QListWidget>(*editor, "listBoxVitrines");
+    list->setCurrentRow(int(Entries(list).indexOf(QStringLiteral("Sammel-KVX"))));
+    EXPECT_EQ(note->palette().color(QPalette::Text), grey) << "the collective showcase is not illuminated";
+    list->setCurrentRow(int(Entries(list).indexOf(v->VitrineName)));
+    EXPECT_EQ(note->palette().color(QPalette::Text), QColor(Qt::black));
     auto* bar = Child<QSlider>(*editor, "ePositionPercentage");
     // Stored when the mouse button is released over the bar.
     bar->setValue(40);

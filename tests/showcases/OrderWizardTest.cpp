@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "platform/report/PdfProbe.h"
 #include "poster/PrintJobTestSupport.h"
@@ -221,6 +223,41 @@ TEST_F(OrderWizard, ValidityWithoutADayStartsTodayWithOneNotice) {
         EXPECT_EQ(Ui().BoxLog(), c.notice ? QStringList({kReset}) : QStringList());
         // The pickers are not written back.
         EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->OrderRangeFrom, c.from);
+    }
+}
+
+// The planner types the validity into the pickers: the order takes the
+// dates as typed.
+TEST_F(OrderWizard, TypedValidityDatesAreTakenAsTyped) {
+    struct Case {
+        const char* typed;
+        bool selectAll; // else a click into the field's start
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"31.12.2027", true, QDate(2027, 12, 31)},
+        {"09.11.2027", false, QDate(2027, 11, 9)},
+        {"9.1.2028", true, QDate(2028, 1, 9)},
+        {"01.Feb 2028", false, QDate(2028, 2, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Wizard wizard(&pages);
+        wizard.show();
+        QApplication::setActiveWindow(&wizard);
+        Step1(wizard);
+        wizard.dtTo->setFocus(Qt::MouseFocusReason);
+        if (c.selectAll) {
+            QTest::keyClick(wizard.dtTo, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QWidget* edit = wizard.dtTo->findChild<QLineEdit*>();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+        }
+        QTest::keyClicks(wizard.dtTo, QString::fromUtf8(c.typed));
+        QTest::keyClick(wizard.dtTo, Qt::Key_Tab);
+        EXPECT_EQ(wizard.dtTo->date(), c.expected);
+        EXPECT_EQ(wizard.dtTo->text(), c.expected.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_TRUE(Ui().BoxLog().isEmpty()) << Ui().BoxLog().join(u'\n').toStdString();
     }
 }
 

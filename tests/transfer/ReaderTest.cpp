@@ -159,14 +159,6 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
         {"not well-formed", head + "<TRACK><No>Gleis 1</No></TRAC>" + tail, {kLoadFailed}, true},
         {"empty file", "", {kLoadFailed}, true},
         {"no STRUCTUREDATEN_0", "<?xml version=\"1.0\"?><Header><TRACK/></Header>", {kLoadFailed}, false},
-        {"bad number in a showcase",
-         head +
-             "<TRACK><No>Gleis 1</No></TRACK><ShowcaseNew><ShowcaseNewRows>"
-             "<VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight>"
-             "</ShowcaseNewRows></ShowcaseNew>" +
-             tail,
-         {kLoadFailed},
-         false},
         {"bad number in a car",
          head + "<TRACK><TRAIN>" + Waggon("<WaggonAlign>x</WaggonAlign>").toLatin1() + "</TRAIN></TRACK>" +
              tail,
@@ -304,8 +296,8 @@ TEST_F(ReaderTest, ElementFormsOfTheReader) {
     EXPECT_FALSE(header->Rows[2]->Order) << "an empty element is absent";
 }
 
-// A showcase row whose size or count cannot be read is left out and named;
-// the rest of the file opens.
+// A showcase row or a showcase whose size or count cannot be read is left
+// out and named; the rest of the file opens.
 TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
     const QString file = WriteTransferFile(
         "<TRACK><No>Gleis 1</No></TRACK><Showcase><StationName>Neu</StationName>"
@@ -313,7 +305,10 @@ TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
         "<ShowcaseRows><Gleis>2</Gleis><PaperFormat_Height>8,4,1</PaperFormat_Height></ShowcaseRows>"
         "<ShowcaseRows><Gleis>3</Gleis><ShowCaseType></ShowCaseType></ShowcaseRows>"
         "<ShowcaseRows><Gleis>4</Gleis><CountTrackIndicator>2</CountTrackIndicator></ShowcaseRows>"
-        "</Showcase>");
+        "</Showcase><ShowcaseNew>"
+        "<ShowcaseNewRows><VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight></ShowcaseNewRows>"
+        "<ShowcaseNewRows><VitrineName>V2</VitrineName><PrintHeight>960</PrintHeight></ShowcaseNewRows>"
+        "</ShowcaseNew>");
     ASSERT_TRUE(OpenDocument(file));
     EXPECT_EQ(
         Ui().BoxLog(),
@@ -321,7 +316,10 @@ TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
                      "alle anderen Daten wurden geladen:\n"
                      "Zeile 2 (Gleis \"2\"): Der Wert \"8,4,1\" des Elements PaperFormat_Height ist "
                      "ungültig.\n"
-                     "Zeile 3 (Gleis \"3\"): Der Wert \"\" des Elements ShowCaseType ist ungültig."}));
+                     "Zeile 3 (Gleis \"3\"): Der Wert \"\" des Elements ShowCaseType ist ungültig.\n"
+                     "Vitrine \"V1\": Der Wert \"12x\" des Elements PrintHeight ist ungültig."}));
+    ASSERT_EQ(VitrineList.size(), 1);
+    EXPECT_EQ(VitrineList.front()->VitrineName, "V2");
     const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->StationName, "Neu");

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include "TransferTestSupport.h"
+#include "common/LargeStation.h"
+#include "common/XmlTreeWriter.h"
 #include "platform/XmlDocument.h"
 
 namespace {
@@ -253,4 +257,120 @@ TEST_F(WriterTest, SavingCreatesTheFolderPathAndReplacesAReadOnlyFile) {
     QFile::setPermissions(target, QFileDevice::ReadOwner);
     EXPECT_TRUE(SaveDocument(target));
     EXPECT_TRUE(sandbox.ReadFile(target).startsWith("<?xml"));
+}
+
+namespace {
+
+// Texts that test every escape and encoding rule of the file: markup, line
+// breaks, control characters (dropped; a text of nothing else still gives
+// an element with start and end tag), characters beyond ISO-8859-1 and
+// beyond 16 bits, halves of surrogate pairs, non-characters, C1 controls,
+// and texts longer than the writer's pieces with a pair across the border.
+QStringList StrangeTexts() {
+    QStringList texts = {
+        QStringLiteral("<&>\"' ]]> &lt;"),
+        QStringLiteral("\r\n|\n|\r|\t| end"),
+        QString::fromUtf16(u"\x01\x02\x1F"),
+        QString::fromUtf16(u"a\x01" "b\x7F" "c"),
+        QStringLiteral("Łódź 5 € ÿ Ā"),
+        QString::fromUtf16(u"\x80\x9F\xA0\xFF"),
+        QStringLiteral("Emoji \U0001F600 and \U00010000"),
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)) + u'x',
+        QString(QChar(0xD83D)) + u'y' + QChar(0xDE00),
+        QString::fromUtf16(u"\xFFFE\xFFFF\xFFFD"),
+        QStringLiteral("  blanks  "),
+        QString(2047, u'a') + QStringLiteral("\U0001F600") + QString(70000, u'ä'),
+    };
+    return texts;
+}
+
+// A document whose every kind of text holds one of the strange texts.
+void BuildStrangeDocument() {
+    auto tracks = std::make_unique<TrackList>();
+    for (const QString& text : StrangeTexts()) {
+        TVLWaggon::Values item;
+        item.IsWaggon = true;
+        item.No = text;
+        item.Type = text;
+        item.Symbols = text;
+        item.DiffDest = text;
+        WaggonList items;
+        items.push_back(std::make_unique<TVLWaggon>(item));
+        items.back()->TrainLimit.AndOr = text;
+        items.back()->ImageFile = text;
+        TVLTrain::Values train;
+        train.Time = text;
+        train.Name = text;
+        train.Anno = text;
+        train.Dest = text;
+        train.DestVia = text;
+        train.Type2 = text;
+        TrainList trains;
+        trains.push_back(std::make_unique<TVLTrain>(train, std::move(items)));
+        TVLTrack::Values track;
+        track.No = text;
+        track.Row1 = text;
+        track.Row2 = text;
+        track.Annotation = text;
+        track.Reference = text;
+        tracks->push_back(std::make_unique<TVLTrack>(track, std::move(trains)));
+        auto* vitrine = new VLClassVitrineData(text);
+        vitrine->SectionLetter = text;
+        vitrine->AUX = text;
+        vitrine->AddToVitrineList();
+    }
+    TVLDataToGrid::Instance()->SetTrackList(std::move(tracks));
+}
+
+} // namespace
+
+// The file is written in one pass, element by element, straight to disk;
+// its bytes are exactly those libxml2's own serializer gives for the same
+// document built as a tree of the transfer document, as files were written
+// before: for the rich document, the imported sample station, the
+// benchmark's large station and texts that test every escape.
+TEST_F(WriterTest, TheStreamedFileIsByteForByteTheSerializedDocumentTree) {
+    const struct {
+        const char* name;
+        std::function<void()> build;
+    } cases[] = {
+        {"rich document", [] { BuildRichDocument(); }},
+        {"sample station",
+         [] {
+             ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+                 QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
+             TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>();
+         }},
+        {"large station", [] { kvxtest::BuildLargeStation(); }},
+        {"strange texts", [] { BuildStrangeDocument(); }},
+        {"train store only", [] {}},
+    };
+    const QString folder = sandbox.ProgramFolder();
+    for (const auto& c : cases) {
+        ClearDocument();
+        c.build();
+        ASSERT_TRUE(SaveDocument(Path("streamed.xml"))) << c.name;
+        const QByteArray streamed = sandbox.ReadFile(Path("streamed.xml"));
+
+        bool ok = false;
+        TVLXML_Data data(ok, Path("unsaved.xml"), folder, TVLDataToGrid::Instance()->Tracks.get());
+        ASSERT_TRUE(ok) << c.name;
+        TVLXML_Handle handle;
+        ASSERT_TRUE(handle.CreateDocument(dm_XML()->xmldoc_ExportData, Path("tree.xml"), folder));
+        kvxtest::XmlTreeWriter tree(handle.GetStructureNode(0));
+        ASSERT_TRUE(data.WriteData(tree)) << c.name;
+        ASSERT_TRUE(handle.SaveDocument(folder, Path("tree.xml"))) << c.name;
+        const QByteArray serialized = sandbox.ReadFile(Path("tree.xml"));
+
+        qsizetype at = 0;
+        while (at < streamed.size() && at < serialized.size() && streamed[at] == serialized[at])
+            ++at;
+        EXPECT_TRUE(streamed == serialized)
+            << c.name << ": " << streamed.size() << " bytes streamed, " << serialized.size()
+            << " serialized, first difference at " << at << ": "
+            << streamed.mid(std::max<qsizetype>(at - 40, 0), 80).toStdString() << "\n---\n"
+            << serialized.mid(std::max<qsizetype>(at - 40, 0), 80).toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList({"unsaved*"}, QDir::Files), QStringList()) << "an unsaved stream leaves nothing";
 }

@@ -4,13 +4,20 @@
 #include <QFile>
 #include <QPainter>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "platform/FontMap.h"
-#include "platform/TextFile.h"
+#include "platform/OutputBuffer.h"
+#include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 #include "platform/report/ReportUnits.h"
 
 namespace kvx {
@@ -74,6 +81,7 @@ bool IsFreeSlot(int code) {
 
 struct FontUse {
     const FontFace* face = nullptr;
+    // The characters of the texts that need a code of their own.
     std::set<char32_t> chars;
     std::map<char32_t, int> extraSlots; // character -> code
     QByteArray encoding[256];
@@ -97,69 +105,148 @@ struct FontUse {
         }
     }
 
-    QByteArray Encode(const QString& text) const {
-        QByteArray out;
-        for (char32_t ch : text.toUcs4()) {
-            if ((ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255)) {
-                out.append(char(ch));
-                continue;
-            }
-            const auto it = extraSlots.find(ch);
-            out.append(it != extraSlots.end() ? char(it->second) : '?');
-        }
-        return out;
+    // The code of a character in this font's encoding; "?" for one that
+    // found no free code.
+    char Code(char32_t ch) const {
+        if ((ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255))
+            return char(ch);
+        const auto it = extraSlots.find(ch);
+        return it != extraSlots.end() ? char(it->second) : '?';
     }
 };
 
-QByteArray EscapeBytes(const QByteArray& bytes) {
-    QByteArray out = "(";
-    for (char c : bytes) {
-        const uchar u = uchar(c);
-        if (u == '(' || u == ')' || u == '\\' || u == '%' || u < 32 || u > 126) {
-            char buf[5];
-            snprintf(buf, sizeof buf, "\\%03o", u);
-            out.append(buf);
-        } else {
-            out.append(c);
-        }
+// Bytes that a PostScript string literal writes as an escape: the
+// delimiters, "%" (so that no literal can look like a page marker) and
+// everything outside printable ASCII.
+bool NeedsEscape(uchar u) {
+    return u == '(' || u == ')' || u == '\\' || u == '%' || u < 32 || u > 126;
+}
+
+// PsWriter::Number's text of the value: "." as decimal separator, at most
+// four decimals rounded half away from zero, no trailing zeros, no exponent.
+char* FormatNumber(double value, char* out) {
+    if (!std::isfinite(value)) {
+        *out++ = '0';
+        return out;
     }
-    out.append(')');
+    // Exactly halfway between two four-decimal numbers (a multiple of 1/32
+    // with an odd numerator): rounded away from zero, not to even.
+    const double times32 = value * 32;
+    if (times32 == std::floor(times32) && std::fmod(times32, 2.0) != 0)
+        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    char* const start = out;
+    out = std::to_chars(out, out + 340, value, std::chars_format::fixed, 4).ptr;
+    while (out[-1] == '0')
+        --out;
+    if (out[-1] == '.')
+        --out;
+    if (out - start == 2 && start[0] == '-' && start[1] == '0') {
+        start[0] = '0';
+        out = start + 1;
+    }
     return out;
 }
 
-class Out {
-public:
-    void Line(const QByteArray& text) {
-        data_.append(text);
-        data_.append("\r\n");
-    }
-    QByteArray& Data() { return data_; }
-
-private:
-    QByteArray data_;
+// A number in the output.
+struct Num {
+    double value;
 };
 
-QByteArray N(double v) {
-    return PsWriter::Number(v);
-}
+// Everything the writer puts out goes through one buffer to a sink (a file,
+// or the bytes Write returns) in large pieces; numbers, hex and string
+// literals are formatted straight into the buffer.
+class PsStream {
+public:
+    explicit PsStream(OutputBuffer::Sink sink) : out_(std::move(sink)) {}
 
-QByteArray Colour(const QColor& c) {
-    return N(c.redF()) + ' ' + N(c.greenF()) + ' ' + N(c.blueF()) + " setrgbcolor";
-}
-
-void WriteHex(Out& out, const QByteArray& data, bool closeWithBracket) {
-    const QByteArray hex = data.toHex().toUpper();
-    for (qsizetype i = 0; i < hex.size(); i += 128) {
-        QByteArray line = hex.mid(i, 128);
-        if (closeWithBracket && i + 128 >= hex.size())
-            line.append('>');
-        out.Line(line);
+    PsStream& operator<<(const char* text) { return Append(text, qsizetype(std::strlen(text))); }
+    PsStream& operator<<(const QByteArray& bytes) { return Append(bytes.constData(), bytes.size()); }
+    PsStream& operator<<(char c) { return Append(&c, 1); }
+    PsStream& operator<<(Num number) {
+        out_.Written(FormatNumber(number.value, out_.Room(kNumberRoom)));
+        return *this;
     }
-    if (closeWithBracket && hex.isEmpty())
-        out.Line(">");
+    PsStream& operator<<(qint64 number) {
+        char* out = out_.Room(24);
+        out_.Written(std::to_chars(out, out + 24, number).ptr);
+        return *this;
+    }
+    PsStream& operator<<(int number) { return *this << qint64(number); }
+    // Ends the line: every line of the file ends in CR LF.
+    void EndLine() { Append("\r\n", 2); }
+    PsStream& Colour(const QColor& c) {
+        return *this << Num{c.redF()} << ' ' << Num{c.greenF()} << ' ' << Num{c.blueF()} << " setrgbcolor";
+    }
+    // A string literal "(...)" of bytes, with escapes where they must be.
+    PsStream& Literal(const char* bytes, qsizetype size) {
+        char* out = out_.Room(size * 4 + 2);
+        *out++ = '(';
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto u = uchar(bytes[i]);
+            if (!NeedsEscape(u)) {
+                *out++ = char(u);
+                continue;
+            }
+            *out++ = '\\';
+            *out++ = char('0' + (u >> 6));
+            *out++ = char('0' + ((u >> 3) & 7));
+            *out++ = char('0' + (u & 7));
+        }
+        *out++ = ')';
+        out_.Written(out);
+        return *this;
+    }
+
+    // Hex data in lines of 128 digits, upper case; the last line closed by
+    // ">" (a line ">" alone when there is no data).
+    void BeginHex() { hexColumn_ = 0; }
+    void Hex(const char* data, qsizetype size) {
+        static const char digits[] = "0123456789ABCDEF";
+        for (qsizetype i = 0; i < size;) {
+            if (hexColumn_ == kHexLine) {
+                EndLine();
+                hexColumn_ = 0;
+            }
+            const qsizetype take = std::min(size - i, (kHexLine - hexColumn_) / 2);
+            char* out = out_.Room(take * 2);
+            for (qsizetype k = 0; k < take; ++k) {
+                const auto u = uchar(data[i + k]);
+                *out++ = digits[u >> 4];
+                *out++ = digits[u & 15];
+            }
+            out_.Written(out);
+            hexColumn_ += take * 2;
+            i += take;
+        }
+    }
+    void EndHex() {
+        *this << '>';
+        EndLine();
+    }
+
+    bool Flush() { return out_.Flush(); }
+
+private:
+    static constexpr qsizetype kHexLine = 128;
+    // The longest number: the digits of the largest double and four decimals.
+    static constexpr qsizetype kNumberRoom = 340;
+
+    PsStream& Append(const char* text, qsizetype size) {
+        out_.Append(text, size);
+        return *this;
+    }
+
+    OutputBuffer out_;
+    qsizetype hexColumn_ = 0;
+};
+
+// Printable ISO Latin 1: what the font's encoding holds at the character's
+// own code.
+bool AtOwnCode(char32_t ch) {
+    return (ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255);
 }
 
-void WriteFont(Out& out, const FontUse& use) {
+void WriteFont(PsStream& out, const FontUse& use) {
     const FontFace& face = *use.face;
     const TrueTypeFont& font = *face.font;
     const QByteArray name = face.postScriptName.toLatin1();
@@ -184,34 +271,59 @@ void WriteFont(Out& out, const FontUse& use) {
         addName(kIsoLatin1[c], c);
     }
 
-    out.Line("%%BeginResource: font " + name);
-    out.Line("11 dict begin");
-    out.Line("/FontType 42 def");
-    out.Line("/FontName /" + name + " def");
-    out.Line("/PaintType 0 def");
-    out.Line("/FontMatrix [1 0 0 1 0 0] def");
+    out << "%%BeginResource: font " << name;
+    out.EndLine();
+    out << "11 dict begin";
+    out.EndLine();
+    out << "/FontType 42 def";
+    out.EndLine();
+    out << "/FontName /" << name << " def";
+    out.EndLine();
+    out << "/PaintType 0 def";
+    out.EndLine();
+    out << "/FontMatrix [1 0 0 1 0 0] def";
+    out.EndLine();
     const QRectF b = font.BoundingBoxEm();
-    out.Line("/FontBBox [" + N(b.left()) + ' ' + N(b.top()) + ' ' + N(b.right()) + ' ' + N(b.bottom()) +
-             "] def");
-    out.Line("/Encoding 256 array");
-    out.Line("0 1 255 {1 index exch /.notdef put} for");
-    for (int c = 0; c < 256; ++c)
-        if (use.encoding[c] != ".notdef")
-            out.Line("dup " + QByteArray::number(c) + " /" + use.encoding[c] + " put");
-    out.Line("def");
-    out.Line("/CharStrings " + QByteArray::number(qsizetype(charStrings.size()) + 1) + " dict dup begin");
-    out.Line("/.notdef 0 def");
-    for (const auto& [glyphName, g] : charStrings)
-        out.Line("/" + glyphName + ' ' + QByteArray::number(g) + " def");
-    out.Line("end def");
-    out.Line("/sfnts [");
-    for (const QByteArray& piece : font.Type42Strings(glyphs)) {
-        out.Line("<");
-        WriteHex(out, piece, true);
+    out << "/FontBBox [" << Num{b.left()} << ' ' << Num{b.top()} << ' ' << Num{b.right()} << ' '
+        << Num{b.bottom()} << "] def";
+    out.EndLine();
+    out << "/Encoding 256 array";
+    out.EndLine();
+    out << "0 1 255 {1 index exch /.notdef put} for";
+    out.EndLine();
+    for (int c = 0; c < 256; ++c) {
+        if (use.encoding[c] != ".notdef") {
+            out << "dup " << c << " /" << use.encoding[c] << " put";
+            out.EndLine();
+        }
     }
-    out.Line("] def");
-    out.Line("FontName currentdict end definefont pop");
-    out.Line("%%EndResource");
+    out << "def";
+    out.EndLine();
+    out << "/CharStrings " << qint64(charStrings.size()) + 1 << " dict dup begin";
+    out.EndLine();
+    out << "/.notdef 0 def";
+    out.EndLine();
+    for (const auto& [glyphName, g] : charStrings) {
+        out << "/" << glyphName << ' ' << g << " def";
+        out.EndLine();
+    }
+    out << "end def";
+    out.EndLine();
+    out << "/sfnts [";
+    out.EndLine();
+    for (const QByteArray& piece : font.Type42Strings(glyphs)) {
+        out << "<";
+        out.EndLine();
+        out.BeginHex();
+        out.Hex(piece.constData(), piece.size());
+        out.EndHex();
+    }
+    out << "] def";
+    out.EndLine();
+    out << "FontName currentdict end definefont pop";
+    out.EndLine();
+    out << "%%EndResource";
+    out.EndLine();
 }
 
 // The image as 8-bit RGB on white, at most 300 dpi at its printed size.
@@ -233,81 +345,109 @@ QImage PrintableImage(const QImage& image, const QSizeF& sizeMm, double scale) {
 } // namespace
 
 QByteArray PsWriter::Number(double value) {
-    if (!std::isfinite(value))
-        return "0";
-    QByteArray s = QByteArray::number(value, 'f', 4);
-    if (s.contains('.')) {
-        while (s.endsWith('0'))
-            s.chop(1);
-        if (s.endsWith('.'))
-            s.chop(1);
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
+    char text[400];
+    return QByteArray(text, FormatNumber(value, text) - text);
 }
 
 QByteArray PsWriter::StringLiteral(const QString& text) {
     QByteArray bytes;
-    for (char32_t ch : text.toUcs4())
-        bytes.append(ch <= 0xFF ? char(ch) : '?');
-    return EscapeBytes(bytes);
+    ForEachCodePoint(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
+    QByteArray literal;
+    PsStream out([&literal](const char* data, qsizetype size) {
+        literal.append(data, size);
+        return true;
+    });
+    out.Literal(bytes.constData(), bytes.size());
+    out.Flush();
+    return literal;
 }
 
-QByteArray PsWriter::Write(const DisplayDocument& document) const {
+namespace {
+
+void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSetup& setup) {
     // Fonts: every face a text uses, and "Arial" always, because fragments
-    // added to the pages later draw with it.
+    // added to the pages later draw with it. Written in the order of their
+    // PostScript names.
     std::map<QString, FontUse> fonts;
+    std::map<const FontFace*, FontUse*> fontOfFace;
     auto use = [&](const TextFont& f) -> FontUse* {
         const FontFace* face = FontMap::Instance().Face(f);
         if (!face)
             return nullptr;
-        FontUse& u = fonts[face->postScriptName];
-        u.face = face;
-        return &u;
+        FontUse*& known = fontOfFace[face];
+        if (!known) {
+            known = &fonts[face->postScriptName];
+            known->face = face;
+        }
+        return known;
     };
     use(TextFont{});
     for (const DisplayPage& page : document.pages)
         for (const DisplayItem& item : page.items)
             if (item.kind == DisplayItem::Kind::Text)
                 if (FontUse* u = use(item.font))
-                    for (char32_t ch : item.text.toUcs4())
-                        u->chars.insert(ch);
+                    ForEachCodePoint(item.text, [u](char32_t ch) {
+                        if (!AtOwnCode(ch))
+                            u->chars.insert(ch);
+                    });
     for (auto& [name, u] : fonts)
         u.Build();
 
-    const double scale = setup_.scalePercent / 100.0;
-    Out out;
-    out.Line("%!PS-Adobe-3.0");
-    out.Line("%%Creator: Korvanex");
-    out.Line("%%Title: " + StringLiteral(setup_.title.isEmpty() ? QStringLiteral("Korvanex") : setup_.title));
-    out.Line("%%Pages: " + QByteArray::number(qsizetype(document.pages.size())));
-    out.Line("%%DocumentData: Clean7Bit");
-    out.Line("%%LanguageLevel: 2");
-    out.Line("%%EndComments");
-    out.Line("%%BeginProlog");
-    out.Line("% LH ends a page with the interpreter's own showpage, whatever showpage means by then.");
-    out.Line("/LH { systemdict /showpage get exec } bind def");
-    out.Line("%%EndProlog");
-    out.Line("%%BeginSetup");
+    const double scale = setup.scalePercent / 100.0;
+    out << "%!PS-Adobe-3.0";
+    out.EndLine();
+    out << "%%Creator: Korvanex";
+    out.EndLine();
+    out << "%%Title: " << PsWriter::StringLiteral(setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title);
+    out.EndLine();
+    out << "%%Pages: " << qint64(document.pages.size());
+    out.EndLine();
+    out << "%%DocumentData: Clean7Bit";
+    out.EndLine();
+    out << "%%LanguageLevel: 2";
+    out.EndLine();
+    out << "%%EndComments";
+    out.EndLine();
+    out << "%%BeginProlog";
+    out.EndLine();
+    out << "% LH ends a page with the interpreter's own showpage, whatever showpage means by then.";
+    out.EndLine();
+    out << "/LH { systemdict /showpage get exec } bind def";
+    out.EndLine();
+    out << "%%EndProlog";
+    out.EndLine();
+    out << "%%BeginSetup";
+    out.EndLine();
     for (const auto& [name, u] : fonts)
         WriteFont(out, u);
-    out.Line("%%EndSetup");
+    out << "%%EndSetup";
+    out.EndLine();
 
+    QByteArray encoded;
     for (const DisplayPage& page : document.pages) {
-        const QSizeF paper = setup_.paperSize.isEmpty() ? page.size : setup_.paperSize;
+        const QSizeF paper = setup.paperSize.isEmpty() ? page.size : setup.paperSize;
         const double paperW = units::MmToPoints(paper.width()), paperH = units::MmToPoints(paper.height());
-        const QByteArray n = QByteArray::number(page.number);
-        out.Line("%%Page: " + n + ' ' + n);
-        out.Line("%%BeginPageSetup");
-        out.Line("<< /PageSize [" + N(paperW) + ' ' + N(paperH) + "] >> setpagedevice");
+        const qint64 n = page.number;
+        out << "%%Page: " << n << ' ' << n;
+        out.EndLine();
+        out << "%%BeginPageSetup";
+        out.EndLine();
+        out << "<< /PageSize [" << Num{paperW} << ' ' << Num{paperH} << "] >> setpagedevice";
+        out.EndLine();
         // Device space of the page: 1/600 inch, origin top left, y downwards.
-        out.Line("0 " + N(paperH) + " translate 72 600 div dup neg scale");
-        out.Line("%%EndPageSetup");
-        out.Line("gsave");
-        out.Line(N(scale * units::kDeviceUnitsPerMm) + " dup scale 0 setlinejoin 0 setlinecap");
+        out << "0 " << Num{paperH} << " translate 72 600 div dup neg scale";
+        out.EndLine();
+        out << "%%EndPageSetup";
+        out.EndLine();
+        out << "gsave";
+        out.EndLine();
+        out << Num{scale * units::kDeviceUnitsPerMm} << " dup scale 0 setlinejoin 0 setlinecap";
+        out.EndLine();
 
-        QByteArray currentFont;
+        // The font last selected, by its PostScript name and size; none after
+        // a grestore.
+        const FontUse* currentFont = nullptr;
+        std::string currentSize;
         for (const DisplayItem& item : page.items) {
             switch (item.kind) {
             case DisplayItem::Kind::Rect:
@@ -315,56 +455,79 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                 const QRectF& r = item.rect;
                 const bool ellipse = item.kind == DisplayItem::Kind::Ellipse;
                 auto path = [&](const QRectF& e) {
-                    return "newpath matrix currentmatrix " + N(e.center().x()) + ' ' + N(e.center().y()) +
-                           " translate " + N(e.width() / 2) + ' ' + N(e.height() / 2) +
-                           " scale 0 0 1 0 360 arc closepath setmatrix";
+                    out << "newpath matrix currentmatrix " << Num{e.center().x()} << ' ' << Num{e.center().y()}
+                        << " translate " << Num{e.width() / 2} << ' ' << Num{e.height() / 2}
+                        << " scale 0 0 1 0 360 arc closepath setmatrix";
                 };
                 if (item.fill.isValid()) {
-                    out.Line(Colour(item.fill));
-                    out.Line(ellipse ? path(r) + " fill"
-                                     : N(r.x()) + ' ' + N(r.y()) + ' ' + N(r.width()) + ' ' + N(r.height()) +
-                                           " rectfill");
+                    out.Colour(item.fill);
+                    out.EndLine();
+                    if (ellipse) {
+                        path(r);
+                        out << " fill";
+                    } else {
+                        out << Num{r.x()} << ' ' << Num{r.y()} << ' ' << Num{r.width()} << ' ' << Num{r.height()}
+                            << " rectfill";
+                    }
+                    out.EndLine();
                 }
                 if (item.penColor.isValid() && item.penWidth > 0) {
                     const double w = item.penWidth;
                     const QRectF in = r.adjusted(w / 2, w / 2, -w / 2, -w / 2);
-                    out.Line(Colour(item.penColor) + ' ' + N(w) + " setlinewidth");
-                    out.Line(ellipse ? path(in) + " stroke"
-                                     : N(in.x()) + ' ' + N(in.y()) + ' ' + N(in.width()) + ' ' +
-                                           N(in.height()) + " rectstroke");
+                    out.Colour(item.penColor) << ' ' << Num{w} << " setlinewidth";
+                    out.EndLine();
+                    if (ellipse) {
+                        path(in);
+                        out << " stroke";
+                    } else {
+                        out << Num{in.x()} << ' ' << Num{in.y()} << ' ' << Num{in.width()} << ' '
+                            << Num{in.height()} << " rectstroke";
+                    }
+                    out.EndLine();
                 }
                 break;
             }
             case DisplayItem::Kind::Line:
                 if (!item.penColor.isValid() || item.penWidth <= 0)
                     break;
-                out.Line(Colour(item.penColor) + ' ' + N(item.penWidth) + " setlinewidth");
-                out.Line("newpath " + N(item.from.x()) + ' ' + N(item.from.y()) + " moveto " +
-                         N(item.to.x()) + ' ' + N(item.to.y()) + " lineto stroke");
+                out.Colour(item.penColor) << ' ' << Num{item.penWidth} << " setlinewidth";
+                out.EndLine();
+                out << "newpath " << Num{item.from.x()} << ' ' << Num{item.from.y()} << " moveto "
+                    << Num{item.to.x()} << ' ' << Num{item.to.y()} << " lineto stroke";
+                out.EndLine();
                 break;
             case DisplayItem::Kind::Text: {
-                const FontFace* face = FontMap::Instance().Face(item.font);
-                if (!face || item.text.isEmpty())
+                const FontUse* u = item.text.isEmpty() ? nullptr : use(item.font);
+                if (!u)
                     break;
-                const FontUse& u = fonts[face->postScriptName];
                 const double size = units::PointsToMm(item.font.pointSize);
-                const QByteArray select = "/" + face->postScriptName.toLatin1() + " [" + N(size) + " 0 0 " +
-                                          N(-size) + " 0 0] selectfont";
                 if (item.clipped) {
-                    out.Line("gsave " + N(item.rect.x()) + ' ' + N(item.rect.y()) + ' ' +
-                             N(item.rect.width()) + ' ' + N(item.rect.height()) + " rectclip");
-                    currentFont.clear();
+                    out << "gsave " << Num{item.rect.x()} << ' ' << Num{item.rect.y()} << ' '
+                        << Num{item.rect.width()} << ' ' << Num{item.rect.height()} << " rectclip";
+                    out.EndLine();
+                    currentFont = nullptr;
                 }
-                if (select != currentFont) {
-                    out.Line(select);
-                    currentFont = select;
+                // The font is selected again only when the line would differ.
+                char sizeText[400];
+                const auto sizeEnd = FormatNumber(size, sizeText);
+                if (u != currentFont || std::string_view(sizeText, size_t(sizeEnd - sizeText)) != currentSize) {
+                    out << "/" << u->face->postScriptName.toLatin1() << " [" << Num{size} << " 0 0 " << Num{-size}
+                        << " 0 0] selectfont";
+                    out.EndLine();
+                    currentFont = u;
+                    currentSize.assign(sizeText, size_t(sizeEnd - sizeText));
                 }
-                out.Line(Colour(item.font.color));
-                out.Line(N(item.origin.x()) + ' ' + N(item.origin.y()) + " moveto " +
-                         EscapeBytes(u.Encode(item.text)) + " show");
+                out.Colour(item.font.color);
+                out.EndLine();
+                encoded.clear();
+                ForEachCodePoint(item.text, [&](char32_t ch) { encoded.append(u->Code(ch)); });
+                out << Num{item.origin.x()} << ' ' << Num{item.origin.y()} << " moveto ";
+                out.Literal(encoded.constData(), encoded.size()) << " show";
+                out.EndLine();
                 if (item.clipped) {
-                    out.Line("grestore");
-                    currentFont.clear();
+                    out << "grestore";
+                    out.EndLine();
+                    currentFont = nullptr;
                 }
                 break;
             }
@@ -372,32 +535,51 @@ QByteArray PsWriter::Write(const DisplayDocument& document) const {
                 if (item.image.isNull() || item.rect.isEmpty())
                     break;
                 const QImage img = PrintableImage(item.image, item.rect.size(), scale);
-                const QByteArray w = QByteArray::number(img.width()), h = QByteArray::number(img.height());
-                out.Line("gsave " + N(item.rect.x()) + ' ' + N(item.rect.y()) + " translate " +
-                         N(item.rect.width()) + ' ' + N(item.rect.height()) +
-                         " scale /DeviceRGB setcolorspace");
-                out.Line("<< /ImageType 1 /Width " + w + " /Height " + h +
-                         " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" + w + " 0 0 " + h +
-                         " 0 0] /DataSource currentfile /ASCIIHexDecode filter >> image");
-                QByteArray pixels;
-                pixels.reserve(img.width() * img.height() * 3);
+                const qint64 w = img.width(), h = img.height();
+                out << "gsave " << Num{item.rect.x()} << ' ' << Num{item.rect.y()} << " translate "
+                    << Num{item.rect.width()} << ' ' << Num{item.rect.height()} << " scale /DeviceRGB setcolorspace";
+                out.EndLine();
+                out << "<< /ImageType 1 /Width " << w << " /Height " << h
+                    << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << w << " 0 0 " << h
+                    << " 0 0] /DataSource currentfile /ASCIIHexDecode filter >> image";
+                out.EndLine();
+                out.BeginHex();
                 for (int y = 0; y < img.height(); ++y)
-                    pixels.append(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 3);
-                WriteHex(out, pixels, true);
-                out.Line("grestore");
-                currentFont.clear();
+                    out.Hex(reinterpret_cast<const char*>(img.constScanLine(y)), qsizetype(img.width()) * 3);
+                out.EndHex();
+                out << "grestore";
+                out.EndLine();
+                currentFont = nullptr;
                 break;
             }
             }
         }
-        out.Line("grestore");
-        out.Line("LH");
-        out.Line("(%%[Page: " + n + "]%%) pop");
-        out.Line("%%PageTrailer");
+        out << "grestore";
+        out.EndLine();
+        out << "LH";
+        out.EndLine();
+        out << "(%%[Page: " << n << "]%%) pop";
+        out.EndLine();
+        out << "%%PageTrailer";
+        out.EndLine();
     }
-    out.Line("%%Trailer");
-    out.Line("%%EOF");
-    return out.Data();
+    out << "%%Trailer";
+    out.EndLine();
+    out << "%%EOF";
+    out.EndLine();
+}
+
+} // namespace
+
+QByteArray PsWriter::Write(const DisplayDocument& document) const {
+    QByteArray bytes;
+    PsStream out([&bytes](const char* data, qsizetype size) {
+        bytes.append(data, size);
+        return true;
+    });
+    WriteDocument(out, document, setup_);
+    out.Flush();
+    return bytes;
 }
 
 QStringList PsWriter::MissingFonts(const DisplayDocument& document) {
@@ -422,8 +604,12 @@ bool PsWriter::WriteFile(const DisplayDocument& document, const QString& file, Q
                     .arg(QDir::toNativeSeparators(file), missing.first());
         return false;
     }
-    // Whole or not at all, also on a full disk.
-    return TextFile::SaveBytes(file, Write(document), error);
+    // Whole or not at all, also on a full disk; written as it is made.
+    SafeFile target(file);
+    PsStream out([&target](const char* data, qsizetype size) { return target.Write(data, size); });
+    WriteDocument(out, document, setup_);
+    out.Flush();
+    return target.Commit(error);
 }
 
 } // namespace kvx

@@ -16,14 +16,45 @@ ReportContainer::ReportContainer(QString name) : name_(std::move(name)) {}
 ReportContainer::~ReportContainer() {
     // Controls of other owners that lie here are left without a parent;
     // then the controls owned here go.
-    for (ReportControl* c : controls_)
+    for (ReportControl* c : Controls())
         c->parent_ = nullptr;
     controls_.clear();
     owned_.clear();
 }
 
+const std::vector<ReportControl*>& ReportContainer::Controls() const {
+    Compact();
+    return controls_;
+}
+
+void ReportContainer::Append(ReportControl* control) {
+    control->place_ = controls_.size();
+    controls_.push_back(control);
+}
+
+void ReportContainer::Remove(ReportControl* control) {
+    controls_[control->place_] = nullptr;
+    ++gaps_;
+    if (gaps_ > 32 && gaps_ * 2 > controls_.size())
+        Compact();
+}
+
+void ReportContainer::Compact() const {
+    if (gaps_ == 0)
+        return;
+    size_t kept = 0;
+    for (ReportControl* c : controls_) {
+        if (c != nullptr) {
+            c->place_ = kept;
+            controls_[kept++] = c;
+        }
+    }
+    controls_.resize(kept);
+    gaps_ = 0;
+}
+
 ReportControl* ReportContainer::FindControl(const QString& name) const {
-    for (ReportControl* c : controls_)
+    for (ReportControl* c : Controls())
         if (c->Name() == name)
             return c;
     return nullptr;
@@ -38,7 +69,7 @@ ReportControl* ReportContainer::Adopt(std::unique_ptr<ReportControl> control) {
 
 void ReportContainer::Snapshot(DisplayPage& page, const QPointF& origin) const {
     // A print hook may move controls around; draw the list as it stood.
-    const std::vector<ReportControl*> controls = controls_;
+    const std::vector<ReportControl*> controls = Controls();
     for (ReportControl* c : controls)
         if (c->Enabled() && c->Visible())
             c->Print(page, origin);
@@ -58,13 +89,11 @@ void ReportControl::SetBounds(double left, double top, double width, double heig
 }
 
 void ReportControl::SetParent(ReportContainer* parent) {
-    if (parent_) {
-        auto& list = parent_->controls_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (parent_)
+        parent_->Remove(this);
     parent_ = parent;
     if (parent_)
-        parent_->controls_.push_back(this);
+        parent_->Append(this);
 }
 
 void ReportControl::BringToFront() {
@@ -75,9 +104,13 @@ void ReportControl::BringToFront() {
 void ReportControl::SendToBack() {
     if (!parent_)
         return;
+    parent_->Compact();
     auto& list = parent_->controls_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const size_t was = place_;
+    list.erase(list.begin() + std::ptrdiff_t(was));
     list.insert(list.begin(), this);
+    for (size_t i = 0; i <= was; ++i)
+        list[i]->place_ = i;
 }
 
 // ---------------------------------------------------------------- label

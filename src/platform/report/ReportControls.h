@@ -33,7 +33,7 @@ public:
     void SetName(const QString& name) { name_ = name; }
 
     // The controls lying here, bottom first.
-    const std::vector<ReportControl*>& Controls() const { return controls_; }
+    const std::vector<ReportControl*>& Controls() const;
     // The first control of that name lying here, or null.
     ReportControl* FindControl(const QString& name) const;
 
@@ -55,8 +55,18 @@ public:
 
 private:
     friend class ReportControl;
+    void Append(ReportControl* control);
+    void Remove(ReportControl* control);
+    // Closes the gaps that removed controls left.
+    void Compact() const;
+
     QString name_;
-    std::vector<ReportControl*> controls_;
+    // A control that leaves is only cleared from its place (a parking place
+    // of thousands of controls, each moved onto a band and back once per
+    // train, would otherwise be searched and shifted every time); the gaps
+    // close when the list is read or half of it is gaps.
+    mutable std::vector<ReportControl*> controls_;
+    mutable size_t gaps_ = 0;
     std::vector<std::unique_ptr<ReportControl>> owned_;
 };
 
@@ -108,6 +118,8 @@ private:
     double left_ = 0, top_ = 0, width_ = 20, height_ = 5;
     bool enabled_ = true, visible_ = true;
     ReportContainer* parent_ = nullptr;
+    // The control's place in its parent's list.
+    mutable size_t place_ = 0;
 };
 
 enum class TextAlignment { Left, Center, Right };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -395,4 +397,21 @@ TEST_F(PsContract, WritingAFileReportsFailuresInsteadOfLosingText) {
         << error.toStdString();
     EXPECT_FALSE(PsWriter().WriteFile(Document(1), dir.filePath(QStringLiteral("fehlt/x.ps")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
+}
+
+// Numbers carry at most four decimals, rounded half away from zero also
+// where the value lies exactly between two (multiples of 1/32), without
+// trailing zeros, exponent or a negative zero.
+TEST(PsNumbers, FourDecimalsRoundedHalfAwayFromZero) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},           {-0.0, "0"},          {2, "2"},         {-2.5, "-2.5"},       {0.1, "0.1"},
+        {1.0 / 3, "0.3333"}, {2.0 / 3, "0.6667"}, {0.03125, "0.0313"}, {-0.03125, "-0.0313"}, {1.15625, "1.1563"},
+        {0.00005, "0.0001"}, {0.000049, "0"},     {-0.00001, "0"},  {1e6, "1000000"},     {12345.67891, "12345.6789"},
+        {1e21, "1000000000000000000000"}, {std::nan(""), "0"}, {HUGE_VAL, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PsWriter::Number(c.value), QByteArray(c.text)) << c.value;
 }

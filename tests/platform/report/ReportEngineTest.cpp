@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/TextMeasure.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFixture.h"
@@ -356,6 +359,54 @@ TEST_F(ReportEngine, ControlsOutliveTheirBandAndBandsTheirControls) {
         EXPECT_EQ(band->Controls().size(), 1u);
     }
     EXPECT_TRUE(band->Controls().empty());
+}
+
+// Controls moved back and forth between a parking place and bands, as the
+// poster moves each train's car symbols, keep the drawing order of every
+// list: a control moved onto a container lies on top, one sent to the back
+// lies below all, and the lists never hold a control twice or one gone.
+TEST_F(ReportEngine, ManyMovesKeepEveryListInDrawingOrder) {
+    Report report;
+    ReportBand* band = report.AddBand(BandType::SubDetail, QStringLiteral("band"));
+    ReportContainer* parking = report.AddParking(QStringLiteral("park"));
+    std::vector<ReportLabel*> labels;
+    for (int i = 0; i < 200; ++i) {
+        labels.push_back(parking->Add<ReportLabel>(QString::number(i)));
+        labels.back()->SetParent(parking);
+    }
+    // What the lists must hold, kept by hand.
+    std::vector<ReportControl*> onBand, parked(labels.begin(), labels.end());
+    const auto move = [](std::vector<ReportControl*>& from, std::vector<ReportControl*>& to, ReportControl* c) {
+        from.erase(std::find(from.begin(), from.end(), c));
+        to.push_back(c);
+    };
+    for (int row = 0; row < 40; ++row) {
+        for (int k = 0; k < 5; ++k) {
+            ReportLabel* label = labels[(row * 37 + k * 11) % labels.size()];
+            if (label->Parent() == band) {
+                label->SetParent(parking);
+                move(onBand, parked, label);
+            } else {
+                label->SetParent(band);
+                move(parked, onBand, label);
+            }
+        }
+        if (!onBand.empty()) {
+            onBand.front()->BringToFront();
+            std::rotate(onBand.begin(), onBand.begin() + 1, onBand.end());
+            ReportControl* last = onBand.back();
+            last->SendToBack();
+            onBand.pop_back();
+            onBand.insert(onBand.begin(), last);
+        }
+        ASSERT_EQ(band->Controls(), onBand) << "row " << row;
+    }
+    EXPECT_EQ(parking->Controls(), parked);
+    EXPECT_EQ(parking->FindControl(QStringLiteral("0")), labels[0]->Parent() == parking ? labels[0] : nullptr);
+    for (ReportLabel* label : labels)
+        label->SetParent(nullptr);
+    EXPECT_TRUE(band->Controls().empty());
+    EXPECT_TRUE(parking->Controls().empty());
 }
 
 TEST(ReportUnits, PixelConventionsOfTheLayout) {
