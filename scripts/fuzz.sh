@@ -34,10 +34,12 @@ shift $(( $# >= 2 ? 2 : 1 ))
 # update makes the library its current folder).
 work="$build/fuzz-work/$reader"
 mkdir -p "$work/corpus" "$work/crashes"
-# A smaller quarantine than the default 256 MB: a run of hours keeps its
-# memory below the RSS limit (the program itself stays flat, as the replay
+# A smaller quarantine than the default 256 MB, and freed memory handed back
+# to the system every second: the sanitizer's allocator otherwise keeps what
+# a long run once used, and the run would end at libFuzzer's RSS limit while
+# the live heap is some 25 MB (the program itself stays flat, as the replay
 # without sanitizers shows).
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1:quarantine_size_mb=64"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
