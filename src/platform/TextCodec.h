@@ -62,10 +62,12 @@ void ForEachCodePoint(QStringView text, Visit&& visit) {
     for (qsizetype i = 0; i < n; ++i) {
         char32_t ch = text[i].unicode();
         if (QChar::isSurrogate(ch)) {
-            if (QChar::isHighSurrogate(ch) && i + 1 < n && text[i + 1].isLowSurrogate())
-                ch = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
-            else
+            if (QChar::isHighSurrogate(ch) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                ch = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+                ++i;
+            } else {
                 ch = QChar::ReplacementCharacter;
+            }
         }
         visit(ch);
     }

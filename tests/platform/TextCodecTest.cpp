@@ -151,3 +151,23 @@ TEST(TextCodec, Utf8WithoutMarkIsRecognisedByItsBytes) {
     EXPECT_EQ(kvx::TextCodec::DecodeDetectingUtf8("\xEF\xBB\xBFZ\xC3\xBCrich", &found), QStringLiteral("Zürich"));
     EXPECT_EQ(found, kvx::TextEncoding::Utf8Bom);
 }
+
+// The characters of a text one by one, as QString::toUcs4 lists them: a
+// surrogate pair is one character beyond the BMP, half a pair the
+// replacement character.
+TEST(TextCodec, ForEachCodePointGivesTheCharactersOfToUcs4) {
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Zürich"),
+        QStringLiteral("a\U0001F600b"),
+        QStringLiteral("\U00010000\U0010FFFF"),
+        QString(QChar(0xD800)) + u'x',
+        QString(QChar(0xDC00)) + u'y',
+        QStringLiteral("z") + QChar(0xD83D),
+    };
+    for (const QString& text : texts) {
+        QList<uint> visited;
+        kvx::ForEachCodePoint(text, [&visited](char32_t ch) { visited.append(uint(ch)); });
+        EXPECT_EQ(visited, text.toUcs4()) << text.toStdString();
+    }
+}
