@@ -31,15 +31,6 @@ bool TVLTrack::SetHeader(const QString& row1, const QString& row2, const QString
 
 namespace {
 
-// Blank after removing blanks and control characters at both ends.
-bool IsBlank(QStringView text) {
-    for (QChar c : text) {
-        if (c.unicode() > u' ')
-            return false;
-    }
-    return true;
-}
-
 bool IsQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }

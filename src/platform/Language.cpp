@@ -38,8 +38,4 @@ void UseGermanLanguage() {
     qAddPreRoutine(InstallGermanCatalogue);
 }
 
-bool GermanCatalogueInstalled() {
-    return g_catalogue;
-}
-
 } // namespace kvx

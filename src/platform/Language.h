@@ -16,7 +16,4 @@ namespace kvx {
 //   standard buttons speak German too.
 void UseGermanLanguage();
 
-// Whether the German catalogue was found and installed.
-bool GermanCatalogueInstalled();
-
 } // namespace kvx

@@ -25,11 +25,6 @@ PosterGeometry::Measures PosterGeometry::FromSettings(const VLConfigurationData&
     return m;
 }
 
-namespace {
-
-
-} // namespace
-
 PosterGeometry::PosterGeometry() : m_(FromSettings(VLConfigurationData::Required())) {}
 
 double PosterGeometry::Advance(const TVLWaggon& item) const {

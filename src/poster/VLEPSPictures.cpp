@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // The widths whose geometry is known: the showcase posters and the A4
 // control print.
 bool HasPictureGeometry(double width) {

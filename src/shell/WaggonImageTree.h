@@ -42,7 +42,6 @@ private:
     QPushButton* reset_;
     QSize previewSize_;
     const TVLWaggon* waggon_ = nullptr;
-    QString stored_;        // the item's picture text when loaded
     bool chosen_ = false;   // the user has chosen since
     bool unlisted_ = false; // the item's picture is none of this library's
     int programmatic_ = 0;  // selection changes made here, not by the user

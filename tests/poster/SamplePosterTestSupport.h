@@ -68,15 +68,6 @@ protected:
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
     }
 
-    // The showcase types the editor offers ("Vitrines.INI" of the library).
-    static QStringList ShowcaseTypes() {
-        const kvx::IniFile ini(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
-        QStringList types;
-        for (const QString& key : ini.ReadSection(QStringLiteral("ACTIVE_VITRINES")))
-            types << ini.ReadString(QStringLiteral("ACTIVE_VITRINES"), key);
-        return types;
-    }
-
     // A showcase of a library type on track 5 in section B at 50 %.
     VLClassVitrineData* AddShowcase(const QString& name, const QString& type, const QString& language) {
         const kvx::IniFile ini(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));

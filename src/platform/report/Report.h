@@ -100,8 +100,6 @@ public:
     void SetBottomMargin(double mm) { bottom_ = mm; }
     void SetLeftMargin(double mm) { left_ = mm; }
     void SetRightMargin(double mm) { right_ = mm; }
-    // Width between the margins: the width of every band.
-    double BandWidth() const { return pageWidth_ - left_ - right_; }
 
     bool FirstPageHeader() const { return firstPageHeader_; }
     void SetFirstPageHeader(bool on) { firstPageHeader_ = on; }
