@@ -70,14 +70,8 @@ protected:
 
     // A showcase of a library type on track 5 in section B at 50 %.
     VLClassVitrineData* AddShowcase(const QString& name, const QString& type, const QString& language) {
-        const kvx::IniFile ini(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
-        VLClassVitrineData* v = AddVitrine(name, QStringLiteral("5"),
-                                           ini.ReadInteger(type, QStringLiteral("heigh"), 960), language);
-        v->SetPrintWidth(ini.ReadInteger(type, QStringLiteral("width"), 1050));
-        v->SetPaperWidth(ini.ReadInteger(type, QStringLiteral("width"), 1050));
-        v->SetVitrineStyle(ini.ReadString(type, QStringLiteral("style"), QStringLiteral("Einfachvitrine")));
-        v->SetPositionLineWidth(ini.ReadInteger(type, QStringLiteral("line_with"), 2));
-        v->SetPositionLineColor(ini.ReadString(type, QStringLiteral("line_color"), QStringLiteral("clRed")));
+        VLClassVitrineData* v = AddVitrine(name, QStringLiteral("5"), 960, language);
+        v->ApplyVitrineType(kvx::IniFile(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI")), type);
         return v;
     }
 
