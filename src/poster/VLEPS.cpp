@@ -162,9 +162,6 @@ QString TrimControls(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-// One unit of the fragments on the paper (see TVLEPS::ToUnits).
-constexpr double kMillimetresPerUnit = 1.2;
-
 // How much of the PostScript text an error box shows.
 constexpr qsizetype kShownTextLength = 400;
 

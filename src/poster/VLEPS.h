@@ -128,8 +128,10 @@ public:
     void CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car, QString& boxes,
                   QString& marks) const;
     // The fragments draw in units of 1.2 mm on the paper (the page's device
-    // space of 1/600 inch scaled by 72 / 2.54); the report lands on the paper
-    // at the job's scale. A length of the report in units of the fragments:
+    // space of 1/600 inch scaled by 72 / 2.54).
+    static constexpr double kMillimetresPerUnit = 1.2;
+    // The report lands on the paper at the job's scale. A length of the
+    // report in units of the fragments:
     double ToUnits(double reportMm) const;
     // The job's scale as a factor (1 for a job without scale).
     double PaperScale() const;

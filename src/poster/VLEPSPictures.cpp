@@ -26,10 +26,6 @@ bool HasPictureGeometry(double width) {
     return width == 1050 || width == 1065 || width == 297;
 }
 
-// One unit of the fragments on the paper: they scale the page's device
-// space of 1/600 inch by 72 / 2.54.
-constexpr double kMillimetresPerUnit = 1.2;
-
 // The size of a car number in the class box, in units.
 constexpr double kCarNumberSize = 3.2;
 
