@@ -9,8 +9,8 @@
 #include <atomic>
 #include <thread>
 
+#include "common/PdfProbe.h"
 #include "platform/Ghostscript.h"
-#include "platform/report/PdfProbe.h"
 
 namespace {
 

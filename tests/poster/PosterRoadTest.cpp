@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "platform/report/PdfProbe.h"
+#include "common/PdfProbe.h"
 #include "platform/report/Report.h"
 #include "poster/PostScriptTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "common/PdfProbe.h"
 #include "platform/TextFile.h"
-#include "platform/report/PdfProbe.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintInterfaceForm.h"
 #include "poster/PrintJobTestSupport.h"

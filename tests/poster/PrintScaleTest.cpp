@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "common/PdfProbe.h"
 #include "platform/IniFile.h"
-#include "platform/report/PdfProbe.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintInterfaceForm.h"
 #include "poster/PrintJobTestSupport.h"

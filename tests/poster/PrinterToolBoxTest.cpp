@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/report/PdfProbe.h"
+#include "common/PdfProbe.h"
 #include "poster/PostScriptTestSupport.h"
 
 using namespace kvxtest;

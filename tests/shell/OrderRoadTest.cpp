@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "platform/report/PdfProbe.h"
+#include "common/PdfProbe.h"
 #include "poster/PrintForm.h"
 #include "poster/VLPrinterToolBox.h"
 #include "shell/MainGridTestSupport.h"

@@ -13,10 +13,10 @@
 #include <set>
 
 #include "MainGridTestSupport.h"
+#include "common/PdfProbe.h"
 #include "document/TextFitFonts.h"
 #include "platform/Format.h"
 #include "platform/TextMeasure.h"
-#include "platform/report/PdfProbe.h"
 #include "platform/report/ReportUnits.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintForm.h"

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "platform/report/PdfProbe.h"
+#include "common/PdfProbe.h"
 #include "poster/PrintJobTestSupport.h"
 #include "shell/ShellDocument.h"
 #include "showcases/FormOrderingProcessVitrines.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "platform/report/PdfProbe.h"
+#include "common/PdfProbe.h"
 #include "platform/report/PsWriter.h"
 #include "platform/report/RasterWriter.h"
 #include "platform/report/Report.h"

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "common/PdfProbe.h"
 #include "platform/TextMeasure.h"
-#include "platform/report/PdfProbe.h"
 #include "platform/report/PsWriter.h"
 #include "platform/report/RasterWriter.h"
 #include "platform/report/Report.h"

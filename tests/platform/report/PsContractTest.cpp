@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "common/PdfProbe.h"
 #include "platform/FontMap.h"
 #include "platform/Ghostscript.h"
 #include "platform/TextMeasure.h"
-#include "platform/report/PdfProbe.h"
 #include "platform/report/PsWriter.h"
 #include "platform/report/ReportFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/report/PdfProbe.h"
+#include "common/PdfProbe.h"
 
 #include <QDir>
 #include <QFileInfo>
