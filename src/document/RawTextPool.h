@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ShortTextHash.h"
+
 // The short texts of a station repeat from train to train: class texts
 // ("2.Kl"), car numbers, pictogram letters, destinations, weekdays. The raw
 // import and the transfer-file reader hand out one shared copy of a text
@@ -58,12 +60,9 @@ struct PooledTextSlot {
 // The pool's slot for a text.
 inline PooledTextSlot& PoolSlot(QStringView text, size_t& hash) {
     static std::array<PooledTextSlot, 1024> pool;
-    // The texts are short: a plain multiplicative hash spreads them well
-    // enough and costs a fraction of qHash's. Kept beside the text, it
-    // settles most look-ups without reading the text.
-    hash = size_t(text.size());
-    for (QChar c : text)
-        hash = hash * 31 + c.unicode();
+    // Kept beside the text, the hash settles most look-ups without reading
+    // the text.
+    hash = kvx::ShortTextHash(text);
     return pool[hash % pool.size()];
 }
 

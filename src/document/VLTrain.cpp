@@ -1,6 +1,7 @@
 #include "document/VLTrain.h"
 
 #include "document/RawTextPool.h"
+#include "platform/ShortTextHash.h"
 #include "settings/VLConfigurationData.h"
 
 #include <algorithm>
@@ -170,9 +171,7 @@ void CopyTokenFields(const TVLWaggon& from, TVLWaggon& to) {
 
 const TVLWaggon& ReadItemToken(QStringView token) {
     thread_local std::array<ItemOfToken, 512> known;
-    size_t hash = size_t(token.size());
-    for (QChar c : token)
-        hash = hash * 31 + c.unicode();
+    const size_t hash = kvx::ShortTextHash(token);
     ItemOfToken& slot = known[(hash ^ (hash >> 13)) % known.size()];
     if (slot.hash == hash && !slot.token.isNull() && slot.token == token)
         return slot.read;

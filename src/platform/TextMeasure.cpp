@@ -1,6 +1,7 @@
 #include "platform/TextMeasure.h"
 
 #include "platform/FontMap.h"
+#include "platform/ShortTextHash.h"
 
 #include <array>
 
@@ -31,8 +32,8 @@ double FontFileTextMeasure::WidthPoints(const TextFont& font, const QString& tex
 double FontFileTextMeasure::WidthEm(const FontFace& face, const QString& text) {
     // A poster measures the same texts again and again (every label while it
     // is laid out and fitted): each text is measured once per face. A small
-    // table that forgets on collision, with a hash cheap enough for short
-    // texts; the hash kept beside the text settles most look-ups.
+    // table that forgets on collision; the hash kept beside the text settles
+    // most look-ups.
     struct Known {
         const FontFace* face = nullptr;
         size_t hash = 0;
@@ -40,9 +41,7 @@ double FontFileTextMeasure::WidthEm(const FontFace& face, const QString& text) {
         double width = 0;
     };
     thread_local std::array<Known, 4096> known;
-    size_t hash = size_t(text.size()) ^ reinterpret_cast<size_t>(&face);
-    for (QChar c : text)
-        hash = hash * 31 + c.unicode();
+    const size_t hash = ShortTextHash(text, reinterpret_cast<size_t>(&face));
     Known& slot = known[(hash ^ (hash >> 17)) % known.size()];
     if (slot.face != &face || slot.hash != hash || slot.text != text) {
         slot.face = &face;
