@@ -79,6 +79,12 @@ bool IsFreeSlot(int code) {
     return (code >= 1 && code <= 31) || (code >= 127 && code <= 159);
 }
 
+// Printable ISO Latin 1: what the font's encoding holds at the character's
+// own code.
+bool AtOwnCode(char32_t ch) {
+    return (ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255);
+}
+
 struct FontUse {
     const FontFace* face = nullptr;
     // The characters of the texts that need a code of their own.
@@ -91,7 +97,7 @@ struct FontUse {
             encoding[c] = BaseName(c);
         int next = 1;
         for (char32_t ch : chars) {
-            if ((ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255))
+            if (AtOwnCode(ch))
                 continue;
             while (next < 256 && !IsFreeSlot(next))
                 ++next;
@@ -108,7 +114,7 @@ struct FontUse {
     // The code of a character in this font's encoding; "?" for one that
     // found no free code.
     char Code(char32_t ch) const {
-        if ((ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255))
+        if (AtOwnCode(ch))
             return char(ch);
         const auto it = extraSlots.find(ch);
         return it != extraSlots.end() ? char(it->second) : '?';
@@ -239,12 +245,6 @@ private:
     OutputBuffer out_;
     qsizetype hexColumn_ = 0;
 };
-
-// Printable ISO Latin 1: what the font's encoding holds at the character's
-// own code.
-bool AtOwnCode(char32_t ch) {
-    return (ch >= 32 && ch <= 126) || (ch >= 160 && ch <= 255);
-}
 
 void WriteFont(PsStream& out, const FontUse& use) {
     const FontFace& face = *use.face;
