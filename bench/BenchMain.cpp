@@ -14,6 +14,7 @@
 // Options of our own, besides Google Benchmark's:
 //   --korvanex_runs=N                 rounds of each side of a ratio (default 9)
 //   --korvanex_cpu_time               time the thread's CPU time, not the wall clock
+//   --korvanex_cold_heap              every run starts from a heap given back to the system
 //   --korvanex_peak_rss=MODE FILE     the peak-memory benchmark's measuring process
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         constexpr const char* kPeak = "--korvanex_peak_rss=";
         if (std::strcmp(argv[i], "--korvanex_cpu_time") == 0) {
             kvxbench::SetCpuTime(true);
+        } else if (std::strcmp(argv[i], "--korvanex_cold_heap") == 0) {
+            kvxbench::SetColdHeap(true);
         } else if (std::strncmp(argv[i], kRuns, std::strlen(kRuns)) == 0) {
             kvxbench::SetRuns(std::atoi(argv[i] + std::strlen(kRuns)));
         } else if (std::strncmp(argv[i], kPeak, std::strlen(kPeak)) == 0 && i + 1 < argc) {

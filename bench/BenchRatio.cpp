@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -13,6 +15,7 @@ namespace {
 
 int g_runs = 9;
 bool g_cpuTime = false;
+bool g_coldHeap = false;
 
 struct SummaryLine {
     QString what;
@@ -60,6 +63,10 @@ void SetCpuTime(bool cpuTime) {
     g_cpuTime = cpuTime;
 }
 
+void SetColdHeap(bool coldHeap) {
+    g_coldHeap = coldHeap;
+}
+
 double ThreadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -82,10 +89,21 @@ Ratio MeasureRatio(benchmark::State& state, const QString& what, const QString& 
                    const std::function<void()>& program, const std::function<void()>& floor,
                    const std::function<void()>& beforeProgram) {
     Ratio ratio;
+    // With --korvanex_cold_heap each run starts from a heap that has given
+    // its free memory back to the system, as in a process just started:
+    // both sides then pay alike for every page they take, whatever the
+    // other side freed before.
     const auto runProgram = [&] {
         if (beforeProgram)
             beforeProgram();
+        if (g_coldHeap)
+            malloc_trim(0);
         return SecondsOf(program);
+    };
+    const auto runFloor = [&] {
+        if (g_coldHeap)
+            malloc_trim(0);
+        return SecondsOf(floor);
     };
     for (auto _ : state) {
         // First runs fill caches and pools; they are not counted.
@@ -96,9 +114,9 @@ Ratio MeasureRatio(benchmark::State& state, const QString& what, const QString& 
         for (int round = 0; round < Runs(); ++round) {
             if (round % 2 == 0) {
                 programTimes.push_back(runProgram());
-                floorTimes.push_back(SecondsOf(floor));
+                floorTimes.push_back(runFloor());
             } else {
-                floorTimes.push_back(SecondsOf(floor));
+                floorTimes.push_back(runFloor());
                 programTimes.push_back(runProgram());
             }
         }
@@ -122,8 +140,8 @@ void RecordRatio(const QString& what, const QString& floorName, double goal, dou
 void PrintSummary() {
     if (Summary().empty())
         return;
-    std::printf("\nRatios (medians of %d alternating runs of %s; memory: peak RSS above the start):\n", Runs(),
-                g_cpuTime ? "the thread's CPU time" : "wall-clock time");
+    std::printf("\nRatios (medians of %d alternating runs of %s%s; memory: peak RSS above the start):\n", Runs(),
+                g_cpuTime ? "the thread's CPU time" : "wall-clock time", g_coldHeap ? ", each on a cold heap" : "");
     for (const SummaryLine& line : Summary()) {
         const double ratio = line.floor > 0 ? line.program / line.floor : 0;
         const QString head = QStringLiteral("%1 %2× %3").arg(line.what).arg(ratio, 0, 'f', 2).arg(line.floorName);

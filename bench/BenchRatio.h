@@ -19,6 +19,9 @@ void SetRuns(int runs);
 // Times are wall-clock time, or with --korvanex_cpu_time the thread's CPU
 // time (steadier on a loaded machine; waiting for the disk is left out).
 void SetCpuTime(bool cpuTime);
+// With --korvanex_cold_heap the heap gives its free memory back to the
+// system before every run of either side (as in a process just started).
+void SetColdHeap(bool coldHeap);
 
 struct Ratio {
     double program = 0; // median seconds

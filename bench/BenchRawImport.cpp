@@ -71,6 +71,14 @@ void BM_RawImportRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_RawImportRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The floor alone, in a steady state (its buffers come back warm).
+void BM_RawFileReadAndDecode(benchmark::State& state) {
+    const QString path = File().path;
+    for (auto _ : state)
+        ReadAndDecode(path);
+}
+BENCHMARK(BM_RawFileReadAndDecode)->Unit(benchmark::kMillisecond);
+
 // The import alone, for profiling
 // (--benchmark_filter=BM_RawFileImport under valgrind --tool=callgrind).
 void BM_RawFileImport(benchmark::State& state) {

@@ -80,7 +80,9 @@ qsizetype FindEndWord(QStringView text, qsizetype from) {
 // The position of the three characters '"', ";", "'" that close the key
 // field of a block's first line, or -1.
 qsizetype FindKeyEnd(QStringView text) {
-    for (qsizetype at = RawFind(text, u'"'); at >= 0 && at + 2 < text.size(); at = RawFind(text, u'"', at + 1)) {
+    // Whole lines, most without a double quote: the library's vectorised
+    // search pays here.
+    for (qsizetype at = text.indexOf(u'"'); at >= 0 && at + 2 < text.size(); at = text.indexOf(u'"', at + 1)) {
         if (text[at + 1] == u';' && text[at + 2] == u'\'')
             return at;
     }

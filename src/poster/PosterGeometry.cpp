@@ -27,16 +27,10 @@ PosterGeometry::Measures PosterGeometry::FromSettings(const VLConfigurationData&
 
 namespace {
 
-const VLConfigurationData& Settings() {
-    const VLConfigurationData* settings = VLConfigurationData::Instance();
-    if (!settings)
-        throw kvx::FileError(VLConfigurationData::LastError());
-    return *settings;
-}
 
 } // namespace
 
-PosterGeometry::PosterGeometry() : m_(FromSettings(Settings())) {}
+PosterGeometry::PosterGeometry() : m_(FromSettings(VLConfigurationData::Required())) {}
 
 double PosterGeometry::Advance(const TVLWaggon& item) const {
     const bool narrow = item.IsWaggon && item.DiffWidthIndex != 0;

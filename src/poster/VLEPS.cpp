@@ -307,9 +307,7 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
         embedFonts(ps);
         counter = 3;
 
-        const VLConfigurationData* settings = VLConfigurationData::Instance();
-        if (!settings)
-            throw kvx::FileError(VLConfigurationData::LastError());
+        const VLConfigurationData* settings = &VLConfigurationData::Required();
         const double top = settings->EPS_TOP * PosterHeight / 1000;
         const double scaleX = settings->EPS_SCALE1 / 100 * Scale;
         const double scaleY = settings->EPS_SCALE2 / 100 * Scale;

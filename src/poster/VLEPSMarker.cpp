@@ -14,8 +14,7 @@ void TVLEPS::embedPositionMarkerOnAllPages(QString& ps, const QString& sectionLe
                                            bool circles) const {
     if (!PositionMarker)
         return;
-    if (!VLConfigurationData::Instance())
-        throw kvx::FileError(VLConfigurationData::LastError());
+    VLConfigurationData::Required();
     const TVLTrack* track = PrintedReport.CurrentTrack;
     if (!track)
         return;

@@ -20,12 +20,6 @@
 
 namespace {
 
-const VLConfigurationData& Settings() {
-    const VLConfigurationData* settings = VLConfigurationData::Instance();
-    if (!settings)
-        throw kvx::FileError(VLConfigurationData::LastError());
-    return *settings;
-}
 
 // The widths whose geometry is known: the showcase posters and the A4
 // control print.
@@ -130,7 +124,7 @@ void TVLEPS::insertWaggonGraphic(QString& ps, int page, const QString& epsText, 
 void TVLEPS::setWaggonImagesOnPS(QString& ps) {
     if (!HasPictureGeometry(PosterWidth))
         return;
-    const VLConfigurationData& s = Settings();
+    const VLConfigurationData& s = VLConfigurationData::Required();
     const PosterGeometry geometry;
     const int pages = countPSPages(ps);
     // Per page: the pictures, then the class boxes of every car, then the
@@ -248,7 +242,7 @@ void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVL
                       QString& marks) const {
     if (PosterWidth != 1050 && PosterWidth != 1065)
         return;
-    const VLConfigurationData& s = Settings();
+    const VLConfigurationData& s = VLConfigurationData::Required();
     const auto fmt = [](double v) { return FormatNumber(v); };
     // The marks are laid out for the unscaled poster; a scaled report takes
     // them along.

@@ -109,6 +109,13 @@ VLConfigurationData* VLConfigurationData::Instance() {
     return TheObject();
 }
 
+VLConfigurationData& VLConfigurationData::Required() {
+    VLConfigurationData* settings = Instance();
+    if (!settings)
+        throw kvx::FileError(LastError());
+    return *settings;
+}
+
 void VLConfigurationData::ReleaseInstance() {
     delete TheObject();
     TheObject() = nullptr;

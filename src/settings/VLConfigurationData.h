@@ -45,6 +45,9 @@ public:
     // saying so) or when it holds a number that cannot be read (no box:
     // LastError() tells which); the next call tries again.
     static VLConfigurationData* Instance();
+    // The same for code that cannot go on without the settings: throws
+    // kvx::FileError with LastError() when there are none.
+    static VLConfigurationData& Required();
     // Writes changed folders back and destroys the object. The next
     // Instance() reads everything again, "VODGlobal.ini" included.
     static void ReleaseInstance();

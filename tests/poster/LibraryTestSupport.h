@@ -8,6 +8,8 @@
 
 #include <map>
 
+#include <zip.h>
+
 #include "common/TestSupport.h"
 #include "platform/ZipArchive.h"
 #include "poster/VLEPS.h"
@@ -51,6 +53,33 @@ inline LibraryFiles Library(const QString& version, int state = 1, const QByteAr
 
 // Writes the files into a folder and packs them with the zip command the way
 // the library is published: traditional encryption under the pass phrase.
+// Whether every entry of the archive refuses the pass phrase at its
+// encryption header. The traditional encryption checks one byte there, so a
+// wrong phrase gets past it for one entry in 256 and then shows only as
+// damaged data.
+inline bool EveryEntryRefuses(const QString& path, const char* phrase) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return false;
+    bool refused = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && refused; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, i, 0, &stat) != 0 || stat.size == 0)
+            continue; // folders carry no data to check
+        zip_file_t* file = zip_fopen_index_encrypted(archive, i, 0, phrase);
+        if (file != nullptr) {
+            refused = false;
+            zip_fclose(file);
+        } else {
+            refused = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRONGPASSWD;
+        }
+    }
+    zip_discard(archive);
+    return refused;
+}
+
 inline QString ZipLibrary(const QString& archivePath, const LibraryFiles& files,
                           const QString& passPhrase = QString::fromLatin1(kvx::kLibraryPassPhrase)) {
     QTemporaryDir source;
@@ -62,9 +91,18 @@ inline QString ZipLibrary(const QString& archivePath, const LibraryFiles& files,
     QFile::remove(archivePath);
     QProcess process;
     process.setWorkingDirectory(source.path());
-    process.start(zip, {"-q", "-r", "-P", passPhrase, archivePath, "."});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // An archive under another phrase is packed again until the library's
+    // phrase fails at the header, where the program tells a wrong phrase
+    // from damage (the header bytes are random at every packing).
+    const bool wrongPhrase = passPhrase != QString::fromLatin1(kvx::kLibraryPassPhrase);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QFile::remove(archivePath);
+        process.start(zip, {"-q", "-r", "-P", passPhrase, archivePath, "."});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        if (!wrongPhrase || EveryEntryRefuses(archivePath, kvx::kLibraryPassPhrase))
+            break;
+    }
     return archivePath;
 }
 

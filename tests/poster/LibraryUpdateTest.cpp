@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <zip.h>
-
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -73,33 +71,6 @@ void DamageArchive(const QString& path, Damage kind) {
     kvxtest::WriteBytes(path, bytes);
 }
 
-// Whether every entry of the archive refuses the pass phrase at its
-// encryption header. The traditional encryption checks one byte there, so a
-// wrong phrase gets past it for one entry in 256 and then shows only as
-// damaged data.
-bool EveryEntryRefuses(const QString& path, const char* phrase) {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (archive == nullptr)
-        return false;
-    bool refused = true;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && refused; ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, i, 0, &stat) != 0 || stat.size == 0)
-            continue; // folders carry no data to check
-        zip_file_t* file = zip_fopen_index_encrypted(archive, i, 0, phrase);
-        if (file != nullptr) {
-            refused = false;
-            zip_fclose(file);
-        } else {
-            refused = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRONGPASSWD;
-        }
-    }
-    zip_discard(archive);
-    return refused;
-}
-
 class LibraryUpdate : public LibraryTest, public ::testing::WithParamInterface<UpdateCase> {};
 
 } // namespace
@@ -112,17 +83,9 @@ TEST_P(LibraryUpdate, InstallsOnlyAValidNewerLibrary) {
     }
     QDir().mkpath(Published());
     for (const Archive& archive : c.archives) {
-        const QString phrase =
-            archive.phrase.isEmpty() ? QString::fromLatin1(kvx::kLibraryPassPhrase) : archive.phrase;
-        const QString path = kvxtest::ZipLibrary(Published() + archive.name,
-                                                 kvxtest::Library(archive.version, archive.state), phrase);
-        // An archive under another phrase is packed again until the
-        // library's phrase fails at the header, where it tells a wrong
-        // phrase from damage (the header bytes are random at every packing).
-        for (int attempt = 0; !archive.phrase.isEmpty() && attempt < 20 &&
-                              !EveryEntryRefuses(path, kvx::kLibraryPassPhrase);
-             ++attempt)
-            kvxtest::ZipLibrary(path, kvxtest::Library(archive.version, archive.state), phrase);
+        const QString path = kvxtest::ZipLibrary(
+            Published() + archive.name, kvxtest::Library(archive.version, archive.state),
+            archive.phrase.isEmpty() ? QString::fromLatin1(kvx::kLibraryPassPhrase) : archive.phrase);
         if (archive.damage != Damage::Whole)
             DamageArchive(path, archive.damage);
     }
