@@ -1,5 +1,6 @@
 #include "FuzzWorld.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -62,6 +63,10 @@ QString WorldFolder() {
 }
 
 void NextInput() {
+    // Pages removed from a page control go with deleteLater, which the
+    // program's event loop carries out; a harness runs none, so it is done
+    // here, before the next input.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_world->ui.Clear();
     // The log keeps every entry of a run; a new log per input keeps memory flat.
     VLErrorManagement::ReleaseInstance();
