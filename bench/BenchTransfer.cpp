@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "common/LargeStation.h"
 #include "document/VLDataToGrid.h"
@@ -27,30 +28,10 @@
 
 namespace {
 
-// A program folder with the sample settings.
-void StageProgramFolder(const QString& folder) {
-    kvx::Environment::SetProgramFolder(folder);
-    kvx::Environment::SetTempFolder(folder);
-    if (!QFileInfo::exists(folder + QStringLiteral("Lumetra.ini"))) {
-        kvx::TextFile::WriteBytes(
-            folder + QStringLiteral("Lumetra.ini"),
-            kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
-    }
-    VLConfigurationData::Instance();
-}
-
-bool Save(const QString& path) {
-    bool ok = false;
-    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"),
-                     TVLDataToGrid::Instance()->Tracks.get());
-    return ok && data.Save();
-}
-
-bool Open(const QString& path) {
-    bool ok = false;
-    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), nullptr);
-    return ok;
-}
+using kvxbench::OpenTransferFile;
+using kvxbench::SaveTransferFile;
+using kvxbench::StageProgramFolder;
+using kvxbench::StatusBytes;
 
 xmlDocPtr ParseWithLibxml2(const QByteArray& bytes) {
     return xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
@@ -69,7 +50,7 @@ struct LargeDocument {
         StageProgramFolder(folder);
         kvxtest::BuildLargeStation();
         file = folder + QStringLiteral("station.xml");
-        if (!Save(file))
+        if (!SaveTransferFile(file))
             qFatal("the large station could not be saved");
         bytes = kvx::TextFile::ReadBytes(file);
     }
@@ -80,18 +61,6 @@ LargeDocument& Document() {
     return document;
 }
 
-// Memory as the kernel counts it for this process, in bytes.
-qint64 StatusBytes(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 } // namespace
 
 static void BM_TransferOpenRatio(benchmark::State& state) {
@@ -99,7 +68,7 @@ static void BM_TransferOpenRatio(benchmark::State& state) {
     kvxbench::MeasureRatio(
         state, QStringLiteral("open"), QStringLiteral("parse"), 1.5,
         [&] {
-            if (!Open(doc.file))
+            if (!OpenTransferFile(doc.file))
                 state.SkipWithError("open failed");
         },
         [&] { xmlFreeDoc(ParseWithLibxml2(doc.bytes)); },
@@ -123,7 +92,7 @@ static void BM_TransferSaveRatio(benchmark::State& state) {
     kvxbench::MeasureRatio(
         state, QStringLiteral("save"), QStringLiteral("libxml2 save"), 1.5,
         [&] {
-            if (!Save(saved))
+            if (!SaveTransferFile(saved))
                 state.SkipWithError("save failed");
         },
         [&] { xmlSaveFormatFileEnc(floorFile.constData(), tree, "ISO-8859-1", 1); });
@@ -141,7 +110,7 @@ static void BM_TransferOpen(benchmark::State& state) {
         state.PauseTiming();
         TVLDataToGrid::Instance()->FreeTrackList();
         state.ResumeTiming();
-        if (!Open(doc.file))
+        if (!OpenTransferFile(doc.file))
             state.SkipWithError("open failed");
     }
 }
@@ -152,7 +121,7 @@ static void BM_TransferSave(benchmark::State& state) {
     kvxtest::BuildLargeStation();
     const QString saved = doc.folder + QStringLiteral("saved.xml");
     for (auto _ : state) {
-        if (!Save(saved))
+        if (!SaveTransferFile(saved))
             state.SkipWithError("save failed");
     }
 }
@@ -196,13 +165,10 @@ int kvxbench::PeakRssChild(const QString& mode, const QString& file) {
 
     const qint64 before = StatusBytes("VmRSS:");
     // The peak so far is forgotten: from here on VmHWM is this step's.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
+    kvxbench::ResetPeakRss();
 
     if (mode == QLatin1String("open")) {
-        if (!Open(file))
+        if (!OpenTransferFile(file))
             return 1;
     } else if (mode == QLatin1String("parse")) {
         const QByteArray bytes = kvx::TextFile::ReadBytes(file);
