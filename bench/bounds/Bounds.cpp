@@ -7,6 +7,10 @@
 //   korvanex_bounds make transfer|raw|line <MB> <file>
 //   korvanex_bounds open <transfer file>
 //   korvanex_bounds import <raw-data file>
+//   korvanex_bounds open-document|import-document <file>
+//
+// The "-document" modes read the file into the document alone, without the
+// pages: the share of the reader in what the whole step takes.
 //
 // A measurement prints one line of tab-separated fields: file bytes,
 // outcome ("read: …" or "refused: " and the message the user sees),
@@ -49,7 +53,7 @@ kvx::ScriptedUi& ScriptUi() {
 
 int Usage() {
     std::fprintf(stderr, "usage: korvanex_bounds make transfer|raw|line <MB> <file>\n"
-                         "       korvanex_bounds open|import <file>\n");
+                         "       korvanex_bounds open|import|open-document|import-document <file>\n");
     return 2;
 }
 
@@ -139,11 +143,15 @@ int Measure(const QString& mode, const QString& file) {
         std::fprintf(stderr, "korvanex_bounds: the peak cannot be reset; it includes the start\n");
     QElapsedTimer timer;
     timer.start();
-    ui.AnswerPath(QFileInfo(file).absoluteFilePath());
+    ui.AnswerPath(file);
     if (mode == QStringLiteral("open"))
         form->OpenXMLDataExecute();
-    else
+    else if (mode == QStringLiteral("import"))
         form->OpenRawDataExecute();
+    else if (mode == QStringLiteral("open-document"))
+        form->Document().ReadTransferFile(file, QFileInfo(file).absolutePath() + u'/');
+    else
+        form->Document().ImportRawData(file);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const qint64 peak = kvxbench::StatusBytes("VmHWM:");
 
@@ -170,12 +178,13 @@ int main(int argc, char* argv[]) {
     if (args.size() == 5 && args[1] == QStringLiteral("make")) {
         bool ok = false;
         const double megabytes = args[3].toDouble(&ok);
-        result = ok ? Make(args[2], megabytes, args[4]) : Usage();
+        result = ok ? Make(args[2], megabytes, QFileInfo(args[4]).absoluteFilePath()) : Usage();
         for (const QString& box : ScriptUi().BoxLog())
             std::fprintf(stderr, "korvanex_bounds: %s\n", qPrintable(box));
     } else if (args.size() == 3 &&
-               (args[1] == QStringLiteral("open") || args[1] == QStringLiteral("import"))) {
-        result = Measure(args[1], args[2]);
+               QStringList({"open", "import", "open-document", "import-document"}).contains(args[1])) {
+        // The start may change the current folder.
+        result = Measure(args[1], QFileInfo(args[2]).absoluteFilePath());
     } else {
         result = Usage();
     }

@@ -369,7 +369,7 @@ XmlDocument XmlDocument::Create(const QString& rootName, XmlEncoding encoding) {
     return document;
 }
 
-bool XmlDocument::LoadFile(const QString& path, QString* error) {
+bool XmlDocument::LoadFile(const QString& path, QString* error, LayoutBlanks blanks) {
     QFile file(path);
     if (!file.exists()) {
         if (error)
@@ -387,11 +387,11 @@ bool XmlDocument::LoadFile(const QString& path, QString* error) {
             *error = QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(path);
         return false;
     }
-    return Parse(data, path, error);
+    return Parse(data, path, error, blanks);
 }
 
-bool XmlDocument::LoadBytes(const QByteArray& data, QString* error) {
-    return Parse(data, QString(), error);
+bool XmlDocument::LoadBytes(const QByteArray& data, QString* error, LayoutBlanks blanks) {
+    return Parse(data, QString(), error, blanks);
 }
 
 int XmlDocument::ParseOptions() {
@@ -401,7 +401,8 @@ int XmlDocument::ParseOptions() {
     return XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
 }
 
-bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString* error) {
+bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString* error,
+                        LayoutBlanks blanks) {
     InitLibrary();
     ErrorCollector errors;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
@@ -410,7 +411,9 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
             *error = QStringLiteral("Der XML-Parser konnte nicht angelegt werden.");
         return false;
     }
-    const int options = ParseOptions();
+    // libxml2 keeps a blank text that is an element's only content, or
+    // that stands beside other text of the element.
+    const int options = ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0);
     const QByteArray url = fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName);
     xmlDoc* doc = xmlCtxtReadMemory(context, data.constData(), static_cast<int>(data.size()),
                                     url.isEmpty() ? nullptr : url.constData(), nullptr, options);

@@ -181,10 +181,17 @@ public:
     // A new document holding only its root element.
     static XmlDocument Create(const QString& rootName, XmlEncoding encoding);
 
+    // Whether the white space that only lays out the elements (between
+    // tags, around child elements) becomes text nodes. A document that is
+    // only read drops it: those nodes are most of a large file's tree. The
+    // text of an element that has no child element is kept whole, blanks
+    // only or not.
+    enum class LayoutBlanks { Keep, Drop };
+
     // On failure the document stays as it was and *error tells why (German,
     // with the parser's message and line).
-    bool LoadFile(const QString& path, QString* error = nullptr);
-    bool LoadBytes(const QByteArray& data, QString* error = nullptr);
+    bool LoadFile(const QString& path, QString* error = nullptr, LayoutBlanks blanks = LayoutBlanks::Keep);
+    bool LoadBytes(const QByteArray& data, QString* error = nullptr, LayoutBlanks blanks = LayoutBlanks::Keep);
     // The libxml2 parser options every load uses (for comparisons with
     // libxml2 alone).
     static int ParseOptions();
@@ -220,7 +227,7 @@ private:
     struct DocFree {
         void operator()(_xmlDoc* doc) const;
     };
-    bool Parse(const QByteArray& data, const QString& fileName, QString* error);
+    bool Parse(const QByteArray& data, const QString& fileName, QString* error, LayoutBlanks blanks);
 
     std::unique_ptr<_xmlDoc, DocFree> doc_;
     XmlEncoding encoding_ = XmlEncoding::Utf8;

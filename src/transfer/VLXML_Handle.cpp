@@ -96,7 +96,9 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
     kvx::Application::ProcessMessages();
     QString error;
     kvx::XmlDocument loaded;
-    if (!loaded.LoadFile(fileName, &error)) {
+    // The reader only reads the tree: the layout between the elements would
+    // more than double its size.
+    if (!loaded.LoadFile(fileName, &error, kvx::XmlDocument::LayoutBlanks::Drop)) {
         kvx::ui().Information(error);
         return false;
     }

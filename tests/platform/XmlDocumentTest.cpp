@@ -213,6 +213,49 @@ TEST_F(XmlDocumentTest, ChildIndexFindsWhatChildElementFinds) {
     EXPECT_TRUE(kvx::XmlChildIndex(XmlNode()).Child(u"No").IsNull());
 }
 
+// A large file read without its layout: the white space between elements
+// makes no text nodes, but no value loses a character, however blank.
+TEST_F(XmlDocumentTest, DroppingTheLayoutKeepsEveryValue) {
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                             "<Header>\n"
+                             "\t<TRACK>\n"
+                             "\t\t<Blank> </Blank>\n"
+                             "\t\t<Tab>\t</Tab>\n"
+                             "\t\t<Break>\n</Break>\n"
+                             "\t\t<Return>&#13;\n</Return>\n"
+                             "\t\t<Lines>K\xF6ln&#13;\n  D\xFCsseldorf&#13;\n</Lines>\n"
+                             "\t\t<Padded>  x  </Padded>\n"
+                             "\t\t<Empty/>\n"
+                             "\t</TRACK>\n"
+                             "</Header>\n";
+    const struct {
+        const char* element;
+        QString text;
+    } cases[] = {
+        {"Blank", QStringLiteral(" ")},
+        {"Tab", QStringLiteral("\t")},
+        {"Break", QStringLiteral("\n")},
+        {"Return", QStringLiteral("\r\n")},
+        {"Lines", QStringLiteral("Köln\r\n  Düsseldorf\r\n")},
+        {"Padded", QStringLiteral("  x  ")},
+        {"Empty", QString()},
+    };
+    for (const auto blanks : {XmlDocument::LayoutBlanks::Keep, XmlDocument::LayoutBlanks::Drop}) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadBytes(bytes, nullptr, blanks));
+        const XmlNode track = doc.Root().ChildElement("TRACK");
+        for (const auto& c : cases)
+            EXPECT_EQ(track.ChildElement(c.element).Text(), c.text) << c.element << " " << int(blanks);
+        int nodes = 0;
+        for (XmlNode child = track.FirstChild(); child; child = child.NextSibling())
+            ++nodes;
+        // Seven elements, and with the layout a text before each and one
+        // after the last.
+        EXPECT_EQ(nodes, blanks == XmlDocument::LayoutBlanks::Drop ? 7 : 15) << int(blanks);
+        EXPECT_EQ(doc.Root().FirstChild() == track, blanks == XmlDocument::LayoutBlanks::Drop);
+    }
+}
+
 TEST_F(XmlDocumentTest, StationExportLayoutIsPossible) {
     XmlDocument doc = XmlDocument::Create("station", XmlEncoding::Utf8);
     doc.Root().AppendElement("shortcode", "XYZ");
