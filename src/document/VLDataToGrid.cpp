@@ -1,6 +1,7 @@
 #include "document/VLDataToGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "document/VLMain.h"
@@ -8,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/PictureCache.h"
+#include "platform/ShortTextHash.h"
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
 #include "platform/Ui.h"
@@ -21,6 +23,28 @@ TVLDataToGrid* instance = nullptr;
 const QString kOrderPage = QStringLiteral("Vitrinenangabe");
 const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The cell texts of a station repeat from train to train (the same car
+// class and number, pictograms, heads): a small table that forgets on
+// collision hands out one shared copy of a text just made, so that a large
+// document's grids hold a repeated text once instead of once per item. A
+// text kept here is cut to its size: the appends that built it leave room
+// for as much again. GUI thread only, like the grids.
+QString SharedCellText(QString text) {
+    struct Slot {
+        size_t hash = 0;
+        QString text;
+    };
+    static std::array<Slot, 2048> table;
+    const size_t hash = kvx::ShortTextHash(text);
+    Slot& slot = table[hash % table.size()];
+    if (slot.hash == hash && slot.text == text)
+        return slot.text;
+    text.squeeze();
+    slot.hash = hash;
+    slot.text = text;
+    return text;
+}
 
 // A word of the model inside cell HTML: "<" and "&" would start mark-up.
 QString Escape(const QString& text) {
@@ -746,7 +770,7 @@ QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, cons
         default:
             return {};
         }
-        return out;
+        return SharedCellText(std::move(out));
     } catch (const std::exception&) {
         return {};
     }

@@ -57,8 +57,14 @@ GridCell* StringGrid::Touch(int col, int row) {
     if (!Contains(col, row))
         return nullptr;
     auto& cells = rows_[row].cells;
-    if (col >= static_cast<int>(cells.size()))
+    if (col >= static_cast<int>(cells.size())) {
+        // A row grows cell by cell to the right: grown by doubling, a
+        // large document's rows would hold nearly as many empty cells as
+        // written ones. A few cells of room at a time keep it close.
+        if (col >= static_cast<int>(cells.capacity()))
+            cells.reserve((size_t(col) + kRowRoom) / kRowRoom * kRowRoom);
         cells.resize(col + 1);
+    }
     return &cells[col];
 }
 

@@ -200,6 +200,8 @@ Q_SIGNALS:
     void currentCellChanged(int col, int row);
 
 private:
+    // Cells a row grows by when it runs out of room.
+    static constexpr int kRowRoom = 8;
     struct Row {
         std::vector<GridCell> cells; // only up to the last cell ever written
         int height = kDefaultRowHeight;

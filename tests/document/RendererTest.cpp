@@ -317,3 +317,37 @@ TEST_F(RendererTest, TheStagedColourBarsAreWindowsBitmapsWithASeeThroughKey) {
     }
     EXPECT_TRUE(Ui().Boxes().empty());
 }
+
+// The cars of a station repeat from train to train; a large document's
+// grid holds each repeated cell text once, shared, and never mixes up two
+// texts that differ.
+TEST_F(RendererTest, RepeatedCarsShareOneCellTextInTheGrid) {
+    auto list = std::make_unique<TrackList>();
+    TrainList trains;
+    const QStringList formation = {"s", "1", "2", "2", ">"};
+    for (const char* time : {"07.05", "08.05", "09.05"})
+        trains.push_back(Train(time, "ICE", "595", formation));
+    // Other heads in front and behind, the same cars.
+    trains.push_back(Train("10.05", "ICE", "597", {"q", "1", "2", "2", "r"}));
+    list->push_back(Track(QStringLiteral("Gleis 1"), std::move(trains)));
+    renderer->SetTrackList(std::move(list));
+    ASSERT_TRUE(renderer->BuildPages(&pages, 2));
+
+    const TVLTrack& track = *renderer->Tracks->front();
+    ASSERT_EQ(track.Trains.size(), 4u);
+    const auto cellOf = [&track](size_t train, size_t item) {
+        const TVLWaggon& w = *track.Trains[train]->Waggons[item];
+        return track.Grid->Cell(w.GridCol, track.Trains[train]->GridRow);
+    };
+    for (size_t item = 0; item < size_t(formation.size()); ++item) {
+        const QString first = cellOf(0, item);
+        ASSERT_FALSE(first.isEmpty()) << item;
+        for (size_t train : {1u, 2u}) {
+            const QString same = cellOf(train, item);
+            EXPECT_EQ(same, first) << train << " " << item;
+            EXPECT_EQ(same.constData(), first.constData()) << train << " " << item;
+        }
+        const bool head = item == 0 || item + 1 == size_t(formation.size());
+        EXPECT_EQ(cellOf(3, item) == first, !head) << item;
+    }
+}
