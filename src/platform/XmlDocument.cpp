@@ -10,6 +10,7 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace kvx {
@@ -405,7 +406,15 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
                         LayoutBlanks blanks) {
     InitLibrary();
     ErrorCollector errors;
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    // Given the whole text at once, libxml2 first turns all of it into
+    // UTF-8 in a buffer that grows to several times the file's size; fed in
+    // pieces, it converts a piece at a time. The first bytes tell it the
+    // encoding.
+    constexpr qsizetype kPiece = 64 * 1024;
+    const qsizetype head = std::min<qsizetype>(data.size(), 4);
+    const QByteArray url = fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName);
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(nullptr, nullptr, data.constData(), int(head),
+                                                       url.isEmpty() ? nullptr : url.constData());
     if (context == nullptr) {
         if (error)
             *error = QStringLiteral("Der XML-Parser konnte nicht angelegt werden.");
@@ -413,18 +422,24 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
     }
     // libxml2 keeps a blank text that is an element's only content, or
     // that stands beside other text of the element.
-    const int options = ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0);
-    const QByteArray url = fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName);
-    xmlDoc* doc = xmlCtxtReadMemory(context, data.constData(), static_cast<int>(data.size()),
-                                    url.isEmpty() ? nullptr : url.constData(), nullptr, options);
-    const bool wellFormed = context->wellFormed != 0;
+    xmlCtxtUseOptions(context, ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0));
+    int result = 0;
+    for (qsizetype at = head; at < data.size() && result == 0; at += kPiece)
+        result = xmlParseChunk(context, data.constData() + at, int(std::min(kPiece, data.size() - at)), 0);
+    if (result == 0)
+        result = xmlParseChunk(context, nullptr, 0, 1);
+    xmlDoc* doc = context->myDoc;
+    const bool wellFormed = result == 0 && context->wellFormed != 0;
     xmlFreeParserCtxt(context);
 
     if (doc == nullptr || !wellFormed || xmlDocGetRootElement(doc) == nullptr) {
         if (doc != nullptr)
             xmlFreeDoc(doc);
         if (error) {
-            QString reason = errors.Messages().join(QLatin1Char('\n'));
+            // Fed in pieces, libxml2 takes an empty text for content after
+            // the end; it is said as libxml2 says it of a whole text.
+            QString reason = data.trimmed().isEmpty() ? QStringLiteral("Zeile 1: Document is empty")
+                                                      : errors.Messages().join(QLatin1Char('\n'));
             if (reason.isEmpty())
                 reason = QStringLiteral("Das Dokument hat kein Wurzelelement.");
             *error = fileName.isEmpty()

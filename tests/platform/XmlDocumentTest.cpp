@@ -256,6 +256,30 @@ TEST_F(XmlDocumentTest, DroppingTheLayoutKeepsEveryValue) {
     }
 }
 
+// A file larger than the pieces the parser is fed: values that straddle
+// two pieces, umlauts and character references among them, read whole.
+TEST_F(XmlDocumentTest, ALargeFileReadsWholeAcrossThePiecesItIsParsedIn) {
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Header>\n";
+    QStringList expected;
+    for (int i = 0; bytes.size() < 300 * 1024; ++i) {
+        const QString value = QStringLiteral("K\u00f6ln %1 Gr\u00fc\u00dfe\r\n").arg(i) + QString(i % 37, u'x');
+        expected << value;
+        bytes += "\t<TRAIN><Dest>K\xF6ln " + QByteArray::number(i) + " Gr\xFC\xDF" + "e&#13;\n" +
+                 QByteArray(i % 37, 'x') + "</Dest></TRAIN>\n";
+    }
+    bytes += "</Header>\n";
+    for (const auto blanks : {XmlDocument::LayoutBlanks::Keep, XmlDocument::LayoutBlanks::Drop}) {
+        XmlDocument doc;
+        QString error;
+        ASSERT_TRUE(doc.LoadBytes(bytes, &error, blanks)) << error.toStdString();
+        EXPECT_EQ(doc.Encoding(), XmlEncoding::Latin1);
+        QStringList read;
+        for (XmlNode train : doc.Root().ChildElements())
+            read << train.ChildElement("Dest").Text();
+        EXPECT_EQ(read, expected) << int(blanks);
+    }
+}
+
 TEST_F(XmlDocumentTest, StationExportLayoutIsPossible) {
     XmlDocument doc = XmlDocument::Create("station", XmlEncoding::Utf8);
     doc.Root().AppendElement("shortcode", "XYZ");
