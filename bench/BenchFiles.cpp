@@ -54,8 +54,11 @@ bool WriteLargeStationFile(const QString& path, qint64 bytes) {
 
 QByteArray RawDataOfSize(qint64 bytes) {
     using kvxtest::RawDataGenerator;
-    const qint64 perTrain = RawDataGenerator::FileBytes(RawDataGenerator::TrainBlock(7)).size() + 2;
-    const int trains = qMax(1, int(bytes / perTrain));
+    // The trains differ in length; sixty of them give the average.
+    constexpr int kProbe = 60;
+    const qint64 header = RawDataGenerator::FileBytes(RawDataGenerator::Lines(0)).size();
+    const double perTrain = double(RawDataGenerator::FileBytes(RawDataGenerator::Lines(kProbe)).size() - header) / kProbe;
+    const int trains = qMax(1, int(double(bytes - header) / perTrain));
     return RawDataGenerator::FileBytes(RawDataGenerator::Lines(trains));
 }
 

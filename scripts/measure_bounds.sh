@@ -5,7 +5,7 @@
 # a temporary folder, reads each in a process of its own and prints a table.
 #
 #   scripts/measure_bounds.sh           the full series (transfer files of
-#                                       12.5/25/50 MB, raw data of 4/8/16/25 MB,
+#                                       12.5/25/50 MB, raw data of 4/8/15.8/25 MB,
 #                                       a raw file with one line of 5/10 MB)
 #   scripts/measure_bounds.sh --quick   small files only (a run that proves
 #                                       the measurement works; the tests use it)
@@ -31,11 +31,15 @@ if [ "${1:-}" = "--quick" ]; then
   series="open:transfer:0.2:read import:raw:0.1:read import:line:0.05:read"
 else
   series="open:transfer:12.5:read open:transfer:25:read open:transfer:50:read
-          import:raw:4:read import:raw:8:read import:raw:15.9:read import:raw:25:refused
+          import:raw:4:read import:raw:8:read import:raw:15.8:read import:raw:25:refused
           import:line:5:read import:line:10:read"
 fi
 
-printf '%-22s %8s %8s %9s %10s %9s  %s\n' "file" "MB" "seconds" "peak MB" "+base MB" "+base/MB" "outcome"
+# Each file is read twice, each time in a fresh process: the user's whole
+# step (reading and drawing the pages), and reading into the document alone
+# (the reader's share).
+printf '%-22s %8s %8s %9s %10s %9s %9s  %s\n' "file" "MB" "seconds" "peak MB" "+base MB" "+base/MB" \
+  "read/MB" "outcome"
 status=0
 for entry in $series; do
   IFS=: read -r mode kind mb expected <<<"$entry"
@@ -45,18 +49,20 @@ for entry in $series; do
     echo "making $file failed" >&2
     exit 1
   fi
-  if ! line=$("$tool" "$mode" "$file" 2>"$work/stderr"); then
+  if ! line=$("$tool" "$mode" "$file" 2>"$work/stderr") ||
+     ! alone=$("$tool" "$mode-document" "$file" 2>"$work/stderr"); then
     cat "$work/stderr" >&2
     echo "measuring $file failed" >&2
     status=1
     continue
   fi
   IFS=$'\t' read -r bytes outcome seconds peak over <<<"$line"
+  IFS=$'\t' read -r _ _ _ _ overAlone <<<"$alone"
   awk -v name="$(basename "$file")" -v bytes="$bytes" -v s="$seconds" -v peak="$peak" -v over="$over" \
-      -v outcome="$outcome" 'BEGIN {
+      -v alone="$overAlone" -v outcome="$outcome" 'BEGIN {
         mb = bytes / 1048576
-        printf "%-22s %8.1f %8.2f %9.0f %10.0f %9.1f  %s\n", name, mb, s, peak / 1048576, over / 1048576,
-               (over / 1048576) / mb, outcome
+        printf "%-22s %8.1f %8.2f %9.0f %10.0f %9.1f %9.1f  %s\n", name, mb, s, peak / 1048576, over / 1048576,
+               (over / 1048576) / mb, (alone / 1048576) / mb, outcome
       }'
   rm -f "$file"
   case "$outcome" in
