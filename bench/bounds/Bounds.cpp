@@ -16,7 +16,8 @@
 // outcome ("read: …" or "refused: " and the message the user sees),
 // seconds, peak resident set in bytes, and that peak minus the resident set
 // before reading (the program's own baseline). scripts/measure_bounds.sh
-// runs it over a series of sizes.
+// runs it over a series of sizes. With KORVANEX_BOUNDS_PICTURE=<file.png> it
+// also saves a picture of the window after the step.
 
 #include <QDir>
 #include <QDirIterator>
@@ -159,6 +160,11 @@ int Measure(const QString& mode, const QString& file) {
                 qPrintable(Outcome(ui)), seconds, static_cast<long long>(peak),
                 static_cast<long long>(peak - before));
     std::fflush(stdout);
+    // A picture of the window as the user sees it after the step, to look at
+    // (KORVANEX_BOUNDS_PICTURE=file.png).
+    const QString picture = qEnvironmentVariable("KORVANEX_BOUNDS_PICTURE");
+    if (!picture.isEmpty())
+        form->grab().save(picture);
     form.reset();
     VLClassVitrineData::FreeVitrineList();
     return 0;
