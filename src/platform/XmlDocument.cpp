@@ -408,9 +408,9 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
     ErrorCollector errors;
     // Given the whole text at once, libxml2 first turns all of it into
     // UTF-8 in a buffer that grows to several times the file's size; fed in
-    // pieces, it converts a piece at a time. The first bytes tell it the
+    // chunks, it converts a chunk at a time. The first bytes tell it the
     // encoding.
-    constexpr qsizetype kPiece = 64 * 1024;
+    constexpr qsizetype kChunk = 64 * 1024;
     const qsizetype head = std::min<qsizetype>(data.size(), 4);
     const QByteArray url = fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName);
     xmlParserCtxtPtr context = xmlCreatePushParserCtxt(nullptr, nullptr, data.constData(), int(head),
@@ -424,8 +424,8 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
     // that stands beside other text of the element.
     xmlCtxtUseOptions(context, ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0));
     int result = 0;
-    for (qsizetype at = head; at < data.size() && result == 0; at += kPiece)
-        result = xmlParseChunk(context, data.constData() + at, int(std::min(kPiece, data.size() - at)), 0);
+    for (qsizetype at = head; at < data.size() && result == 0; at += kChunk)
+        result = xmlParseChunk(context, data.constData() + at, int(std::min(kChunk, data.size() - at)), 0);
     if (result == 0)
         result = xmlParseChunk(context, nullptr, 0, 1);
     xmlDoc* doc = context->myDoc;
@@ -436,7 +436,7 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
         if (doc != nullptr)
             xmlFreeDoc(doc);
         if (error) {
-            // Fed in pieces, libxml2 takes an empty text for content after
+            // Fed in chunks, libxml2 takes an empty text for content after
             // the end; it is said as libxml2 says it of a whole text.
             QString reason = data.trimmed().isEmpty() ? QStringLiteral("Zeile 1: Document is empty")
                                                       : errors.Messages().join(QLatin1Char('\n'));

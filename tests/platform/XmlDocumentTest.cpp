@@ -256,9 +256,9 @@ TEST_F(XmlDocumentTest, DroppingTheLayoutKeepsEveryValue) {
     }
 }
 
-// A file larger than the pieces the parser is fed: values that straddle
-// two pieces, umlauts and character references among them, read whole.
-TEST_F(XmlDocumentTest, ALargeFileReadsWholeAcrossThePiecesItIsParsedIn) {
+// A file larger than the chunks the parser is fed: values that straddle
+// two chunks, umlauts and character references among them, read whole.
+TEST_F(XmlDocumentTest, ALargeFileReadsWholeAcrossTheChunksItIsParsedIn) {
     QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Header>\n";
     QStringList expected;
     for (int i = 0; bytes.size() < 300 * 1024; ++i) {
