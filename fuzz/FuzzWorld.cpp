@@ -131,6 +131,11 @@ void kvxfuzz::Initialize() {
     const QString staged = QStringLiteral(KORVANEX_PROGRAM_DIR "/");
     for (const char* name : {"Lumetra.ini", "wagenstand.xsd", "DS100.csv", "REVIVoraza.pfa", "Graphics"})
         kvxfuzz::CopyTree(staged + QLatin1String(name), g_world->programFolder + QLatin1String(name));
+    // Settings may name folders relative to the current one, and the program
+    // makes the folders they name: those of a fuzzed settings file belong in
+    // the world, not in whatever folder the run was started from.
+    if (!QDir::setCurrent(g_world->root.path()))
+        kvxfuzz::Fail("the temporary folder can be made the current one");
     kvx::Environment::SetProgramFolder(g_world->programFolder);
     kvx::Environment::SetTempFolder(g_world->tempFolder);
     kvx::Environment::SetScreenDpi(96, 96);
