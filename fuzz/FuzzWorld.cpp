@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Environment.h"
@@ -145,8 +146,17 @@ void kvxfuzz::Initialize() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
+    // The world makes its own folder the current one: the corpus folders and
+    // files named relative to the folder the run started from are made
+    // absolute first.
+    static std::vector<QByteArray> absolute;
+    absolute.reserve(size_t(*argc));
+    for (int i = 1; i < *argc; ++i) {
+        if ((*argv)[i][0] == '-')
+            continue;
+        absolute.push_back(QFileInfo(QString::fromLocal8Bit((*argv)[i])).absoluteFilePath().toLocal8Bit());
+        (*argv)[i] = absolute.back().data();
+    }
     kvxfuzz::Initialize();
     return 0;
 }

@@ -18,15 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
-    // Absolute, and before the world is made: the world makes its own
-    // folder the current one, and a harness may change it (the library update
-    // makes the library its current folder).
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
     LLVMFuzzerInitialize(&argc, &argv);
     QStringList files;
-    for (const QString& path : arguments) {
+    for (int i = 1; i < argc; ++i) {
+        // Absolute: a harness may change the current folder (the library
+        // update makes the library its current folder).
+        const QString path = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
         if (QFileInfo(path).isDir()) {
             QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             QStringList found;
