@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Environment.h"
@@ -131,6 +132,11 @@ void kvxfuzz::Initialize() {
     const QString staged = QStringLiteral(KORVANEX_PROGRAM_DIR "/");
     for (const char* name : {"Lumetra.ini", "wagenstand.xsd", "DS100.csv", "REVIVoraza.pfa", "Graphics"})
         kvxfuzz::CopyTree(staged + QLatin1String(name), g_world->programFolder + QLatin1String(name));
+    // Settings may name folders relative to the current one, and the program
+    // makes the folders they name: those of a fuzzed settings file belong in
+    // the world, not in whatever folder the run was started from.
+    if (!QDir::setCurrent(g_world->root.path()))
+        kvxfuzz::Fail("the temporary folder can be made the current one");
     kvx::Environment::SetProgramFolder(g_world->programFolder);
     kvx::Environment::SetTempFolder(g_world->tempFolder);
     kvx::Environment::SetScreenDpi(96, 96);
@@ -140,8 +146,17 @@ void kvxfuzz::Initialize() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
+    // The world makes its own folder the current one: the corpus folders and
+    // files named relative to the folder the run started from are made
+    // absolute first.
+    static std::vector<QByteArray> absolute;
+    absolute.reserve(size_t(*argc));
+    for (int i = 1; i < *argc; ++i) {
+        if ((*argv)[i][0] == '-')
+            continue;
+        absolute.push_back(QFileInfo(QString::fromLocal8Bit((*argv)[i])).absoluteFilePath().toLocal8Bit());
+        (*argv)[i] = absolute.back().data();
+    }
     kvxfuzz::Initialize();
     return 0;
 }

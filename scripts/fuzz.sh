@@ -47,11 +47,18 @@ export QT_QPA_PLATFORM=offscreen
 # costs nothing, so many more inputs run per second.
 if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then FUZZ_TMPDIR=/dev/shm; fi
 [ -n "${FUZZ_TMPDIR:-}" ] && export TMPDIR="$FUZZ_TMPDIR"
+# The library harness unpacks a new archive at every input; under the
+# sanitizers its process grows by some 30 KB an input (the sanitizer's own
+# records of allocation stacks: libFuzzer's profile at 2 GB showed a live
+# heap of 25 MB, and the replay without sanitizers stays at 40 MB over 15,000
+# inputs), so a half-hour run needs more room than libFuzzer's default.
+rss_limit=2048
+[ "$reader" = library ] && rss_limit=4096
 leaks=()
 [ "${FUZZ_LEAKS:-each}" = end ] && leaks=(-detect_leaks=0)
 status=0
 "$build/fuzz/fuzz_$reader" "$work/corpus" "$root/fuzz/corpus/$reader" \
-  -runs=10000000 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  -runs=10000000 -max_total_time="$seconds" -timeout=20 -rss_limit_mb="$rss_limit" \
   -artifact_prefix="$work/crashes/" -print_final_stats=1 "${leaks[@]}" "$@" || status=$?
 if [ "${FUZZ_LEAKS:-each}" = end ] && [ "$status" -eq 0 ]; then
   echo "fuzz: leak check over every input kept"
