@@ -68,10 +68,18 @@ QString FromXml(const xmlChar* text) {
 // stderr. libxml2 keeps the handler per thread.
 class ErrorCollector {
 public:
-    ErrorCollector() : oldHandler_(xmlStructuredError), oldContext_(xmlStructuredErrorContext) {
+    ErrorCollector()
+        : oldHandler_(xmlStructuredError), oldContext_(xmlStructuredErrorContext),
+          oldGenericHandler_(xmlGenericError), oldGenericContext_(xmlGenericErrorContext) {
         xmlSetStructuredErrorFunc(this, &ErrorCollector::Handle);
+        // The push parser also says a failed conversion on its own ("xmlParseChunk:
+        // encoder error") past the structured handler, which has the same error.
+        xmlSetGenericErrorFunc(nullptr, &ErrorCollector::Ignore);
     }
-    ~ErrorCollector() { xmlSetStructuredErrorFunc(oldContext_, oldHandler_); }
+    ~ErrorCollector() {
+        xmlSetStructuredErrorFunc(oldContext_, oldHandler_);
+        xmlSetGenericErrorFunc(oldGenericContext_, oldGenericHandler_);
+    }
     ErrorCollector(const ErrorCollector&) = delete;
     ErrorCollector& operator=(const ErrorCollector&) = delete;
 
@@ -82,13 +90,18 @@ public:
         QString text = QString::fromUtf8(error->message ? error->message : "").trimmed();
         if (error->line > 0)
             text = QStringLiteral("Zeile %1: %2").arg(error->line).arg(text);
-        collector->messages_.append(text);
+        // A conversion error is reported again at every attempt to go on.
+        if (!collector->messages_.contains(text))
+            collector->messages_.append(text);
     }
+    static void Ignore(void*, const char*, ...) {}
     const QStringList& Messages() const { return messages_; }
 
 private:
     xmlStructuredErrorFunc oldHandler_;
     void* oldContext_;
+    xmlGenericErrorFunc oldGenericHandler_;
+    void* oldGenericContext_;
     QStringList messages_;
 };
 

@@ -325,6 +325,8 @@ TEST_F(XmlDocumentTest, DamagedInputGivesTheParserMessageAndKeepsTheDocument) {
         {"binary", QByteArray("\x00\x01\x02\xFF\xFE", 5), "fehlerhaft"},
         {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>", "Zeile 1"},
         {"two roots", "<a/><b/>", "Zeile 1"},
+        {"a byte the declared encoding does not have",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\n\xE4</a>", "Zeile"},
     };
     for (const Case& c : cases) {
         XmlDocument doc = XmlDocument::Create("Kept", XmlEncoding::Latin1);
