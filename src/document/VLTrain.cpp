@@ -145,10 +145,6 @@ bool TVLTrain::SetRawValues(RawValues v) {
     }
 }
 
-bool TVLTrain::ParseFormation(const QStringList& tokens) {
-    return ParseFormation(RawTrainTokens(tokens));
-}
-
 namespace {
 
 // What an item token gives an item. The same tokens recur from train to

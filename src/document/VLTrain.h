@@ -109,7 +109,6 @@ public:
     // Makes one item of every item token of a raw block (from token 5 up to
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.
-    bool ParseFormation(const QStringList& tokens);
     bool ParseFormation(const RawTrainTokens& tokens);
 
     // Via lines as one text, joined by line feeds.
