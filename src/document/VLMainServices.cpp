@@ -8,7 +8,6 @@
 #include <QListWidget>
 
 #include <exception>
-#include <stdexcept>
 #include <vector>
 
 #include "document/FormationCodes.h"
@@ -63,9 +62,7 @@ bool TVLMain::FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item) {
     try {
         if (!comboBox || !item)
             return false;
-        const VLConfigurationData* settings = VLConfigurationData::Instance();
-        if (!settings)
-            throw std::runtime_error("no settings");
+        const VLConfigurationData* settings = &VLConfigurationData::Required();
         comboBox->clear();
         // The choices travel by value, so refilling frees nothing by hand.
         auto add = [comboBox](const QString& text, int xmlIndex, double width) {
