@@ -95,7 +95,7 @@ bool TVLMain::OpenRawData(const QString& fileName) {
             kvx::ui().Warning(
                 QStringLiteral("Die Datei \"%1\" ist keine Rohdaten-Datei: sie enthält Binärdaten.\n"
                                "Es wurden keine Daten eingelesen.")
-                    .arg(QFileInfo(fileName).fileName()));
+                    .arg(info.fileName()));
             return false;
         }
         RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::DecodeDetectingUtf8(bytes));
