@@ -246,6 +246,21 @@ private:
     qsizetype hexColumn_ = 0;
 };
 
+// A sink that appends what it takes to the bytes.
+OutputBuffer::Sink AppendTo(QByteArray& bytes) {
+    return [&bytes](const char* data, qsizetype size) {
+        bytes.append(data, size);
+        return true;
+    };
+}
+
+// The text's characters as ISO Latin 1 bytes; "?" for each one beyond it.
+QByteArray Latin1Bytes(const QString& text) {
+    QByteArray bytes;
+    ForEachCodePoint(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
+    return bytes;
+}
+
 void WriteFont(PsStream& out, const FontUse& use) {
     const FontFace& face = *use.face;
     const TrueTypeFont& font = *face.font;
@@ -350,13 +365,9 @@ QByteArray PsWriter::Number(double value) {
 }
 
 QByteArray PsWriter::StringLiteral(const QString& text) {
-    QByteArray bytes;
-    ForEachCodePoint(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
+    const QByteArray bytes = Latin1Bytes(text);
     QByteArray literal;
-    PsStream out([&literal](const char* data, qsizetype size) {
-        literal.append(data, size);
-        return true;
-    });
+    PsStream out(AppendTo(literal));
     out.Literal(bytes.constData(), bytes.size());
     out.Flush();
     return literal;
@@ -398,7 +409,9 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
     out.EndLine();
     out << "%%Creator: Korvanex";
     out.EndLine();
-    out << "%%Title: " << PsWriter::StringLiteral(setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title);
+    const QByteArray title = Latin1Bytes(setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title);
+    out << "%%Title: ";
+    out.Literal(title.constData(), title.size());
     out.EndLine();
     out << "%%Pages: " << qint64(document.pages.size());
     out.EndLine();
@@ -573,10 +586,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
 
 QByteArray PsWriter::Write(const DisplayDocument& document) const {
     QByteArray bytes;
-    PsStream out([&bytes](const char* data, qsizetype size) {
-        bytes.append(data, size);
-        return true;
-    });
+    PsStream out(AppendTo(bytes));
     WriteDocument(out, document, setup_);
     out.Flush();
     return bytes;
