@@ -128,6 +128,10 @@ bool NeedsEscape(uchar u) {
     return u == '(' || u == ')' || u == '\\' || u == '%' || u < 32 || u > 126;
 }
 
+// The room FormatNumber may fill: the digits of the largest double and four
+// decimals.
+constexpr qsizetype kNumberRoom = 340;
+
 // PsWriter::Number's text of the value: "." as decimal separator, at most
 // four decimals rounded half away from zero, no trailing zeros, no exponent.
 char* FormatNumber(double value, char* out) {
@@ -141,7 +145,7 @@ char* FormatNumber(double value, char* out) {
     if (times32 == std::floor(times32) && std::fmod(times32, 2.0) != 0)
         value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
     char* const start = out;
-    out = std::to_chars(out, out + 340, value, std::chars_format::fixed, 4).ptr;
+    out = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 4).ptr;
     while (out[-1] == '0')
         --out;
     if (out[-1] == '.')
@@ -234,8 +238,6 @@ public:
 
 private:
     static constexpr qsizetype kHexLine = 128;
-    // The longest number: the digits of the largest double and four decimals.
-    static constexpr qsizetype kNumberRoom = 340;
 
     PsStream& Append(const char* text, qsizetype size) {
         out_.Append(text, size);
@@ -360,7 +362,7 @@ QImage PrintableImage(const QImage& image, const QSizeF& sizeMm, double scale) {
 } // namespace
 
 QByteArray PsWriter::Number(double value) {
-    char text[400];
+    char text[kNumberRoom];
     return QByteArray(text, FormatNumber(value, text) - text);
 }
 
@@ -521,7 +523,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                     currentFont = nullptr;
                 }
                 // The font is selected again only when the line would differ.
-                char sizeText[400];
+                char sizeText[kNumberRoom];
                 const auto sizeEnd = FormatNumber(size, sizeText);
                 if (u != currentFont || std::string_view(sizeText, size_t(sizeEnd - sizeText)) != currentSize) {
                     out << "/" << u->face->postScriptName.toLatin1() << " [" << Num{size} << " 0 0 " << Num{-size}
