@@ -20,11 +20,8 @@
 #include "common/LargeStation.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
-#include "platform/Environment.h"
 #include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
-#include "settings/VLConfigurationData.h"
-#include "transfer/VLXML_Data.h"
 
 namespace {
 

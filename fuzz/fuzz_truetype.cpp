@@ -28,12 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         glyphs.insert(font->GlyphIndex(ch));
     glyphs.insert(font->GlyphCount() - 1);
     glyphs.insert(font->GlyphCount());
-    qsizetype total = 0;
     for (const QByteArray& part : font->Type42Strings(glyphs)) {
         if (part.size() >= 65535)
             kvxfuzz::Fail("every Type 42 string stays below 64 KB");
-        total += part.size();
     }
-    (void)total;
     return 0;
 }

@@ -131,22 +131,21 @@ bool TrueTypeFont::Parse(QString* error) {
         if (length(tag) < fixed)
             return shortTable(tag);
     }
-    const int glyphs = U16(Table("maxp"), 4);
-    const int metrics = U16(Table("hhea"), 34);
-    if (length("hmtx") < 4 * qsizetype(std::min(metrics, glyphs)))
+    const QByteArray head = Table("head");
+    const QByteArray hhea = Table("hhea");
+    longLoca_ = S16(head, 50) == 1;
+    glyphCount_ = U16(Table("maxp"), 4);
+    const int metrics = U16(hhea, 34);
+    if (length("hmtx") < 4 * qsizetype(std::min(metrics, glyphCount_)))
         return shortTable("hmtx");
-    if (length("loca") < (qsizetype(glyphs) + 1) * (S16(Table("head"), 50) == 1 ? 4 : 2))
+    if (length("loca") < (qsizetype(glyphCount_) + 1) * (longLoca_ ? 4 : 2))
         return shortTable("loca");
 
-    const QByteArray head = Table("head");
     unitsPerEm_ = std::max<int>(16, U16(head, 18));
     const double em = unitsPerEm_;
     bboxEm_ = QRectF(QPointF(S16(head, 36) / em, S16(head, 38) / em),
                      QPointF(S16(head, 40) / em, S16(head, 42) / em));
-    longLoca_ = S16(head, 50) == 1;
-    glyphCount_ = U16(Table("maxp"), 4);
 
-    const QByteArray hhea = Table("hhea");
     ascentEm_ = S16(hhea, 4) / em;
     descentEm_ = -S16(hhea, 6) / em;
     const QByteArray os2 = Table("OS/2");

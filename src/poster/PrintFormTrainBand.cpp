@@ -94,9 +94,6 @@ bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, co
                                  const QString& no3, const QString& type4, const QString& no4,
                                  const kvx::TextFont& measuringFont, int firstTop, int firstLeft) {
     try {
-        // Report pixels are 1/9.45 mm whatever the screen (see
-        // SetRemarkAndDirectionFields): no screen scaling here.
-        const int startLeft = firstLeft;
         double top = firstTop; // report pixels
         QStringList lines;
         const QString pairs[4][2] = {{type1, no1}, {type2, no2}, {type3, no3}, {type4, no4}};
@@ -115,7 +112,9 @@ bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, co
         }
         const QColor textColour = posteritems::Colour(WinColor(colour.toLongLong()));
         for (const QString& line : lines) {
-            double x = startLeft; // report pixels
+            // Report pixels are 1/9.45 mm whatever the screen (see
+            // SetRemarkAndDirectionFields): no screen scaling here.
+            double x = firstLeft; // report pixels
             ReportLabel* current = nullptr;
             bool letterRun = false;
             for (QChar c : line) {

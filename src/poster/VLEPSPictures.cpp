@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "document/VLTrack.h"
 #include "document/VLTrain.h"
@@ -129,6 +130,12 @@ void TVLEPS::setWaggonImagesOnPS(QString& ps) {
         QString Pictures, Boxes, Marks;
     };
     std::map<int, PageFragments> fragments;
+    // A picture is read once per job, however many cars show it.
+    struct Picture {
+        QString Text;
+        double Width = -1, Height = -1;
+    };
+    std::map<std::pair<bool, QString>, Picture> pictures;
     for (const TVLPrintedReport::Row& row : PrintedReport.Rows) {
         // Rows beyond the counted pages get no pictures.
         if (!row.Train || row.Page < 1 || row.Page > pages)
@@ -141,9 +148,17 @@ void TVLEPS::setWaggonImagesOnPS(QString& ps) {
             const TVLWaggon* item = place.Item;
             if (item->ImageFile.isEmpty())
                 continue;
-            const QStringList eps = loadWaggonEPS(item);
-            double width = -1, height = -1;
-            getBoundingBox(eps, width, height);
+            auto known = pictures.find({item->IsWaggon, item->ImageFile});
+            if (known == pictures.end()) {
+                const QStringList eps = loadWaggonEPS(item);
+                Picture picture;
+                getBoundingBox(eps, picture.Width, picture.Height);
+                // The lines joined by CR LF, one after the last.
+                picture.Text = kvx::TextCodec::JoinLines(eps);
+                known = pictures.emplace(std::make_pair(item->IsWaggon, item->ImageFile), picture).first;
+            }
+            const Picture& picture = known->second;
+            const double width = picture.Width, height = picture.Height;
             if (width == -1 || height == -1)
                 continue;
             // A box of zero width or height cannot be scaled to the car.
@@ -153,8 +168,7 @@ void TVLEPS::setWaggonImagesOnPS(QString& ps) {
             // As wide as the car's symbol; the height as the settings say.
             const double scaleX = ToUnits(place.Width) / width;
             const double scaleY = (s.EPS_SCALE2 / 100 * PaperScale() * 100) / 3.15 * (56.25 / height);
-            // The lines joined by CR LF, one after the last.
-            page.Pictures += PictureBlock(kvx::TextCodec::JoinLines(eps), base, left, scaleX, scaleY);
+            page.Pictures += PictureBlock(picture.Text, base, left, scaleX, scaleY);
             if (item->IsWaggon)
                 CarMarks(item->Symbols, base, left, item, page.Boxes, page.Marks);
         }

@@ -763,11 +763,10 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
             // it; inside them the marked range stays.
             // The view has already shown that choice: a selection of just
             // the cell's block is the right-clicked cell alone.
-            const QPoint cell = view->CellAt(pos);
-            if (cell.x() < 0 || cell.y() < 0)
+            const QPoint base = BlockBase(*view, pos);
+            if (base.x() < 0 || base.y() < 0)
                 return;
             const kvx::StringGrid* grid = view->Grid();
-            const QPoint base = grid->BaseCell(cell.x(), cell.y());
             const QList<QRect> shown = grid->Selection();
             if (shown.size() == 1 && shown.first() == grid->MergedRect(base.x(), base.y())) {
                 SelLeft = SelRight = CursorCol = base.x();
@@ -1092,13 +1091,12 @@ void TMainForm::FormMouseMove(QObject* sender, Qt::KeyboardModifiers /*modifiers
         const kvx::StringGridView* view = GridViewOf(sender);
         if (!view)
             return;
-        QPoint cell = view->CellAt(QPoint(x, y));
+        // The right half of a long car counts as the car.
+        QPoint cell = BlockBase(*view, QPoint(x, y));
         if (cell.x() < 0 || cell.y() < 0) {
             cell = QPoint(-1, -1);
             SetPanelText(4, QStringLiteral("-/-"));
         } else {
-            // The right half of a long car counts as the car.
-            cell = view->Grid()->BaseCell(cell.x(), cell.y());
             ShowCellPosition(cell.x(), cell.y());
         }
         if (FormZoom && FormZoom->FollowMouse)

@@ -2,7 +2,6 @@
 #include "shell/ShellSupport.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
@@ -11,7 +10,6 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/DatePicker.h"
-#include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"

@@ -128,6 +128,10 @@ bool NeedsEscape(uchar u) {
     return u == '(' || u == ')' || u == '\\' || u == '%' || u < 32 || u > 126;
 }
 
+// The room FormatNumber may fill: the digits of the largest double and four
+// decimals.
+constexpr qsizetype kNumberRoom = 340;
+
 // PsWriter::Number's text of the value: "." as decimal separator, at most
 // four decimals rounded half away from zero, no trailing zeros, no exponent.
 char* FormatNumber(double value, char* out) {
@@ -141,7 +145,7 @@ char* FormatNumber(double value, char* out) {
     if (times32 == std::floor(times32) && std::fmod(times32, 2.0) != 0)
         value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
     char* const start = out;
-    out = std::to_chars(out, out + 340, value, std::chars_format::fixed, 4).ptr;
+    out = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 4).ptr;
     while (out[-1] == '0')
         --out;
     if (out[-1] == '.')
@@ -234,8 +238,6 @@ public:
 
 private:
     static constexpr qsizetype kHexLine = 128;
-    // The longest number: the digits of the largest double and four decimals.
-    static constexpr qsizetype kNumberRoom = 340;
 
     PsStream& Append(const char* text, qsizetype size) {
         out_.Append(text, size);
@@ -245,6 +247,21 @@ private:
     OutputBuffer out_;
     qsizetype hexColumn_ = 0;
 };
+
+// A sink that appends what it takes to the bytes.
+OutputBuffer::Sink AppendTo(QByteArray& bytes) {
+    return [&bytes](const char* data, qsizetype size) {
+        bytes.append(data, size);
+        return true;
+    };
+}
+
+// The text's characters as ISO Latin 1 bytes; "?" for each one beyond it.
+QByteArray Latin1Bytes(const QString& text) {
+    QByteArray bytes;
+    ForEachCodePoint(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
+    return bytes;
+}
 
 void WriteFont(PsStream& out, const FontUse& use) {
     const FontFace& face = *use.face;
@@ -345,18 +362,14 @@ QImage PrintableImage(const QImage& image, const QSizeF& sizeMm, double scale) {
 } // namespace
 
 QByteArray PsWriter::Number(double value) {
-    char text[400];
+    char text[kNumberRoom];
     return QByteArray(text, FormatNumber(value, text) - text);
 }
 
 QByteArray PsWriter::StringLiteral(const QString& text) {
-    QByteArray bytes;
-    ForEachCodePoint(text, [&bytes](char32_t ch) { bytes.append(ch <= 0xFF ? char(ch) : '?'); });
+    const QByteArray bytes = Latin1Bytes(text);
     QByteArray literal;
-    PsStream out([&literal](const char* data, qsizetype size) {
-        literal.append(data, size);
-        return true;
-    });
+    PsStream out(AppendTo(literal));
     out.Literal(bytes.constData(), bytes.size());
     out.Flush();
     return literal;
@@ -398,7 +411,9 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
     out.EndLine();
     out << "%%Creator: Korvanex";
     out.EndLine();
-    out << "%%Title: " << PsWriter::StringLiteral(setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title);
+    const QByteArray title = Latin1Bytes(setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title);
+    out << "%%Title: ";
+    out.Literal(title.constData(), title.size());
     out.EndLine();
     out << "%%Pages: " << qint64(document.pages.size());
     out.EndLine();
@@ -508,7 +523,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                     currentFont = nullptr;
                 }
                 // The font is selected again only when the line would differ.
-                char sizeText[400];
+                char sizeText[kNumberRoom];
                 const auto sizeEnd = FormatNumber(size, sizeText);
                 if (u != currentFont || std::string_view(sizeText, size_t(sizeEnd - sizeText)) != currentSize) {
                     out << "/" << u->face->postScriptName.toLatin1() << " [" << Num{size} << " 0 0 " << Num{-size}
@@ -573,10 +588,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
 
 QByteArray PsWriter::Write(const DisplayDocument& document) const {
     QByteArray bytes;
-    PsStream out([&bytes](const char* data, qsizetype size) {
-        bytes.append(data, size);
-        return true;
-    });
+    PsStream out(AppendTo(bytes));
     WriteDocument(out, document, setup_);
     out.Flush();
     return bytes;

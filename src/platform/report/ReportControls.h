@@ -119,7 +119,7 @@ private:
     bool enabled_ = true, visible_ = true;
     ReportContainer* parent_ = nullptr;
     // The control's place in its parent's list.
-    mutable size_t place_ = 0;
+    size_t place_ = 0;
 };
 
 enum class TextAlignment { Left, Center, Right };
