@@ -44,7 +44,7 @@ void DestroyPrintForm() {
 namespace {
 
 VLConfigurationData& Settings() {
-    return *VLConfigurationData::Instance();
+    return VLConfigurationData::Required();
 }
 
 const QString kPosterFont = QStringLiteral("ZA Vuve Zeze");

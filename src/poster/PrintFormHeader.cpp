@@ -17,7 +17,7 @@ using kvx::units::ReportPixelsToMm;
 namespace {
 
 VLConfigurationData& Settings() {
-    return *VLConfigurationData::Instance();
+    return VLConfigurationData::Required();
 }
 
 // The part of a track name from its first blank on, blank included; the

@@ -19,7 +19,7 @@ using kvx::units::ReportPixelsToMm;
 namespace {
 
 VLConfigurationData& Settings() {
-    return *VLConfigurationData::Instance();
+    return VLConfigurationData::Required();
 }
 
 const QString kAirportMark = QStringLiteral("\"Flug\"");

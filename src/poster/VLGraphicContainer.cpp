@@ -12,7 +12,7 @@
 namespace {
 
 VLConfigurationData& Settings() {
-    return *VLConfigurationData::Instance();
+    return VLConfigurationData::Required();
 }
 
 // The colour of the cars of no known class.

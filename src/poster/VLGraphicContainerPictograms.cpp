@@ -12,7 +12,7 @@
 namespace {
 
 VLConfigurationData& Settings() {
-    return *VLConfigurationData::Instance();
+    return VLConfigurationData::Required();
 }
 
 // The four measures of one slot: box top and left, letter top and left.

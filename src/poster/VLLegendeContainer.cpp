@@ -16,7 +16,7 @@ using kvx::ReportShape;
 namespace {
 
 VLConfigurationData& Settings() {
-    return *VLConfigurationData::Instance();
+    return VLConfigurationData::Required();
 }
 
 const QString kPosterFont = QStringLiteral("ZA Vuve Zeze");
