@@ -551,7 +551,13 @@ bool TPrintForm::BuildLegend(kvx::ReportContainer* band) {
             return true;
         if (!MovedControls)
             MovedControls.emplace();
-        LegendContainer = std::make_unique<TVLLegendeContainer>(CurrentTrack, LanguageVariant, this);
+        // A collective poster explains what every one of its tracks shows:
+        // the first RowLimit trains of each.
+        if (PrintTracks)
+            LegendContainer =
+                std::make_unique<TVLLegendeContainer>(*PrintTracks, RowLimit, LanguageVariant, this);
+        else
+            LegendContainer = std::make_unique<TVLLegendeContainer>(CurrentTrack, LanguageVariant, this);
         // The legend comes in millimetres of the report, so it stands where
         // it stands whatever the screen.
         for (const ReportItem& control : LegendContainer->ReportElements) {
