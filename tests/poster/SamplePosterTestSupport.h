@@ -219,13 +219,20 @@ protected:
         printedposter::PrintedPoster poster;
     };
 
-    // Prints the named showcase with "als PDF drucken" into the output folder.
+    // Prints the named showcase of the track with "als PDF drucken" into the
+    // output folder.
     // With KVX_KEEP_OUTPUT naming a folder, the PDF is kept there (under the
     // given name, else its own).
-    Printed Print(const QString& showcase, const QString& keepAs = {}) {
+    Printed Print(const QString& showcase, const QString& keepAs = {},
+                  const QString& trackNumber = QStringLiteral("5")) {
         Printed printed;
         TFormPrintVitrines dialog(&pages);
-        dialog.FillForTrack(QStringLiteral("5"));
+        // The collective showcase stands at no track: "Bahnhof drucken".
+        const bool collective = showcase == VLClassVitrineData::CollectiveVitrineName;
+        if (collective)
+            dialog.FillForStation();
+        else
+            dialog.FillForTrack(trackNumber);
         const auto found = dialog.frmListboxVitrines->findItems(showcase, Qt::MatchExactly);
         if (found.size() != 1)
             return printed;
@@ -235,7 +242,9 @@ protected:
         dialog.buttonPrintPDF->click();
         printed.boxes = Ui().BoxLog();
         const QString station = MakeSafeFileName(TVLDataToGrid::Instance()->OrderHeader->StationName);
-        printed.pdf = Pdf(station + u'_' + MakeSafeFileName(showcase) + QStringLiteral(".pdf"));
+        printed.pdf =
+            Pdf(station + u'_' + (collective ? QStringLiteral("Sammel") : MakeSafeFileName(showcase)) +
+                QStringLiteral(".pdf"));
         printed.ok = QFileInfo::exists(printed.pdf);
         if (printed.ok)
             printed.poster = printedposter::PrintedPoster::Read(S().OutputPath, printed.pdf);
