@@ -58,6 +58,8 @@ public:
     // a train aligned to its right end moves right by what its narrower cars
     // save, and each item takes its advance.
     std::vector<Place> Formation(const TVLTrain& train) const;
+    // The height of a train row of the report.
+    static constexpr double kRowHeight = 26.5;
     // The top of the formation below the top of its band.
     double FormationTop() const { return m_.StartTop; }
 

@@ -11,6 +11,7 @@
 #include "document/VLTrack.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
+#include "poster/PosterGeometry.h"
 #include "poster/VLGraphicContainer.h"
 #include "poster/VLLegendeContainer.h"
 #include "poster/VLPrintOptions.h"
@@ -192,7 +193,7 @@ void TPrintForm::BuildTrainBand() {
     qrTrainSubDetail = qrMainReport.AddBand(kvx::BandType::SubDetail, QStringLiteral("qrTrainSubDetail"),
                                             qrTrainDetailHeader);
     kvx::ReportBand* b = qrTrainSubDetail;
-    b->SetHeight(26.5);
+    b->SetHeight(PosterGeometry::kRowHeight);
     b->SetKeepOnOnePage(true);
     b->OnNeedData = [this](kvx::ReportBand&, bool& more) { qrTrainSubDetailNeedData(more); };
     b->AfterPrint = [this](kvx::ReportBand& band, bool printed) {
@@ -500,6 +501,9 @@ void TPrintForm::lDest1Print(ReportLabel& label, QString& text) {
 
 void TPrintForm::lNamePrint(ReportLabel& label, QString& text) {
     try {
+        // The name has one line above the remarks: a second one would print
+        // over the first remark line.
+        label.SetWordWrap(false);
         label.SetAutoSize(true);
         text = CutToWidth(label.Font(), text, RemarkWidth);
     } catch (...) {
@@ -547,7 +551,13 @@ bool TPrintForm::BuildLegend(kvx::ReportContainer* band) {
             return true;
         if (!MovedControls)
             MovedControls.emplace();
-        LegendContainer = std::make_unique<TVLLegendeContainer>(CurrentTrack, LanguageVariant, this);
+        // A collective poster explains what every one of its tracks shows:
+        // the first RowLimit trains of each.
+        if (PrintTracks)
+            LegendContainer =
+                std::make_unique<TVLLegendeContainer>(*PrintTracks, RowLimit, LanguageVariant, this);
+        else
+            LegendContainer = std::make_unique<TVLLegendeContainer>(CurrentTrack, LanguageVariant, this);
         // The legend comes in millimetres of the report, so it stands where
         // it stands whatever the screen.
         for (const ReportItem& control : LegendContainer->ReportElements) {

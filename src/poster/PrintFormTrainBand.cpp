@@ -6,6 +6,7 @@
 
 #include "document/VLTrack.h"
 #include "platform/TextCodec.h"
+#include "platform/TextMeasure.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
 #include "poster/PosterGeometry.h"
@@ -24,6 +25,9 @@ VLConfigurationData& Settings() {
 
 const QString kAirportMark = QStringLiteral("\"Flug\"");
 const QString kStadiumMark = QStringLiteral("\"Stadion\"");
+
+// Remarks never print smaller than this, however many lines they have.
+constexpr double kSmallestRemarkSize = 6;
 
 bool IsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -180,8 +184,12 @@ void TPrintForm::qrTrainSubDetailNeedData(bool& moreData) {
                 label->SetTop(0);
                 label->SetText(QString());
             }
+            // The numbers are measured in the remarks' font at the size of
+            // the name, which many remark lines do not make smaller.
+            kvx::TextFont measuring = mAnno->Font();
+            measuring.pointSize = lName->Font().pointSize;
             laidOut = SetTrainNumbers(colour, train->Type, train->No, train->Type2, train->No2, train->Type3,
-                                      train->No3, train->Type4, train->No4, mAnno->Font(), 8, 344);
+                                      train->No3, train->Type4, train->No4, measuring, 8, 344);
         }
         if (laidOut) {
             double top = 0, height = 0; // report pixels
@@ -266,9 +274,19 @@ bool TPrintForm::SetNameAndRemarks(TVLTrain* train) {
             lName->SetFontColor(posteritems::Colour(Settings().getTrainTypeColor(train->Type)));
         QStringList lines = kvx::TextCodec::SplitLines(train->Anno);
         const qsizetype rows = lines.size() + (train->Name.trimmed().isEmpty() ? 0 : 1);
-        const double size = rows > 4 ? 12 : 14;
-        mAnno->SetFontSize(size);
+        double size = rows > 4 ? 12 : 14;
         lName->SetFontSize(size);
+        // More remark lines than the row holds at that size print smaller,
+        // rather than run over the train in the next row.
+        const double room = ReportPixelsToMm(train->Name.trimmed().isEmpty() ? 242 : 193);
+        const auto height = [&](double points) {
+            kvx::TextFont font = mAnno->Font();
+            font.pointSize = points;
+            return double(lines.size()) * kvx::TextMeasure::Instance().LineHeightMm(font);
+        };
+        while (size > kSmallestRemarkSize && height(size) > room + 1e-9)
+            size -= 0.5;
+        mAnno->SetFontSize(size);
         mAnno->SetAutoSize(true);
         for (QString& line : lines)
             line = CutToWidth(mAnno->Font(), line, RemarkWidth);

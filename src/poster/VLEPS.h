@@ -123,10 +123,20 @@ public:
     // the lower left corner of the picture in units of the fragments.
     void drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, double top, double left,
                              const TVLWaggon* car) const;
+    // Where a car's marks may go in its train row, in units of the
+    // fragments: the top of the row, and the bottom of the car's extra
+    // destination below its class box (0 when it has none).
+    struct MarkRoom {
+        double RowTop = 0;
+        double DestinationBottom = 0;
+    };
+    // The room of a car in the train row whose top is rowTop (millimetres of
+    // the report page).
+    MarkRoom RoomOfRow(double rowTop, const TVLWaggon* car) const;
     // The same as two fragments: the class boxes, and the marks drawn over
     // them (numbers, pictograms, destination).
-    void CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car, QString& boxes,
-                  QString& marks) const;
+    void CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car, const MarkRoom& room,
+                  QString& boxes, QString& marks) const;
     // The fragments draw in units of 1.2 mm on the paper (the page's device
     // space of 1/600 inch scaled by 72 / 2.54).
     static constexpr double kMillimetresPerUnit = 1.2;

@@ -3,9 +3,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "document/VLTrack.h"
 #include "document/VLTrain.h"
@@ -15,7 +17,9 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/TextMeasure.h"
 #include "poster/PosterGeometry.h"
+#include "poster/ReportItems.h"
 #include "poster/VLEPS.h"
 #include "settings/VLConfigurationData.h"
 
@@ -170,7 +174,7 @@ void TVLEPS::setWaggonImagesOnPS(QString& ps) {
             const double scaleY = (s.EPS_SCALE2 / 100 * PaperScale() * 100) / 3.15 * (56.25 / height);
             page.Pictures += PictureBlock(picture.Text, base, left, scaleX, scaleY);
             if (item->IsWaggon)
-                CarMarks(item->Symbols, base, left, item, page.Boxes, page.Marks);
+                CarMarks(item->Symbols, base, left, item, RoomOfRow(row.Top, item), page.Boxes, page.Marks);
         }
     }
     for (const auto& [page, f] : fragments)
@@ -239,16 +243,34 @@ bool IsSmallPictogram(QChar c) {
 
 } // namespace
 
+TVLEPS::MarkRoom TVLEPS::RoomOfRow(double rowTop, const TVLWaggon* car) const {
+    MarkRoom room;
+    room.RowTop = ToUnits(rowTop);
+    // The report prints a car's extra destination in one line below the
+    // class box, pictured car or not.
+    if (!car->DiffDest.trimmed().isEmpty()) {
+        const VLConfigurationData& s = VLConfigurationData::Required();
+        const kvx::TextFont font = posteritems::Font(QStringLiteral("Arial"), 10);
+        room.DestinationBottom = ToUnits(rowTop + PosterGeometry().FormationTop() + s.TRAIN_DEST_LABEL_TOP +
+                                         kvx::TextMeasure::Instance().LineHeightMm(font));
+    }
+    return room;
+}
+
 void TVLEPS::drawWaggonClassOnPS(QString& ps, int page, const QString& symbols, double top, double left,
                                  const TVLWaggon* car) const {
+    // Without a printed row the car stands in a train row as the report
+    // designs it.
+    const double rowTop = top * kMillimetresPerUnit / PaperScale() - PosterGeometry::kRowHeight +
+                          PosterGeometry().FormationTop();
     QString boxes, marks;
-    CarMarks(symbols, top, left, car, boxes, marks);
+    CarMarks(symbols, top, left, car, RoomOfRow(rowTop, car), boxes, marks);
     if (!boxes.isEmpty() || !marks.isEmpty())
         InsertBeforePageMarker(ps, page, boxes + marks);
 }
 
-void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car, QString& boxes,
-                      QString& marks) const {
+void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVLWaggon* car,
+                      const MarkRoom& room, QString& boxes, QString& marks) const {
     if (PosterWidth != 1050 && PosterWidth != 1065)
         return;
     const VLConfigurationData& s = VLConfigurationData::Required();
@@ -259,12 +281,57 @@ void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVL
     const double x = left, y = top, w = getWaggonWidth(car);
     const ClassColours colours = ClassColoursOf(car->Type, s);
     const QString head = QStringLiteral(" gsave \n") + QStringLiteral(" 72 2.54 div dup scale \n");
+    const bool numbered = !car->No.isEmpty();
+
+    // The pictograms keep the size of their design, tiles of 3.5 units 4
+    // apart, however many a car carries: smaller ones could not be told
+    // apart on the platform. They stand in lines that end where the class
+    // box ends: the line beside the car number first; what it cannot hold
+    // goes on a line above it, for which the class box grows up as far as
+    // the train row has room, and then on lines below the class box (below
+    // the car's extra destination, when it has one).
+    QString letters = symbols.trimmed();
+    letters.remove(QLatin1Char(' '));
+    const int count = static_cast<int>(letters.size());
+    const double tile = 3.5 * f, pitch = 4 * f;
+    const double rowRight = x + w - 0.9 * f;
+    // How many tiles a line from lineLeft to the end of the class box holds.
+    const auto fits = [&](double lineLeft) {
+        return rowRight - lineLeft < tile - 1e-9
+                   ? 0
+                   : int(std::floor((rowRight - lineLeft - tile) / pitch + 1e-9)) + 1;
+    };
+    struct Line {
+        double Bottom = 0;
+        int Count = 0;
+    };
+    std::vector<Line> lines;
+    const double classTop = y - 15.75 * f, classBottom = y - 10.75 * f;
+    const int beside = std::min(count, fits(x + (numbered ? 9.75 : 0.5) * f));
+    int rest = count - beside;
+    int above = 0;
+    if (rest > 0 && classTop - pitch >= room.RowTop + 0.25 * f)
+        above = std::min(rest, fits(x + 0.5 * f));
+    rest -= above;
+    if (above > 0)
+        lines.push_back({y - 15.5 * f, above});
+    if (beside > 0)
+        lines.push_back({y - 11.5 * f, beside});
+    double below = std::max(classBottom, room.DestinationBottom) + 0.5 * f + tile;
+    while (rest > 0) {
+        // A car too narrow for a whole tile still shows one a line.
+        const int n = std::min(rest, std::max(1, fits(x + 0.5 * f)));
+        lines.push_back({below, n});
+        rest -= n;
+        below += pitch;
+    }
 
     const auto half = [&](double moveX, double width, WinColor colour) {
-        boxes += head + QStringLiteral("newpath \n") + fmt(moveX) + QStringLiteral(" ") + fmt(y - 10.75 * f) +
-                 QStringLiteral(" moveto \n") + QStringLiteral("0 ") + fmt(-5 * f) +
+        const double height = 5 * f + (above > 0 ? pitch : 0);
+        boxes += head + QStringLiteral("newpath \n") + fmt(moveX) + QStringLiteral(" ") + fmt(classBottom) +
+                 QStringLiteral(" moveto \n") + QStringLiteral("0 ") + fmt(-height) +
                  QStringLiteral(" rlineto \n") + fmt(width) + QStringLiteral(" 0 rlineto \n") +
-                 QStringLiteral("0 ") + fmt(5 * f) + QStringLiteral(" rlineto \n") +
+                 QStringLiteral("0 ") + fmt(height) + QStringLiteral(" rlineto \n") +
                  QStringLiteral("closepath \n") + Rgb(colour) + QStringLiteral(" setrgbcolor \n") +
                  QStringLiteral("fill \n") + QStringLiteral("grestore \n");
     };
@@ -282,6 +349,7 @@ void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVL
             QStringLiteral(" show \n") + QStringLiteral(" grestore \n");
     };
     const QString arial = QStringLiteral("/Arial findfont \n");
+    const QString pictogramFont = QStringLiteral("/REVIVoraza findfont \n");
     const QString black = QStringLiteral("0 0 0 setrgbcolor \n");
     const auto square = [&](double bx, double by, double sizeX, double sizeY) {
         return head + QStringLiteral("newpath \n") + fmt(bx) + QStringLiteral(" ") + fmt(by) +
@@ -290,12 +358,17 @@ void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVL
                QStringLiteral("0 ") + fmt(sizeY) + QStringLiteral(" rlineto \n") +
                QStringLiteral("closepath \n");
     };
+    const auto framed = [&](const QString& fill, double lineWidth) {
+        return QStringLiteral("gsave \n") + fill + QStringLiteral(" setrgbcolor \n") +
+               QStringLiteral("fill \n") + QStringLiteral("grestore \n") + black + fmt(lineWidth) +
+               QStringLiteral(" setlinewidth  \n") + QStringLiteral("stroke \n") +
+               QStringLiteral("grestore \n");
+    };
 
     if (!colours.number.isEmpty())
         text(arial, 2.625, QStringLiteral("255 255 255 setrgbcolor \n"), x + 0.9 * f, y - 11.625 * f,
              colours.number, true);
 
-    const bool numbered = !car->No.isEmpty();
     if (numbered) {
         marks += square(x + 2.75 * f, y - 11.5 * f, 6.5 * f, 3.5 * f) + QStringLiteral(" gsave \n") +
                  QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n") +
@@ -308,46 +381,43 @@ void TVLEPS::CarMarks(const QString& symbols, double top, double left, const TVL
              false);
     }
 
-    // The pictograms stand in a row that ends where the class box ends, four
-    // places wide on a car of the designed width; on a narrower car, or with
-    // more letters than room beside the car number, the row closes up, so
-    // that every pictogram stays on its own car.
-    QString letters = symbols.trimmed();
-    letters.remove(QLatin1Char(' '));
-    const int count = static_cast<int>(letters.size());
-    const double rowRight = x + w - 0.9 * f;
-    const double rowLeft = x + (numbered ? 9.75 : 0.5) * f;
-    double pitch = 4 * f, box = 3.5 * f;
-    const double needed = (count - 1) * pitch + box;
-    const double k =
-        count > 0 && needed > rowRight - rowLeft && rowRight > rowLeft ? (rowRight - rowLeft) / needed : 1;
-    pitch *= k;
-    box *= k;
-    for (int i = 0; i < count; ++i) {
-        const QChar c = letters.at(i);
-        const double bx = rowRight - box - (count - 1 - i) * pitch, by = y - 11.5 * f;
-        const bool small = IsSmallPictogram(c);
-        const bool framed = small || c == QLatin1Char('U');
-        marks += square(bx, by, box, box);
-        if (framed)
-            marks += QStringLiteral("gsave \n");
-        marks += QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n");
-        if (framed)
-            marks += QStringLiteral("grestore \n") + black + fmt(0.1 * f) +
-                     QStringLiteral(" setlinewidth  \n") + QStringLiteral("stroke \n");
-        marks += QStringLiteral("grestore \n");
+    // The marks of "C" (a grey box with a red wave) and "f" (the red stroke
+    // of no smoking) as the report's car symbols and the legend show them:
+    // without its stroke the no-smoking pictogram reads as "smoking".
+    const QString red = Rgb(s.CMYK_TRAFFICRED) + QStringLiteral(" setrgbcolor \n");
+    int next = 0;
+    for (const Line& line : lines) {
+        for (int i = 0; i < line.Count; ++i, ++next) {
+            const QChar c = letters.at(next);
+            const double bx = rowRight - tile - (line.Count - 1 - i) * pitch, by = line.Bottom;
+            const bool small = IsSmallPictogram(c);
+            marks += square(bx, by, tile, tile);
+            if (small || c == QLatin1Char('U'))
+                marks += framed(QStringLiteral("255 255 255"), 0.1 * f);
+            else
+                marks += QStringLiteral("255 255 255 setrgbcolor \n") + QStringLiteral("fill \n") +
+                         QStringLiteral("grestore \n");
 
-        double size = 3.5, gx = bx, gy = y - 11.5 * f;
-        if (small) {
-            size = 1.25;
-            gx = bx + 0.5 * f * k;
-            gy = y - (0.5 + 11.5) * f;
-        } else if (c == QLatin1Char('U')) {
-            size = 3;
-            gx = bx + 1.75 * f * k;
-            gy = y - (0.25 + 11.5) * f;
+            double size = 3.5, gx = bx, gy = by;
+            if (small) {
+                size = 1.25;
+                gx = bx + 0.5 * f;
+                gy = by - 0.5 * f;
+            } else if (c == QLatin1Char('U')) {
+                // The placeholder's glyph is as wide as its size: in the
+                // middle of its tile it keeps off the tile beside it.
+                size = 3;
+                gx = bx + 0.25 * f;
+                gy = by - 0.25 * f;
+            }
+            text(pictogramFont, size, black, gx, gy, QString(c), false);
+            if (c == QLatin1Char('C')) {
+                marks += square(bx, by, tile, tile) + framed(Rgb(s.CMYK_GREY), 0.1 * f);
+                text(pictogramFont, size, red, gx, gy, QStringLiteral("~"), false);
+            } else if (c == QLatin1Char('f')) {
+                text(pictogramFont, size, red, gx, gy, QStringLiteral("_"), false);
+            }
         }
-        text(QStringLiteral("/REVIVoraza findfont \n"), size * k, black, gx, gy, QString(c), false);
     }
 
     // The car's extra destination is not drawn here: the report prints it

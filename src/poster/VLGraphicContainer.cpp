@@ -2,9 +2,11 @@
 
 #include "poster/PosterGeometry.h"
 
+#include <cmath>
 #include <exception>
 
 #include "document/VLWaggon.h"
+#include "platform/TextMeasure.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
 #include "settings/VLConfigurationData.h"
@@ -17,6 +19,9 @@ VLConfigurationData& Settings() {
 
 // The colour of the cars of no known class.
 constexpr WinColor kNoClassColour = 555258; // red 250, green 120, blue 8
+
+// Millimetres between a car number and its frame on either side.
+constexpr double kNumberRoom = 0.4;
 
 } // namespace
 
@@ -306,10 +311,18 @@ bool TVLGraphicContainer::AddWaggonIcon(const QString& number) {
         label->SetAutoStretch(false);
         // 50 pixels of a 96-dpi screen: the same millimetres on every screen.
         label->SetWidth(kvx::units::ScreenPixelsToMm(50));
+        // The number stands inside its frame with room on either side: one
+        // too wide for it at the designed size prints smaller.
+        const double pen = kvx::units::ReportPixelsToMm(4);
+        const double inside =
+            Waggon->Length == 1 ? s.ICON_WagonBackgroud_WIDTH_SMALL - pen : s.ICON_WagonBackgroud_WIDTH;
+        const double wide = kvx::TextMeasure::Instance().WidthMm(label->Font(), number);
+        if (wide > inside - 2 * kNumberRoom && inside > 2 * kNumberRoom)
+            label->SetFontSize(std::floor(2 * 12 * (inside - 2 * kNumberRoom) / wide) / 2);
         if (Waggon->Length == 1) {
             auto box = posteritems::Shape(white);
             box->SetPenColor(Qt::black);
-            box->SetPenWidth(kvx::units::ReportPixelsToMm(4));
+            box->SetPenWidth(pen);
             box->SetBounds(s.WAGONICON_SHAPE_LEFT_SHORT, 0.44, s.ICON_WagonBackgroud_WIDTH_SMALL, 4.6);
             label->SetTop(s.WAGONICON_NR_TOP_SHORT);
             label->SetLeft(s.WAGONICON_NR_LEFT_SHORT);

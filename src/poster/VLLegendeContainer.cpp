@@ -339,7 +339,12 @@ int TVLLegendeContainer::ComparePictograms(const QString& a, const QString& b) {
 }
 
 TVLLegendeContainer::TVLLegendeContainer(TVLTrack* track, int languageVariant, TPrintForm* form)
-    : Track(track), form_(form) {
+    : TVLLegendeContainer(std::vector<TVLTrack*>{track}, -1, languageVariant, form) {}
+
+TVLLegendeContainer::TVLLegendeContainer(const std::vector<TVLTrack*>& tracks, int trainsPerTrack,
+                                         int languageVariant, TPrintForm* form)
+    : Track(tracks.empty() ? nullptr : tracks.front()), Tracks(tracks), TrainsPerTrack(trainsPerTrack),
+      form_(form) {
     try {
         const VLConfigurationData& s = Settings();
         PositionX = s.INITIAL_POSITION_LEFT;
@@ -371,8 +376,13 @@ void TVLLegendeContainer::CollectSymbols() {
                                       QStringLiteral("s"), QStringLiteral("t"), QStringLiteral("Ä"),
                                       QStringLiteral("Ü")};
     std::set<QString> trainTypes, classes, symbols;
-    if (Track) {
-        for (const auto& train : Track->Trains) {
+    for (const TVLTrack* track : Tracks) {
+        if (!track)
+            continue;
+        const size_t shown = TrainsPerTrack < 0 ? track->Trains.size()
+                                                : std::min(track->Trains.size(), size_t(TrainsPerTrack));
+        for (size_t t = 0; t < shown; ++t) {
+            const auto& train = track->Trains[t];
             QString category;
             for (QChar c : train->Type)
                 if (letters.contains(c) || letters.toUpper().contains(c))

@@ -58,6 +58,11 @@ public:
     // form: the report window whose legend-band captions the languages set;
     // may be null.
     TVLLegendeContainer(TVLTrack* track, int languageVariant, TPrintForm* form = nullptr);
+    // The legend of a poster that shows several tracks (the collective
+    // poster): the symbols of the first trainsPerTrack trains of each track,
+    // of all its trains when trainsPerTrack is negative.
+    TVLLegendeContainer(const std::vector<TVLTrack*>& tracks, int trainsPerTrack, int languageVariant,
+                        TPrintForm* form = nullptr);
     ~TVLLegendeContainer();
     TVLLegendeContainer(const TVLLegendeContainer&) = delete;
     TVLLegendeContainer& operator=(const TVLLegendeContainer&) = delete;
@@ -67,7 +72,10 @@ public:
     static int CompareWaggonTypes(const QString& a, const QString& b);
     static int ComparePictograms(const QString& a, const QString& b);
 
+    // The first track of the poster, and all of them.
     TVLTrack* Track = nullptr;
+    std::vector<TVLTrack*> Tracks;
+    int TrainsPerTrack = -1;
     QStringList TrainTypeTexts;
     QStringList ClassCodes;
     QStringList SymbolLetters;

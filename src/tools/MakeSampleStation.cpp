@@ -1,7 +1,8 @@
 // Makes the sample station's transfer file from the sample raw data, through
 // the program's own roads, as a planner would: the program starts in its
 // program folder, the main window imports the raw data, the trains go onto
-// their platform tracks through the track entries of the first column, the
+// their platform tracks through the record keys the first column shows (the
+// sample's raw data keys each train by its platform track), the
 // showcases are made from the showcase types of the graphic library, the
 // order header gets the station and the validity period of the raw data, and
 // the main window saves the station through the transfer-file writer.
@@ -38,19 +39,6 @@
 #include "showcases/VLClassVitrineData.h"
 
 namespace {
-
-// The platform track of a train, by its category: long-distance trains of
-// the high-speed lines on track 1, the other long-distance trains on track 2,
-// the regional trains on track 3.
-QString TrackOf(const TVLTrain& train) {
-    static const QStringList highSpeed{QStringLiteral("ICE"), QStringLiteral("TGV"), QStringLiteral("EN")};
-    static const QStringList longDistance{QStringLiteral("IC"), QStringLiteral("EC")};
-    if (highSpeed.contains(train.Type))
-        return QStringLiteral("1");
-    if (longDistance.contains(train.Type))
-        return QStringLiteral("2");
-    return QStringLiteral("3");
-}
 
 // A showcase on a platform: its showcase type of "Vitrines.INI", its place
 // and the languages of its poster.
@@ -100,13 +88,14 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
     const QString importName = imported->No;
     const QString headerLine = imported->Row1;
 
-    // Every train gets its track in the first column, then "Züge direkt auf
-    // Gleis verschieben (Eintrag 1.Spalte)" moves them there.
+    // The first column shows each train's record key, which the sample's
+    // raw data gives as the number of its platform track: "Züge direkt auf
+    // Gleis verschieben (Eintrag 1.Spalte)" moves every train onto it.
     kvx::PageControl& pages = *form->PageControl;
     kvx::StringGrid* grid = imported->Grid;
     for (int row = 2; row < grid->RowCount(); ++row) {
-        if (const TVLTrain* train = grid->Object<TVLTrain>(0, row))
-            grid->SetCell(0, row, TrackOf(*train));
+        if (grid->Object<TVLTrain>(0, row) && grid->Cell(0, row).trimmed().isEmpty())
+            return Fail(QStringLiteral("a train of the raw data has no track as its key"), ui);
     }
     form->MoveTrainDirectlyExecute();
     if (!imported->Trains.empty())

@@ -109,7 +109,9 @@ TEST_F(SampleStationGridTest, EveryItemStandsWhereItsNeighboursEnd) {
 
 TEST_F(SampleStationGridTest, RawKeysShowOnceAndRowsRedrawInPlace) {
     kvx::StringGrid* grid = track->Grid;
-    EXPECT_EQ(grid->Cell(0, 2), QStringLiteral("4711"));
+    // The sample's raw data keys the first train (an ICE) by its platform
+    // track.
+    EXPECT_EQ(grid->Cell(0, 2), QStringLiteral("1"));
     for (const auto& train : track->Trains)
         EXPECT_TRUE(train->RawKey.isEmpty());
     TVLTrain* train = track->Trains[5].get();

@@ -101,6 +101,34 @@ TEST_F(LegendTest, CollectsCategoriesClassesAndPictogramsInSortOrder) {
     EXPECT_EQ(static_cast<ReportLabel*>(comfort->Parts[1].get())->Text(), QStringLiteral("~"));
 }
 
+// The legend of a poster of several tracks (the collective poster) explains
+// the trains that each track shows on it: every track's, up to the trains
+// a track block holds.
+TEST_F(LegendTest, APosterOfSeveralTracksExplainsTheTrainsItShowsOfEach) {
+    TVLTrack* second = AddTrack(QStringLiteral("Gleis 6"));
+    AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("ICE"), QStringLiteral("5"), {}),
+           QStringLiteral("1"), 2, QStringLiteral("a"));
+    AddCar(AddTrain(second, QStringLiteral("07.10"), QStringLiteral("IC"), QStringLiteral("6"), {}),
+           QStringLiteral("2"), 2, QStringLiteral("b"));
+    AddCar(AddTrain(second, QStringLiteral("07.20"), QStringLiteral("RE"), QStringLiteral("7"), {}),
+           QStringLiteral("1"), 2, QStringLiteral("C"));
+    const struct {
+        int trainsPerTrack;
+        QStringList categories, classes, pictograms;
+    } cases[] = {
+        {-1, {"ICE", "IC", "RE"}, {"1.Kl", "2.Kl"}, {"i", "C", "a", "b"}},
+        {1, {"ICE", "IC"}, {"1.Kl", "2.Kl"}, {"i", "a", "b"}},
+        {0, {}, {}, {"i"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trainsPerTrack);
+        TVLLegendeContainer legend({track, second}, c.trainsPerTrack, 1);
+        EXPECT_EQ(Texts(legend.TrainTypeItems), c.categories);
+        EXPECT_EQ(Texts(legend.ClassItems), c.classes);
+        EXPECT_EQ(Texts(legend.PictogramItems), c.pictograms);
+    }
+}
+
 TEST_F(LegendTest, TextsPerLanguageWithSeparatorsAndBandCaptions) {
     TVLTrain* t = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("5"), {});
     AddCar(t, QStringLiteral("1"), 2, QStringLiteral("p"));

@@ -713,9 +713,10 @@ TEST_F(ClassBoxes, PictogramsAreRightAlignedInFourPlacesOnACarOfTheDesignedWidth
     };
     // x = 26.5: "A B" are two letters at x + 21 and x + 25.
     EXPECT_EQ(glyphs(QStringLiteral(" A B ")), QStringList({"A@47.5,38.5/3.5", "B@51.5,38.5/3.5"}));
-    // A small letter is framed, smaller and moved into its box.
+    // A small letter is framed, smaller and moved into its box; the
+    // placeholder "U" stands in the middle of its box.
     EXPECT_EQ(glyphs(QStringLiteral("Q")), QStringList({"Q@52,38/1.25"}));
-    EXPECT_EQ(glyphs(QStringLiteral("U")), QStringList({"U@53.25,38.25/3"}));
+    EXPECT_EQ(glyphs(QStringLiteral("U")), QStringList({"U@51.75,38.25/3"}));
     // Five pictograms run one place further left: x + 9.
     EXPECT_EQ(glyphs(QStringLiteral("ABCDE")).first(), QStringLiteral("A@35.5,38.5/3.5"));
 
@@ -725,22 +726,52 @@ TEST_F(ClassBoxes, PictogramsAreRightAlignedInFourPlacesOnACarOfTheDesignedWidth
     EXPECT_EQ(fragment.count(QStringLiteral("0.1 setlinewidth  \nstroke")), 1);
 }
 
-TEST_F(ClassBoxes, PictogramsCloseUpToStayOnANarrowerCar) {
-    // A long car of 20 units with a number: the four pictograms share the
-    // room between the number's frame (x + 9.75) and the class box's end
-    // (x + 19.1), in boxes 9.35 / 15.5 the size of the designed ones.
-    auto car = Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), QStringLiteral("ABCD"));
-    const QStringList found = Glyphs(*car);
-    ASSERT_EQ(found.size(), 4);
-    const double k = 9.35 / 15.5;
-    const auto x = [](const QString& glyph) { return glyph.mid(2, glyph.indexOf(u',') - 2).toDouble(); };
-    const auto size = [](const QString& glyph) { return glyph.mid(glyph.indexOf(u'/') + 1).toDouble(); };
-    EXPECT_NEAR(x(found.first()), 26.5 + 9.75, 1e-9);
-    EXPECT_NEAR(x(found.last()) + 3.5 * k, 26.5 + 19.1, 1e-9);
-    EXPECT_NEAR(size(found.first()), 3.5 * k, 1e-9);
-    // One pictogram keeps its size.
-    EXPECT_EQ(Glyphs(*Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), QStringLiteral("A"))),
-              QStringList({"A@42.1,38.5/3.5"}));
+TEST_F(ClassBoxes, PictogramsKeepTheirSizeAndGoOnLinesAboveAndBelow) {
+    // A long car of 20 units with a number: beside the number's frame
+    // (x + 9.75) up to the class box's end (x + 19.1) there is room for two
+    // pictograms of the designed size; the others go on a line above, for
+    // which the class box grows by a line of 4 units, and then on lines
+    // below the class box, none of them smaller.
+    const auto glyphs = [&](const QString& symbols) {
+        return Glyphs(*Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), symbols));
+    };
+    EXPECT_EQ(glyphs(QStringLiteral("AB")), QStringList({"A@38.1,38.5/3.5", "B@42.1,38.5/3.5"}));
+    EXPECT_EQ(glyphs(QStringLiteral("ABCD")),
+              QStringList({"A@38.1,34.5/3.5", "B@42.1,34.5/3.5", "C@38.1,38.5/3.5", "D@42.1,38.5/3.5"}));
+    EXPECT_EQ(glyphs(QStringLiteral("abcdehklmno")),
+              QStringList({"a@30.1,34.5/3.5", "b@34.1,34.5/3.5", "c@38.1,34.5/3.5", "d@42.1,34.5/3.5",
+                           "e@38.1,38.5/3.5", "h@42.1,38.5/3.5", "k@30.1,43.25/3.5", "l@34.1,43.25/3.5",
+                           "m@38.1,43.25/3.5", "n@42.1,43.25/3.5", "o@42.1,47.25/3.5"}));
+    // The class box grows up by a line only when a line goes above it.
+    const auto grown = QStringLiteral("newpath \n26.5 39.25 moveto \n0 -9 rlineto \n");
+    EXPECT_FALSE(Fragment(*Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), QStringLiteral("AB")))
+                     .contains(grown));
+    EXPECT_EQ(Fragment(*Car(2, 7, QStringLiteral("2"), 2, {}, QStringLiteral("123"), QStringLiteral("ABCD")))
+                  .count(grown),
+              1);
+}
+
+TEST_F(ClassBoxes, NoSmokingCarriesItsRedStrokeAndComfortItsGreyBoxAndWave) {
+    const QString fragment = Fragment(*Car(2, 7, QStringLiteral("2"), 2, {}, {}, QStringLiteral("fC")));
+    const QString red = QStringLiteral("0.784313725490196 0 0 setrgbcolor \n");
+    // The stroke over the no-smoking letter, where the letter stands, in
+    // the traffic red of the settings.
+    EXPECT_TRUE(
+        fragment.contains(QStringLiteral("setfont \n0 0 0 setrgbcolor \n38.1 38.5 moveto \n 180 rotate \n"
+                                         " -1 1 scale \n(f) show")));
+    EXPECT_TRUE(fragment.contains(QStringLiteral("setfont \n") + red +
+                                  QStringLiteral("38.1 38.5 moveto \n 180 rotate \n -1 1 scale \n(_) show")));
+    // "C": a grey box over its tile, the red wave over that.
+    const qsizetype letter = fragment.indexOf(QStringLiteral("(C) show"));
+    const qsizetype grey =
+        fragment.indexOf(QStringLiteral("0.301960784313725 0.301960784313725 0.301960784313725 "
+                                        "setrgbcolor \nfill"),
+                         letter);
+    const qsizetype wave = fragment.indexOf(QStringLiteral("(~) show"), grey);
+    EXPECT_GT(letter, 0);
+    EXPECT_GT(grey, letter);
+    EXPECT_GT(wave, grey);
+    EXPECT_TRUE(fragment.mid(grey, wave - grey).contains(red));
 }
 
 TEST_F(ClassBoxes, MarksShrinkWithThePrintScale) {

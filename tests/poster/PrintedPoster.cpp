@@ -241,11 +241,11 @@ PrintedPoster PrintedPoster::Read(const QString& mergedPostScript, const QString
         out.write(kTracer);
         out.write(bytes);
     }
-    const QString trace =
-        QString::fromLatin1(Run(QStringLiteral("gs"),
-                                {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                                 QStringLiteral("-dNOSAFER"), QStringLiteral("-sDEVICE=nullpage"), traced},
-                                &poster.error));
+    const QString trace = QString::fromLatin1(Run(
+        QStringLiteral("gs"),
+        {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+         QStringLiteral("-dNOSAFER"), QStringLiteral("-r720"), QStringLiteral("-sDEVICE=nullpage"), traced},
+        &poster.error));
     ReadTrace(trace, poster);
     const QString text = QString::fromLatin1(bytes);
     ReadPictures(text, poster, QStringLiteral("VALDERN EPS WAGENGRAFIK IMPORT START"), &Page::pictures);

@@ -12,6 +12,12 @@ using printedposter::Mark;
 using printedposter::Page;
 using printedposter::PrintedPoster;
 using printedposter::Source;
+using sampleposter::Case;
+using sampleposter::CaseName;
+using sampleposter::kCases;
+using sampleposter::Near;
+using sampleposter::PrintedRow;
+using sampleposter::ReadRows;
 
 // The imported sample station's poster as the planner prints it, read back
 // from the printed output: for every showcase type of the library and every
@@ -20,67 +26,6 @@ using printedposter::Source;
 // class box, pictogram and the position marker on its car.
 
 namespace {
-
-// Everything printed inside a train row: the row's band and the boxes of
-// its cars as the report draws them.
-struct PrintedRow {
-    int page = 0;
-    QRectF band;              // the train row, from the grey box behind its time
-    QString time;             // the time printed in it
-    std::vector<QRectF> cars; // the car symbols, in formation order
-};
-
-bool Near(double a, double b, double tolerance) {
-    return std::abs(a - b) <= tolerance;
-}
-
-// The train rows of a printed poster and the car boxes in them. The report
-// draws a grey box (36 x 27 mm) behind every train's time at the band's
-// top-left corner, and every formation item's symbol as filled boxes the
-// height of a car symbol, two of them side by side for a two-coloured car.
-std::vector<PrintedRow> ReadRows(const PrintedPoster& poster, double carHeight) {
-    std::vector<PrintedRow> rows;
-    for (size_t p = 0; p < poster.pages.size(); ++p) {
-        const Page& page = poster.pages[p];
-        std::vector<PrintedRow> onPage;
-        for (const Mark& m : page.marks)
-            if (m.kind == Mark::Kind::Fill && m.source == Source::Report && m.box.width() > 10 &&
-                Near(m.box.width() / m.box.height(), 36.0 / 27, 0.01) && m.box.left() < 60) {
-                PrintedRow row;
-                row.page = int(p) + 1;
-                const double scale = m.box.height() / 27;
-                row.band = QRectF(m.box.left(), m.box.top(), 1025.1 * scale, 26.5 * scale);
-                onPage.push_back(row);
-            }
-        std::sort(onPage.begin(), onPage.end(),
-                  [](const PrintedRow& a, const PrintedRow& b) { return a.band.top() < b.band.top(); });
-        for (PrintedRow& row : onPage) {
-            const double scale = row.band.height() / 26.5;
-            std::vector<QRectF> boxes;
-            for (const Mark& m : page.marks) {
-                if (m.kind == Mark::Kind::Text && m.source == Source::Report &&
-                    m.box.left() < row.band.left() + 36 && row.band.contains(m.box.center()) &&
-                    m.text.contains(u':'))
-                    row.time = m.text;
-                if (m.kind == Mark::Kind::Fill && m.source == Source::Report &&
-                    Near(m.box.height(), carHeight * scale, 0.02) && row.band.contains(m.box.center()))
-                    boxes.push_back(m.box);
-            }
-            std::sort(boxes.begin(), boxes.end(),
-                      [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
-            for (const QRectF& box : boxes) {
-                // The two halves of a two-coloured car touch.
-                if (!row.cars.empty() && Near(row.cars.back().right(), box.left(), 0.02) &&
-                    Near(row.cars.back().top(), box.top(), 0.02))
-                    row.cars.back() = row.cars.back().united(box);
-                else if (row.cars.empty() || box.left() >= row.cars.back().right() - 0.02)
-                    row.cars.push_back(box);
-            }
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
 
 QString ShownTime(const QString& time) {
     if (time == QLatin1String(".") || time == QLatin1String("99.99"))
@@ -145,38 +90,6 @@ QString Describe(const Mark& m) {
         .arg(m.box.width(), 0, 'f', 2)
         .arg(m.box.height(), 0, 'f', 2);
 }
-
-struct Case {
-    const char* type;
-    const char* language;
-};
-
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(info.param.type) + "_" + info.param.language;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-// The showcase types of the sample library (its "Vitrines.INI") and the
-// language variants of a showcase.
-const Case kCases[] = {
-    {"Standard 1050x960", "DE"},
-    {"Standard 1050x960", "DE/EN"},
-    {"Standard 1050x960", "DE/FR"},
-    {"Standard 1050x960", "DE/EN/FR"},
-    {"Standard 1050x1350", "DE"},
-    {"Standard 1050x1350", "DE/EN/FR"},
-    {"Doppelvitrine 1050x1350", "DE/EN"},
-    {"Doppelvitrine 1050x1350", "DE/FR"},
-    {"Hinterleuchtet 1050x1050", "DE"},
-    {"Hinterleuchtet 1050x1050", "DE/EN/FR"},
-    {"Dreifachvitrine 1050x1690", "DE/EN"},
-    {"Dreifachvitrine 1050x1690", "DE/EN/FR"},
-    {"Vierfachvitrine 1050x2000", "DE"},
-    {"Vierfachvitrine 1050x2000", "DE/FR"},
-};
 
 class SamplePoster : public sampleposter::SamplePosterTest, public ::testing::WithParamInterface<Case> {};
 class SamplePosterTestScreens : public sampleposter::SamplePosterTest {};
@@ -327,7 +240,15 @@ TEST_P(SamplePoster, EveryPageWholeEveryPictureAndMarkOnItsCar) {
             EXPECT_TRUE(printedposter::Inside(m.box, row.band, 0.5)) << Describe(m).toStdString();
             if (m.IsText() && !IsDigits(m.text)) {
                 ++pictograms;
-                const auto over = CoveredBy(page, m, marker);
+                // Nothing covers it but its own mark: the grey box and the
+                // wave of "C", the stroke of "f".
+                std::vector<const Mark*> over;
+                for (const Mark* other : CoveredBy(page, m, marker))
+                    if (!((m.text == QLatin1String("C") || m.text == QLatin1String("f")) &&
+                          (!other->IsText() || other->text == QLatin1String("~") ||
+                           other->text == QLatin1String("_")) &&
+                          other->box.intersects(m.box.adjusted(-1, -1, 1, 1))))
+                        over.push_back(other);
                 EXPECT_TRUE(over.empty()) << "pictogram " << Describe(m).toStdString() << " covered by "
                                           << Describe(*over.front()).toStdString();
             }

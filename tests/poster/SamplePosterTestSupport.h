@@ -4,6 +4,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -14,8 +21,106 @@
 
 namespace sampleposter {
 
+using printedposter::Mark;
+using printedposter::Page;
+using printedposter::PrintedPoster;
+using printedposter::Source;
+
 // The section letters of the sample station's platforms.
 inline const QString kPlatformSections = QStringLiteral(" A      B      C      D      E      F");
+
+struct Case {
+    const char* type;
+    const char* language;
+};
+
+inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = std::string(info.param.type) + "_" + info.param.language;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+// The showcase types of the sample library (its "Vitrines.INI") and the
+// language variants of a showcase.
+inline const Case kCases[] = {
+    {"Standard 1050x960", "DE"},
+    {"Standard 1050x960", "DE/EN"},
+    {"Standard 1050x960", "DE/FR"},
+    {"Standard 1050x960", "DE/EN/FR"},
+    {"Standard 1050x1350", "DE"},
+    {"Standard 1050x1350", "DE/EN/FR"},
+    {"Doppelvitrine 1050x1350", "DE/EN"},
+    {"Doppelvitrine 1050x1350", "DE/FR"},
+    {"Hinterleuchtet 1050x1050", "DE"},
+    {"Hinterleuchtet 1050x1050", "DE/EN/FR"},
+    {"Dreifachvitrine 1050x1690", "DE/EN"},
+    {"Dreifachvitrine 1050x1690", "DE/EN/FR"},
+    {"Vierfachvitrine 1050x2000", "DE"},
+    {"Vierfachvitrine 1050x2000", "DE/FR"},
+};
+
+// Everything printed inside a train row: the row's band and the boxes of
+// its cars as the report draws them.
+struct PrintedRow {
+    int page = 0;
+    QRectF band;              // the train row, from the grey box behind its time
+    QString time;             // the time printed in it
+    std::vector<QRectF> cars; // the car symbols, in formation order
+};
+
+inline bool Near(double a, double b, double tolerance) {
+    return std::abs(a - b) <= tolerance;
+}
+
+// The train rows of a printed poster and the car boxes in them. The report
+// draws a grey box (36 x 27 mm) behind every train's time at the band's
+// top-left corner, and every formation item's symbol as filled boxes the
+// height of a car symbol, two of them side by side for a two-coloured car.
+inline std::vector<PrintedRow> ReadRows(const PrintedPoster& poster, double carHeight) {
+    std::vector<PrintedRow> rows;
+    for (size_t p = 0; p < poster.pages.size(); ++p) {
+        const Page& page = poster.pages[p];
+        std::vector<PrintedRow> onPage;
+        for (const Mark& m : page.marks)
+            if (m.kind == Mark::Kind::Fill && m.source == Source::Report && m.box.width() > 10 &&
+                Near(m.box.width() / m.box.height(), 36.0 / 27, 0.01) && m.box.left() < 60) {
+                PrintedRow row;
+                row.page = int(p) + 1;
+                const double scale = m.box.height() / 27;
+                row.band = QRectF(m.box.left(), m.box.top(), 1025.1 * scale, 26.5 * scale);
+                onPage.push_back(row);
+            }
+        std::sort(onPage.begin(), onPage.end(),
+                  [](const PrintedRow& a, const PrintedRow& b) { return a.band.top() < b.band.top(); });
+        for (PrintedRow& row : onPage) {
+            const double scale = row.band.height() / 26.5;
+            std::vector<QRectF> boxes;
+            for (const Mark& m : page.marks) {
+                if (m.kind == Mark::Kind::Text && m.source == Source::Report &&
+                    m.box.left() < row.band.left() + 36 && row.band.contains(m.box.center()) &&
+                    m.text.contains(u':'))
+                    row.time = m.text;
+                if (m.kind == Mark::Kind::Fill && m.source == Source::Report &&
+                    Near(m.box.height(), carHeight * scale, 0.02) && row.band.contains(m.box.center()))
+                    boxes.push_back(m.box);
+            }
+            std::sort(boxes.begin(), boxes.end(),
+                      [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+            for (const QRectF& box : boxes) {
+                // The two halves of a two-coloured car touch.
+                if (!row.cars.empty() && Near(row.cars.back().right(), box.left(), 0.02) &&
+                    Near(row.cars.back().top(), box.top(), 0.02))
+                    row.cars.back() = row.cars.back().united(box);
+                else if (row.cars.empty() || box.left() >= row.cars.back().right() - 0.02)
+                    row.cars.push_back(box);
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
 
 // The imported sample station as a planner prints it: the raw data read in,
 // its track named "Gleis 5" with the sections of its platform and its trains
@@ -71,7 +176,8 @@ protected:
     // A showcase of a library type on track 5 in section B at 50 %.
     VLClassVitrineData* AddShowcase(const QString& name, const QString& type, const QString& language) {
         VLClassVitrineData* v = AddVitrine(name, QStringLiteral("5"), 960, language);
-        v->ApplyVitrineType(kvx::IniFile(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI")), type);
+        v->ApplyVitrineType(kvx::IniFile(TVLEPS::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI")),
+                            type);
         return v;
     }
 
@@ -113,13 +219,20 @@ protected:
         printedposter::PrintedPoster poster;
     };
 
-    // Prints the named showcase with "als PDF drucken" into the output folder.
+    // Prints the named showcase of the track with "als PDF drucken" into the
+    // output folder.
     // With KVX_KEEP_OUTPUT naming a folder, the PDF is kept there (under the
     // given name, else its own).
-    Printed Print(const QString& showcase, const QString& keepAs = {}) {
+    Printed Print(const QString& showcase, const QString& keepAs = {},
+                  const QString& trackNumber = QStringLiteral("5")) {
         Printed printed;
         TFormPrintVitrines dialog(&pages);
-        dialog.FillForTrack(QStringLiteral("5"));
+        // The collective showcase stands at no track: "Bahnhof drucken".
+        const bool collective = showcase == VLClassVitrineData::CollectiveVitrineName;
+        if (collective)
+            dialog.FillForStation();
+        else
+            dialog.FillForTrack(trackNumber);
         const auto found = dialog.frmListboxVitrines->findItems(showcase, Qt::MatchExactly);
         if (found.size() != 1)
             return printed;
@@ -129,7 +242,9 @@ protected:
         dialog.buttonPrintPDF->click();
         printed.boxes = Ui().BoxLog();
         const QString station = MakeSafeFileName(TVLDataToGrid::Instance()->OrderHeader->StationName);
-        printed.pdf = Pdf(station + u'_' + MakeSafeFileName(showcase) + QStringLiteral(".pdf"));
+        printed.pdf =
+            Pdf(station + u'_' + (collective ? QStringLiteral("Sammel") : MakeSafeFileName(showcase)) +
+                QStringLiteral(".pdf"));
         printed.ok = QFileInfo::exists(printed.pdf);
         if (printed.ok)
             printed.poster = printedposter::PrintedPoster::Read(S().OutputPath, printed.pdf);

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
 #include <set>
 
 #include "MainGridTestSupport.h"
@@ -126,6 +127,57 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
         << header->OrderRangeFrom.toStdString();
     ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeTo, to)) << header->OrderRangeTo.toStdString();
     EXPECT_LT(from, to);
+}
+
+// The road from raw data that the README tells: "Rohdaten importieren"
+// shows in the first column of every train its record key, which the
+// sample's raw data gives as the number of the train's platform track, and
+// "Züge direkt auf Gleis verschieben (Eintrag 1.Spalte)" then puts every
+// train onto its track: the tracks "Gleis 1" to "Gleis 3" of the sample
+// station, each with the trains it has there.
+TEST_F(SampleStationTest, TheRawDataRoadPutsEveryTrainOntoItsTrackOfTheSampleStation) {
+    StartInTheStagedProgramFolder();
+    OpenTheSample();
+    const auto trainKey = [](const TVLTrain& train) {
+        return train.Time + u' ' + train.Type + u' ' + train.No;
+    };
+    std::map<QString, QString> trackOf;
+    for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
+        if (track->No.startsWith(QStringLiteral("Gleis ")))
+            for (const auto& train : track->Trains)
+                trackOf[trainKey(*train)] = track->No;
+    ASSERT_EQ(trackOf.size(), 30u);
+
+    ImportSample(QStringLiteral(KORVANEX_PROGRAM_DIR "/Rohdaten/Lumetra_Rohdaten.csv"));
+    TVLTrack* imported = TVLMain::Instance()->ImportTrack;
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->Trains.size(), 30u);
+    EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
+    for (const auto& train : imported->Trains)
+        EXPECT_EQ(QStringLiteral("Gleis ") + imported->Grid->Cell(0, train->GridRow),
+                  trackOf[trainKey(*train)])
+            << trainKey(*train).toStdString();
+
+    QAction* move = form->findChild<QAction*>(QStringLiteral("MoveTrainDirectly"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->text(), QStringLiteral("Züge direkt auf Gleis verschieben (Eintrag 1.Spalte)"));
+    move->trigger();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(imported->Trains.empty());
+    QStringList tracks;
+    int moved = 0;
+    for (const QString& page : Pages()) {
+        if (!page.startsWith(QStringLiteral("Gleis ")))
+            continue;
+        tracks << page;
+        for (const auto& train : Track(page)->Trains) {
+            ++moved;
+            EXPECT_EQ(page, trackOf[trainKey(*train)]) << trainKey(*train).toStdString();
+        }
+    }
+    tracks.sort();
+    EXPECT_EQ(tracks, QStringList({"Gleis 1", "Gleis 2", "Gleis 3"}));
+    EXPECT_EQ(moved, 30);
 }
 
 // The status bar names the file, the station and its train categories: with
