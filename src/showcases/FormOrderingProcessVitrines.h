@@ -93,6 +93,9 @@ protected:
 
 private:
     void FillGrid();
+    // The picked validity period ends before it starts: refused with a box
+    // naming both dates.
+    bool PeriodRefused() const;
 
     std::unique_ptr<Ui::FormOrderingProcessVitrines> ui_;
     kvx::PageControl* pages_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -152,6 +153,19 @@ inline void TypeInto(QWidget* field, const QString& text) {
         QTest::keyClick(field, Qt::Key_Delete);
     else
         QTest::keyClicks(field, text);
+}
+// A date typed into a date field reached by Tab, ended with Tab.
+inline void TypeDate(QDateEdit* field, const QString& date) {
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, date);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+// The box that refuses a validity period ending before it starts.
+inline QString ReversedPeriodBox(const QString& from, const QString& to) {
+    return QStringLiteral("Error/Ok: Der Gültigkeitszeitraum endet vor seinem Beginn:\n\n%1 – %2\n\n"
+                          "Bitte wählen Sie ein Ende, das nicht vor dem Beginn liegt.")
+        .arg(from, to);
 }
 // A click on a check box's own box (the widget may be wider than its text).
 inline void Tick(QAbstractButton* box) {

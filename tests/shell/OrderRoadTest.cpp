@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include <functional>
@@ -234,6 +235,65 @@ TEST_F(OrderRoadTest, TheOnlineReleaseSaysWhyItWritesNothing) {
             EXPECT_TRUE(written.isEmpty());
         }
     }
+}
+
+// The validity picked in the wizard stands on the order form: an end before
+// the start is refused on "Weiter" and on "BANF speichern" (the tabs lead
+// back to the dates past "Weiter"); the wizard stays open on the dates and
+// writes nothing.
+TEST_F(OrderRoadTest, TheWizardRefusesAPeriodEndingBeforeItStarts) {
+    StartOnTheSampleStation();
+    QDir().mkpath(OutputFolder());
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra.xml");
+    const QString refused = ReversedPeriodBox(QStringLiteral("13.12.2026"), QStringLiteral("07.12.2026"));
+    QByteArray saved;
+    Ui().Answer(kvx::MsgResult::Yes)
+        .AnswerPath(file)
+        .AnswerPath(OutputFolder())
+        .OnDialog([&](QDialog& dialog) {
+            auto& wizard = static_cast<Wizard&>(dialog);
+            saved = sandbox.ReadFile(file);
+            QApplication::setActiveWindow(&wizard);
+            const qsizetype boxes = Ui().Boxes().size();
+            Tick(wizard.rgrpReasonItem[0]);
+            QTest::mouseClick(wizard.AdvGlowButton1, Qt::LeftButton);
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+            EXPECT_EQ(wizard.dtFrom->date(), QDate(2026, 12, 13));
+            qobject_cast<QComboBox*>(wizard.StringGridVitrines->cellWidget(0, Wizard::ColCount))
+                ->setCurrentText(QStringLiteral("1"));
+
+            TypeDate(wizard.dtTo, QStringLiteral("07.12.2026"));
+            QTest::mouseClick(wizard.AdvGlowButton2, Qt::LeftButton);
+            EXPECT_EQ(Ui().BoxLog().mid(boxes), QStringList({refused}));
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+            EXPECT_FALSE(wizard.AdvOfficePager1->isTabEnabled(2));
+            EXPECT_EQ(wizard.dtTo->text(), QStringLiteral("07.12.2026"));
+
+            // Set right, on to the last step; back by the tab, the end typed
+            // wrong again, forward by the tab.
+            TypeDate(wizard.dtTo, QStringLiteral("11.12.2099"));
+            QTest::mouseClick(wizard.AdvGlowButton2, Qt::LeftButton);
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 2);
+            QTabBar* tabs = wizard.AdvOfficePager1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            TypeDate(wizard.dtTo, QStringLiteral("07.12.2026"));
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 2);
+            QTest::mouseClick(wizard.AdvGlowButton3, Qt::LeftButton);
+            EXPECT_EQ(Ui().BoxLog().mid(boxes), QStringList({refused, refused}));
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+            EXPECT_TRUE(wizard.isVisible());
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+            return wizard.result();
+        });
+    form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("Bestellen1"))->trigger();
+    ASSERT_EQ(Ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Ui().Dialogs().front().result, QDialog::Rejected);
+    // The save before the wizard, and no folder asked for the order.
+    EXPECT_EQ(Ui().PathDialogs().size(), 1u);
+    EXPECT_EQ(sandbox.ReadFile(file), saved);
+    EXPECT_TRUE(QDir(OutputFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(HandOverFolder()).entryList(QDir::Files).isEmpty());
 }
 
 // The sample station with two order-sheet rows, saved, opened and saved
