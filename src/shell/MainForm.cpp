@@ -167,6 +167,10 @@ TMainForm::TMainForm(QWidget* parent)
 
     BuildActions();
     BuildMenus();
+    connect(PageControl, &kvx::PageControl::activePageChanged, this, [this](int index) {
+        if (PageControl->Caption(index) != kOrderPage)
+            pageBeforeSheet_ = PageControl->Page(index);
+    });
     connect(PageControl, &kvx::PageControl::userPageChanged, this, &TMainForm::PageControlChange);
     // The tab menu acts on the track whose tab was right-clicked: its page
     // comes to the front first. The order sheet's tab (which would open the
@@ -602,12 +606,19 @@ void TMainForm::SetPanelText(int panel, const QString& text) {
 }
 
 void TMainForm::UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName) {
+    statusFile_ = fileName;
     const QFileInfo info(fileName);
     SetPanelText(0, info.fileName());
     SetPanelText(1, QStringLiteral("Bahnhof: ") + (grid ? document_->StationName() : QString()));
     SetPanelText(2, grid ? document_->CountTrains() : QStringLiteral("Anzahl der Züge: ---"));
     SetPanelText(3, QStringLiteral("Letzte Änderung:   ") +
                         kvx::Format::FormatDateTime(u"dd.mm.yyyy hh:nn:ss", info.lastModified()));
+}
+
+void TMainForm::RefreshStatusBar() {
+    if (!HasPages())
+        return;
+    UpdateStatusBar(PageControl->ActiveGrid(), statusFile_);
 }
 
 void TMainForm::EnableMenus() {
@@ -1084,6 +1095,7 @@ void TMainForm::DblClickCell(QObject* sender, int row, int col) {
     if (row < 2 || !GridViewOf(sender))
         return;
     TVLMain::Instance()->EditCell(row, col, false, PageControl);
+    RefreshStatusBar();
 }
 
 void TMainForm::FormMouseMove(QObject* sender, Qt::KeyboardModifiers /*modifiers*/, int x, int y) {
@@ -1179,18 +1191,22 @@ void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifi
 
 void TMainForm::PageControlChange() {
     try {
-        QString count = document_->CountTrains();
         if (PageControl->Caption(PageControl->ActivePageIndex()) == kOrderPage) {
+            // The order sheet's tab opens the showcase editor; the sheet
+            // itself is never shown, and the page the user came from comes
+            // back to the front.
             ActionEditVitrinenDatenExecute();
-            PageControl->SetActivePageIndex(0);
-            count = document_->CountTrains();
+            const int before = pageBeforeSheet_ ? PageControl->indexOf(pageBeforeSheet_) : -1;
+            PageControl->SetActivePageIndex(before >= 0 ? before : 0);
         } else {
             for (const char* name : {"MenuRenameTrack", "MenuDeleteTrack"}) {
                 if (auto* item = menuItemEdit->findChild<QAction*>(QString::fromLatin1(name)))
                     item->setEnabled(true);
             }
         }
-        SetPanelText(2, count);
+        // The count of the page now in front; the editor may have changed
+        // the station.
+        RefreshStatusBar();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::PageControlChange", &e);
     }

@@ -16,6 +16,8 @@
 #include "platform/StringGridView.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "poster/PrintForm.h"
+#include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/FormZoom.h"
 #include "shell/ShellTestSupport.h"
@@ -153,6 +155,13 @@ inline void TypeInto(QWidget* field, const QString& text) {
         QTest::keyClick(field, Qt::Key_Delete);
     else
         QTest::keyClicks(field, text);
+}
+// What the poster jobs of a test leave for the process: the report window
+// (a failed job keeps it), the showcase tables, the printer service.
+inline void ReleasePrintJobs() {
+    DestroyPrintForm();
+    VLClassVitrineData::ReleaseTables();
+    VLPrinterToolBox::ReleaseInstance();
 }
 // A date typed into a date field reached by Tab, ended with Tab.
 inline void TypeDate(QDateEdit* field, const QString& date) {

@@ -30,10 +30,8 @@ class OrderRoadTest : public MainGridTest {
 protected:
     // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
-        DestroyPrintForm();
         VLClassVitrineData::FreeVitrineList();
-        VLClassVitrineData::ReleaseTables();
-        VLPrinterToolBox::ReleaseInstance();
+        ReleasePrintJobs();
         MainGridTest::TearDown();
     }
 
