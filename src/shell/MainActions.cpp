@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <QFileInfo>
@@ -275,6 +276,8 @@ QAction* TMainForm::Action(const QString& name) const {
 }
 
 void TMainForm::ConnectCommand(QAction* command, void (TMainForm::*handler)()) {
+    // A line naming a file written by the last command gives way to the next.
+    connect(command, &QAction::triggered, StatusBar1, &QStatusBar::clearMessage);
     connect(command, &QAction::triggered, this, kvx::Guarded(this, handler));
     // After the handler (slots run in the order they were connected), also
     // when it ended with a box: what it did is in the bar.

@@ -41,6 +41,7 @@
 #include "shell/FormZoom.h"
 #include "shell/ShellSupport.h"
 #include "shell/WebUpdate.h"
+#include "transfer/StationExport.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -706,11 +707,13 @@ void TMainForm::Bestellen1Click() {
     if (!kvx::ui().Confirm(
             QStringLiteral("Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?")))
         return;
-    if (SaveTransferData())
-        document_->ShowOrderWizard(this);
-    else
+    if (SaveTransferData()) {
+        if (const QString stationFile = document_->ShowOrderWizard(this); !stationFile.isEmpty())
+            ShowFileWritten(StationExportWrittenText(stationFile));
+    } else {
         kvx::ui().Error(
             QStringLiteral("Sie haben die Änderungen nicht gespeichert. Die Bestellung wird abgebrochen."));
+    }
 }
 
 void TMainForm::ActionKVXCloudUpdateExecute() {
@@ -720,13 +723,17 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         return;
     }
     // Hand-over folder + station code + "_" + the time + ".xml". A release
-    // that works says nothing; one that cannot be written says why.
+    // that cannot be written says why in a box.
     const QString path = document_->StationExportFileName();
     if (path.isEmpty())
         return;
     QString error;
-    if (!document_->ExportStationXml(path, &error))
+    if (!document_->ExportStationXml(path, &error)) {
         kvx::ui().Error(error);
+        return;
+    }
+    // One that worked gets no box, but the status bar says where it went.
+    ShowFileWritten(StationExportWrittenText(path));
 }
 
 void TMainForm::ShowShowcaseEditor() {
@@ -870,6 +877,17 @@ void TMainForm::BindGridEvents(kvx::StringGridView* view) {
 void TMainForm::ShowStatusText(const QString& text) {
     if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText")))
         label->setText(text);
+    // What the planner does next is what the bar shows.
+    StatusBar1->clearMessage();
+}
+
+void TMainForm::ShowFileWritten(const QString& text) {
+    // Beside the panels there is no room for a path: the line stands over
+    // them until the planner goes on (the next command, a click on a train,
+    // another page). The bar's own messages are otherwise taken for the
+    // simple text; this one is not.
+    const QSignalBlocker asItIs(StatusBar1);
+    StatusBar1->showMessage(text);
 }
 
 void TMainForm::SetLargeToolBar(bool large) {
@@ -1191,6 +1209,7 @@ void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifi
 
 void TMainForm::PageControlChange() {
     try {
+        StatusBar1->clearMessage();
         if (PageControl->Caption(PageControl->ActivePageIndex()) == kOrderPage) {
             // The order sheet's tab opens the showcase editor; the sheet
             // itself is never shown, and the page the user came from comes

@@ -146,6 +146,10 @@ public:
     // page change and every cell dialog ends here, so that no edit leaves an
     // old count or station behind. Nothing while no document is shown.
     void RefreshStatusBar();
+    // Names a file that a command wrote (the station file of the online
+    // release or of an order) in a line over the panels of the status bar,
+    // until the planner goes on.
+    void ShowFileWritten(const QString& text);
     void EnableMenus();
     bool CheckShowcaseValidityPeriod(QObject* sender, bool& valid, bool saving);
     // The backup file of a save of the chosen file at the given time.

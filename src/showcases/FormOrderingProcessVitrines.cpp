@@ -251,6 +251,9 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
             kvx::ui().Error(error);
             return;
         }
+        // The closing box names the order's folder; where the station file
+        // went the main window says when the wizard is closed.
+        StationFile = exportFile;
 
         const TVLShowCase* header = Header();
         WriteOrderForm(lines, TOrderForm::FileName(folder.endsWith(u'/') ? folder : folder + u'/',

@@ -44,6 +44,10 @@ public:
     // Grid columns.
     enum { ColName = 0, ColCount = 1, ColMarker = 2 };
 
+    // The station file the save wrote into the hand-over folder; empty while
+    // none was written.
+    QString StationFile;
+
     // Handlers.
     void FormCreate();
     void rgrpReasonRadioButtonClick(int index);

@@ -6,12 +6,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QToolBar>
 
 #include <functional>
 
@@ -233,6 +236,65 @@ TEST_F(OrderRoadTest, TheOnlineReleaseSaysWhyItWritesNothing) {
             EXPECT_TRUE(written.isEmpty());
         }
     }
+}
+
+// The online release and an order write the station file without a box of
+// success: a line over the status bar names the file written, so that the
+// planner knows that it happened and where, until the planner goes on. Both
+// write the same station, byte for byte; a release that fails names none.
+TEST_F(OrderRoadTest, TheStatusBarNamesTheStationFileWritten) {
+    StartOnTheSampleStation();
+    const QString written = QStringLiteral("Bahnhofsdaten gespeichert: ");
+    const auto line = [this] { return form->StatusBar1->currentMessage(); };
+    const auto panelsShown = [this] {
+        return form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->isVisible();
+    };
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(panelsShown());
+
+    // "online Freigabe" from its tool button.
+    auto* button = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonActionKVXCloudUpdate"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(form->ToolBar2->widgetForAction(button), Qt::LeftButton);
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    const QString released = HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-30-15.xml");
+    ASSERT_TRUE(QFileInfo::exists(released));
+    EXPECT_EQ(line(), written + released);
+    EXPECT_FALSE(panelsShown());
+    // Another page in front: the panels again.
+    QTabBar* tabs = form->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(form->PageControl->IndexOfCaption(QStringLiteral("Gleis 2"))).center());
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(panelsShown());
+
+    // "Bestellen" a quarter of an hour later, without print files.
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 45, 0)); });
+    QDir().mkpath(OutputFolder());
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::Yes)
+        .AnswerPath(sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra.xml"))
+        .AnswerPath(OutputFolder())
+        .OnDialog([](QDialog& dialog) {
+            static_cast<Wizard&>(dialog).cbPrintFiles->setChecked(false);
+            return RunWizard(dialog);
+        });
+    form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("Bestellen1"))->trigger();
+    // The closing box names the order's folder, the line the station file.
+    EXPECT_EQ(Ui().BoxLog().value(1), QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") +
+                                          OutputFolder() + QStringLiteral(" gespeichert."));
+    const QString ordered = HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-45-00.xml");
+    ASSERT_TRUE(QFileInfo::exists(ordered));
+    EXPECT_EQ(line(), written + ordered);
+    EXPECT_EQ(sandbox.ReadFile(ordered), sandbox.ReadFile(released));
+
+    // A release into a folder that is gone says why and names no file.
+    QDir(HandOverFolder()).removeRecursively();
+    Ui().Clear();
+    QTest::mouseClick(form->ToolBar2->widgetForAction(button), Qt::LeftButton);
+    EXPECT_EQ(Ui().Boxes().size(), 1u);
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(panelsShown());
 }
 
 // The validity picked in the wizard stands on the order form: an end before
