@@ -79,23 +79,16 @@ double TPrintInterfaceForm::ApplyScaleCorrection(double scale) const {
 // ---------------------------------------------------------------- the job
 
 bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
-    const int rememberedPage = pages_ ? pages_->ActivePageIndex() : -1;
+    // The job finds its track by the showcase, not by the page in front: the
+    // page the planner printed from stays in front, also behind the boxes of
+    // a job that fails.
     show();
     SetStatus(QStringLiteral("Druckkonfiguration..."));
     Options = &options;
-    JobEnd end([this, rememberedPage] {
+    JobEnd end([this] {
         FreeCachedGraphics();
-        if (pages_ && rememberedPage >= 0 && rememberedPage < pages_->PageCount())
-            pages_->SetActivePageIndex(rememberedPage);
         hide();
     });
-
-    if (pages_)
-        for (int i = 0; i < pages_->PageCount(); ++i)
-            if (pages_->Caption(i) == options.TrackCaption()) {
-                pages_->SetActivePageIndex(i);
-                break;
-            }
 
     const VLConfigurationData& settings = *VLConfigurationData::Instance();
     options.PdfFileName = MakeSafeFileName(options.PdfFileName);
@@ -149,8 +142,10 @@ bool TPrintInterfaceForm::PrintReport() {
             CreatePrintForm();
         if (!PrepareTrackList())
             return false;
-        TVLMain::Instance()->PrepareWaggonGraphics(pages_, Options->Collective,
-                                                   printTracks_ ? &*printTracks_ : nullptr);
+        // The car symbols of the tracks this poster prints: the collective
+        // poster's list, or the showcase's own track.
+        const std::vector<TVLTrack*> printed = printTracks_ ? *printTracks_ : std::vector<TVLTrack*>{track_};
+        TVLMain::Instance()->PrepareWaggonGraphics(pages_, true, &printed);
         // Header, languages, legend band, trains per page, rows, page size.
         if (!PrintForm->SetUpJob(*Options, track_, printTracks_))
             return false;

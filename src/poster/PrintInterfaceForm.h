@@ -21,11 +21,11 @@ class PrintInterfaceForm;
 }
 
 // The status window "Druckvorgang" that runs one poster job from start to
-// end: it brings the track page of the job to the front, prepares the
-// poster report with tracks, car symbols, header, languages and legend,
-// sets up the program's PostScript printer and its file port, computes the
-// print scale, prints the report into the port file and lets the
-// post-processor turn it into the merged PostScript file and the PDF.
+// end: it prepares the poster report with tracks, car symbols, header,
+// languages and legend, sets up the program's PostScript printer and its
+// file port, computes the print scale, prints the report into the port file
+// and lets the post-processor turn it into the merged PostScript file and
+// the PDF.
 //
 // One window, one job: the caller creates a window, calls PrintVitrine
 // once with a filled record, reads PageCount and the cleaned PdfFileName
@@ -33,8 +33,7 @@ class PrintInterfaceForm;
 // PostScript files of several jobs into PDFs (MergePostScriptToPdf).
 //
 // The track pages are those of the main window, handed in by the caller;
-// the job activates the page of its track and restores the active page
-// afterwards.
+// the job leaves the page in front as it is.
 class TPrintInterfaceForm : public QDialog {
     Q_OBJECT
 public:

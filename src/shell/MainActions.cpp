@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <QFileInfo>
@@ -254,7 +255,7 @@ void TMainForm::BuildActions() {
         const QString icon = QString::fromUtf16(def.icon);
         action->setProperty("iconName", icon);
         action->setIcon(ActionIcons::Icon(icon));
-        connect(action, &QAction::triggered, this, kvx::Guarded(this, def.handler));
+        ConnectCommand(action, def.handler);
         // Part of the window, so that its key works wherever the focus is.
         addAction(action);
         actions_.append(action);
@@ -272,6 +273,15 @@ QAction* TMainForm::Action(const QString& name) const {
             return action;
     }
     return nullptr;
+}
+
+void TMainForm::ConnectCommand(QAction* command, void (TMainForm::*handler)()) {
+    // A line naming a file written by the last command gives way to the next.
+    connect(command, &QAction::triggered, StatusBar1, &QStatusBar::clearMessage);
+    connect(command, &QAction::triggered, this, kvx::Guarded(this, handler));
+    // After the handler (slots run in the order they were connected), also
+    // when it ended with a box: what it did is in the bar.
+    connect(command, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::RefreshStatusBar));
 }
 
 TMenuItem* TMainForm::AddItem(QMenu* menu, const QString& actionName, const QString& itemName,
@@ -305,7 +315,7 @@ void TMainForm::BuildMenus() {
                         QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText),
                     file);
     menuItemSaveKVX->setObjectName(QStringLiteral("menuItemSaveKVX"));
-    connect(menuItemSaveKVX, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::SaveXMLDataExecute));
+    ConnectCommand(menuItemSaveKVX, &TMainForm::SaveXMLDataExecute);
     file->addAction(menuItemSaveKVX);
     file->addSeparator();
     menuItemPrint = AddItem(file, QStringLiteral("Print"), QStringLiteral("menuItemPrint"), false);
@@ -334,8 +344,7 @@ void TMainForm::BuildMenus() {
                 item->setObjectName(popup ? QStringLiteral("MehrereWagenzielebearbeiten2")
                                           : QStringLiteral("MehrereWagenzielebearbeiten1"));
                 item->setVisible(false);
-                connect(item, &QAction::triggered, this,
-                        kvx::Guarded(this, &TMainForm::MehrereWagenzielebearbeiten1Click));
+                ConnectCommand(item, &TMainForm::MehrereWagenzielebearbeiten1Click);
                 menu->addAction(item);
             } else if (name == QStringLiteral("*Alignment")) {
                 QMenu* sub = menu->addMenu(kAlignmentCaption);
@@ -403,7 +412,7 @@ void TMainForm::BuildMenus() {
     const auto plainItem = [this](QMenu* menu, const QString& name, const QString& caption, Handler handler) {
         auto* item = new QAction(caption, menu);
         item->setObjectName(name);
-        connect(item, &QAction::triggered, this, kvx::Guarded(this, handler));
+        ConnectCommand(item, handler);
         menu->addAction(item);
         return item;
     };

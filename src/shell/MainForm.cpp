@@ -41,6 +41,7 @@
 #include "shell/FormZoom.h"
 #include "shell/ShellSupport.h"
 #include "shell/WebUpdate.h"
+#include "transfer/StationExport.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -167,6 +168,10 @@ TMainForm::TMainForm(QWidget* parent)
 
     BuildActions();
     BuildMenus();
+    connect(PageControl, &kvx::PageControl::activePageChanged, this, [this](int index) {
+        if (PageControl->Caption(index) != kOrderPage)
+            pageBeforeSheet_ = PageControl->Page(index);
+    });
     connect(PageControl, &kvx::PageControl::userPageChanged, this, &TMainForm::PageControlChange);
     // The tab menu acts on the track whose tab was right-clicked: its page
     // comes to the front first. The order sheet's tab (which would open the
@@ -602,12 +607,19 @@ void TMainForm::SetPanelText(int panel, const QString& text) {
 }
 
 void TMainForm::UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName) {
+    statusFile_ = fileName;
     const QFileInfo info(fileName);
     SetPanelText(0, info.fileName());
     SetPanelText(1, QStringLiteral("Bahnhof: ") + (grid ? document_->StationName() : QString()));
     SetPanelText(2, grid ? document_->CountTrains() : QStringLiteral("Anzahl der Züge: ---"));
     SetPanelText(3, QStringLiteral("Letzte Änderung:   ") +
                         kvx::Format::FormatDateTime(u"dd.mm.yyyy hh:nn:ss", info.lastModified()));
+}
+
+void TMainForm::RefreshStatusBar() {
+    if (!HasPages())
+        return;
+    UpdateStatusBar(PageControl->ActiveGrid(), statusFile_);
 }
 
 void TMainForm::EnableMenus() {
@@ -695,11 +707,13 @@ void TMainForm::Bestellen1Click() {
     if (!kvx::ui().Confirm(
             QStringLiteral("Die Änderungen werden dauerhaft gespeichert. Möchten Sie fortfahren?")))
         return;
-    if (SaveTransferData())
-        document_->ShowOrderWizard(this);
-    else
+    if (SaveTransferData()) {
+        if (const QString stationFile = document_->ShowOrderWizard(this); !stationFile.isEmpty())
+            ShowFileWritten(StationExportWrittenText(stationFile));
+    } else {
         kvx::ui().Error(
             QStringLiteral("Sie haben die Änderungen nicht gespeichert. Die Bestellung wird abgebrochen."));
+    }
 }
 
 void TMainForm::ActionKVXCloudUpdateExecute() {
@@ -709,13 +723,17 @@ void TMainForm::ActionKVXCloudUpdateExecute() {
         return;
     }
     // Hand-over folder + station code + "_" + the time + ".xml". A release
-    // that works says nothing; one that cannot be written says why.
+    // that cannot be written says why in a box.
     const QString path = document_->StationExportFileName();
     if (path.isEmpty())
         return;
     QString error;
-    if (!document_->ExportStationXml(path, &error))
+    if (!document_->ExportStationXml(path, &error)) {
         kvx::ui().Error(error);
+        return;
+    }
+    // One that worked gets no box, but the status bar says where it went.
+    ShowFileWritten(StationExportWrittenText(path));
 }
 
 void TMainForm::ShowShowcaseEditor() {
@@ -859,6 +877,17 @@ void TMainForm::BindGridEvents(kvx::StringGridView* view) {
 void TMainForm::ShowStatusText(const QString& text) {
     if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText")))
         label->setText(text);
+    // What the planner does next is what the bar shows.
+    StatusBar1->clearMessage();
+}
+
+void TMainForm::ShowFileWritten(const QString& text) {
+    // Beside the panels there is no room for a path: the line stands over
+    // them until the planner goes on (the next command, a click on a train,
+    // another page). The bar's own messages are otherwise taken for the
+    // simple text; this one is not.
+    const QSignalBlocker asItIs(StatusBar1);
+    StatusBar1->showMessage(text);
 }
 
 void TMainForm::SetLargeToolBar(bool large) {
@@ -1084,6 +1113,7 @@ void TMainForm::DblClickCell(QObject* sender, int row, int col) {
     if (row < 2 || !GridViewOf(sender))
         return;
     TVLMain::Instance()->EditCell(row, col, false, PageControl);
+    RefreshStatusBar();
 }
 
 void TMainForm::FormMouseMove(QObject* sender, Qt::KeyboardModifiers /*modifiers*/, int x, int y) {
@@ -1179,18 +1209,23 @@ void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifi
 
 void TMainForm::PageControlChange() {
     try {
-        QString count = document_->CountTrains();
+        StatusBar1->clearMessage();
         if (PageControl->Caption(PageControl->ActivePageIndex()) == kOrderPage) {
+            // The order sheet's tab opens the showcase editor; the sheet
+            // itself is never shown, and the page the user came from comes
+            // back to the front.
             ActionEditVitrinenDatenExecute();
-            PageControl->SetActivePageIndex(0);
-            count = document_->CountTrains();
+            const int before = pageBeforeSheet_ ? PageControl->indexOf(pageBeforeSheet_) : -1;
+            PageControl->SetActivePageIndex(before >= 0 ? before : 0);
         } else {
             for (const char* name : {"MenuRenameTrack", "MenuDeleteTrack"}) {
                 if (auto* item = menuItemEdit->findChild<QAction*>(QString::fromLatin1(name)))
                     item->setEnabled(true);
             }
         }
-        SetPanelText(2, count);
+        // The count of the page now in front; the editor may have changed
+        // the station.
+        RefreshStatusBar();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::PageControlChange", &e);
     }

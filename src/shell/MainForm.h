@@ -140,6 +140,16 @@ public:
     // and that an existing file is as it was.
     static QString SaveFailedText(const QString& fileName, const QString& reason, bool existed);
     void UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName);
+    // Panels 0 to 3 as the document stands now: the file last opened or
+    // saved, the station of the order header, the trains of the page in
+    // front and the file's last change. Every command of the window, every
+    // page change and every cell dialog ends here, so that no edit leaves an
+    // old count or station behind. Nothing while no document is shown.
+    void RefreshStatusBar();
+    // Names a file that a command wrote (the station file of the online
+    // release or of an order) in a line over the panels of the status bar,
+    // until the planner goes on.
+    void ShowFileWritten(const QString& text);
     void EnableMenus();
     bool CheckShowcaseValidityPeriod(QObject* sender, bool& valid, bool saving);
     // The backup file of a save of the chosen file at the given time.
@@ -279,6 +289,9 @@ private:
     // validity period.
     void ShowOpenedDocument(const QString& fileName);
     void ShowShowcaseEditor();
+    // The handler of a command, guarded, and the status bar brought up to
+    // date after it.
+    void ConnectCommand(QAction* command, void (TMainForm::*handler)());
 
     std::unique_ptr<Ui::MainForm> ui_;
     std::unique_ptr<TShellDocument> document_;
@@ -291,6 +304,10 @@ private:
     // The caption of the tab whose menu opens; empty: the page in front.
     QString tabMenuCaption_;
     bool closing_ = false;
+    // The file the status bar names: the one last opened, imported or saved.
+    QString statusFile_;
+    // The page in front before the order sheet's tab was chosen.
+    QPointer<QWidget> pageBeforeSheet_;
 };
 
 // The main window of the run.

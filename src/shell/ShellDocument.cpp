@@ -130,9 +130,10 @@ public:
         dialog.FillForStation();
         kvx::ui().ExecDialog(dialog);
     }
-    void ShowOrderWizard(QWidget* owner) override {
+    QString ShowOrderWizard(QWidget* owner) override {
         TFormOrderingProcessVitrines wizard(PagesOf(owner), owner);
         kvx::ui().ExecDialog(wizard);
+        return wizard.StationFile;
     }
 
 private:

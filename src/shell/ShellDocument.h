@@ -88,8 +88,9 @@ public:
     virtual bool ShowPrintDialogForTrack(QWidget* owner, const QString& pageCaption) = 0;
     // The showcase print dialog for the whole station.
     virtual void ShowPrintDialogForStation(QWidget* owner) = 0;
-    // The print-order wizard, shown modally and freed.
-    virtual void ShowOrderWizard(QWidget* owner) = 0;
+    // The print-order wizard, shown modally and freed. The station file it
+    // wrote into the hand-over folder; empty when it wrote none.
+    virtual QString ShowOrderWizard(QWidget* owner) = 0;
 
     // Deletes transfer-file backups older than 90 days.
     virtual bool CleanupTemDir() = 0;

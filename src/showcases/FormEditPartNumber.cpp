@@ -183,6 +183,10 @@ void TFormEditPartNumber::eWidth_2Change() {
 }
 
 void TFormEditPartNumber::btOkClick() {
+    // Checked before anything reaches the order header: a refused period
+    // leaves it as it was and the dialog open with the picked dates.
+    if (kvxshowcases::RefuseReversedPeriod(ui_->btDate1->text(), ui_->btDate2->text()))
+        return;
     if (!SaveToShowCase())
         return;
     TVLDataToGrid::Instance()->FillOrderSheet(SheetGrid);

@@ -137,6 +137,11 @@ void TFormEditVitrineData::FormCreate() {
 }
 
 void TFormEditVitrineData::done(int result) {
+    // The dates reach the order header as they are picked: the window is
+    // left only with a period that does not end before it starts, the dates
+    // the user picked still shown to correct.
+    if (PeriodRefused())
+        return;
     FormClose();
     QDialog::done(result);
 }
@@ -615,7 +620,13 @@ void TFormEditVitrineData::buttonDeleteVitrineClick() {
     RefreshVitrineList();
 }
 
+bool TFormEditVitrineData::PeriodRefused() {
+    return kvxshowcases::RefuseReversedPeriod(Header().OrderRangeFrom, Header().OrderRangeTo);
+}
+
 void TFormEditVitrineData::buttonSaveClick() {
+    if (PeriodRefused())
+        return;
     if (CurrentVitrine)
         CurrentVitrine->AddToVitrineList();
 }

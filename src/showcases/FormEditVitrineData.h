@@ -85,6 +85,9 @@ private:
     void AskWhetherPaperFollows();
     void ShowIlluminated(bool on);
     void ShowDate(bool from);
+    // A period of the order header that ends before it starts: refused with
+    // a box naming both dates.
+    bool PeriodRefused();
     // The order header (one is made when the document has none).
     TVLShowCase& Header();
     // NameList: sorted as a German reader looks for names (ShowcaseNameLess);

@@ -210,11 +210,24 @@ void TFormOrderingProcessVitrines::AdvGlowButton2Click() {
                            "diesen Bahnhof an, bevor Sie fortfahren."));
         return;
     }
+    if (PeriodRefused())
+        return;
     AdvOfficePager1->setTabEnabled(2, true);
     AdvOfficePager1->setCurrentIndex(2);
 }
 
+bool TFormOrderingProcessVitrines::PeriodRefused() const {
+    return kvxshowcases::RefuseReversedPeriod(kvx::Format::DateToStr(dtFrom->date()),
+                                              kvx::Format::DateToStr(dtTo->date()));
+}
+
 void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
+    // The tabs lead back to the dates without the checks of "Weiter": the
+    // order form must not carry a period that ends before it starts.
+    if (PeriodRefused()) {
+        AdvOfficePager1->setCurrentIndex(1);
+        return;
+    }
     const QString folder = kvx::ui().FolderName(QStringLiteral("Speicherort für Bestellung"), QString(),
                                                 QStringLiteral("Wählen Sie einen Speicherort:"));
     if (folder.isEmpty()) {
@@ -238,6 +251,9 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
             kvx::ui().Error(error);
             return;
         }
+        // The closing box names the order's folder; where the station file
+        // went the main window says when the wizard is closed.
+        StationFile = exportFile;
 
         const TVLShowCase* header = Header();
         WriteOrderForm(lines, TOrderForm::FileName(folder.endsWith(u'/') ? folder : folder + u'/',

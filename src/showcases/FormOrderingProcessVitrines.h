@@ -44,6 +44,10 @@ public:
     // Grid columns.
     enum { ColName = 0, ColCount = 1, ColMarker = 2 };
 
+    // The station file the save wrote into the hand-over folder; empty while
+    // none was written.
+    QString StationFile;
+
     // Handlers.
     void FormCreate();
     void rgrpReasonRadioButtonClick(int index);
@@ -93,6 +97,9 @@ protected:
 
 private:
     void FillGrid();
+    // The picked validity period ends before it starts: refused with a box
+    // naming both dates.
+    bool PeriodRefused() const;
 
     std::unique_ptr<Ui::FormOrderingProcessVitrines> ui_;
     kvx::PageControl* pages_;

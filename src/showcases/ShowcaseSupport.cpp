@@ -1,6 +1,7 @@
 #include "showcases/ShowcaseSupport.h"
 
 #include <QCollator>
+#include <QDate>
 #include <QLocale>
 
 #include <algorithm>
@@ -39,6 +40,18 @@ void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, b
                 ? QStringLiteral("WARNUNG: Die sichtbare Papierhöhe ist größer als die gesamte Papierhöhe!")
                 : QStringLiteral(
                       "WARNUNG: Die sichtbare Papierbreite ist größer als die gesamte Papierbreite!"));
+}
+
+bool RefuseReversedPeriod(const QString& from, const QString& to) {
+    QDate start;
+    QDate end;
+    if (!kvx::Format::TryStrToValidityDate(from.trimmed(), start) ||
+        !kvx::Format::TryStrToValidityDate(to.trimmed(), end) || end >= start)
+        return false;
+    kvx::ui().Error(QStringLiteral("Der Gültigkeitszeitraum endet vor seinem Beginn:\n\n%1 – %2\n\n"
+                                   "Bitte wählen Sie ein Ende, das nicht vor dem Beginn liegt.")
+                        .arg(from.trimmed(), to.trimmed()));
+    return true;
 }
 
 QString SizeText(double value) {

@@ -20,6 +20,12 @@ QStringList ShowcaseTrackCaptions(const kvx::PageControl* pages);
 // for an empty visible size or a text that is no whole number.
 void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, bool height);
 
+// A validity period that ends before it starts would print that way on
+// every poster: the box names both dates as given and asks for another end;
+// true when the period was refused. Texts that are no dates are not compared
+// (a missing period is the business of the check before saving).
+bool RefuseReversedPeriod(const QString& from, const QString& to);
+
 // A size in centimetres as the dialogs show it (decimal comma).
 QString SizeText(double value);
 

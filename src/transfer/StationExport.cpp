@@ -1,6 +1,7 @@
 #include "transfer/StationExport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 #include "document/VLDataToGrid.h"
@@ -317,6 +318,11 @@ QString StationExportFileName() {
     return folder + SafeFileNamePart(header->StationShortName) + u'_' +
            kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now()) +
            QStringLiteral(".xml");
+}
+
+QString StationExportWrittenText(const QString& fileName) {
+    return QStringLiteral("Bahnhofsdaten gespeichert: ") +
+           QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
 bool ExportStationXml(const QString& fileName, QString* error) {

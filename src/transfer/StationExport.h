@@ -26,6 +26,9 @@ QString StationExportFileName();
 // that nothing was written), when the file cannot be made.
 bool ExportStationXml(const QString& fileName, QString* error = nullptr);
 
+// The status-bar line after the station file was written: its full path.
+QString StationExportWrittenText(const QString& fileName);
+
 // n tab characters.
 QString Indent(int n);
 // "&" first, then "'", the double quote, ">" and "<".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -15,6 +16,8 @@
 #include "platform/StringGridView.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "poster/PrintForm.h"
+#include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/FormZoom.h"
 #include "shell/ShellTestSupport.h"
@@ -152,6 +155,26 @@ inline void TypeInto(QWidget* field, const QString& text) {
         QTest::keyClick(field, Qt::Key_Delete);
     else
         QTest::keyClicks(field, text);
+}
+// What the poster jobs of a test leave for the process: the report window
+// (a failed job keeps it), the showcase tables, the printer service.
+inline void ReleasePrintJobs() {
+    DestroyPrintForm();
+    VLClassVitrineData::ReleaseTables();
+    VLPrinterToolBox::ReleaseInstance();
+}
+// A date typed into a date field reached by Tab, ended with Tab.
+inline void TypeDate(QDateEdit* field, const QString& date) {
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, date);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+// The box that refuses a validity period ending before it starts.
+inline QString ReversedPeriodBox(const QString& from, const QString& to) {
+    return QStringLiteral("Error/Ok: Der Gültigkeitszeitraum endet vor seinem Beginn:\n\n%1 – %2\n\n"
+                          "Bitte wählen Sie ein Ende, das nicht vor dem Beginn liegt.")
+        .arg(from, to);
 }
 // A click on a check box's own box (the widget may be wider than its text).
 inline void Tick(QAbstractButton* box) {

@@ -6,11 +6,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTableWidget>
+#include <QToolBar>
 
 #include <functional>
 
@@ -29,10 +33,8 @@ class OrderRoadTest : public MainGridTest {
 protected:
     // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
-        DestroyPrintForm();
         VLClassVitrineData::FreeVitrineList();
-        VLClassVitrineData::ReleaseTables();
-        VLPrinterToolBox::ReleaseInstance();
+        ReleasePrintJobs();
         MainGridTest::TearDown();
     }
 
@@ -234,6 +236,124 @@ TEST_F(OrderRoadTest, TheOnlineReleaseSaysWhyItWritesNothing) {
             EXPECT_TRUE(written.isEmpty());
         }
     }
+}
+
+// The online release and an order write the station file without a box of
+// success: a line over the status bar names the file written, so that the
+// planner knows that it happened and where, until the planner goes on. Both
+// write the same station, byte for byte; a release that fails names none.
+TEST_F(OrderRoadTest, TheStatusBarNamesTheStationFileWritten) {
+    StartOnTheSampleStation();
+    const QString written = QStringLiteral("Bahnhofsdaten gespeichert: ");
+    const auto line = [this] { return form->StatusBar1->currentMessage(); };
+    const auto panelsShown = [this] {
+        return form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->isVisible();
+    };
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(panelsShown());
+
+    // "online Freigabe" from its tool button.
+    auto* button = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonActionKVXCloudUpdate"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(form->ToolBar2->widgetForAction(button), Qt::LeftButton);
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    const QString released = HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-30-15.xml");
+    ASSERT_TRUE(QFileInfo::exists(released));
+    EXPECT_EQ(line(), written + released);
+    EXPECT_FALSE(panelsShown());
+    // Another page in front: the panels again.
+    QTabBar* tabs = form->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(form->PageControl->IndexOfCaption(QStringLiteral("Gleis 2"))).center());
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(panelsShown());
+
+    // "Bestellen" a quarter of an hour later, without print files.
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 45, 0)); });
+    QDir().mkpath(OutputFolder());
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::Yes)
+        .AnswerPath(sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra.xml"))
+        .AnswerPath(OutputFolder())
+        .OnDialog([](QDialog& dialog) {
+            static_cast<Wizard&>(dialog).cbPrintFiles->setChecked(false);
+            return RunWizard(dialog);
+        });
+    form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("Bestellen1"))->trigger();
+    // The closing box names the order's folder, the line the station file.
+    EXPECT_EQ(Ui().BoxLog().value(1), QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") +
+                                          OutputFolder() + QStringLiteral(" gespeichert."));
+    const QString ordered = HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-45-00.xml");
+    ASSERT_TRUE(QFileInfo::exists(ordered));
+    EXPECT_EQ(line(), written + ordered);
+    EXPECT_EQ(sandbox.ReadFile(ordered), sandbox.ReadFile(released));
+
+    // A release into a folder that is gone says why and names no file.
+    QDir(HandOverFolder()).removeRecursively();
+    Ui().Clear();
+    QTest::mouseClick(form->ToolBar2->widgetForAction(button), Qt::LeftButton);
+    EXPECT_EQ(Ui().Boxes().size(), 1u);
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(panelsShown());
+}
+
+// The validity picked in the wizard stands on the order form: an end before
+// the start is refused on "Weiter" and on "BANF speichern" (the tabs lead
+// back to the dates past "Weiter"); the wizard stays open on the dates and
+// writes nothing.
+TEST_F(OrderRoadTest, TheWizardRefusesAPeriodEndingBeforeItStarts) {
+    StartOnTheSampleStation();
+    QDir().mkpath(OutputFolder());
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra.xml");
+    const QString refused = ReversedPeriodBox(QStringLiteral("13.12.2026"), QStringLiteral("07.12.2026"));
+    QByteArray saved;
+    Ui().Answer(kvx::MsgResult::Yes)
+        .AnswerPath(file)
+        .AnswerPath(OutputFolder())
+        .OnDialog([&](QDialog& dialog) {
+            auto& wizard = static_cast<Wizard&>(dialog);
+            saved = sandbox.ReadFile(file);
+            QApplication::setActiveWindow(&wizard);
+            const qsizetype boxes = Ui().Boxes().size();
+            Tick(wizard.rgrpReasonItem[0]);
+            QTest::mouseClick(wizard.AdvGlowButton1, Qt::LeftButton);
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+            EXPECT_EQ(wizard.dtFrom->date(), QDate(2026, 12, 13));
+            qobject_cast<QComboBox*>(wizard.StringGridVitrines->cellWidget(0, Wizard::ColCount))
+                ->setCurrentText(QStringLiteral("1"));
+
+            TypeDate(wizard.dtTo, QStringLiteral("07.12.2026"));
+            QTest::mouseClick(wizard.AdvGlowButton2, Qt::LeftButton);
+            EXPECT_EQ(Ui().BoxLog().mid(boxes), QStringList({refused}));
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+            EXPECT_FALSE(wizard.AdvOfficePager1->isTabEnabled(2));
+            EXPECT_EQ(wizard.dtTo->text(), QStringLiteral("07.12.2026"));
+
+            // Set right, on to the last step; back by the tab, the end typed
+            // wrong again, forward by the tab.
+            TypeDate(wizard.dtTo, QStringLiteral("11.12.2099"));
+            QTest::mouseClick(wizard.AdvGlowButton2, Qt::LeftButton);
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 2);
+            QTabBar* tabs = wizard.AdvOfficePager1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            TypeDate(wizard.dtTo, QStringLiteral("07.12.2026"));
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 2);
+            QTest::mouseClick(wizard.AdvGlowButton3, Qt::LeftButton);
+            EXPECT_EQ(Ui().BoxLog().mid(boxes), QStringList({refused, refused}));
+            EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+            EXPECT_TRUE(wizard.isVisible());
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+            return wizard.result();
+        });
+    form->menuItemKVXOut->findChild<QAction*>(QStringLiteral("Bestellen1"))->trigger();
+    ASSERT_EQ(Ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Ui().Dialogs().front().result, QDialog::Rejected);
+    // The save before the wizard, and no folder asked for the order.
+    EXPECT_EQ(Ui().PathDialogs().size(), 1u);
+    EXPECT_EQ(sandbox.ReadFile(file), saved);
+    EXPECT_TRUE(QDir(OutputFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(HandOverFolder()).entryList(QDir::Files).isEmpty());
 }
 
 // The sample station with two order-sheet rows, saved, opened and saved

@@ -36,9 +36,7 @@ class SampleStationTest : public MainGridTest {
 protected:
     void TearDown() override {
         form.reset();
-        DestroyPrintForm();
-        VLClassVitrineData::ReleaseTables();
-        VLPrinterToolBox::ReleaseInstance();
+        ReleasePrintJobs();
         kvx::TextMeasure::Install(nullptr);
         TextFitFonts::SetSource({});
         MainGridTest::TearDown();

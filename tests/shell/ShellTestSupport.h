@@ -107,7 +107,10 @@ public:
         return tracks.contains(caption);
     }
     void ShowPrintDialogForStation(QWidget*) override { calls << QStringLiteral("print station"); }
-    void ShowOrderWizard(QWidget*) override { calls << QStringLiteral("order wizard"); }
+    QString ShowOrderWizard(QWidget*) override {
+        calls << QStringLiteral("order wizard");
+        return {};
+    }
     bool CleanupTemDir() override {
         calls << QStringLiteral("cleanup");
         return true;

@@ -1,6 +1,6 @@
-// The validity of the posters in the showcase editor, opened from the main
-// window on the sample station: shown as stored, kept unless the user
-// changes it.
+// The validity of the posters in the showcase editor and in the order data,
+// opened from the main window on the sample station: shown as stored, kept
+// unless the user changes it, and never a period that ends before it starts.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "MainGridTestSupport.h"
+#include "platform/Format.h"
 
 namespace kvxtest {
 namespace {
@@ -217,6 +218,132 @@ TEST_F(ValidityEntryTest, EnterInTheCalendarOfAnEmptyFieldTakesToday) {
     EXPECT_EQ(DumpChanges(before, DocumentDump()),
               Changed(before, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
                       QStringLiteral("17.03.2027")));
+}
+
+// A date typed into a date field of a dialog.
+void EnterDate(QDialog& dialog, const char* field, const QString& date) {
+    TypeDate(dialog.findChild<QDateEdit*>(field), date);
+}
+
+// A period that ends before it starts would stand so on every poster: the
+// editor names both dates in a box and stays open with them, however the
+// planner tries to leave it, until the period is set right. A period of one
+// day is a period.
+TEST_F(ValidityEntryTest, APeriodEndingBeforeItStartsKeepsTheEditorOpen) {
+    enum class Try { CloseButton, Escape, CloseBox, Apply };
+    struct Case {
+        const char* what;
+        QString from, to;  // stored before
+        const char* field; // typed into
+        QString typed;
+        QString box;         // empty: taken
+        QString correctedTo; // typed into "dtTo" after the box
+    };
+    const Case cases[] = {
+        {"an end before the start", "14.12.2026", "31.12.2027", "dtTo", "07.12.2026",
+         ReversedPeriodBox("14.12.2026", "07.12.2026"), "21.12.2026"},
+        {"a start after the end", "14.12.2026", "31.12.2027", "dtFrom", "01.01.2028",
+         ReversedPeriodBox("01.01.2028", "31.12.2027"), "01.01.2028"},
+        {"a start as the date dialog writes it", "08.Jan 2027", "31.12.2027", "dtTo", "07.01.2027",
+         ReversedPeriodBox("08.Jan 2027", "07.01.2027"), "08.01.2027"},
+        {"one day", "14.12.2026", "31.12.2027", "dtTo", "14.12.2026", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        for (Try attempt : {Try::CloseButton, Try::Escape, Try::CloseBox, Try::Apply}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(int(attempt));
+            Header().OrderRangeFrom = c.from;
+            Header().OrderRangeTo = c.to;
+            Ui().Clear();
+            bool leftAtOnce = false;
+            EditShowcases([&](QDialog& editor) {
+                EnterDate(editor, c.field, c.typed);
+                if (attempt == Try::CloseButton)
+                    QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
+                else if (attempt == Try::Escape)
+                    QTest::keyClick(&editor, Qt::Key_Escape);
+                else if (attempt == Try::CloseBox)
+                    CloseBox(&editor);
+                else
+                    QTest::mouseClick(editor.findChild<QPushButton*>("buttonSave"), Qt::LeftButton);
+                leftAtOnce = !editor.isVisible();
+                if (c.box.isEmpty()) {
+                    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+                } else {
+                    EXPECT_EQ(Ui().BoxLog(), QStringList({c.box}));
+                    EXPECT_TRUE(editor.isVisible());
+                    // The planner's dates are still there to correct.
+                    EXPECT_EQ(editor.findChild<QDateEdit*>(c.field)->text(), c.typed);
+                    EnterDate(editor, "dtTo", c.correctedTo);
+                }
+                if (editor.isVisible())
+                    QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
+                EXPECT_FALSE(editor.isVisible());
+            });
+            EXPECT_EQ(leftAtOnce, c.box.isEmpty() && attempt != Try::Apply);
+            EXPECT_EQ(Ui().Boxes().size(), c.box.isEmpty() ? 0u : 1u)
+                << Ui().BoxLog().join(u'\n').toStdString();
+            QDate from, to;
+            ASSERT_TRUE(kvx::Format::TryStrToValidityDate(Header().OrderRangeFrom, from));
+            ASSERT_TRUE(kvx::Format::TryStrToValidityDate(Header().OrderRangeTo, to));
+            EXPECT_LE(from, to);
+            EXPECT_EQ(Header().OrderRangeTo, c.box.isEmpty() ? c.typed : c.correctedTo);
+        }
+    }
+}
+
+// The order data take their period through two date dialogs: OK with an end
+// before the start names both dates, the dialog stays open with them and the
+// order header is as it was; the planner corrects the end and OK takes it.
+TEST_F(ValidityEntryTest, TheOrderDataRefuseAPeriodEndingBeforeItStarts) {
+    Header().OrderRangeFrom = QStringLiteral("14.Dez 2026");
+    Header().OrderRangeTo = QStringLiteral("31.Dez 2027");
+    // The order data of the order sheet, reached as the controller's cell
+    // editing reaches them (the sheet itself is never shown).
+    const int sheet = form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe"));
+    const auto editOrderData = [&] {
+        form->PageControl->SetActivePageIndex(sheet);
+        TVLMain::Instance()->EditCell(7, 1, false, form->PageControl);
+        form->PageControl->SetActivePageIndex(0);
+    };
+    Ui().Clear();
+
+    const auto pickEnd = [this](QDialog& order, const QString& typed) {
+        Ui().OnDialog([typed](QDialog& date) {
+            auto* edit = date.findChild<QLineEdit*>("meDatum");
+            TypeInto(edit, QString());
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            return date.result();
+        });
+        QTest::mouseClick(order.findChild<QPushButton*>("btDate2"), Qt::LeftButton);
+    };
+    const QStringList before = DocumentDump();
+    WhenShown<QDialog>([&](QDialog& order) {
+        pickEnd(order, QStringLiteral("07.Dez 2026"));
+        QTest::mouseClick(order.findChild<QPushButton*>("btOk"), Qt::LeftButton);
+        EXPECT_EQ(Ui().BoxLog(), QStringList({ReversedPeriodBox("14.Dez 2026", "07.Dez 2026")}));
+        EXPECT_TRUE(order.isVisible());
+        EXPECT_EQ(order.findChild<QPushButton*>("btDate2")->text(), QStringLiteral("07.Dez 2026"));
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        QTest::keyClick(&order, Qt::Key_Escape);
+        EXPECT_FALSE(order.isVisible());
+    });
+    editOrderData();
+    ASSERT_EQ(Ui().Dialogs().size(), 2u);
+    EXPECT_EQ(Ui().Dialogs().back().objectName, QStringLiteral("FormEditPartNumber"));
+    EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+
+    Ui().Clear();
+    WhenShown<QDialog>([&](QDialog& order) {
+        pickEnd(order, QStringLiteral("21.Dez 2026"));
+        QTest::mouseClick(order.findChild<QPushButton*>("btOk"), Qt::LeftButton);
+        EXPECT_FALSE(order.isVisible());
+    });
+    editOrderData();
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_EQ(Header().OrderRangeTo, QStringLiteral("21.Dez 2026"));
+    EXPECT_EQ(form->PageControl->Grid(sheet)->Cell(8, 7), QStringLiteral("21.Dez 2026"));
 }
 
 } // namespace
