@@ -127,6 +127,9 @@ void kvxfuzz::Initialize() {
     g_world->tempFolder = g_world->root.path() + QStringLiteral("/tmp/");
     QDir().mkpath(g_world->programFolder);
     QDir().mkpath(g_world->tempFolder);
+    // The user's own temporary folder, whatever the umask: the program keeps
+    // its folders right in it then.
+    QFile::setPermissions(g_world->tempFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The staged program folder's settings (whose folders exist) and colour
     // bars, as a planner's installation has them.
     const QString staged = QStringLiteral(KORVANEX_PROGRAM_DIR "/");

@@ -4,14 +4,23 @@
 // - nothing is written outside the library folders below TMP (an entry
 //   "../x", "/x" or "C:\x" never lands anywhere else);
 // - the installed library is either the one the program had, untouched, or
-//   a complete library (state 1) of a higher version: never half of one.
+//   a complete library (state 1) of a higher version: never half of one;
+// - it stays within the limits of what an archive may unpack. The harness
+//   sets them far below the program's own (500 entries, 16 MB), so that an
+//   input that gets past them costs milliseconds, not minutes; its seeds
+//   hold archives beyond both (and a bzip2 bomb of 1 GB beyond the program's
+//   own limits too).
 // The showcase tables of whatever library is installed afterwards are read.
 
 #include "FuzzWorld.h"
 
 #include <QDir>
+#include <QDirIterator>
+
+#include <utility>
 
 #include "platform/IniFile.h"
+#include "platform/ZipArchive.h"
 #include "poster/VLEPS.h"
 #include "poster/VLUpdater.h"
 #include "showcases/VLClassVitrineData.h"
@@ -27,6 +36,27 @@ void InstallOldLibrary() {
     kvxfuzz::WriteFile(installed + QStringLiteral("Certificate.INI"), kOldCertificate);
     kvxfuzz::WriteFile(installed + QStringLiteral("Global/VODGlobal.ini"), "[SUPPORT]\r\nmail=alt@example.org\r\n");
     kvxfuzz::WriteFile(installed + QStringLiteral("Vitrines/Vitrines.INI"), "[VITRINES]\r\nA=1\r\n");
+}
+
+kvx::ZipArchive::Limits HarnessLimits() {
+    kvx::ZipArchive::Limits limits = kvx::ZipArchive::DefaultLimits();
+    limits.entries = 500;
+    limits.totalSize = 16 << 20;
+    return limits;
+}
+
+// Files and bytes below the folder.
+std::pair<qint64, qint64> Size(const QString& folder) {
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++entries;
+        bytes += it.fileInfo().isFile() ? it.fileInfo().size() : 0;
+    }
+    return {entries, bytes};
 }
 
 // Everything below the world but the library folders, which the update may change.
@@ -46,6 +76,11 @@ QStringList Outside() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool limited = [] {
+        kvx::ZipArchive::SetDefaultLimits(HarnessLimits());
+        return true;
+    }();
+    Q_UNUSED(limited);
     kvxfuzz::NextInput();
     const QString published = kvxfuzz::ProgramFolder() + QStringLiteral("Library/");
     QDir(published).removeRecursively();
@@ -75,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kvxfuzz::Fail("only a complete library of a higher version replaces the installed one",
                           QString::fromLatin1(certificate));
     }
+    const auto [entries, bytes] = Size(installed);
+    if (entries > HarnessLimits().entries || bytes > HarnessLimits().totalSize)
+        kvxfuzz::Fail("the installed library stays within the limits of an archive",
+                      QStringLiteral("%1 entries, %2 bytes").arg(entries).arg(bytes));
     const QStringList unpacking = kvxfuzz::Listing(TVLEPS::getUnzipPath());
     if (!unpacking.isEmpty())
         kvxfuzz::Fail("the unpack folders are removed after the update", unpacking.join(u'\n'));

@@ -21,6 +21,7 @@
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/OwnFolder.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
@@ -351,7 +352,17 @@ bool TVLMain::SetBannerToTrack(kvx::PageControl* pageControl, const QString& tex
 
 bool TVLMain::CleanupTemDir() {
     try {
-        const QString folder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML/");
+        const QString root = kvx::Environment::PrivateFolder();
+        const QString folder = root + QStringLiteral("KVX_Backup_XML/");
+        // Only the program's own backups go: a folder or a link that another
+        // user put in their place could lead to anybody's files.
+        const kvx::OwnFolder::State state = kvx::OwnFolder::Examine(folder);
+        if (state == kvx::OwnFolder::State::Missing)
+            return true;
+        if (!kvx::Environment::PrivateFolderReady())
+            throw kvx::FileError(kvx::OwnFolder::RefusalText(root, kvx::OwnFolder::Examine(root, true)));
+        if (state != kvx::OwnFolder::State::Own)
+            throw kvx::FileError(kvx::OwnFolder::RefusalText(folder, state));
         const QDateTime limit = kvx::Environment::Now().addDays(-90);
         QStringList old;
         const QFileInfoList files =

@@ -2,13 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/Exception.h"
+#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -64,6 +69,45 @@ QString Environment::TempFolder() {
             return Paths::IncludeTrailingDelimiter(QDir::fromNativeSeparators(value));
     }
     return Paths::IncludeTrailingDelimiter(QDir::tempPath());
+}
+
+QString Environment::PrivateFolder() {
+    const QString temp = TempFolder();
+#ifdef Q_OS_UNIX
+    if (OwnFolder::Examine(temp, true) != OwnFolder::State::Own)
+        return temp + QStringLiteral("korvanex-%1/").arg(geteuid());
+#endif
+    return temp;
+}
+
+QString Environment::MakePrivateFolder() {
+    const QString temp = TempFolder();
+    if (!QFileInfo::exists(temp))
+        QDir().mkpath(temp);
+    const QString folder = PrivateFolder();
+    if (folder == temp)
+        return folder;
+#ifdef Q_OS_UNIX
+    // Whoever may write into the folder above can rename ours away and put
+    // their own in its place once it is checked. So that folder must be the
+    // user's or the administrator's, and one that others may write into
+    // needs the sticky bit (as /tmp has), which lets every user rename only
+    // their own entries.
+    struct stat above;
+    if (stat(QFile::encodeName(temp).constData(), &above) == 0 &&
+        ((above.st_uid != geteuid() && above.st_uid != 0) ||
+         (OwnFolder::OthersMayWrite(above.st_mode, above.st_gid) && (above.st_mode & S_ISVTX) == 0)))
+        throw FileError(
+            QStringLiteral("Der temporäre Ordner \"%1\" wird nicht verwendet: ein anderer Benutzer "
+                           "kann die Ordner in ihm austauschen.")
+                .arg(QDir::toNativeSeparators(temp)));
+#endif
+    OwnFolder::Make(folder, true);
+    return folder;
+}
+
+bool Environment::PrivateFolderReady() {
+    return OwnFolder::Examine(PrivateFolder(), true) == OwnFolder::State::Own;
 }
 
 QString Environment::UserName() {

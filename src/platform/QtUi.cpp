@@ -1,13 +1,19 @@
 #include "platform/QtUi.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/Application.h"
 
 namespace kvx {
 
@@ -16,6 +22,17 @@ namespace {
 QWidget* ParentWindow() {
     return QApplication::activeWindow();
 }
+
+// The window of a step that cannot be stopped halfway: neither Escape nor
+// the close box takes it away before the step ends.
+class ProgressDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 QString RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(ParentWindow(), request.caption);
@@ -143,6 +160,37 @@ int QtUi::ExecDialog(QDialog& dialog) {
 
 bool QtUi::OpenMailto(const QString& link) {
     return QDesktopServices::openUrl(QUrl(link));
+}
+
+void QtUi::ShowProgress(const QString& caption, const QString& text, int percent) {
+    if (!progress_) {
+        progress_ =
+            new ProgressDialog(ParentWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        progress_->setObjectName(QStringLiteral("ProgressWindow"));
+        progress_->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(progress_);
+        auto* label = new QLabel(progress_);
+        label->setObjectName(QStringLiteral("ProgressText"));
+        label->setWordWrap(true);
+        auto* bar = new QProgressBar(progress_);
+        bar->setObjectName(QStringLiteral("ProgressBar"));
+        bar->setRange(0, 100);
+        layout->addWidget(label);
+        layout->addWidget(bar);
+        progress_->setMinimumWidth(400);
+    }
+    progress_->setWindowTitle(caption);
+    progress_->findChild<QLabel*>(QStringLiteral("ProgressText"))->setText(text);
+    progress_->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->setValue(percent);
+    if (!progress_->isVisible()) {
+        progress_->show();
+        progress_->raise();
+    }
+    Application::ProcessMessages();
+}
+
+void QtUi::EndProgress() {
+    delete progress_.data();
 }
 
 void QtUi::SetBusyCursor(bool busy) {

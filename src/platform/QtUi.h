@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
+
 #include "platform/Ui.h"
 
 namespace kvx {
@@ -16,6 +19,8 @@ public:
     bool OpenMailto(const QString& link) override;
     void SetBusyCursor(bool busy) override;
     bool BusyCursorShown() const override { return busy_; }
+    void ShowProgress(const QString& caption, const QString& text, int percent) override;
+    void EndProgress() override;
 
     // "XML-Datei (*.xml)|*.xml|Alle (*.*)|*.*" -> "XML-Datei (*.xml);;Alle (*.*)"
     static QString QtFilter(const QString& filter);
@@ -26,6 +31,7 @@ protected:
 
 private:
     bool busy_ = false;
+    QPointer<QDialog> progress_;
 };
 
 } // namespace kvx

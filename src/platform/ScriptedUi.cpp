@@ -83,6 +83,7 @@ void ScriptedUi::Clear() {
     inputPrompts_.clear();
     mailtoLinks_.clear();
     busyCount_ = 0;
+    progressRuns_.clear();
 }
 
 MsgResult ScriptedUi::ShowMessage(MsgKind kind, const QString& caption, const QString& text,
@@ -164,6 +165,20 @@ void ScriptedUi::SetBusyCursor(bool busy) {
     if (busy && !busy_)
         ++busyCount_;
     busy_ = busy;
+}
+
+void ScriptedUi::ShowProgress(const QString& caption, const QString& text, int percent) {
+    if (progressRuns_.empty() || progressRuns_.back().ended)
+        progressRuns_.push_back({caption, text, {}, false});
+    ProgressRun& run = progressRuns_.back();
+    run.caption = caption;
+    run.text = text;
+    run.percents.append(percent);
+}
+
+void ScriptedUi::EndProgress() {
+    if (!progressRuns_.empty())
+        progressRuns_.back().ended = true;
 }
 
 } // namespace kvx

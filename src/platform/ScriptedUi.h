@@ -44,6 +44,13 @@ public:
         QString title;
         int result;
     };
+    // One progress window, from its first ShowProgress to its EndProgress.
+    struct ProgressRun {
+        QString caption;
+        QString text;
+        QList<int> percents; // every value shown, in order
+        bool ended = false;
+    };
 
     // Queue answers, in order of use. A question answered with a button it
     // does not have gets what closing it gives (No, or Cancel).
@@ -65,6 +72,7 @@ public:
     const QStringList& InputPrompts() const { return inputPrompts_; }
     const QStringList& MailtoLinks() const { return mailtoLinks_; }
     int BusyCursorCount() const { return busyCount_; } // times the hourglass was switched on
+    const std::vector<ProgressRun>& ProgressRuns() const { return progressRuns_; }
     // Answers queued but not used (a test can check that its script ran out).
     std::size_t UnusedAnswers() const;
     // Forgets records and script.
@@ -79,6 +87,8 @@ public:
     bool OpenMailto(const QString& link) override;
     void SetBusyCursor(bool busy) override;
     bool BusyCursorShown() const override { return busy_; }
+    void ShowProgress(const QString& caption, const QString& text, int percent) override;
+    void EndProgress() override;
 
     static QString ToString(MsgKind kind);
     static QString ToString(MsgButtons buttons);
@@ -103,6 +113,7 @@ private:
     QStringList mailtoLinks_;
     bool busy_ = false;
     int busyCount_ = 0;
+    std::vector<ProgressRun> progressRuns_;
 };
 
 } // namespace kvx

@@ -49,4 +49,17 @@ BusyCursor::~BusyCursor() {
     ui_.SetBusyCursor(previous_);
 }
 
+ProgressWindow::ProgressWindow(const QString& caption, const QString& text)
+    : ui_(ui()), caption_(caption), text_(text) {
+    ui_.ShowProgress(caption_, text_, 0);
+}
+
+ProgressWindow::~ProgressWindow() {
+    ui_.EndProgress();
+}
+
+void ProgressWindow::Set(int percent) {
+    ui_.ShowProgress(caption_, text_, percent);
+}
+
 } // namespace kvx

@@ -59,6 +59,12 @@ public:
     // The hourglass cursor over the whole program, on or off (not counted).
     virtual void SetBusyCursor(bool busy) = 0;
     virtual bool BusyCursorShown() const = 0;
+    // A window without buttons over the program that says what a long step
+    // does and how far it has come (percent, 0 to 100). The first call shows
+    // it, EndProgress takes it away. Each call lets the window paint; the
+    // user's input waits until the step is over.
+    virtual void ShowProgress(const QString& caption, const QString& text, int percent) = 0;
+    virtual void EndProgress() = 0;
 
 protected:
     virtual MsgResult ShowMessage(MsgKind kind, const QString& caption, const QString& text,
@@ -70,6 +76,22 @@ Ui& ui();
 // Sets the Ui (not owned); nullptr returns to the Qt one. Returns the Ui set
 // before (nullptr for the Qt one), so that a test can put it back.
 Ui* setUi(Ui* ui);
+
+// Shows the progress window of a long step while it lives.
+class ProgressWindow {
+public:
+    ProgressWindow(const QString& caption, const QString& text);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    void Set(int percent);
+
+private:
+    Ui& ui_;
+    QString caption_;
+    QString text_;
+};
 
 // Shows the hourglass while it lives and restores the cursor as it was.
 class BusyCursor {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -15,6 +16,48 @@
 namespace kvx {
 
 namespace {
+
+std::optional<ZipArchive::Limits>& LimitsOverride() {
+    static std::optional<ZipArchive::Limits> limits;
+    return limits;
+}
+
+// What unpacking one entry costs besides its bytes (making, writing and
+// moving a file), in bytes, so that the progress of many small entries moves.
+constexpr qint64 kEntryCost = 4096;
+
+// Counts the work done and tells the caller whenever the percentage grows.
+class Meter {
+public:
+    Meter(const ZipArchive::Progress& progress, qint64 total) : progress_(progress), total_(total) {}
+    void Add(qint64 units) {
+        done_ += units;
+        Report();
+    }
+    void Report() {
+        if (!progress_)
+            return;
+        const int percent = total_ > 0 ? static_cast<int>(qMin<qint64>(100, done_ * 100 / total_)) : 100;
+        if (percent > last_) {
+            last_ = percent;
+            progress_(percent);
+        }
+    }
+
+private:
+    const ZipArchive::Progress& progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+    int last_ = -1;
+};
+
+QString GermanNumber(qint64 value) {
+    return QLocale(QLocale::German).toString(value);
+}
+
+QString MegaBytes(qint64 bytes) {
+    return GermanNumber((bytes + (1 << 20) - 1) >> 20) + QStringLiteral(" MB");
+}
 
 struct Entry {
     zip_uint64_t index = 0;
@@ -129,7 +172,7 @@ QString ReadErrorText(int code, const QString& path, const Entry& entry) {
 
 // Unpacks one entry into a file; on failure *error says why.
 bool ExtractEntry(zip_t* archive, const QString& archivePath, const Entry& entry, const QString& target,
-                  QString* error) {
+                  QString* error, Meter& meter) {
     zip_file_t* source = zip_fopen_index(archive, entry.index, 0);
     if (source == nullptr) {
         *error = ReadErrorText(zip_error_code_zip(zip_get_error(archive)), archivePath, entry);
@@ -152,12 +195,20 @@ bool ExtractEntry(zip_t* archive, const QString& archivePath, const Entry& entry
         }
         if (n == 0)
             break;
+        // More data than the entry declared is damage, or a bomb: it stops
+        // here instead of filling the disk.
+        if (static_cast<zip_uint64_t>(n) > entry.size - total) {
+            zip_fclose(source);
+            *error = ReadErrorText(ZIP_ER_INCONS, archivePath, entry);
+            return false;
+        }
         if (out.write(buffer.data(), n) != n) {
             zip_fclose(source);
             *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(target);
             return false;
         }
         total += static_cast<zip_uint64_t>(n);
+        meter.Add(n);
     }
     const int closeError = zip_fclose(source);
     if (closeError != 0 || total != entry.size) {
@@ -195,7 +246,22 @@ bool FolderPathIsSafe(const QString& root, const QString& relative, QString* off
 
 } // namespace
 
-ZipArchive::ZipArchive() = default;
+ZipArchive::Limits ZipArchive::DefaultLimits() {
+    if (LimitsOverride())
+        return *LimitsOverride();
+    Limits limits;
+    limits.totalSize = qint64(768) << 20;
+    limits.entries = 25000;
+    limits.ratio = 1000;
+    limits.ratioFrom = qint64(1) << 20;
+    return limits;
+}
+
+void ZipArchive::SetDefaultLimits(std::optional<Limits> limits) {
+    LimitsOverride() = limits;
+}
+
+ZipArchive::ZipArchive() : limits_(DefaultLimits()) {}
 
 ZipArchive::~ZipArchive() {
     Close();
@@ -258,7 +324,7 @@ QStringList ZipArchive::EntryNames() const {
     return names;
 }
 
-bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error) {
+bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error, const Progress& progress) {
     QString message;
     auto fail = [&](const QString& text) {
         if (error)
@@ -268,9 +334,15 @@ bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error) {
     if (archive_ == nullptr)
         return fail(QStringLiteral("Es ist kein Archiv geöffnet."));
 
-    // 1. Every name and method is checked before anything is written.
+    // 1. Every name, method and size is checked before anything is written.
     std::vector<Entry> entries;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    if (count > limits_.entries)
+        return fail(
+            QStringLiteral("Das Archiv \"%1\" ist beschädigt: es hat %2 Einträge, mehr als die erlaubten "
+                           "%3.")
+                .arg(path_, GermanNumber(count), GermanNumber(limits_.entries)));
+    qint64 totalSize = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -296,8 +368,21 @@ bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error) {
             if (!methodOk || !cipherOk)
                 return fail(ReadErrorText(methodOk ? ZIP_ER_ENCRNOTSUPP : ZIP_ER_COMPNOTSUPP, path_, entry));
         }
+        // Added up so that no sum of declared sizes can overflow.
+        if (entry.size > static_cast<zip_uint64_t>(limits_.totalSize - totalSize))
+            return fail(QStringLiteral("Das Archiv \"%1\" ist beschädigt: es würde mehr als die erlaubten %2 "
+                                       "entpacken.")
+                            .arg(path_, MegaBytes(limits_.totalSize)));
+        totalSize += static_cast<qint64>(entry.size);
         entries.push_back(entry);
     }
+    const qint64 archiveSize = qMax<qint64>(1, QFileInfo(path_).size());
+    if (totalSize > limits_.ratioFrom && totalSize / archiveSize > limits_.ratio)
+        return fail(QStringLiteral("Das Archiv \"%1\" ist beschädigt: es würde das %2fache seiner Größe "
+                                   "entpacken, mehr als das erlaubte %3fache.")
+                        .arg(path_, GermanNumber(totalSize / archiveSize), GermanNumber(limits_.ratio)));
+    Meter meter(progress, totalSize + 2 * kEntryCost * static_cast<qint64>(entries.size()));
+    meter.Report();
 
     QStringList createdFolders;
     QStringList createdFiles;
@@ -321,11 +406,12 @@ bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error) {
         return rollback(
             QStringLiteral("Im Zielordner \"%1\" konnte nicht geschrieben werden.").arg(targetFolder));
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k].isFolder)
-            continue;
-        staged[k] = staging->filePath(QString::number(k));
-        if (!ExtractEntry(archive_, path_, entries[k], staged[k], &message))
-            return rollback(message);
+        if (!entries[k].isFolder) {
+            staged[k] = staging->filePath(QString::number(k));
+            if (!ExtractEntry(archive_, path_, entries[k], staged[k], &message, meter))
+                return rollback(message);
+        }
+        meter.Add(kEntryCost);
     }
 
     // 3. Nothing may lead out of the target or run into a file where a
@@ -352,6 +438,7 @@ bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error) {
         const QString folder = entry.isFolder ? destination : QFileInfo(destination).path();
         if (!MakePath(folder, &createdFolders))
             return rollback(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder));
+        meter.Add(kEntryCost);
         if (entry.isFolder)
             continue;
         const QFileInfo existing(destination);

@@ -8,6 +8,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Exception.h"
+#include "platform/OwnFolder.h"
 #include "platform/TextFile.h"
 #include "poster/SafeFileName.h"
 #include "poster/VLPrinterToolBox.h"
@@ -59,7 +60,7 @@ QByteArray WithLineEnd(QByteArray bytes) {
 } // namespace
 
 QString TVLPostScriptJoiner::JoinFolder() {
-    return kvx::Environment::TempFolder() + QStringLiteral("Temp/");
+    return kvx::Environment::PrivateFolder() + QStringLiteral("Temp/");
 }
 
 bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
@@ -68,9 +69,11 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const Q
     Call(progress.SetStatus, QStringLiteral("Vorbereitung Zusammenführung..."));
     bool ok = true;
     try {
+        // The posters are joined in the program's own folder: in one that
+        // another user prepared they could be read or changed on the way.
+        kvx::Environment::MakePrivateFolder();
         const QString folder = JoinFolder();
-        if (!QDir().mkpath(folder))
-            throw kvx::FileError(kvx::TextFile::CannotWriteMessage(folder));
+        kvx::OwnFolder::Make(folder);
 
         QStringList groupFiles;
         for (const QString& file : files) {

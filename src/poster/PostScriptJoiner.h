@@ -25,7 +25,8 @@ public:
         std::function<void(const QString&)> SetStatus;
     };
 
-    // The folder of the joined files: "Temp/" in the temporary folder (TMP).
+    // The folder of the joined files: "Temp/" in the program's own folder
+    // below the temporary folder (kvx::Environment::PrivateFolder).
     static QString JoinFolder();
 
     // Joins and converts. An input file is deleted once it is part of its

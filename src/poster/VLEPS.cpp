@@ -11,6 +11,7 @@
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
+#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -54,11 +55,11 @@ void TVLEPS::ReleaseInstance() {
 // Graphic library: folders, pictures, unpacking
 
 QString TVLEPS::getTempPath() {
-    return kvx::Environment::TempFolder() + QStringLiteral("VOD_TMP/");
+    return kvx::Environment::PrivateFolder() + QStringLiteral("VOD_TMP/");
 }
 
 QString TVLEPS::getUnzipPath() {
-    return kvx::Environment::TempFolder() + QStringLiteral("VOD_UNZIP/");
+    return kvx::Environment::PrivateFolder() + QStringLiteral("VOD_UNZIP/");
 }
 
 QString TVLEPS::getWaggonImagePath() {
@@ -100,7 +101,8 @@ void TVLEPS::removeTempPath() {
         QDir().rmdir(folder); // only an empty folder goes
 }
 
-bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder, QString* failure) {
+bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder, QString* failure,
+                             const std::function<void(int percent)>& progress) {
     VLCertificateData certificate;
     kvx::ZipArchive archive;
     QString archivePath;
@@ -116,12 +118,13 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
         if (!archive.Open(archivePath, QString::fromLatin1(kvx::kLibraryPassPhrase), &error))
             throw kvx::FileError(error);
 
-        if (QFileInfo(targetFolder).isDir())
+        if (kvx::OwnFolder::Examine(targetFolder) == kvx::OwnFolder::State::Own)
             QDir().rmdir(targetFolder); // only an empty folder goes
-        QDir().mkdir(targetFolder);
+        // A link or another user's folder in its place is never unpacked into.
+        kvx::OwnFolder::Make(targetFolder);
         // All or nothing: a wrong pass phrase or a damaged entry leaves the
         // target as it was.
-        if (!archive.ExtractAll(targetFolder, &error))
+        if (!archive.ExtractAll(targetFolder, &error, progress))
             throw kvx::FileError(error);
 
         const bool valid = certificate.CheckLibrary(targetFolder, archivePath);

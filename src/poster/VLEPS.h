@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "poster/PrintedReport.h"
 
 class TVLWaggon;
@@ -11,8 +13,9 @@ class TVLWaggon;
 // poster with fonts and EPS pictures it knows where the unpacked graphic
 // library lives and unpacks a published library archive there.
 //
-// The graphic library is kept unpacked in "VOD_TMP" of the temporary folder
-// (TMP) between runs:
+// The graphic library is kept unpacked in "VOD_TMP" of the program's own
+// folder below the temporary folder (TMP itself when it is the user's own,
+// else a folder of the user's in it) between runs:
 //     VOD_TMP/Certificate.INI             version file
 //     VOD_TMP/Waggons/<folder>/<name>.*   car pictures (.bmp/.jpg for the grid, .eps for posters)
 //     VOD_TMP/TractionUnits/<folder>/...  locomotive and power-head pictures
@@ -37,9 +40,10 @@ public:
     // ---------------------------------------------------------------------
     // Graphic library: folders, pictures, unpacking
 
-    // TMP + "VOD_TMP/".
+    // The program's own folder below TMP (kvx::Environment::PrivateFolder)
+    // + "VOD_TMP/".
     static QString getTempPath();
-    // TMP + "VOD_UNZIP/".
+    // The same + "VOD_UNZIP/".
     static QString getUnzipPath();
     static QString getWaggonImagePath();        // getTempPath + "Waggons/"
     static QString getTractionUnitImagePath();  // getTempPath + "TractionUnits/"
@@ -66,8 +70,9 @@ public:
     // phrase, damaged) writes nothing into the target, is logged and gives
     // false; LibraryVersion stays as it was. When an archive was found but
     // gave no library, *failure (when given) says why in German, naming it.
+    // progress (when given) hears how far the unpacking has come, in percent.
     bool ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder,
-                         QString* failure = nullptr);
+                         QString* failure = nullptr, const std::function<void(int percent)>& progress = {});
 
     // Version of a library unpacked in this run; empty when none was.
     QString LibraryVersion;

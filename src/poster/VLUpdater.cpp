@@ -4,10 +4,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QUuid>
 
+#include <optional>
+
 #include "platform/Application.h"
+#include "platform/Environment.h"
 #include "platform/Exception.h"
+#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "poster/VLEPS.h"
@@ -32,15 +37,31 @@ QString InstalledFolder() {
     return kvx::Paths::ExcludeTrailingDelimiter(TVLEPS::getTempPath());
 }
 
+QString UnzipFolder() {
+    return kvx::Paths::ExcludeTrailingDelimiter(TVLEPS::getUnzipPath());
+}
+
 // Where the installed library waits while its successor is moved in. It lies
-// below TMP like the library itself, so both moves are renames on one disk.
+// in the program's folder like the library itself, so both moves are renames
+// on one disk.
 QString SideFolder() {
     return TVLEPS::getUnzipPath() + QStringLiteral("VOD_TMP_alt");
+}
+
+// Beside the folders it guards, not in them: removing them never takes it.
+QString LockFile() {
+    return kvx::Environment::PrivateFolder() + QStringLiteral("VOD_UNZIP.lock");
 }
 
 bool Exists(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+void Remove(const QString& path) {
+    QString error;
+    if (!kvx::OwnFolder::Remove(path, &error))
+        throw kvx::FileError(error);
 }
 
 // Copies a folder with everything in it into a new folder.
@@ -77,6 +98,7 @@ VLUpdater::VLUpdater(VLUpdateWizard* wizard, const QString& sourceFolder)
     }
     if (checkForNewerLibrary())
         updateLibrary();
+    lock_.reset();
 }
 
 VLUpdater::~VLUpdater() = default;
@@ -85,11 +107,83 @@ void VLUpdater::SetInstallStepHook(std::function<void(const QString& step)> hook
     StepHook() = std::move(hook);
 }
 
+bool VLUpdater::prepareFolders() {
+    QString root;
+    try {
+        root = kvx::Environment::MakePrivateFolder();
+    } catch (const kvx::Exception& e) {
+        // Nothing of the program may go there: no library can be installed,
+        // and the user has to learn why.
+        VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 106),
+                               QStringLiteral("VLUpdater::checkForNewerLibrary"), &e);
+        kvx::ui().Error(QStringLiteral("Die Grafikbibliothek kann nicht eingerichtet werden.\n\n") +
+                        e.Message());
+        return false;
+    }
+    // A start of the same user that is still at work (a start killed on the
+    // way has ended: its lock is free) keeps its folders to itself.
+    lock_ = std::make_unique<QLockFile>(LockFile());
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        throw kvx::FileError(QStringLiteral("Die Grafikbibliothek wird gerade von einem anderen Start des "
+                                            "Programms bearbeitet (\"%1\").")
+                                 .arg(LockFile()));
+    }
+
+    // Only the user's own folders are used. In a folder of the user's own
+    // nobody else can put anything; whatever is there that is no folder of
+    // the user (a link, a folder the administrator put there) is removed,
+    // a link itself and never what it points to.
+    QStringList refused;
+    for (const QString& folder : {InstalledFolder(), UnzipFolder(), SideFolder()}) {
+        const kvx::OwnFolder::State state = kvx::OwnFolder::Examine(folder);
+        if (state == kvx::OwnFolder::State::Missing || state == kvx::OwnFolder::State::Own)
+            continue;
+        refused.append(kvx::OwnFolder::RefusalText(folder, state));
+        Remove(folder);
+    }
+    if (!refused.isEmpty()) {
+        const QString text = refused.join(u'\n');
+        const kvx::FileError told(text);
+        VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 106),
+                               QStringLiteral("VLUpdater::checkForNewerLibrary"), &told);
+        kvx::ui().Warning(
+            text +
+            (refused.size() == 1 ? QStringLiteral("\n\nDas Programm hat ihn entfernt")
+                                 : QStringLiteral("\n\nDas Programm hat sie entfernt")) +
+            QStringLiteral(" (eine Verknüpfung nur selbst, nicht, worauf sie zeigt) und legt seine "
+                           "Ordner neu an."));
+    }
+    restoreInterruptedSwap();
+    removeEarlierUnpackFolders();
+    return true;
+}
+
+void VLUpdater::removeEarlierUnpackFolders() {
+    // Under the lock every unpack folder is one of an earlier run: one that
+    // was killed or lost power while it unpacked.
+    const QString side = QFileInfo(SideFolder()).fileName();
+    const QStringList entries =
+        QDir(UnzipFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        if (name == side)
+            continue;
+        QString error;
+        if (!kvx::OwnFolder::Remove(TVLEPS::getUnzipPath() + name, &error)) {
+            const kvx::FileError failure(error);
+            VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 106),
+                                   QStringLiteral("VLUpdater::checkForNewerLibrary"), &failure);
+        }
+    }
+}
+
 bool VLUpdater::checkForNewerLibrary() {
     try {
-        restoreInterruptedSwap();
+        if (!prepareFolders())
+            return false;
         if (!QFileInfo(TVLEPS::getTempPath()).isDir()) {
-            QDir().mkdir(TVLEPS::getTempPath());
+            kvx::OwnFolder::Make(InstalledFolder());
             return true;
         }
         InstalledVersion = Certificate->OpenCertificate(TVLEPS::getTempPath(), -1);
@@ -118,15 +212,20 @@ void VLUpdater::updateLibrary() {
     // Nothing installed yet: the first start, or one after a library was
     // lost.
     const bool firstStart = !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI"));
+    // Unpacking a large library takes a while: the start says what it does.
+    std::optional<kvx::ProgressWindow> progress;
+    progress.emplace(QStringLiteral("Grafikbibliothek"),
+                     QStringLiteral("Die neue Grafikbibliothek wird entpackt. Bitte warten …"));
     try {
-        QDir().mkdir(TVLEPS::getUnzipPath());
+        kvx::OwnFolder::Make(UnzipFolder());
         unpackFolder = TVLEPS::getUnzipPath() + QUuid::createUuid().toString(QUuid::WithBraces);
 
         // Only a library that unpacked whole and is the version its archive's
         // name promises is installed: one whose version file disagrees with
         // the name would be unpacked again at every start and leave the
         // library version of this run at "-1" while it is in use.
-        const bool valid = TVLEPS::Instance()->ExtractImageZIP(SourceFolder, unpackFolder, &failure);
+        const bool valid = TVLEPS::Instance()->ExtractImageZIP(SourceFolder, unpackFolder, &failure,
+                                                               [&](int percent) { progress->Set(percent); });
         OfferedVersion = Certificate->OpenCertificate(unpackFolder, -1);
         if (valid && OfferedVersion >= 0 && Certificate->State == 1 && InstalledVersion < OfferedVersion)
             installFolder(unpackFolder);
@@ -135,6 +234,7 @@ void VLUpdater::updateLibrary() {
                                QStringLiteral("VLUpdater::updateLibrary"), &e);
         failure = kvx::ExceptionMessage(e);
     }
+    progress.reset();
     // Without a library the program cannot work: on a first start the user
     // learns which archive failed and why, not only that a file of the
     // library is missing. At an update start the library in place stays and
@@ -146,15 +246,19 @@ void VLUpdater::updateLibrary() {
     // named without a folder.
     QDir::setCurrent(TVLEPS::getTempPath());
     kvx::Application::ProcessMessages();
-    if (!unpackFolder.isEmpty() && Exists(unpackFolder))
-        QDir(unpackFolder).removeRecursively();
+    QString error;
+    if (!unpackFolder.isEmpty() && !kvx::OwnFolder::Remove(unpackFolder, &error)) {
+        // The next start removes it.
+        const kvx::FileError left(error);
+        VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 175),
+                               QStringLiteral("VLUpdater::updateLibrary"), &left);
+    }
 }
 
 void VLUpdater::installFolder(const QString& unpackFolder) {
     const QString installed = InstalledFolder();
     const QString side = SideFolder();
-    if (Exists(side) && !QDir(side).removeRecursively())
-        throw kvx::FileError(QStringLiteral("Der Ordner \"%1\" konnte nicht gelöscht werden.").arg(side));
+    Remove(side);
 
     const bool hadLibrary = Exists(installed);
     if (hadLibrary && !QDir().rename(installed, side))
@@ -166,7 +270,7 @@ void VLUpdater::installFolder(const QString& unpackFolder) {
         if (!QDir().rename(unpackFolder, installed)) {
             // Another disk: copy, and take back what a failed copy left.
             if (!CopyFolder(unpackFolder, installed)) {
-                QDir(installed).removeRecursively();
+                kvx::OwnFolder::Remove(installed);
                 throw kvx::FileError(
                     QStringLiteral("Die neue Grafikbibliothek konnte nicht nach \"%1\" kopiert werden.")
                         .arg(installed));
@@ -175,19 +279,27 @@ void VLUpdater::installFolder(const QString& unpackFolder) {
         Step(QStringLiteral("moved-in"));
     } catch (...) {
         if (hadLibrary) {
-            if (Exists(installed))
-                QDir(installed).removeRecursively();
+            kvx::OwnFolder::Remove(installed);
             QDir().rename(side, installed);
         }
         throw;
     }
+    // The new library is in place; what of the old one cannot be removed
+    // now, the next start removes.
     if (hadLibrary)
-        QDir(side).removeRecursively();
+        Remove(side);
 }
 
 void VLUpdater::restoreInterruptedSwap() {
     const QString installed = InstalledFolder();
     const QString side = SideFolder();
-    if (!Exists(installed) && QFileInfo(side).isDir())
+    if (kvx::OwnFolder::Examine(side) != kvx::OwnFolder::State::Own)
+        return;
+    // Without a library in place the swap was cut off between its two moves:
+    // the old library goes back. With one, only the removal of the old
+    // library after the swap was.
+    if (!Exists(installed))
         QDir().rename(side, installed);
+    else
+        Remove(side);
 }

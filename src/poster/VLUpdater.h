@@ -7,17 +7,27 @@
 
 #include "poster/VLCertificateData.h"
 
+class QLockFile;
 class VLUpdateWizard;
 
 // Brings the unpacked graphic library up to date at start. The constructor
 // does all the work: it makes the program-update wizard run on its own,
-// compares the installed library (TMP/VOD_TMP) with the newest archive of the
+// compares the installed library (VOD_TMP) with the newest archive of the
 // published folder and installs the archive when it is newer. The archive is
-// unpacked into a fresh folder below TMP/VOD_UNZIP and checked there; only a
+// unpacked into a fresh folder below VOD_UNZIP and checked there; only a
 // complete library of the version its name promises replaces the installed
 // one, and the replacement swaps whole folders, so that a failure at any
 // point leaves a usable library behind. Failures go into the error log; the
 // start goes on.
+//
+// Both folders lie in the program's own folder below TMP
+// (kvx::Environment::PrivateFolder). Only folders of the user are used there:
+// a link or another user's folder in their place is removed (a link itself,
+// never what it points to) and the user is told. A start also removes what
+// earlier starts left behind: the unpack folders of a run that was killed,
+// the old library of a swap that was cut off. While a start works on the
+// folders it holds a lock file, so that a second start of the user at the
+// same time leaves them alone.
 class VLUpdater {
 public:
     // wizard: the main window's program-update wizard, not owned; may be null.
@@ -45,9 +55,16 @@ public:
     static void SetInstallStepHook(std::function<void(const QString& step)> hook);
 
 private:
+    // Makes the program's own folder, takes the lock and clears the folders
+    // as said above. False when this start cannot work on the library.
+    bool prepareFolders();
+    // Removes every unpack folder below VOD_UNZIP that earlier runs left.
+    void removeEarlierUnpackFolders();
     // Puts the unpacked library in place of the installed one.
     void installFolder(const QString& unpackFolder);
     // A swap that was cut off between its two steps left the installed
     // library in the side folder and none in its place: put it back.
     void restoreInterruptedSwap();
+
+    std::unique_ptr<QLockFile> lock_;
 };

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
@@ -633,10 +634,15 @@ bool VLConfigurationData::OpenGlobalIni() {
     GlobalIni& global = TheGlobalIni();
     if (global.loaded)
         return true;
+    // Only from the library in the program's own folder: from a folder that
+    // another user could have prepared, the support address would be theirs.
+    const QString library = kvx::Environment::PrivateFolder() + QStringLiteral("VOD_TMP/");
+    const bool own = kvx::Environment::PrivateFolderReady() &&
+                     kvx::OwnFolder::Examine(library) == kvx::OwnFolder::State::Own;
     // The library comes from the Windows world, where names have no case:
     // "global/vodglobal.ini" is the same file.
-    const QString path = kvx::Paths::FindCaseInsensitive(
-        kvx::Environment::TempFolder() + QStringLiteral("VOD_TMP/"), QStringLiteral("Global/VODGlobal.ini"));
+    const QString path =
+        own ? kvx::Paths::FindCaseInsensitive(library, QStringLiteral("Global/VODGlobal.ini")) : QString();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         kvx::ui().Error(MissingFileText(QStringLiteral("VODGlobal.ini")));
         return false;

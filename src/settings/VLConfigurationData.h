@@ -156,9 +156,10 @@ public:
 
     // --- Global support file ----------------------------------------------
 
-    // Opens "VODGlobal.ini" in the folder "VOD_TMP/Global" of the temporary
-    // folder once per run and reads its section SUPPORT. A missing file
-    // shows an error box and gives false.
+    // Opens "VODGlobal.ini" in the folder "VOD_TMP/Global" of the program's
+    // own folder below the temporary folder (kvx::Environment::PrivateFolder)
+    // once per run and reads its section SUPPORT. A missing file, or one in
+    // a folder that is not the user's own, shows an error box and gives false.
     bool OpenGlobalIni();
     bool readDataFromGlobalIni();
 

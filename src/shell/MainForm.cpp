@@ -26,6 +26,7 @@
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/OwnFolder.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
@@ -536,8 +537,17 @@ bool TMainForm::SaveTransferData() {
     // in a box of its own.
     QString failure;
     const bool existed = QFileInfo::exists(fileName);
-    const QString backupFolder = kvx::Environment::TempFolder() + QStringLiteral("KVX_Backup_XML");
-    if (QDir().mkpath(backupFolder)) {
+    // The backups hold whole stations: they go into the program's own folder,
+    // never into a folder or through a link that another user put there.
+    QString backupFolder;
+    try {
+        backupFolder = kvx::Environment::MakePrivateFolder() + QStringLiteral("KVX_Backup_XML");
+        kvx::OwnFolder::Make(backupFolder);
+    } catch (const kvx::FileError& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::SaveTransferData", &e);
+        backupFolder.clear();
+    }
+    if (!backupFolder.isEmpty()) {
         const QString backup = backupFolder + u'/' + BackupFileName(fileName, kvx::Environment::Now());
         if (document_->WriteTransferFile(backup, backupFolder + u'/')) {
             // The chosen file changes only now that the whole document is

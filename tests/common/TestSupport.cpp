@@ -8,6 +8,8 @@
 #include "platform/Environment.h"
 #include "platform/Ui.h"
 
+#include <unistd.h>
+
 void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"';
     for (char c : bytes) {
@@ -57,6 +59,9 @@ Sandbox::Sandbox() {
     tempFolder_ = root_.path() + QStringLiteral("/tmp/");
     QDir().mkpath(programFolder_);
     QDir().mkpath(tempFolder_);
+    // The user's own temporary folder, whatever the umask: the program keeps
+    // its folders right in it then, as the tests expect them.
+    QFile::setPermissions(tempFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A program folder holds the colour bars of the two-coloured cars, which
     // the renderer loads when it is made.
     const QString graphics = QStringLiteral(KORVANEX_PROGRAM_DIR "/Graphics");
@@ -103,6 +108,42 @@ QByteArray Sandbox::ReadFile(const QString& path) const {
         return {};
     }
     return file.readAll();
+}
+
+std::map<QString, QByteArray> FolderSnapshot(const QString& folder) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray& entry = entries[QDir(folder).relativeFilePath(path)];
+        if (info.isSymLink()) {
+            entry = "<Verknüpfung> " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            entry = "<Ordner>";
+        } else {
+            QFile file(path);
+            entry = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nicht lesbar>");
+        }
+    }
+    return entries;
+}
+
+bool GiveToAnotherUser(const QString& path) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() != 0)
+        return false;
+    QStringList paths{path};
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& each : paths) {
+        if (lchown(QFile::encodeName(each).constData(), kNobody, kNobody) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace kvxtest

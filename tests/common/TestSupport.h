@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <ostream>
 
 #include "platform/ScriptedUi.h"
@@ -53,6 +54,17 @@ private:
     kvx::ScriptedUi ui_;
     kvx::Ui* previousUi_ = nullptr;
 };
+
+// Every file, folder and link below the folder (links are not followed),
+// with the content of each file ("<Ordner>" for a folder, "<Verknüpfung>"
+// and the target for a link): what must not change is compared before and
+// after.
+std::map<QString, QByteArray> FolderSnapshot(const QString& folder);
+
+// Gives the file or folder, with everything in it, to another user (nobody,
+// 65534). Only the administrator can: false for anyone else, and the test
+// that needs it says so and skips that case.
+bool GiveToAnotherUser(const QString& path);
 
 // A fixture with a sandbox.
 class SandboxTest : public ::testing::Test {

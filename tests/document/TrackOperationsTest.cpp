@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QStatusBar>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "GridTestSupport.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
@@ -302,4 +305,57 @@ TEST_F(TrackOperationsTest, BackupsOlderThanNinetyDaysAreDeleted) {
     EXPECT_TRUE(controller->CleanupTemDir());
     for (const auto& f : files)
         EXPECT_EQ(QFile::exists(folder + f.name), f.kept) << f.name;
+}
+
+// With a temporary folder that every user shares, another user may have put
+// a link where the backups were kept, or the program's own folder may not be
+// the user's: the clean-up deletes old backups of the user only, never the
+// files a link leads to.
+TEST_F(TrackOperationsTest, BackupCleanupNeverReachesThroughAPreparedFolder) {
+    const QString shared = sandbox.TempFolder() + QStringLiteral("shared/");
+    const QString mine = shared + QStringLiteral("korvanex-%1").arg(geteuid());
+    const QString victim = sandbox.ProgramFolder() + QStringLiteral("Sicherungen/");
+    const QString victimBackup = victim + QStringLiteral("Bahnhof01_01_2020_08_00_00_Backup.xml");
+    const QDateTime now(QDate(2026, 12, 12), QTime(12, 0));
+    kvx::Environment::SetClock([now] { return now; });
+    const struct {
+        const char* title;
+        QString link;   // made a link to the victim's folder
+        QString folder; // made a real folder first (empty: none)
+        bool result;
+    } cases[] = {
+        {"where the backups once lay", shared + "KVX_Backup_XML", {}, true},
+        {"the backup folder in the program's folder", mine + "/KVX_Backup_XML", mine, false},
+        {"the program's folder itself", mine, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QDir(shared).removeRecursively();
+        QDir().mkpath(shared);
+        // As /tmp: everyone may write, the sticky bit keeps each user's own.
+        ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        kvx::Environment::SetTempFolder(shared);
+        QDir().mkpath(victim + QStringLiteral("KVX_Backup_XML"));
+        for (const QString& file : {victimBackup, victim + QStringLiteral("KVX_Backup_XML/Alt_Backup.xml")}) {
+            QFile backup(file);
+            ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+            backup.write("<Header/>");
+            backup.flush();
+            backup.setFileTime(now.addDays(-200), QFileDevice::FileModificationTime);
+        }
+        if (!c.folder.isEmpty()) {
+            QDir().mkpath(c.folder);
+            QFile::setPermissions(c.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        ASSERT_TRUE(QFile::link(victim, c.link));
+        VLErrorManagement::ReleaseInstance();
+
+        EXPECT_EQ(controller->CleanupTemDir(), c.result);
+
+        EXPECT_TRUE(QFile::exists(victimBackup));
+        EXPECT_TRUE(QFile::exists(victim + QStringLiteral("KVX_Backup_XML/Alt_Backup.xml")));
+        const QStringList log = VLErrorManagement::Instance()->Lines();
+        EXPECT_EQ(log.join(u'\n').contains(QStringLiteral("er ist eine Verknüpfung.")), !c.result)
+            << log.join(u'\n').toStdString();
+    }
 }

@@ -5,9 +5,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -245,4 +248,35 @@ TEST(QtUi, InputBoxHasGermanButtonsAndGivesTheText) {
     QString text = QStringLiteral("alt");
     EXPECT_TRUE(ui.InputBox(QStringLiteral("Titel"), QStringLiteral("Name:"), text));
     EXPECT_EQ(text, QStringLiteral("neu"));
+}
+
+// The window of a long step shows its text and how far it has come, stays
+// while the step runs whatever the user presses, and goes when it ends.
+TEST(QtUi, ProgressWindowShowsTheStepUntilItEnds) {
+    kvx::QtUi ui;
+    const auto window = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("ProgressWindow"))
+                return widget;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    ui.ShowProgress(QStringLiteral("Grafikbibliothek"), QStringLiteral("Wird entpackt"), 0);
+    QWidget* shown = window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Grafikbibliothek"));
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("ProgressText"))->text(),
+              QStringLiteral("Wird entpackt"));
+    ui.ShowProgress(QStringLiteral("Grafikbibliothek"), QStringLiteral("Wird entpackt"), 42);
+    EXPECT_EQ(window(), shown);
+    EXPECT_EQ(shown->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value(), 42);
+
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(shown->close());
+    EXPECT_TRUE(shown->isVisible());
+
+    ui.EndProgress();
+    EXPECT_EQ(window(), nullptr);
+    ui.EndProgress(); // nothing shown: nothing to do
 }

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -83,9 +85,11 @@ protected:
     }
 
     // Writes an archive with libzip, entry names exactly as given (stored, no
-    // compression), for names the zip command would never write.
+    // compression, unless another method is given), for names the zip
+    // command would never write.
     QString ZipWithNames(const QString& archiveName,
-                         const std::vector<std::pair<std::string, QByteArray>>& entries) {
+                         const std::vector<std::pair<std::string, QByteArray>>& entries,
+                         zip_int32_t method = ZIP_CM_STORE) {
         const QString path = Path(archiveName);
         int code = 0;
         zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -98,7 +102,7 @@ protected:
             zip_source_t* source = zip_source_buffer(archive, content.constData(), content.size(), 0);
             const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
             EXPECT_GE(index, 0) << name;
-            zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
+            zip_set_file_compression(archive, index, method, 0);
         }
         EXPECT_EQ(zip_close(archive), 0);
         return path;
@@ -283,4 +287,157 @@ TEST_F(ZipArchiveTest, ExtractWithoutOpenArchiveFails) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(zip.EntryNames().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Path("target")));
+}
+
+// --- what an archive may unpack ------------------------------------------------
+
+namespace {
+
+// Bytes that no method packs: an archive of them is as large as they are.
+QByteArray Noise(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.generate());
+    return bytes;
+}
+
+// Says in the local header and the central directory of every entry that it
+// unpacks to `size` bytes, whatever it holds.
+QByteArray DeclareSize(QByteArray bytes, quint32 size) {
+    const auto put = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (qsizetype at = bytes.indexOf("PK\x03\x04"); at >= 0; at = bytes.indexOf("PK\x03\x04", at + 4))
+        put(at + 22);
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+        put(at + 24);
+    return bytes;
+}
+
+struct LimitCase {
+    const char* title;
+    std::vector<std::pair<std::string, QByteArray>> entries;
+    zip_int32_t method;
+    QString refusal; // the end of the message; empty: unpacks
+};
+
+} // namespace
+
+TEST_F(ZipArchiveTest, ArchiveBeyondItsLimitsIsRefusedAsDamagedBeforeAnythingIsWritten) {
+    ZipArchive::Limits limits;
+    limits.totalSize = 100000;
+    limits.entries = 4;
+    limits.ratio = 10;
+    limits.ratioFrom = 1000;
+    const std::vector<LimitCase> cases = {
+        {"at every limit",
+         {{"a", Noise(25000)}, {"b", Noise(25000)}, {"c", Noise(25000)}, {"d/", {}}},
+         ZIP_CM_STORE,
+         {}},
+        {"one entry too many",
+         {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}},
+         ZIP_CM_STORE,
+         "es hat 5 Einträge, mehr als die erlaubten 4."},
+        {"folders count as entries",
+         {{"a", "1"}, {"b/", {}}, {"c/", {}}, {"c/d", "4"}, {"e/", {}}},
+         ZIP_CM_STORE,
+         "es hat 5 Einträge, mehr als die erlaubten 4."},
+        {"one byte too many",
+         {{"a", Noise(50000)}, {"b", Noise(50001)}},
+         ZIP_CM_STORE,
+         "es würde mehr als die erlaubten 1 MB entpacken."},
+        {"packed too well",
+         {{"a", QByteArray(90000, '\0')}},
+         ZIP_CM_DEFLATE,
+         "mehr als das erlaubte 10fache."},
+        {"packed as well but small", {{"a", QByteArray(1000, '\0')}}, ZIP_CM_DEFLATE, {}},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString archive = ZipWithNames("limits.zip", c.entries, c.method);
+        const QString target = Path("target");
+        QDir(target).removeRecursively();
+        ZipArchive zip;
+        zip.SetLimits(limits);
+        QString error;
+        ASSERT_TRUE(zip.Open(archive, QString(), &error)) << error.toStdString();
+        const bool ok = zip.ExtractAll(target, &error);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(ok) << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(error.startsWith("Das Archiv \"" + archive + "\" ist beschädigt: "))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(c.refusal)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is written";
+    }
+}
+
+// An entry that says it is small but unpacks to more is stopped where its
+// declared size ends: it could go on for gigabytes.
+TEST_F(ZipArchiveTest, EntryUnpackingToMoreThanItDeclaredIsRefused) {
+    const QString target = Path("target");
+    WriteAll(target + "/old.txt", "kept");
+    for (zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE, ZIP_CM_BZIP2}) {
+        SCOPED_TRACE(method);
+        const QString archive =
+            ZipWithNames("liar.zip", {{"klein.txt", "ok"}, {"gross.bmp", QByteArray(200000, 'x')}}, method);
+        WriteAll(archive, DeclareSize(ReadAll(archive), 2));
+        ZipArchive zip;
+        QString error;
+        const bool ok = zip.Open(archive, QString(), &error) && zip.ExtractAll(target, &error);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(error.contains("beschädigt")) << error.toStdString();
+        EXPECT_EQ(Contents(target), Files({{"old.txt", "kept"}}));
+    }
+}
+
+// The program's own limits against archives as they were found: one
+// bzip2 entry of zeros that unpacks to thousands of times the archive, an
+// entry that declares a gigabyte, and more entries than any library has.
+TEST_F(ZipArchiveTest, BombsAreRefusedByTheProgramsOwnLimits) {
+    const ZipArchive::Limits limits = ZipArchive::DefaultLimits();
+    EXPECT_LT(limits.totalSize, qint64(1) << 30);
+    EXPECT_GT(limits.totalSize, qint64(400) << 20) << "far above a real library";
+    EXPECT_GT(limits.entries, 10000) << "far above a real library";
+
+    std::vector<std::pair<std::string, QByteArray>> many;
+    for (int i = 0; i <= limits.entries; ++i)
+        many.emplace_back(QStringLiteral("Waggons/%1.bmp").arg(i).toStdString(), QByteArray());
+    const QString gigabyte =
+        ZipWithNames("gigabyte.zip", {{"Certificate.INI", "[IDENT]\r\nversion=2\r\nstate=1\r\n"}});
+    WriteAll(gigabyte, DeclareSize(ReadAll(gigabyte), 1u << 30));
+    const std::pair<const char*, QString> cases[] = {
+        {"zeros packed with bzip2",
+         ZipWithNames("zeros.zip", {{"Waggons/Leer.bmp", QByteArray(16 << 20, '\0')}}, ZIP_CM_BZIP2)},
+        {"a gigabyte declared", gigabyte},
+        {"one entry more than allowed", ZipWithNames("many.zip", many)},
+    };
+    for (const auto& [title, archive] : cases) {
+        SCOPED_TRACE(title);
+        const QString target = Path("target");
+        ZipArchive zip;
+        QString error;
+        ASSERT_TRUE(zip.Open(archive, QString(), &error)) << error.toStdString();
+        EXPECT_FALSE(zip.ExtractAll(target, &error));
+        EXPECT_TRUE(error.contains("ist beschädigt: es ")) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+TEST_F(ZipArchiveTest, ExtractionTellsItsProgressUpToAHundred) {
+    const QString archive = ZipWithCommand("130.ZIP", kLibrary, {"-P", "secret", "-Z", "bzip2"});
+    ZipArchive zip;
+    QString error;
+    ASSERT_TRUE(zip.Open(archive, "secret", &error));
+    QList<int> percents;
+    ASSERT_TRUE(zip.ExtractAll(Path("target"), &error, [&](int percent) { percents.append(percent); }));
+    ASSERT_GE(percents.size(), 3);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end()) << "each value once";
 }

@@ -80,8 +80,10 @@ inline bool EveryEntryRefuses(const QString& path, const char* phrase) {
     return refused;
 }
 
+// Further options go to the zip command ("-Z", "bzip2").
 inline QString ZipLibrary(const QString& archivePath, const LibraryFiles& files,
-                          const QString& passPhrase = QString::fromLatin1(kvx::kLibraryPassPhrase)) {
+                          const QString& passPhrase = QString::fromLatin1(kvx::kLibraryPassPhrase),
+                          const QStringList& options = {}) {
     QTemporaryDir source;
     for (const auto& [name, content] : files)
         WriteBytes(source.filePath(name), content);
@@ -97,7 +99,8 @@ inline QString ZipLibrary(const QString& archivePath, const LibraryFiles& files,
     const bool wrongPhrase = passPhrase != QString::fromLatin1(kvx::kLibraryPassPhrase);
     for (int attempt = 0; attempt < 20; ++attempt) {
         QFile::remove(archivePath);
-        process.start(zip, {"-q", "-r", "-P", passPhrase, archivePath, "."});
+        process.start(zip,
+                      QStringList{"-q", "-r", "-P", passPhrase} + options + QStringList{archivePath, "."});
         EXPECT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         if (!wrongPhrase || EveryEntryRefuses(archivePath, kvx::kLibraryPassPhrase))

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 
 #include <optional>
 #include <stdexcept>
@@ -9,6 +12,8 @@
 #include <vector>
 
 #include "LibraryTestSupport.h"
+#include "platform/Environment.h"
+#include "platform/OwnFolder.h"
 #include "poster/VLUpdateWizard.h"
 #include "poster/VLUpdater.h"
 
@@ -314,4 +319,259 @@ TEST_F(LibraryTest, SwapCutOffByTheEndOfTheRunIsUndoneAtTheNextStart) {
     EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), kOldMarker);
     EXPECT_FALSE(QFileInfo::exists(side));
     EXPECT_EQ(updater.InstalledVersion, 120);
+}
+
+// --- limits of the archive ----------------------------------------------------------
+
+namespace {
+
+// Other limits for the archives of one test.
+class ScopedLimits {
+public:
+    explicit ScopedLimits(const kvx::ZipArchive::Limits& limits) {
+        kvx::ZipArchive::SetDefaultLimits(limits);
+    }
+    ~ScopedLimits() { kvx::ZipArchive::SetDefaultLimits(std::nullopt); }
+};
+
+struct LimitCase {
+    const char* title;
+    kvxtest::LibraryFiles extra; // besides the library's own files
+    QStringList zipOptions;
+    bool smallLimits; // at most 20 entries and 64 KB; else the program's own
+    QString refusal;  // the end of the message, after the archive's name
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class LibraryLimits : public LibraryTest, public ::testing::WithParamInterface<LimitCase> {};
+
+kvxtest::LibraryFiles Pictures(int count) {
+    kvxtest::LibraryFiles files;
+    for (int i = 0; i < count; ++i)
+        files[QStringLiteral("Waggons/Bild%1.bmp").arg(i)] = "BM";
+    return files;
+}
+
+} // namespace
+
+// An archive beyond the limits is refused as a damaged library: an installed
+// library stays, a first start says which archive failed and why.
+TEST_P(LibraryLimits, ArchiveBeyondTheLimitsIsRefusedAndTheLibraryKept) {
+    const LimitCase& c = GetParam();
+    kvx::ZipArchive::Limits limits = kvx::ZipArchive::DefaultLimits();
+    if (c.smallLimits) {
+        limits.entries = 20;
+        limits.totalSize = 64 * 1024;
+    }
+    const ScopedLimits scoped(limits);
+    for (bool firstStart : {true, false}) {
+        SCOPED_TRACE(firstStart ? "first start" : "update");
+        Ui().Clear();
+        VLErrorManagement::ReleaseInstance();
+        TVLEPS::ReleaseInstance();
+        kvx::OwnFolder::Remove(Installed());
+        if (!firstStart)
+            Install(kvxtest::Library("100", 1, kOldMarker));
+        kvxtest::LibraryFiles files = kvxtest::Library("120");
+        files.insert(c.extra.begin(), c.extra.end());
+        const QString archive = kvxtest::ZipLibrary(
+            Published() + "120.ZIP", files, QString::fromLatin1(kvx::kLibraryPassPhrase), c.zipOptions);
+
+        VLUpdater updater(nullptr, Published());
+
+        EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), firstStart ? QByteArray() : kOldMarker);
+        const QString reason = "Das Archiv \"" + archive + "\" ist beschädigt: es ";
+        const QString log = kvxtest::ErrorLogText();
+        EXPECT_TRUE(log.contains(reason) && log.contains(c.refusal)) << log.toStdString();
+        const QStringList boxes = Ui().BoxLog();
+        ASSERT_EQ(boxes.size(), firstStart ? 1 : 0);
+        if (firstStart) {
+            EXPECT_TRUE(boxes[0].startsWith(
+                "Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n" + reason))
+                << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].endsWith(c.refusal)) << boxes[0].toStdString();
+        }
+        EXPECT_TRUE(QDir(TVLEPS::getUnzipPath()).isEmpty());
+        EXPECT_EQ(TVLEPS::Instance()->LibraryVersion, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibraryLimits,
+    ::testing::Values(
+        LimitCase{"TooManyEntries", Pictures(17), {}, true, "Einträge, mehr als die erlaubten 20."},
+        LimitCase{"TooLarge",
+                  {{"Waggons/Gross.bmp", QByteArray(70 * 1024, 'x')}},
+                  {},
+                  true,
+                  "würde mehr als die erlaubten 1 MB entpacken."},
+        // A real bomb against the program's own limits: an empty picture of
+        // 16 MB that bzip2 packs into a few hundred bytes.
+        LimitCase{"ZerosPackedWithBzip2",
+                  {{"Waggons/Leer.bmp", QByteArray(16 << 20, '\0')}},
+                  {"-Z", "bzip2"},
+                  false,
+                  "seiner Größe entpacken, mehr als das erlaubte 1.000fache."}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.title); });
+
+// --- the progress window -------------------------------------------------------------
+
+TEST_F(LibraryTest, AnUpdateShowsItsProgressWhileItUnpacks) {
+    const struct {
+        const char* title;
+        std::optional<QString> installed;
+        QString archive;
+        bool shown;
+    } cases[] = {
+        {"first start", std::nullopt, "100", true},
+        {"newer library", "100", "120", true},
+        {"same library", "120", "120", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Ui().Clear();
+        kvx::OwnFolder::Remove(Installed());
+        kvx::OwnFolder::Remove(Published());
+        if (c.installed)
+            Install(kvxtest::Library(*c.installed));
+        kvxtest::ZipLibrary(Published() + c.archive + ".ZIP", kvxtest::Library(c.archive));
+
+        VLUpdater updater(nullptr, Published());
+
+        const auto& runs = Ui().ProgressRuns();
+        ASSERT_EQ(runs.size(), c.shown ? 1u : 0u);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(runs[0].caption, "Grafikbibliothek");
+        EXPECT_EQ(runs[0].text, "Die neue Grafikbibliothek wird entpackt. Bitte warten …");
+        EXPECT_EQ(runs[0].percents.front(), 0);
+        EXPECT_EQ(runs[0].percents.back(), 100);
+        EXPECT_GE(runs[0].percents.size(), 3);
+        EXPECT_TRUE(runs[0].ended);
+        EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), c.archive.toLatin1());
+    }
+}
+
+// --- what earlier runs left behind ------------------------------------------------------
+
+// A run killed while it unpacked (or by a power cut) leaves its unpack folder
+// with the hidden staging folder in it; every later start of the user removes
+// such folders, whether it updates or not. A link among them is removed
+// itself, never what it points to.
+TEST_F(LibraryTest, AStartRemovesWhatEarlierRunsLeftInTheUnpackFolder) {
+    const QString victim = sandbox.ProgramFolder() + "Eigene Dateien/";
+    kvxtest::WriteBytes(victim + "Brief.txt", "Sehr geehrte Damen und Herren");
+    const struct {
+        const char* title;
+        std::optional<QString> installed;
+        QString archive;
+    } cases[] = {
+        {"first start", std::nullopt, "100"},
+        {"update", "100", "120"},
+        {"no update", "120", "120"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        kvx::OwnFolder::Remove(Installed());
+        kvx::OwnFolder::Remove(TVLEPS::getUnzipPath());
+        kvx::OwnFolder::Remove(Published());
+        if (c.installed)
+            Install(kvxtest::Library(*c.installed));
+        kvxtest::ZipLibrary(Published() + c.archive + ".ZIP", kvxtest::Library(c.archive));
+        const QString unzip = TVLEPS::getUnzipPath();
+        kvxtest::WriteBytes(unzip + "{0b7a5e2c-1111-4c1e-9a51-2d3c4b5a6f70}/.entpacken-Ab12Cd/0",
+                            QByteArray(512 * 1024, 'x'));
+        kvxtest::WriteBytes(unzip + "{0b7a5e2c-2222-4c1e-9a51-2d3c4b5a6f70}/Certificate.INI",
+                            kvxtest::CertificateText("999"));
+        ASSERT_TRUE(QFile::link(victim, unzip + "{0b7a5e2c-3333-4c1e-9a51-2d3c4b5a6f70}"));
+
+        VLUpdater updater(nullptr, Published());
+
+        EXPECT_EQ(
+            QDir(unzip).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+        EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), c.archive.toLatin1());
+        EXPECT_EQ(kvxtest::ReadBytes(victim + "Brief.txt"), "Sehr geehrte Damen und Herren");
+        EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join('\n').toStdString();
+    }
+}
+
+// A swap that finished but was cut off before the old library was removed
+// leaves it in the side folder beside the new one in place.
+TEST_F(LibraryTest, AnOldLibraryLeftBesideTheNewOneIsRemoved) {
+    Install(kvxtest::Library("120"));
+    for (const auto& [name, content] : kvxtest::Library("100", 1, kOldMarker))
+        kvxtest::WriteBytes(TVLEPS::getUnzipPath() + "VOD_TMP_alt/" + name, content);
+    kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
+
+    VLUpdater updater(nullptr, Published());
+
+    EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
+    EXPECT_FALSE(QFileInfo::exists(TVLEPS::getUnzipPath() + "VOD_TMP_alt"));
+}
+
+// Two starts of the same user at once: the second leaves the folders to the
+// first, which is still at work in them, and says so in the log.
+TEST_F(LibraryTest, AStartLeavesTheFoldersAloneWhileAnotherStartWorksOnThem) {
+    Install(kvxtest::Library("100", 1, kOldMarker));
+    kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
+    const QString working = TVLEPS::getUnzipPath() + "{0b7a5e2c-4444-4c1e-9a51-2d3c4b5a6f70}/.entpacken-Xy/0";
+    kvxtest::WriteBytes(working, "halb entpackt");
+    QLockFile other(kvx::Environment::PrivateFolder() + "VOD_UNZIP.lock");
+    ASSERT_TRUE(other.tryLock(0));
+
+    {
+        VLUpdater updater(nullptr, Published());
+        EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), kOldMarker);
+        EXPECT_EQ(kvxtest::ReadBytes(working), "halb entpackt");
+        EXPECT_TRUE(kvxtest::ErrorLogText().contains("von einem anderen Start des Programms bearbeitet"))
+            << kvxtest::ErrorLogText().toStdString();
+    }
+    other.unlock();
+    VLUpdater next(nullptr, Published());
+    EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
+    EXPECT_FALSE(QFileInfo::exists(working));
+}
+
+// The same with a real kill: a start is killed with SIGKILL while it unpacks
+// (in a helper process, tests/helpers/UnpackUntilKilled.cpp). The next start
+// installs the library and leaves nothing of the killed one behind: its
+// unpack folder with the staging folder, and its lock, which is free with
+// the process gone.
+TEST_F(LibraryTest, AStartKilledWhileItUnpacksLeavesNothingForever) {
+    kvxtest::LibraryFiles files = kvxtest::Library("100");
+    files.merge(Pictures(30));
+    kvxtest::ZipLibrary(Published() + "100.ZIP", files);
+
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TMPDIR", sandbox.ProgramFolder());
+    helper.setProcessEnvironment(env);
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(KORVANEX_UNPACK_HELPER, {sandbox.TempFolder(), Published()});
+    QByteArray out;
+    while (!out.contains("entpackt\n") && helper.waitForReadyRead(120000))
+        out += helper.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("entpackt\n")) << "the helper did not get to unpack";
+    QStringList staging;
+    QDirIterator it(TVLEPS::getUnzipPath(), {".entpacken-*"}, QDir::Dirs | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        staging << it.next();
+    ASSERT_EQ(staging.size(), 1) << "the killed start leaves what it unpacked so far";
+    ASSERT_FALSE(QDir(staging[0]).isEmpty());
+    helper.kill(); // SIGKILL
+    ASSERT_TRUE(helper.waitForFinished(30000));
+
+    VLUpdater next(nullptr, Published());
+
+    EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "100");
+    EXPECT_EQ(QDir(TVLEPS::getUnzipPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_FALSE(QFileInfo::exists(kvx::Environment::PrivateFolder() + "VOD_UNZIP.lock"));
+    EXPECT_TRUE(kvxtest::ErrorLogText().isEmpty()) << kvxtest::ErrorLogText().toStdString();
 }
