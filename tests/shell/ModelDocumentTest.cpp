@@ -2,8 +2,10 @@
 // opening through the transfer-file code, the online release.
 
 #include <QFileInfo>
+#include <QTabBar>
 
 #include "document/VLDataToGrid.h"
+#include "platform/StringGridView.h"
 #include "shell/ShellTestSupport.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
@@ -175,6 +177,43 @@ TEST_F(ModelDocumentTest, UnreadableTransferFileKeepsTheDocument) {
         << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher")}));
     EXPECT_EQ(form->PageControl->PageCount(), pages);
+}
+
+// Opening a file of many tracks makes one page per track and moves each
+// page once at most to sort them (a page move redraws the whole tab row);
+// the empty tracks go, the others stand in the order of their numbers.
+TEST_F(ModelDocumentTest, OpeningManyTracksMovesEachPageOnceAtMost) {
+    Document({{QStringLiteral("Gleis 1"), 1}});
+    ReadyToSave();
+    form->show();
+    constexpr int kTracks = 40;
+    QString tracks;
+    QStringList expected;
+    for (int n = kTracks; n >= 1; --n) {
+        const bool trains = n % 2 == 1;
+        tracks += QStringLiteral("<TRACK><No>Gleis %1</No>%2</TRACK>")
+                      .arg(n)
+                      .arg(trains ? QStringLiteral("<TRAIN><Time>07.00</Time></TRAIN>") : QString());
+        if (trains)
+            expected.prepend(QStringLiteral("Gleis %1").arg(n));
+    }
+    const QString file =
+        sandbox.WriteFile(QStringLiteral("Import/viele.xml"),
+                          ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Header><STRUCTUREDATEN_0>" +
+                           tracks + "</STRUCTUREDATEN_0></Header>")
+                              .toLatin1());
+    int created = 0;
+    int moves = 0;
+    QObject::connect(form->PageControl, &kvx::PageControl::pageCreated, [&] { ++created; });
+    QObject::connect(form->PageControl->tabBar(), &QTabBar::tabMoved, [&] { ++moves; });
+
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
+    form->OpenXMLDataExecute();
+    EXPECT_EQ(created, kTracks + 2) << "a page for each track, the train store and the order sheet";
+    EXPECT_LE(moves, created);
+    EXPECT_EQ(Pages(),
+              expected + QStringList({QStringLiteral("Vitrinenangabe"), QStringLiteral("Zugspeicher")}));
+    EXPECT_EQ(TrackNames(), expected + QStringList({QStringLiteral("Zugspeicher")}));
 }
 
 TEST_F(ModelDocumentTest, OnlineReleaseWritesTheStationFileNamedByCodeAndTime) {
