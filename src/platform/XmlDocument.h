@@ -166,9 +166,12 @@ private:
 };
 
 // An XML document over libxml2. Loading never reaches the network and never
-// loads external entities or DTDs; a damaged file gives the parser's message.
-// Texts that XML cannot hold at all (control characters other than tab, LF
-// and CR) are dropped when set, so that a saved document can always be read.
+// loads external entities or DTDs; a document that declares entities is
+// refused (none of our files has one, and a reference to a declared entity
+// would be expanded again at every read of its text); a damaged file gives
+// the parser's message. Texts that XML cannot hold at all (control
+// characters other than tab, LF and CR) are dropped when set, so that a
+// saved document can always be read.
 class XmlDocument {
 public:
     XmlDocument();

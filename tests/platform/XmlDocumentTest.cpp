@@ -496,3 +496,38 @@ TEST_F(XmlDocumentTest, StreamWriterWritesWhatTheSavedTreeHolds) {
         }
     }
 }
+
+// A document that declares entities is refused, with the line of the first
+// declaration, however few references it makes: a reference would be
+// expanded again at every read of its text, and none of our files declares
+// one. A document type without entities still loads.
+TEST_F(XmlDocumentTest, ADocumentThatDeclaresEntitiesIsRefused) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line; // of the first declaration; 0: the document loads
+    };
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    const Case cases[] = {
+        {"general entity", head + "<!DOCTYPE Header [\n<!ENTITY x \"Gleis 1\">\n]>\n<Header>&x;</Header>", 3},
+        {"declared, never used", head + "<!DOCTYPE Header [\n\n<!ENTITY x \"y\">]><Header/>", 4},
+        {"parameter entity", head + "<!DOCTYPE Header [<!ENTITY % p \"y\">]><Header/>", 2},
+        {"document type without entities",
+         head + "<!DOCTYPE Header [<!ELEMENT Header ANY>]><Header>a</Header>", 0},
+        {"document type naming a file", head + "<!DOCTYPE Header SYSTEM \"fehlt.dtd\"><Header>a</Header>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc = XmlDocument::Create("Kept", XmlEncoding::Latin1);
+        QString error;
+        const bool loaded = doc.LoadBytes(c.bytes, &error);
+        EXPECT_EQ(loaded, c.line == 0) << error.toStdString();
+        if (c.line == 0) {
+            EXPECT_EQ(doc.Root().Text(), QStringLiteral("a"));
+            continue;
+        }
+        EXPECT_EQ(doc.Root().Name(), QStringLiteral("Kept"));
+        EXPECT_TRUE(error.contains(QStringLiteral("Zeile %1: Die Datei deklariert Entitäten").arg(c.line)))
+            << error.toStdString();
+    }
+}
