@@ -22,6 +22,8 @@ namespace {
 // Parse errors shown to the user: the first few say what is wrong, more only bury it.
 constexpr int kMaxMessages = 10;
 
+static_assert(XmlDocument::kMaxTextBytes == XML_MAX_TEXT_LENGTH, "the text limit is libxml2's");
+
 const xmlChar* X(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
 }
@@ -490,6 +492,26 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
     doc_.reset(doc);
     encoding_ = EncodingOfDeclaration(doc->encoding);
     return true;
+}
+
+qsizetype XmlDocument::LoadedTextBytes(QStringView text) {
+    qsizetype bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes += IsXmlChar(c) ? 1 : 0;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(c))
+            bytes += 1;
+        else
+            bytes += IsXmlChar(c) ? 3 : 0;
+    }
+    return bytes;
 }
 
 XmlNode XmlDocument::Root() const {

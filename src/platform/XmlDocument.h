@@ -174,6 +174,15 @@ private:
 // saved document can always be read.
 class XmlDocument {
 public:
+    // The longest text of one element or attribute that a load accepts, in
+    // bytes of UTF-8 (libxml2's limit): a writer must not write a longer
+    // one, or its file cannot be read again.
+    static constexpr qsizetype kMaxTextBytes = 10'000'000;
+    // The bytes a text takes once loaded: its UTF-8 without the characters
+    // that a save drops; half a pair of surrogates counts as the "?" it is
+    // written as.
+    static qsizetype LoadedTextBytes(QStringView text);
+
     XmlDocument();
     ~XmlDocument();
     XmlDocument(XmlDocument&& other) noexcept;

@@ -510,6 +510,23 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             }
         }
 
+        // Every track becomes a page: a file with more than a station can
+        // have is refused before anything of it is made.
+        int trackCount = 0;
+        for (const kvx::XmlNode part : root.ChildElements()) {
+            for (const kvx::XmlNode element : part.ChildElements())
+                trackCount += element.NameIs(u"TRACK") ? 1 : 0;
+        }
+        if (trackCount > MaxTracks()) {
+            kvx::ui().Error(
+                QStringLiteral("Die Datei \"%1\" enthält %2 Gleise; so viele hat kein Bahnhof. Eine "
+                               "Transferdatei kann höchstens %3 Gleise enthalten.")
+                    .arg(QFileInfo(FileName).fileName())
+                    .arg(trackCount)
+                    .arg(MaxTracks()));
+            return false;
+        }
+
         for (const kvx::XmlNode part : root.ChildElements()) {
             for (const kvx::XmlNode element : part.ChildElements()) {
                 kvx::Application::ProcessMessagesThrottled();

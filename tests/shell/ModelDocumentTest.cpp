@@ -8,6 +8,7 @@
 #include "platform/StringGridView.h"
 #include "shell/ShellTestSupport.h"
 #include "showcases/VLClassVitrineData.h"
+#include "transfer/VLXML_Handle.h"
 #include "transfer/dm_XML.h"
 
 namespace kvxtest {
@@ -20,6 +21,7 @@ protected:
         TVLDataToGrid::ReleaseInstance();
     }
     void TearDown() override {
+        TVLXML_Handle::SetLimits();
         ShellTest::TearDown();
         TVLDataToGrid::ReleaseInstance();
         VLClassVitrineData::FreeVitrineList();
@@ -214,6 +216,39 @@ TEST_F(ModelDocumentTest, OpeningManyTracksMovesEachPageOnceAtMost) {
     EXPECT_EQ(Pages(),
               expected + QStringList({QStringLiteral("Vitrinenangabe"), QStringLiteral("Zugspeicher")}));
     EXPECT_EQ(TrackNames(), expected + QStringList({QStringLiteral("Zugspeicher")}));
+}
+
+// A save that the reader could not open again is refused before anything is
+// written: the box names the file and the reason, the chosen file and the
+// backups of earlier saves stay as they were.
+TEST_F(ModelDocumentTest, ASaveBeyondTheLimitsKeepsTheChosenFileAndTheBackups) {
+    Document({{QStringLiteral("Gleis 1"), 2}, {QStringLiteral("Gleis 2"), 1}});
+    ReadyToSave();
+    form->show();
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz Hbf.xml");
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    Ui().AnswerPath(file);
+    ASSERT_TRUE(form->SaveTransferData()) << Ui().BoxLog().join(u'\n').toStdString();
+    const QByteArray saved = sandbox.ReadFile(file);
+    const QDir backups(sandbox.TempFolder() + QStringLiteral("KVX_Backup_XML"));
+    const QStringList backupNames = backups.entryList(QDir::Files);
+    ASSERT_EQ(backupNames.size(), 1);
+    const QByteArray backup = sandbox.ReadFile(backups.filePath(backupNames.front()));
+
+    TVLXML_Handle::SetLimits(TVLXML_Handle::kMaxTransferFileBytes, 1);
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(15, 0, 0)); });
+    Ui().Clear();
+    Ui().AnswerPath(file).Answer(kvx::MsgResult::Yes);
+    EXPECT_FALSE(form->SaveTransferData());
+    EXPECT_EQ(
+        Ui().BoxLog().value(1),
+        QStringLiteral("Error/Ok: Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n"
+                       "Die Station hat 2 Gleise; eine Transferdatei kann höchstens 1 Gleise aufnehmen. "
+                       "Bitte löschen Sie nicht benötigte Gleise.\n\nDie bisherige Datei ist unverändert.")
+            .arg(file));
+    EXPECT_TRUE(sandbox.ReadFile(file) == saved);
+    EXPECT_EQ(backups.entryList(QDir::Files), backupNames);
+    EXPECT_TRUE(sandbox.ReadFile(backups.filePath(backupNames.front())) == backup);
 }
 
 TEST_F(ModelDocumentTest, OnlineReleaseWritesTheStationFileNamedByCodeAndTime) {

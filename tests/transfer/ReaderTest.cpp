@@ -366,6 +366,25 @@ TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
                                           "Information/Ok: Verwendete KVX-Bibliothek: [ 2019.4 ]"}));
 }
 
+// Every track becomes a page: a file with more tracks than a station can
+// have is refused before anything of it is made, and says so.
+TEST_F(ReaderTest, AFileWithMoreTracksThanAStationHasIsRefused) {
+    const QString most = QStringLiteral("<TRACK/>").repeated(TVLXML_Handle::kMaxTracks);
+    ASSERT_TRUE(OpenDocument(WriteTransferFile(most)));
+    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->size(), size_t(TVLXML_Handle::kMaxTracks) + 1);
+
+    ClearDocument();
+    BuildOpenDocument();
+    Ui().Clear();
+    EXPECT_FALSE(OpenDocument(WriteTransferFile(most + "<TRACK><TRAIN/></TRACK>", "viele.xml")));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Error/Ok: Die Datei \"viele.xml\" enthält 1000 Gleise; so viele hat "
+                                    "kein Bahnhof. Eine Transferdatei kann höchstens 999 Gleise enthalten."),
+                     kLoadFailed}));
+    ExpectDocumentUnchanged();
+}
+
 // A number that the pages or posters compute with is read only within what
 // they can draw: the first formation column of a train (beyond it the
 // column of an item overflowed), the print sizes of a showcase (the poster
