@@ -111,6 +111,42 @@ void BM_BuildPagesOf2000Trains(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPagesOf2000Trains)->Unit(benchmark::kMillisecond);
 
+// A file of many tracks as the window opens it: a page per track, the pages
+// sorted by their numbers (the file lists them backwards), the empty tracks
+// (every other one) removed. Sorting and removing take time in proportion to
+// the tracks; what still grows faster is the tab row, which lays all its
+// tabs out again for every page added. A file holds at most 999 tracks.
+void BM_OpenPagesOfManyTracks(benchmark::State& state) {
+    StagedProgram program;
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    TVLMain* controller = TVLMain::Instance();
+    const int tracks = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<TrackList>();
+        for (int t = tracks; t >= 1; --t) {
+            TrainList trains;
+            if (t % 2 == 1)
+                trains.push_back(BenchTrain(t));
+            TVLTrack::Values v;
+            v.No = QStringLiteral("Gleis %1").arg(t);
+            list->push_back(std::make_unique<TVLTrack>(v, std::move(trains)));
+        }
+        renderer->SetTrackList(std::move(list));
+        auto pages = std::make_unique<kvx::PageControl>();
+        state.ResumeTiming();
+        renderer->BuildPages(pages.get(), 2);
+        pages->SetActivePageIndex(0);
+        controller->SortTracks(pages.get());
+        controller->DeleteEmptyTracks(pages.get());
+        state.PauseTiming();
+        pages.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tracks"] = tracks;
+}
+BENCHMARK(BM_OpenPagesOfManyTracks)->Arg(250)->Arg(999)->Unit(benchmark::kMillisecond);
+
 void BM_ControllerRefreshTrainRow(benchmark::State& state) {
     StagedProgram program;
     TVLDataToGrid* renderer = TVLDataToGrid::Instance();

@@ -10,7 +10,8 @@
 //   input that gets past them costs milliseconds, not minutes; its seeds
 //   hold archives beyond both (and a bzip2 bomb of 1 GB beyond the program's
 //   own limits too).
-// The showcase tables of whatever library is installed afterwards are read.
+// The showcase tables of whatever library is installed afterwards are read,
+// and the train count of every print size in them is computed.
 
 #include "FuzzWorld.h"
 
@@ -118,11 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!unpacking.isEmpty())
         kvxfuzz::Fail("the unpack folders are removed after the update", unpacking.join(u'\n'));
 
-    // The showcase tables of the library now installed.
+    // The showcase tables of the library now installed, and the train
+    // counts the showcase editor shows for each print size in them.
     VLClassVitrineData::ReleaseTables();
     VLClassVitrineData vitrine(QStringLiteral("Gleis 1"));
-    for (const QString& width : vitrine.GetDimensionsOfPrintWidth())
-        vitrine.GetDimensionsOfPrintHeight(width);
+    const QStringList widths = vitrine.GetDimensionsOfPrintWidth();
+    for (const QString& width : widths) {
+        const QStringList heights = vitrine.GetDimensionsOfPrintHeight(width);
+        for (const QString& height : heights)
+            vitrine.GetMaxPrintTrainCountFromHightAndWidth(height.toInt(), width.toInt());
+    }
     VLClassVitrineData::getWidth1065Table();
     VLClassVitrineData::ReleaseTables();
     return 0;

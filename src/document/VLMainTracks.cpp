@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStatusBar>
 
@@ -216,17 +217,22 @@ bool TVLMain::ClearPages(kvx::PageControl* pageControl) {
         if (!pageControl)
             return false;
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        // Which tracks each grid draws, found once: the pages may be many.
+        QMultiHash<const kvx::StringGrid*, TVLTrack*> tracksOfGrid;
+        if (renderer->Tracks) {
+            for (const auto& track : *renderer->Tracks) {
+                if (track && track->Grid)
+                    tracksOfGrid.insert(track->Grid, track.get());
+            }
+        }
+        if (renderer->TrainStore->Grid)
+            tracksOfGrid.insert(renderer->TrainStore->Grid, renderer->TrainStore);
         ForEachPageFromLast(pageControl, [&](int i) {
             // No track may keep a grid that goes with its page.
-            if (kvx::StringGrid* grid = pageControl->Grid(i)) {
-                if (renderer->Tracks) {
-                    for (const auto& track : *renderer->Tracks) {
-                        if (track->Grid == grid)
-                            track->Grid = nullptr;
-                    }
-                }
-                if (renderer->TrainStore->Grid == grid)
-                    renderer->TrainStore->Grid = nullptr;
+            if (const kvx::StringGrid* grid = pageControl->Grid(i)) {
+                for (TVLTrack* track : tracksOfGrid.values(grid))
+                    track->Grid = nullptr;
+                tracksOfGrid.remove(grid);
             }
             pageControl->DeletePage(i);
         });
@@ -240,16 +246,27 @@ bool TVLMain::SortTracks(kvx::PageControl* pageControl) {
     try {
         if (!pageControl)
             return false;
-        // A bubble sort: pages of equal number (those without one among
-        // them) keep their order. The active page stays active.
+        // The pages by the number in their caption; pages of equal number
+        // (those without one among them) keep their order. Each page is
+        // moved once at most, straight to its place: a file may hold many
+        // tracks. The active page stays active.
         const int n = pageControl->PageCount();
-        for (int pass = 0; pass < n; ++pass) {
+        std::vector<std::pair<int, QWidget*>> order;
+        order.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(TrackNumberOf(pageControl->Caption(i)), pageControl->Page(i));
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        int place = 0;
+        for (const auto& [number, page] : order) {
             kvx::Application::ProcessMessages();
-            for (int i = 0; i <= pageControl->PageCount() - 2; ++i) {
-                kvx::Application::ProcessMessages();
-                if (TrackNumberOf(pageControl->Caption(i + 1)) < TrackNumberOf(pageControl->Caption(i)))
-                    pageControl->MovePage(i, i + 1);
-            }
+            // A page that went in the meantime has no place any more.
+            const int from = pageControl->indexOf(page);
+            if (from < 0)
+                continue;
+            if (from != place)
+                pageControl->MovePage(from, place);
+            ++place;
         }
         // The track list takes the order of the pages. Its order need not be
         // that of the pages (after a raw import the train store stands first
@@ -258,10 +275,14 @@ bool TVLMain::SortTracks(kvx::PageControl* pageControl) {
         // behind the others.
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
         if (renderer->Tracks) {
+            QHash<const kvx::StringGrid*, int> pageOfGrid;
+            for (int i = 0; i < pageControl->PageCount(); ++i) {
+                if (const kvx::StringGrid* grid = pageControl->Grid(i))
+                    pageOfGrid.insert(grid, i);
+            }
             TrackList& tracks = *renderer->Tracks;
-            auto pageOf = [pageControl](const std::unique_ptr<TVLTrack>& track) {
-                const int index = track->Grid ? pageControl->IndexOfGrid(track->Grid) : -1;
-                return index < 0 ? INT_MAX : index;
+            auto pageOf = [&pageOfGrid](const std::unique_ptr<TVLTrack>& track) {
+                return track && track->Grid ? pageOfGrid.value(track->Grid, INT_MAX) : INT_MAX;
             };
             std::stable_sort(tracks.begin(), tracks.end(),
                              [&](const auto& a, const auto& b) { return pageOf(a) < pageOf(b); });
@@ -279,27 +300,36 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
         if (!pageControl)
             return false;
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        // Every track without trains goes, however many share a caption; a
-        // page goes when no remaining track is drawn on it, so that a track
-        // with trains never loses its grid to an empty namesake.
+        const auto special = [](const QString& caption) {
+            return caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher");
+        };
+        // Every track without trains that names a page goes, however many
+        // share the name; a page of such a name goes when no remaining track
+        // is drawn on it, so that a track with trains never loses its grid
+        // to an empty namesake. Each list is walked once: a file may hold
+        // many tracks.
+        QSet<QString> captions;
+        for (int i = 0; i < pageControl->PageCount(); ++i) {
+            const QString caption = pageControl->Caption(i);
+            if (!special(caption))
+                captions.insert(caption);
+        }
         QSet<QString> emptied;
+        QSet<const kvx::StringGrid*> drawn;
+        if (renderer->Tracks) {
+            std::erase_if(*renderer->Tracks, [&](const auto& track) {
+                const bool goes = track.get() != renderer->TrainStore && track->Trains.empty() &&
+                                  captions.contains(track->No);
+                if (goes)
+                    emptied.insert(track->No);
+                return goes;
+            });
+            for (const auto& track : *renderer->Tracks)
+                drawn.insert(track->Grid);
+        }
         ForEachPageFromLast(pageControl, [&](int i) {
             const QString caption = pageControl->Caption(i);
-            if (caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher") ||
-                !renderer->Tracks)
-                return;
-            TrackList& tracks = *renderer->Tracks;
-            const auto removed = std::erase_if(tracks, [&](const auto& track) {
-                return track->No == caption && track->Trains.empty() && track.get() != renderer->TrainStore;
-            });
-            if (removed > 0)
-                emptied.insert(caption);
-            if (!emptied.contains(caption))
-                return;
-            const kvx::StringGrid* grid = pageControl->Grid(i);
-            const bool drawn = std::any_of(tracks.begin(), tracks.end(),
-                                           [&](const auto& track) { return track->Grid == grid; });
-            if (drawn)
+            if (special(caption) || !emptied.contains(caption) || drawn.contains(pageControl->Grid(i)))
                 return;
             pageControl->DeletePage(i);
             pageControl->SetActivePageIndex(0);

@@ -283,7 +283,11 @@ private:
         unreadable_ = false;
         if (stamp_.exists) {
             try {
-                const QString text = TextCodec::Decode(TextFile::ReadBytes(path_), &encoding_);
+                // A file saved by an editor that writes UTF-8 without a
+                // mark is read as such, as the raw data are: read as
+                // Windows-1252, its umlauts would turn into two characters
+                // each and name other folders.
+                const QString text = TextCodec::DecodeDetectingUtf8(TextFile::ReadBytes(path_), &encoding_);
                 lineBreak_ = LineBreakOf(text);
                 for (const QString& t : TextCodec::SplitLines(text))
                     lines_.push_back(ParseLine(t));

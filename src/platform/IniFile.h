@@ -30,10 +30,12 @@ class IniStore;
 // on disk (size or time differ), the store reads it again before the next
 // read or write.
 //
-// Files are Windows-1252 unless they start with a byte-order mark and are
-// written back in the encoding read, with the line breaks read (CR LF for a
-// new file). A value that Windows-1252 cannot hold turns a Windows-1252 file
-// into UTF-8 with byte-order mark, so that nothing is lost.
+// Files are Windows-1252 unless they start with a byte-order mark, or are
+// valid UTF-8 holding more than ASCII (as an editor on Linux saves them),
+// and are written back in the encoding read, with the line breaks read (CR
+// LF for a new file). A value that Windows-1252 cannot hold turns a
+// Windows-1252 file into UTF-8 with byte-order mark, so that nothing is
+// lost.
 class IniFile {
 public:
     explicit IniFile(const QString& fileName);

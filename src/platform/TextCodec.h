@@ -9,7 +9,7 @@ namespace kvx {
 
 // How a text file is stored. A file without byte-order mark is Windows-1252,
 // as the program's files have always been; UTF-8 without mark is only written
-// where a format asks for it.
+// where a format asks for it or back into a file that came so.
 enum class TextEncoding { Windows1252, Utf8, Utf8Bom, Utf16LE, Utf16BE };
 
 // Conversion between QString and the bytes of text files.
@@ -32,7 +32,8 @@ public:
     // of the text), else as Windows-1252. *encoding (when given) receives the
     // encoding found, so that the file can be written back the same way.
     static QString Decode(const QByteArray& fileBytes, TextEncoding* encoding = nullptr);
-    // The same for files that other systems export (raw data): a file
+    // The same for files that other systems export or edit (raw data,
+    // settings files saved by an editor on Linux): a file
     // without byte-order mark whose bytes are valid UTF-8 and not plain ASCII
     // is UTF-8 (a Windows-1252 text with umlauts practically never is); every
     // other file is read as by Decode.

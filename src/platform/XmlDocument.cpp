@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include "platform/TextFile.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -19,6 +21,8 @@ namespace {
 
 // Parse errors shown to the user: the first few say what is wrong, more only bury it.
 constexpr int kMaxMessages = 10;
+
+static_assert(XmlDocument::kMaxTextBytes == XML_MAX_TEXT_LENGTH, "the text limit is libxml2's");
 
 const xmlChar* X(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
@@ -104,6 +108,22 @@ private:
     void* oldGenericContext_;
     QStringList messages_;
 };
+
+// What a load learns besides the tree: where the first entity is
+// declared (0: none).
+struct LoadState {
+    int entityLine = 0;
+};
+
+// An entity declaration ends the load at once: before its references are
+// parsed, however many there are.
+void RefuseEntity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* state = static_cast<LoadState*>(parser->_private);
+    if (state->entityLine == 0)
+        state->entityLine = std::max(1, xmlSAX2GetLineNumber(context));
+    xmlStopParser(parser);
+}
 
 bool NamesEqual(const xmlNode* node, QAnyStringView name) {
     if (node->ns != nullptr && node->ns->prefix != nullptr) {
@@ -436,6 +456,9 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
     // libxml2 keeps a blank text that is an element's only content, or
     // that stands beside other text of the element.
     xmlCtxtUseOptions(context, ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0));
+    LoadState state;
+    context->_private = &state;
+    context->sax->entityDecl = &RefuseEntity;
     int result = 0;
     for (qsizetype at = head; at < data.size() && result == 0; at += kChunk)
         result = xmlParseChunk(context, data.constData() + at, int(std::min(kChunk, data.size() - at)), 0);
@@ -451,8 +474,13 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
         if (error) {
             // Fed in chunks, libxml2 takes an empty text for content after
             // the end; it is said as libxml2 says it of a whole text.
-            QString reason = data.trimmed().isEmpty() ? QStringLiteral("Zeile 1: Document is empty")
-                                                      : errors.Messages().join(QLatin1Char('\n'));
+            QString reason =
+                state.entityLine > 0
+                    ? QStringLiteral("Zeile %1: Die Datei deklariert Entitäten (<!ENTITY ...>); solche "
+                                     "Dateien werden nicht gelesen.")
+                          .arg(state.entityLine)
+                : data.trimmed().isEmpty() ? QStringLiteral("Zeile 1: Document is empty")
+                                           : errors.Messages().join(QLatin1Char('\n'));
             if (reason.isEmpty())
                 reason = QStringLiteral("Das Dokument hat kein Wurzelelement.");
             *error = fileName.isEmpty()
@@ -464,6 +492,26 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
     doc_.reset(doc);
     encoding_ = EncodingOfDeclaration(doc->encoding);
     return true;
+}
+
+qsizetype XmlDocument::LoadedTextBytes(QStringView text) {
+    qsizetype bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes += IsXmlChar(c) ? 1 : 0;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(c))
+            bytes += 1;
+        else
+            bytes += IsXmlChar(c) ? 3 : 0;
+    }
+    return bytes;
 }
 
 XmlNode XmlDocument::Root() const {

@@ -166,11 +166,23 @@ private:
 };
 
 // An XML document over libxml2. Loading never reaches the network and never
-// loads external entities or DTDs; a damaged file gives the parser's message.
-// Texts that XML cannot hold at all (control characters other than tab, LF
-// and CR) are dropped when set, so that a saved document can always be read.
+// loads external entities or DTDs; a document that declares entities is
+// refused (none of our files has one, and a reference to a declared entity
+// would be expanded again at every read of its text); a damaged file gives
+// the parser's message. Texts that XML cannot hold at all (control
+// characters other than tab, LF and CR) are dropped when set, so that a
+// saved document can always be read.
 class XmlDocument {
 public:
+    // The longest text of one element or attribute that a load accepts, in
+    // bytes of UTF-8 (libxml2's limit): a writer must not write a longer
+    // one, or its file cannot be read again.
+    static constexpr qsizetype kMaxTextBytes = 10'000'000;
+    // The bytes a text takes once loaded: its UTF-8 without the characters
+    // that a save drops; half a pair of surrogates counts as the "?" it is
+    // written as.
+    static qsizetype LoadedTextBytes(QStringView text);
+
     XmlDocument();
     ~XmlDocument();
     XmlDocument(XmlDocument&& other) noexcept;

@@ -1,5 +1,7 @@
 #include "platform/XmlStreamWriter.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -146,6 +148,20 @@ void XmlStreamWriter::EndElement() {
 }
 
 void XmlStreamWriter::TextElement(QLatin1StringView name, QStringView text) {
+    // No character takes more than three bytes of UTF-8 per UTF-16 unit:
+    // the texts of a normal file need no count.
+    if (text.size() > XmlDocument::kMaxTextBytes / 3) {
+        const qsizetype bytes = XmlDocument::LoadedTextBytes(text);
+        if (bytes > XmlDocument::kMaxTextBytes) {
+            const QLocale german(QLocale::German);
+            if (refusal_.isEmpty())
+                refusal_ = QStringLiteral("Der Text des Elements %1 ist mit %2 Byte zu lang; eine XML-Datei "
+                                          "kann in einem Element höchstens %3 Byte wieder einlesen.")
+                               .arg(name, german.toString(qint64(bytes)),
+                                    german.toString(qint64(XmlDocument::kMaxTextBytes)));
+            text = {};
+        }
+    }
     CloseStartTag();
     Indent();
     Raw(QLatin1StringView("<"));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
 
 #include <functional>
@@ -54,6 +55,12 @@ public:
     void NumberElement(QLatin1StringView name, qint64 value) override;
     bool Ok() const override { return true; }
 
+    // Why the bytes must not be kept: the first text that a load would not
+    // take back (longer than XmlDocument::kMaxTextBytes), named with its
+    // element in German; empty while there is none. A refused text is
+    // written as an empty element.
+    const QString& Refusal() const { return refusal_; }
+
     // Hands the buffered bytes to the sink; false when the sink refused
     // any piece so far.
     bool Flush();
@@ -74,6 +81,7 @@ private:
     // Names of the open elements; the last one's start tag may still be open.
     std::vector<QLatin1StringView> open_;
     bool startTagOpen_ = false;
+    QString refusal_;
 };
 
 } // namespace kvx

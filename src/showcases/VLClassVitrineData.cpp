@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -182,8 +183,12 @@ int VLClassVitrineData::CalculateHeight(int height, int width) {
         return 0;
     // Extended precision, as the sizes tables were made with: in double,
     // some heights land one millimetre lower.
-    const long double scaled = (static_cast<long double>(height) - 50) / width * PosterWidth;
-    return static_cast<int>(std::floor(scaled));
+    const long double scaled = std::floor((static_cast<long double>(height) - 50) / width * PosterWidth);
+    // Sizes of a damaged table or file give no height rather than one the
+    // poster cannot hold.
+    if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(scaled);
 }
 
 int VLClassVitrineData::getMaxTrainCount() {

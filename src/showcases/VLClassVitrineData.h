@@ -90,7 +90,8 @@ public:
     // Trains that the print size holds, without the cap.
     int getPrintMaxTrainCount();
     int GetMaxPrintTrainCountFromHightAndWidth(int height, int width);
-    // floor((height - 50) / width * 1065); 0 for width 0.
+    // floor((height - 50) / width * 1065); 0 for width 0 and for sizes
+    // whose height an int cannot hold.
     int CalculateHeight(int height, int width);
     // The train count of the WIDTH_1065 table for a poster height; -1 when
     // the height exceeds every row or the table cannot be read.

@@ -57,7 +57,10 @@ public:
 
     // --- Writing ------------------------------------------------------------
     // The content of STRUCTUREDATEN_0; each writer below writes an element's
-    // children into the element the writer has open.
+    // children into the element the writer has open. A station with more
+    // tracks than a file may hold (MaxTracks) is not written at all, and
+    // Save refuses it with the reason, as it refuses a text too long for
+    // the file, naming the track or train that holds it.
     bool WriteData(kvx::XmlWriter& out);
     bool WriteTrack(const TVLTrack& track, kvx::XmlWriter& out);
     // Gives a train without time the time "99.99" first.

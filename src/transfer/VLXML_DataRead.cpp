@@ -27,6 +27,34 @@ const QString kOldFileVersion = QStringLiteral("1.3.4.2");
         QStringLiteral("Der Wert \"%1\" des Elements %2 ist ungültig.").arg(text, element));
 }
 
+// The numbers that the pages and posters compute with are read only within
+// what they can draw; the others only show as they are, or the pages set
+// them anew (grid rows and columns, lengths), and take any integer.
+struct Range {
+    int min;
+    int max;
+};
+// The first formation column: the grid has 100 columns, formations start
+// at column 7, and the mover may push one a shift (at most 99 columns)
+// beyond the last; far below where a column plus an item's index would
+// overflow.
+constexpr Range kBeginIndexRange{0, 999};
+// Print sizes of a showcase in millimetres: the poster height is computed
+// from their ratio.
+constexpr Range kPrintSizeRange{0, 99999};
+
+int InRange(const QString& element, int value, Range range) {
+    if (value < range.min || value > range.max) {
+        throw kvx::ConvertError(
+            QStringLiteral("Der Wert %1 des Elements %2 liegt außerhalb des Bereichs von %3 bis %4.")
+                .arg(value)
+                .arg(element)
+                .arg(range.min)
+                .arg(range.max));
+    }
+    return value;
+}
+
 // An element's text. The texts of a transfer file repeat by the thousand
 // ("2", "false", "Montag", the destinations): each is made once and shared.
 QString SharedText(kvx::XmlNode node) {
@@ -292,7 +320,10 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
     v.Type4 = c.Text(QStringLiteral("Type4"));
     v.No4 = c.Text(QStringLiteral("No4"));
     v.GridRow = c.Int(QStringLiteral("GridRow"), 0);
+    // -1 stands for the first formation column, as when it is absent.
     v.TrainBeginIndex = c.Int(QStringLiteral("TrainBeginIndex"), -1);
+    if (v.TrainBeginIndex != -1)
+        InRange(QStringLiteral("TrainBeginIndex"), v.TrainBeginIndex, kBeginIndexRange);
     v.TrainTypeIndex = c.Int(QStringLiteral("TrainTypeIndex"), -1);
     v.TrainAlignment = c.Int(QStringLiteral("TrainAlignment"), -1);
     v.SecondDestination = c.Bool(QStringLiteral("SecondDestination"), false);
@@ -404,9 +435,11 @@ std::unique_ptr<VLClassVitrineData> ReadVitrine(kvx::XmlNode element) {
     if (c.Has(QStringLiteral("SectionPercentage")))
         vitrine->SectionPercentage = c.Int(QStringLiteral("SectionPercentage"), 0);
     if (c.Has(QStringLiteral("PrintHeight")))
-        vitrine->SetPrintHeight(c.Int(QStringLiteral("PrintHeight"), 0));
+        vitrine->SetPrintHeight(
+            InRange(QStringLiteral("PrintHeight"), c.Int(QStringLiteral("PrintHeight"), 0), kPrintSizeRange));
     if (c.Has(QStringLiteral("PrintWidth")))
-        vitrine->SetPrintWidth(c.Int(QStringLiteral("PrintWidth"), 0));
+        vitrine->SetPrintWidth(
+            InRange(QStringLiteral("PrintWidth"), c.Int(QStringLiteral("PrintWidth"), 0), kPrintSizeRange));
     if (c.Has(QStringLiteral("PaperHeight")))
         vitrine->SetPaperHeight(c.Int(QStringLiteral("PaperHeight"), 0));
     if (c.Has(QStringLiteral("PaperWidth")))
@@ -475,6 +508,23 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                 kvx::ui().Information(QStringLiteral("Verwendete KVX-Bibliothek: [ ") + text +
                                       QStringLiteral(" ]"));
             }
+        }
+
+        // Every track becomes a page: a file with more than a station can
+        // have is refused before anything of it is made.
+        int trackCount = 0;
+        for (const kvx::XmlNode part : root.ChildElements()) {
+            for (const kvx::XmlNode element : part.ChildElements())
+                trackCount += element.NameIs(u"TRACK") ? 1 : 0;
+        }
+        if (trackCount > MaxTracks()) {
+            kvx::ui().Error(
+                QStringLiteral("Die Datei \"%1\" enthält %2 Gleise; so viele hat kein Bahnhof. Eine "
+                               "Transferdatei kann höchstens %3 Gleise enthalten.")
+                    .arg(QFileInfo(FileName).fileName())
+                    .arg(trackCount)
+                    .arg(MaxTracks()));
+            return false;
         }
 
         for (const kvx::XmlNode part : root.ChildElements()) {

@@ -3,6 +3,8 @@
 
 #include "transfer/VLXML_Data.h"
 
+#include <algorithm>
+
 #include "document/VLDataToGrid.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
@@ -74,6 +76,23 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
     try {
         out.TextElement(Name("Version"), kvx::Environment::ProgramVersion().trimmed());
 
+        // A station with more tracks than a file may hold is not written:
+        // the reader would refuse the file.
+        const auto written = std::count_if(Tracks->begin(), Tracks->end(),
+                                           [](const auto& track) { return track->No != kTrainStoreName; });
+        if (written > MaxTracks()) {
+            Refuse(QStringLiteral("Die Station hat %1 Gleise; eine Transferdatei kann höchstens %2 Gleise "
+                                  "aufnehmen. Bitte löschen Sie nicht benötigte Gleise.")
+                       .arg(written)
+                       .arg(MaxTracks()));
+            return out.Ok();
+        }
+        // Where a text too long for the file stands, for the reason Save gives.
+        const auto notePlace = [this](const QString& place) {
+            if (StreamRefusedText())
+                NoteRefusalPlace(place);
+        };
+
         const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
         for (const auto& track : *Tracks) {
             kvx::Application::ProcessMessagesThrottled();
@@ -92,6 +111,8 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             out.StartElement(Name("TRACK"));
             if (!WriteTrack(*track, out))
                 return false;
+            const QString trackPlace = QStringLiteral("Gleis \"%1\"").arg(track->No);
+            notePlace(trackPlace);
             for (const auto& train : track->Trains) {
                 kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("TRAIN"));
@@ -104,6 +125,10 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
                     out.EndElement();
                 }
                 out.EndElement();
+                notePlace(trackPlace +
+                          QStringLiteral(", Zug %1 %2 %3")
+                              .arg(train->Time.trimmed(), train->Type.trimmed(), train->No.trimmed())
+                              .simplified());
             }
             out.EndElement();
         }
@@ -120,6 +145,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
                 out.EndElement();
             }
             out.EndElement();
+            notePlace(QStringLiteral("Vitrinenangabe"));
         }
 
         if (!VitrineList.isEmpty()) {
@@ -132,6 +158,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
                 if (!WriteVitrine(*vitrine, out))
                     return false;
                 out.EndElement();
+                notePlace(QStringLiteral("Vitrine \"%1\"").arg(vitrine->VitrineName));
             }
             out.EndElement();
         }

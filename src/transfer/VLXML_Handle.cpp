@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "platform/Application.h"
 #include "platform/SafeFile.h"
@@ -45,18 +46,68 @@ void RunOncePerTopLevelNode(const kvx::XmlDocument& document) {
         kvx::Application::ProcessMessages();
 }
 
+qint64 maxFileBytes = TVLXML_Handle::kMaxTransferFileBytes;
+int maxTracks = TVLXML_Handle::kMaxTracks;
+
+// "64 MB" for the real limit, bytes for the small ones of the tests.
+QString SizeText(qint64 bytes) {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return bytes % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / kMegabyte)
+                                  : QStringLiteral("%1 Byte").arg(QLocale(QLocale::German).toString(bytes));
+}
+
 } // namespace
 
 struct TVLXML_Handle::Stream {
     explicit Stream(const QString& name)
         : fileName(name), file(name),
-          writer([this](const char* data, qsizetype size) { return file.Write(data, size); },
+          writer([this](const char* data, qsizetype size) { return Take(data, size); },
                  kvx::XmlEncoding::Latin1, TransferFileOptions()) {}
+    // The bytes go to the file up to the largest file the reader opens;
+    // beyond it nothing more is written.
+    bool Take(const char* data, qsizetype size) {
+        written += size;
+        if (written > TVLXML_Handle::MaxTransferFileBytes()) {
+            tooLarge = true;
+            return false;
+        }
+        return file.Write(data, size);
+    }
+    // Why the file is not to be kept; empty when it is.
+    QString Refusal() const {
+        if (!refusal.isEmpty())
+            return refusal;
+        if (!writer.Refusal().isEmpty())
+            return refusalPlace.isEmpty() ? writer.Refusal()
+                                          : refusalPlace + QStringLiteral(": ") + writer.Refusal();
+        if (tooLarge)
+            return QStringLiteral(
+                       "Die Transferdatei würde größer als %1, die größte, die sich wieder öffnen lässt.")
+                .arg(SizeText(TVLXML_Handle::MaxTransferFileBytes()));
+        return {};
+    }
     QString fileName;
     kvx::SafeFile file;
     kvx::XmlStreamWriter writer;
     QByteArray structureName;
+    qint64 written = 0;
+    bool tooLarge = false;
+    QString refusal;
+    QString refusalPlace;
 };
+
+qint64 TVLXML_Handle::MaxTransferFileBytes() {
+    return maxFileBytes;
+}
+
+int TVLXML_Handle::MaxTracks() {
+    return maxTracks;
+}
+
+void TVLXML_Handle::SetLimits(qint64 fileBytes, int tracks) {
+    maxFileBytes = fileBytes;
+    maxTracks = tracks;
+}
 
 TVLXML_Handle::TVLXML_Handle() = default;
 TVLXML_Handle::~TVLXML_Handle() = default;
@@ -85,12 +136,12 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
     if (!QFileInfo::exists(fileName))
         return true;
     const qint64 size = QFileInfo(fileName).size();
-    if (size > kMaxTransferFileBytes) {
+    if (size > MaxTransferFileBytes()) {
         kvx::ui().Information(
-            QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für eine Transferdatei (höchstens %3 MB).")
+            QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für eine Transferdatei (höchstens %3).")
                 .arg(QFileInfo(fileName).fileName())
                 .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
-                .arg(kMaxTransferFileBytes / (1024 * 1024)));
+                .arg(SizeText(MaxTransferFileBytes())));
         return false;
     }
     kvx::Application::ProcessMessages();
@@ -156,6 +207,13 @@ bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName,
         stream->writer.EndElement(); // STRUCTUREDATEN_<n>
         stream->writer.EndElement(); // Header
         stream->writer.Flush();
+        // A file the reader would refuse is thrown away with the stream:
+        // the old one stays.
+        if (const QString refusal = stream->Refusal(); !refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return false;
+        }
         return stream->file.Commit(error);
     }
     return TransferDocument().SaveFile(fileName, TransferFileOptions(), error);
@@ -176,4 +234,18 @@ kvx::XmlWriter& TVLXML_Handle::CreateStream(const QString& fileName, int n) {
 
 void TVLXML_Handle::DiscardStream() {
     stream_.reset();
+}
+
+void TVLXML_Handle::Refuse(const QString& reason) {
+    if (stream_ && stream_->refusal.isEmpty())
+        stream_->refusal = reason;
+}
+
+bool TVLXML_Handle::StreamRefusedText() const {
+    return stream_ && !stream_->writer.Refusal().isEmpty();
+}
+
+void TVLXML_Handle::NoteRefusalPlace(const QString& place) {
+    if (stream_ && stream_->refusalPlace.isEmpty())
+        stream_->refusalPlace = place;
 }

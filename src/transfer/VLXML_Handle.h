@@ -34,6 +34,19 @@ public:
     // (2,000 trains of ten cars write 11 MB). A bigger one is refused before
     // it is read: its document tree alone would take gigabytes.
     static constexpr qint64 kMaxTransferFileBytes = 64 * 1024 * 1024;
+    // The most tracks a file may hold, far more than any station has (the
+    // largest have some forty): every track is a page with a grid, and
+    // thousands of them would hold the window for minutes.
+    static constexpr int kMaxTracks = 999;
+    // What the writer writes, the reader reads: a save that would give a
+    // file beyond these limits (or a text beyond the XML reader's,
+    // XmlDocument::kMaxTextBytes) is refused by SaveDocument with the
+    // reason, and the old file stays. The limits in force are the ones
+    // above, or smaller ones a test sets to try them without writing 64 MB;
+    // SetLimits() without arguments goes back to the ones above.
+    static qint64 MaxTransferFileBytes();
+    static int MaxTracks();
+    static void SetLimits(qint64 fileBytes = kMaxTransferFileBytes, int tracks = kMaxTracks);
 
     // Loads an existing file, after making it writable. A file that does not
     // exist gives true and leaves the document empty (the read then fails).
@@ -48,7 +61,9 @@ public:
     kvx::XmlNode AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text);
     // Writes the transfer document whole or not at all; on failure *error
     // says why (German, naming the file or folder). A stream made for the
-    // file is finished and put in place instead of the transfer document.
+    // file is finished and put in place instead of the transfer document,
+    // unless it was refused (Refuse, a text too long, the file too large):
+    // then nothing is written and *error gives the reason.
     bool SaveDocument(const QString& folder, const QString& fileName, QString* error = nullptr);
 
     // The transfer document written straight into a new file beside the
@@ -64,6 +79,14 @@ public:
 
 protected:
     kvx::XmlDocument& TransferDocument();
+
+    // The stream's document is not to be kept: SaveDocument writes nothing
+    // and gives the reason (the first one given counts).
+    void Refuse(const QString& reason);
+    // Whether the stream refused a text so far; the writer then names the
+    // place (a track, a train) that SaveDocument puts before the reason.
+    bool StreamRefusedText() const;
+    void NoteRefusalPlace(const QString& place);
 
 private:
     struct Stream;

@@ -215,6 +215,52 @@ TEST_F(IniFileTest, Utf8WithByteOrderMarkSurvivesAWrite) {
                                              "e\r\n"));
 }
 
+// A file saved as UTF-8 without a byte-order mark (as editors on Linux
+// save) is read as UTF-8 when it holds more than ASCII, and written back so;
+// a file that is no valid UTF-8 is Windows-1252, and one of ASCII alone
+// takes umlauts written into it as Windows-1252.
+TEST_F(IniFileTest, TheEncodingOfAFileWithoutMarkIsTakenFromItsBytes) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString value; // of [PREFERENCE] Importpath
+        TextEncoding encoding;
+        QByteArray written; // the line "Neu=Größe" as written
+    };
+    const Case cases[] = {
+        {"UTF-8 without mark",
+         "[PREFERENCE]\nImportpath=/daten/\xC3\x9C"
+         "berl\xC3\xA4ufer-\xC3\xBC/\n",
+         QStringLiteral("/daten/Überläufer-ü/"), TextEncoding::Utf8,
+         "Neu=Gr\xC3\xB6\xC3\x9F"
+         "e\n"},
+        {"Windows-1252",
+         "[PREFERENCE]\r\nImportpath=/daten/\xDC"
+         "berl\xE4ufer-\xFC/\r\n",
+         QStringLiteral("/daten/Überläufer-ü/"), TextEncoding::Windows1252,
+         "Neu=Gr\xF6\xDF"
+         "e\r\n"},
+        {"Windows-1252 that reads like UTF-8 in part", "[PREFERENCE]\r\nImportpath=\xC3\xA4\xE4\r\n",
+         QStringLiteral("Ã¤ä"), TextEncoding::Windows1252,
+         "Neu=Gr\xF6\xDF"
+         "e\r\n"},
+        {"ASCII", "[PREFERENCE]\nImportpath=/daten/\n", QStringLiteral("/daten/"), TextEncoding::Windows1252,
+         "Neu=Gr\xF6\xDF"
+         "e\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path());
+        Write(c.bytes);
+        IniFile ini(Path());
+        EXPECT_EQ(ini.ReadString("PREFERENCE", "Importpath"), c.value);
+        EXPECT_EQ(ini.Encoding(), c.encoding);
+        ini.WriteString("PREFERENCE", "Neu", QStringLiteral("Größe"));
+        EXPECT_EQ(Bytes(), c.bytes + c.written);
+        EXPECT_EQ(IniFile(Path()).ReadString("PREFERENCE", "Importpath"), c.value);
+    }
+}
+
 TEST_F(IniFileTest, Utf16FilesStayUtf16) {
     Write(kvx::TextCodec::Encode(QStringLiteral("[A]\r\nb=Größe\r\n"), TextEncoding::Utf16LE));
     IniFile ini(Path());

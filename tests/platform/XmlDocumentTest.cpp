@@ -496,3 +496,91 @@ TEST_F(XmlDocumentTest, StreamWriterWritesWhatTheSavedTreeHolds) {
         }
     }
 }
+
+// A document that declares entities is refused, with the line of the first
+// declaration, however few references it makes: a reference would be
+// expanded again at every read of its text, and none of our files declares
+// one. A document type without entities still loads.
+TEST_F(XmlDocumentTest, ADocumentThatDeclaresEntitiesIsRefused) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line; // of the first declaration; 0: the document loads
+    };
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    const Case cases[] = {
+        {"general entity", head + "<!DOCTYPE Header [\n<!ENTITY x \"Gleis 1\">\n]>\n<Header>&x;</Header>", 3},
+        {"declared, never used", head + "<!DOCTYPE Header [\n\n<!ENTITY x \"y\">]><Header/>", 4},
+        {"parameter entity", head + "<!DOCTYPE Header [<!ENTITY % p \"y\">]><Header/>", 2},
+        {"document type without entities",
+         head + "<!DOCTYPE Header [<!ELEMENT Header ANY>]><Header>a</Header>", 0},
+        {"document type naming a file", head + "<!DOCTYPE Header SYSTEM \"fehlt.dtd\"><Header>a</Header>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc = XmlDocument::Create("Kept", XmlEncoding::Latin1);
+        QString error;
+        const bool loaded = doc.LoadBytes(c.bytes, &error);
+        EXPECT_EQ(loaded, c.line == 0) << error.toStdString();
+        if (c.line == 0) {
+            EXPECT_EQ(doc.Root().Text(), QStringLiteral("a"));
+            continue;
+        }
+        EXPECT_EQ(doc.Root().Name(), QStringLiteral("Kept"));
+        EXPECT_TRUE(error.contains(QStringLiteral("Zeile %1: Die Datei deklariert Entitäten").arg(c.line)))
+            << error.toStdString();
+    }
+}
+
+// What the stream writer writes, a load reads: a text up to the reader's
+// limit, counted in bytes of UTF-8 as the text is stored once read, comes
+// back whole; a longer one is refused and written empty, and the writer
+// says which element held it.
+TEST_F(XmlDocumentTest, StreamWriterRefusesTextsALoadWouldNotTakeBack) {
+    constexpr qsizetype kMax = XmlDocument::kMaxTextBytes;
+    struct Case {
+        const char* name;
+        QString text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"ASCII at the limit", QString(kMax, u'x'), true},
+        {"ASCII one beyond", QString(kMax + 1, u'x'), false},
+        {"umlauts take two bytes", QString(kMax / 2, u'ä'), true},
+        {"one umlaut beyond", QString(kMax / 2 + 1, u'ä'), false},
+        {"a line break and a CR count once", QString(kMax - 2, u'x') + QStringLiteral("\n\r"), true},
+        {"dropped control characters count nothing", QString(kMax, u'x') + QChar(0x01), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes;
+        kvx::XmlStreamWriter out(
+            [&](const char* data, qsizetype size) {
+                bytes.append(data, size);
+                return true;
+            },
+            XmlEncoding::Latin1);
+        out.WriteDeclaration();
+        out.StartElement(QLatin1StringView("Header"));
+        out.TextElement(QLatin1StringView("Anno"), c.text);
+        out.EndElement();
+        ASSERT_TRUE(out.Flush());
+        EXPECT_EQ(out.Refusal().isEmpty(), c.written) << out.Refusal().toStdString();
+
+        XmlDocument doc;
+        QString error;
+        ASSERT_TRUE(doc.LoadBytes(bytes, &error)) << error.toStdString();
+        const QString read = doc.Root().ChildElement("Anno").Text();
+        if (c.written) {
+            QString expected = c.text;
+            expected.remove(QChar(0x01));
+            EXPECT_TRUE(read == expected) << read.size() << " of " << expected.size() << " characters";
+        } else {
+            EXPECT_TRUE(read.isEmpty());
+            EXPECT_TRUE(out.Refusal().startsWith(QStringLiteral("Der Text des Elements Anno ist mit ")))
+                << out.Refusal().toStdString();
+            EXPECT_TRUE(out.Refusal().contains(QStringLiteral("höchstens 10.000.000 Byte")))
+                << out.Refusal().toStdString();
+        }
+    }
+}

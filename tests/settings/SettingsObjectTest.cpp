@@ -205,6 +205,33 @@ TEST_F(SettingsObjectTest, ImportAndExportFoldersAreCreated) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
+// "Lumetra.ini" saved by an editor as UTF-8 without a byte-order mark: its
+// folders are the ones it names, umlauts and all, and a folder written back
+// goes into the file as UTF-8 too.
+TEST_F(SettingsObjectTest, ASettingsFileInUtf8NamesItsFoldersWithTheirUmlauts) {
+    const QString p = sandbox.ProgramFolder();
+    const QString text =
+        kvxtest::kColourType +
+        RequiredFolders(p).replace(p + QStringLiteral("Import\n"), p + QStringLiteral("Überläufer-ü/\n"));
+    kvx::TextFile::WriteBytes(IniPath(), text.toUtf8());
+    VLConfigurationData* s = VLConfigurationData::Instance();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Importpath, p + QStringLiteral("Überläufer-ü/"));
+    EXPECT_TRUE(QFileInfo(s->Importpath).isDir());
+    const QStringList folders = QDir(p).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(folders.join(u'|').contains(u'Ã'))
+        << "no folder of a misread name: " << folders.join(u'|').toStdString();
+    EXPECT_TRUE(Ui().Boxes().empty());
+
+    s->SetExportPath(Folder(QStringLiteral("Grüße")));
+    VLConfigurationData::ReleaseInstance();
+    const QByteArray bytes = IniBytes();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains((QStringLiteral("Exportpath=%1Grüße/\n").arg(p)).toUtf8()))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains((QStringLiteral("Importpath=%1Überläufer-ü/\n").arg(p)).toUtf8()));
+}
+
 TEST_F(SettingsObjectTest, AFolderThatCannotBeCreatedGivesItsWarning) {
     const QString p = sandbox.ProgramFolder();
     sandbox.WriteFile("datei", "kein Ordner");

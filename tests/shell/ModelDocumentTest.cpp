@@ -2,10 +2,13 @@
 // opening through the transfer-file code, the online release.
 
 #include <QFileInfo>
+#include <QTabBar>
 
 #include "document/VLDataToGrid.h"
+#include "platform/StringGridView.h"
 #include "shell/ShellTestSupport.h"
 #include "showcases/VLClassVitrineData.h"
+#include "transfer/VLXML_Handle.h"
 #include "transfer/dm_XML.h"
 
 namespace kvxtest {
@@ -18,6 +21,7 @@ protected:
         TVLDataToGrid::ReleaseInstance();
     }
     void TearDown() override {
+        TVLXML_Handle::SetLimits();
         ShellTest::TearDown();
         TVLDataToGrid::ReleaseInstance();
         VLClassVitrineData::FreeVitrineList();
@@ -175,6 +179,76 @@ TEST_F(ModelDocumentTest, UnreadableTransferFileKeepsTheDocument) {
         << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher")}));
     EXPECT_EQ(form->PageControl->PageCount(), pages);
+}
+
+// Opening a file of many tracks makes one page per track and moves each
+// page once at most to sort them (a page move redraws the whole tab row);
+// the empty tracks go, the others stand in the order of their numbers.
+TEST_F(ModelDocumentTest, OpeningManyTracksMovesEachPageOnceAtMost) {
+    Document({{QStringLiteral("Gleis 1"), 1}});
+    ReadyToSave();
+    form->show();
+    constexpr int kTracks = 40;
+    QString tracks;
+    QStringList expected;
+    for (int n = kTracks; n >= 1; --n) {
+        const bool trains = n % 2 == 1;
+        tracks += QStringLiteral("<TRACK><No>Gleis %1</No>%2</TRACK>")
+                      .arg(n)
+                      .arg(trains ? QStringLiteral("<TRAIN><Time>07.00</Time></TRAIN>") : QString());
+        if (trains)
+            expected.prepend(QStringLiteral("Gleis %1").arg(n));
+    }
+    const QString file =
+        sandbox.WriteFile(QStringLiteral("Import/viele.xml"),
+                          ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Header><STRUCTUREDATEN_0>" +
+                           tracks + "</STRUCTUREDATEN_0></Header>")
+                              .toLatin1());
+    int created = 0;
+    int moves = 0;
+    QObject::connect(form->PageControl, &kvx::PageControl::pageCreated, [&] { ++created; });
+    QObject::connect(form->PageControl->tabBar(), &QTabBar::tabMoved, [&] { ++moves; });
+
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
+    form->OpenXMLDataExecute();
+    EXPECT_EQ(created, kTracks + 2) << "a page for each track, the train store and the order sheet";
+    EXPECT_LE(moves, created);
+    EXPECT_EQ(Pages(),
+              expected + QStringList({QStringLiteral("Vitrinenangabe"), QStringLiteral("Zugspeicher")}));
+    EXPECT_EQ(TrackNames(), expected + QStringList({QStringLiteral("Zugspeicher")}));
+}
+
+// A save that the reader could not open again is refused before anything is
+// written: the box names the file and the reason, the chosen file and the
+// backups of earlier saves stay as they were.
+TEST_F(ModelDocumentTest, ASaveBeyondTheLimitsKeepsTheChosenFileAndTheBackups) {
+    Document({{QStringLiteral("Gleis 1"), 2}, {QStringLiteral("Gleis 2"), 1}});
+    ReadyToSave();
+    form->show();
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz Hbf.xml");
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    Ui().AnswerPath(file);
+    ASSERT_TRUE(form->SaveTransferData()) << Ui().BoxLog().join(u'\n').toStdString();
+    const QByteArray saved = sandbox.ReadFile(file);
+    const QDir backups(sandbox.TempFolder() + QStringLiteral("KVX_Backup_XML"));
+    const QStringList backupNames = backups.entryList(QDir::Files);
+    ASSERT_EQ(backupNames.size(), 1);
+    const QByteArray backup = sandbox.ReadFile(backups.filePath(backupNames.front()));
+
+    TVLXML_Handle::SetLimits(TVLXML_Handle::kMaxTransferFileBytes, 1);
+    kvx::Environment::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(15, 0, 0)); });
+    Ui().Clear();
+    Ui().AnswerPath(file).Answer(kvx::MsgResult::Yes);
+    EXPECT_FALSE(form->SaveTransferData());
+    EXPECT_EQ(
+        Ui().BoxLog().value(1),
+        QStringLiteral("Error/Ok: Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n"
+                       "Die Station hat 2 Gleise; eine Transferdatei kann höchstens 1 Gleise aufnehmen. "
+                       "Bitte löschen Sie nicht benötigte Gleise.\n\nDie bisherige Datei ist unverändert.")
+            .arg(file));
+    EXPECT_TRUE(sandbox.ReadFile(file) == saved);
+    EXPECT_EQ(backups.entryList(QDir::Files), backupNames);
+    EXPECT_TRUE(sandbox.ReadFile(backups.filePath(backupNames.front())) == backup);
 }
 
 TEST_F(ModelDocumentTest, OnlineReleaseWritesTheStationFileNamedByCodeAndTime) {

@@ -119,6 +119,10 @@ TEST_F(VitrineDataTest, CalculateHeightExamples) {
     EXPECT_EQ(v.CalculateHeight(1350, 1050), 1318);
     EXPECT_EQ(v.CalculateHeight(1065, 1065), 1015);
     EXPECT_EQ(v.CalculateHeight(1000, 0), 0);
+    // Sizes of a damaged table: no height rather than one beyond an int.
+    EXPECT_EQ(v.CalculateHeight(2147483647, 1), 0);
+    EXPECT_EQ(v.CalculateHeight(-2147483647 - 1, 1), 0);
+    EXPECT_EQ(v.CalculateHeight(99999, 1), (99999 - 50) * 1065);
     EXPECT_EQ(v.getVitrineWidth(), 1065);
 }
 

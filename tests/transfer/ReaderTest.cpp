@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "TransferTestSupport.h"
+#include "platform/PageControl.h"
 #include "poster/VLEPS.h"
 
 namespace {
@@ -363,4 +364,86 @@ TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
     ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Aktuellste KVX-Bibliothek: [ 2026.1 ]",
                                           "Information/Ok: Verwendete KVX-Bibliothek: [ 2019.4 ]"}));
+}
+
+// Every track becomes a page: a file with more tracks than a station can
+// have is refused before anything of it is made, and says so.
+TEST_F(ReaderTest, AFileWithMoreTracksThanAStationHasIsRefused) {
+    const QString most = QStringLiteral("<TRACK/>").repeated(TVLXML_Handle::kMaxTracks);
+    ASSERT_TRUE(OpenDocument(WriteTransferFile(most)));
+    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->size(), size_t(TVLXML_Handle::kMaxTracks) + 1);
+
+    ClearDocument();
+    BuildOpenDocument();
+    Ui().Clear();
+    EXPECT_FALSE(OpenDocument(WriteTransferFile(most + "<TRACK><TRAIN/></TRACK>", "viele.xml")));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Error/Ok: Die Datei \"viele.xml\" enthält 1000 Gleise; so viele hat "
+                                    "kein Bahnhof. Eine Transferdatei kann höchstens 999 Gleise enthalten."),
+                     kLoadFailed}));
+    ExpectDocumentUnchanged();
+}
+
+// A number that the pages or posters compute with is read only within what
+// they can draw: the first formation column of a train (beyond it the
+// column of an item overflowed), the print sizes of a showcase (the poster
+// height is computed from them). A train beyond refuses the file; a
+// showcase beyond is left out and named, like any damaged showcase.
+TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
+    struct Case {
+        const char* begin;
+        int read; // -2: refused
+    };
+    const Case trains[] = {
+        {"2147483647", -2}, {"-2147483648", -2}, {"1000", -2}, {"-2", -2}, {"999", 999},
+        {"0", 0},           {"-1", 7},           {"6", 6},
+    };
+    kvx::PageControl pages;
+    for (const Case& c : trains) {
+        SCOPED_TRACE(c.begin);
+        ClearDocument();
+        BuildOpenDocument();
+        Ui().Clear();
+        const QString file = WriteTransferFile(
+            "<TRACK><No>Gleis 1</No>" +
+            Train(QStringLiteral("<TrainBeginIndex>%1</TrainBeginIndex>").arg(QLatin1String(c.begin)),
+                  Waggon("<DiffWidthIndex>0</DiffWidthIndex>") +
+                      Waggon("<DiffWidthIndex>0</DiffWidthIndex>")) +
+            "</TRACK>");
+        if (c.read == -2) {
+            EXPECT_FALSE(OpenDocument(file));
+            EXPECT_EQ(Ui().BoxLog().value(Ui().BoxLog().size() - 1), kLoadFailed);
+            ExpectDocumentUnchanged();
+            continue;
+        }
+        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        EXPECT_EQ(FirstTrain()->TrainBeginIndex, c.read);
+        // The pages draw it: the items stand from that column on, as far as
+        // the grid reaches.
+        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 2));
+        EXPECT_EQ(FirstTrain()->Waggons.back()->GridCol, c.read + 2);
+        TVLMain::Instance()->ClearPages(&pages);
+    }
+
+    ClearDocument();
+    Ui().Clear();
+    ASSERT_TRUE(OpenDocument(WriteTransferFile(
+        "<ShowcaseNew>"
+        "<ShowcaseNewRows><VitrineName>V1</VitrineName><PrintHeight>2147483647</PrintHeight>"
+        "<PrintWidth>1</PrintWidth></ShowcaseNewRows>"
+        "<ShowcaseNewRows><VitrineName>V2</VitrineName><PrintWidth>-1</PrintWidth></ShowcaseNewRows>"
+        "<ShowcaseNewRows><VitrineName>V3</VitrineName><PrintHeight>99999</PrintHeight>"
+        "<PrintWidth>1</PrintWidth></ShowcaseNewRows>"
+        "</ShowcaseNew>")));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({"Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden ausgelassen; "
+                     "alle anderen Daten wurden geladen:\n"
+                     "Vitrine \"V1\": Der Wert 2147483647 des Elements PrintHeight liegt außerhalb des "
+                     "Bereichs von 0 bis 99999.\n"
+                     "Vitrine \"V2\": Der Wert -1 des Elements PrintWidth liegt außerhalb des Bereichs von "
+                     "0 bis 99999."}));
+    ASSERT_EQ(VitrineList.size(), 1);
+    EXPECT_EQ(VitrineList.front()->getVitrineHeight(), (99999 - 50) * VLClassVitrineData::PosterWidth);
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "TransferTestSupport.h"
@@ -131,4 +132,71 @@ TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
     ClearDocument();
     ASSERT_TRUE(OpenDocument(Path("again.xml")));
     EXPECT_EQ(Join(DumpDocument()), Join(opened));
+}
+
+// What the writer writes, the reader reads, up to each of its limits: a
+// station just at one saves and opens again to the same file; one step
+// beyond, the save is refused with the reason before anything is written,
+// and the old file stays as it was. The file size and the track count are
+// tried at small limits (the real ones would take 64 MB and a thousand
+// tracks); the text of one element at the XML reader's own.
+TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
+    BuildRichDocument();
+    // The first save settles what a save settles (the time "99.99").
+    ASSERT_TRUE(SaveDocument(Path("measure.xml")));
+    const qint64 fileBytes = QFileInfo(Path("measure.xml")).size();
+    const int tracks = int(TVLDataToGrid::Instance()->Tracks->size()) - 1; // the train store is not written
+    const auto firstTrain = [] { return TVLDataToGrid::Instance()->Tracks->front()->Trains.front().get(); };
+    const TVLTrain& train = *firstTrain();
+    const QString trainPlace =
+        QStringLiteral("Gleis \"%1\", ").arg(TVLDataToGrid::Instance()->Tracks->front()->No) +
+        QStringLiteral("Zug %1 %2 %3").arg(train.Time, train.Type, train.No).simplified();
+    const QString name = train.Name;
+    constexpr qsizetype kMaxText = kvx::XmlDocument::kMaxTextBytes;
+
+    struct Case {
+        const char* name;
+        qint64 fileLimit;
+        int trackLimit;
+        qsizetype nameBytes; // the first train's name, 0: as it is
+        QString refusal;     // the start of the reason; empty: written
+    };
+    const Case cases[] = {
+        {"file at its limit", fileBytes, tracks, 0, {}},
+        {"file one byte beyond", fileBytes - 1, tracks, 0,
+         QStringLiteral(
+             "Die Transferdatei würde größer als %1 Byte, die größte, die sich wieder öffnen lässt.")
+             .arg(QLocale(QLocale::German).toString(fileBytes - 1))},
+        {"one track beyond", fileBytes, tracks - 1, 0,
+         QStringLiteral("Die Station hat %1 Gleise; eine Transferdatei kann höchstens %2 Gleise aufnehmen.")
+             .arg(tracks)
+             .arg(tracks - 1)},
+        {"a text at its limit", TVLXML_Handle::kMaxTransferFileBytes, tracks, kMaxText, {}},
+        {"a text one byte beyond", TVLXML_Handle::kMaxTransferFileBytes, tracks, kMaxText + 1,
+         trainPlace + QStringLiteral(": Der Text des Elements Name ist mit ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVLXML_Handle::SetLimits(c.fileLimit, c.trackLimit);
+        firstTrain()->Name = c.nameBytes == 0 ? name : QString(c.nameBytes, u'n');
+        const QByteArray old = "der alte Stand";
+        const QString target = sandbox.WriteFile(QStringLiteral("Station/station.xml"), old);
+        Ui().Clear();
+        QString error;
+        const bool saved = SaveDocument(target, &error);
+        EXPECT_EQ(saved, c.refusal.isEmpty()) << error.toStdString();
+        EXPECT_EQ(QDir(Path("Station")).entryList(QDir::Files), QStringList({"station.xml"}))
+            << "no temporary file left";
+        if (!saved) {
+            EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+            EXPECT_TRUE(sandbox.ReadFile(target) == old);
+            EXPECT_TRUE(Ui().Boxes().empty()) << "the caller says it, naming the file";
+            continue;
+        }
+        const QByteArray written = sandbox.ReadFile(target);
+        ClearDocument();
+        ASSERT_TRUE(OpenDocument(target)) << Join(Ui().BoxLog()).toStdString();
+        ASSERT_TRUE(SaveDocument(Path("again.xml")));
+        EXPECT_TRUE(sandbox.ReadFile(Path("again.xml")) == written) << "read back to the same station";
+    }
 }

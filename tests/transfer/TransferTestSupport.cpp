@@ -85,6 +85,7 @@ void TransferTest::SetUp() {
 }
 
 void TransferTest::TearDown() {
+    TVLXML_Handle::SetLimits();
     ClearDocument();
     TVLDataToGrid::ReleaseInstance();
     Tdm_XML::ReleaseInstance();
@@ -361,11 +362,11 @@ QStringList TransferTest::DumpDocument() {
     return out;
 }
 
-bool TransferTest::SaveDocument(const QString& fileName) {
+bool TransferTest::SaveDocument(const QString& fileName, QString* error) {
     bool ok = false;
     TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/',
                      TVLDataToGrid::Instance()->Tracks.get());
-    return ok && data.Save();
+    return ok && data.Save(error);
 }
 
 bool TransferTest::OpenDocument(const QString& fileName) {

@@ -40,8 +40,9 @@ protected:
     // showcase of the open document, one line each, for comparisons.
     static QStringList DumpDocument();
 
-    // Saves the open document as the program does; true when it was written.
-    bool SaveDocument(const QString& fileName);
+    // Saves the open document as the program does; true when it was written,
+    // else *error (when given) tells why, if the save said why.
+    bool SaveDocument(const QString& fileName, QString* error = nullptr);
     // Opens a file; true when the document was replaced.
     bool OpenDocument(const QString& fileName);
 
