@@ -165,9 +165,12 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             // text the dialog shows in its own words ("1.Kl" as "1. Klasse",
             // no connector as "bis", pictograms re-ordered) stays as it was
             // until the user picks something else for it.
+            // What the dialog showed follows the stored class, not the one
+            // chosen now.
+            const bool regional = IsRegional(item);
             if (dialog->eDestStation->text() != item.DiffDest)
                 item.SetDiffDest(dialog->eDestStation->text());
-            if (dialog->eWagonNr->text() != (IsRegional(item) ? QString() : item.No))
+            if (dialog->eWagonNr->text() != (regional ? QString() : item.No))
                 item.SetNo(dialog->eWagonNr->text());
             // A picture this library lacks stays until the user chooses.
             if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
@@ -207,7 +210,7 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 }
             }
             if (NamesIn(dialog->lbRegioItems) !=
-                (IsRegional(item) ? ShownNames(item.SymbolsRegio, false) : QStringList()))
+                (regional ? ShownNames(item.SymbolsRegio, false) : QStringList()))
                 item.SetSymbolsRegio(LettersOf(dialog->lbRegioItems));
             RefreshTrainRow(grid, &train, row);
             return true;
