@@ -80,7 +80,9 @@ public:
     // Loads a raw-data file (by its byte-order mark, else as UTF-8 when its
     // bytes are UTF-8 beyond ASCII, else Windows-1252) and parses it. A
     // missing file gives false without a message; a file that cannot be
-    // read, an empty, binary or too big file a German box and false.
+    // read, an empty, binary or too big file, and one from which no train is
+    // read, a German box and false. A refused file leaves the renderer's
+    // track list and the import track as they were.
     bool OpenRawData(const QString& fileName);
     // The largest raw-data file read: some thirty times a large station's
     // (2,000 trains take half a megabyte).
@@ -361,4 +363,8 @@ private:
     void ApplyFrozenCounts(kvx::StringGrid* grid) const;
     bool SortActiveTrack(kvx::PageControl* pageControl, bool byNumber);
     void ShowStatus(QStatusBar* statusBar, const QString& text) const;
+
+    // Why the last ParseRawData read no train when blocks could not be read
+    // (their lines); empty otherwise.
+    QString noTrainReason_;
 };

@@ -132,6 +132,16 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
         if (col < 7) {
             if (ImageMode)
                 return true;
+            // A row without a train has nothing to edit; a dialog filled
+            // from nothing keeps the row of its last use, and its OK would
+            // write the leftovers into that train.
+            bool trainHere = false;
+            kvxcells::ForEachTrainAtRow(row, [&](TVLTrain&) {
+                trainHere = true;
+                return false;
+            });
+            if (!trainHere)
+                return true;
             switch (col) {
             case 1:
                 if (FormChangeDateTime) {
@@ -207,7 +217,10 @@ bool TVLMain::TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime*
                 dialog->meZeit->setText(train.Time);
                 dialog->CellRow = row;
             } else {
-                train.SetTime(dialog->meZeit->text());
+                // A time the user left as it was stays as stored, also where
+                // the dialog shows it in its own form ("7.05" as "07.05").
+                if (dialog->meZeit->text() != TFormChangeDateTime::TimeAsShown(dialog->meZeit, train.Time))
+                    train.SetTime(dialog->meZeit->text());
                 RefreshTrainRow(grid, &train, row);
             }
             return true;
@@ -236,14 +249,15 @@ bool TVLMain::TransferTrainNumbers(int mode, kvx::StringGrid* grid, TFormZuggatt
                 dialog->CellRow = row;
                 dialog->CellCol = col;
             } else {
-                train.SetType(edits[0]->text().trimmed());
-                train.SetNo(edits[1]->text().trimmed());
-                train.SetType2(edits[2]->text().trimmed());
-                train.SetNo2(edits[3]->text().trimmed());
-                train.SetType3(edits[4]->text().trimmed());
-                train.SetNo3(edits[5]->text().trimmed());
-                train.SetType4(edits[6]->text().trimmed());
-                train.SetNo4(edits[7]->text().trimmed());
+                void (TVLTrain::*setters[])(const QString&) = {
+                    &TVLTrain::SetType,  &TVLTrain::SetNo,  &TVLTrain::SetType2, &TVLTrain::SetNo2,
+                    &TVLTrain::SetType3, &TVLTrain::SetNo3, &TVLTrain::SetType4, &TVLTrain::SetNo4};
+                // Only what the user changed: a stored text the edit shows
+                // trimmed or shortened to its length stays as it was.
+                for (int i = 0; i < 8; ++i) {
+                    if (edits[i]->text() != fields[i]->trimmed().left(edits[i]->maxLength()))
+                        (train.*setters[i])(edits[i]->text().trimmed());
+                }
                 RefreshTrainRow(grid, &train, row);
             }
             return true;

@@ -103,10 +103,45 @@ bool TVLMain::OpenRawData(const QString& fileName) {
         kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!"));
         return false;
     }
-    return ParseRawData(RawLines);
+    // The open document is put aside while the file is read: a file from
+    // which no train is read (a wrong file, most likely) must not replace
+    // the station with an empty one.
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    std::unique_ptr<TrackList> open = renderer->TakeTrackList();
+    TVLTrack* openImport = ImportTrack;
+    const auto putBack = [&] {
+        renderer->PutTrackListBack(std::move(open));
+        ImportTrack = openImport;
+    };
+    bool read = false;
+    try {
+        read = ParseRawData(RawLines);
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    if (read && (!ImportTrack || ImportTrack->Trains.empty())) {
+        QString why;
+        if (!noTrainReason_.isEmpty())
+            why = QStringLiteral("Aus der Datei \"%1\" konnte kein Zug gelesen werden.\n") + noTrainReason_;
+        else if (RestIsBlank(RawLines, 2))
+            why =
+                QStringLiteral("Die Datei \"%1\" enthält keine Züge: nach den beiden Kopfzeilen folgen keine "
+                               "Zugdaten.");
+        else
+            why = QStringLiteral(
+                "Die Datei \"%1\" ist keine Rohdaten-Datei: sie enthält keine Zugdaten (keinen "
+                "Zug, der mit \"Zugende\" endet).");
+        kvx::ui().Warning(why.arg(info.fileName()) + QStringLiteral("\nEs wurden keine Daten eingelesen."));
+        read = false;
+    }
+    if (!read)
+        putBack();
+    return read;
 }
 
 bool TVLMain::ParseRawData(const QStringList& lines) {
+    noTrainReason_.clear();
     try {
         // Without the two header lines there is no station and no train:
         // the document stays as it is.
@@ -161,9 +196,14 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
                 QStringLiteral("Die Zugdaten ab Zeile %1 enden ohne \"Zugende\".").arg(unfinished + 1));
         if (!problems.isEmpty()) {
             const std::size_t read = ImportTrack->Trains.size();
-            kvx::ui().Warning(problems.join(QLatin1Char('\n')) + QStringLiteral("\nDiese Züge fehlen; ") +
-                              (read == 1 ? QStringLiteral("eingelesen wurde 1 Zug.")
-                                         : QStringLiteral("eingelesen wurden %1 Züge.").arg(read)));
+            // Without any train the problems are why the file is refused,
+            // which the caller says in one box with the file's name.
+            if (read == 0)
+                noTrainReason_ = problems.join(QLatin1Char('\n'));
+            else
+                kvx::ui().Warning(problems.join(QLatin1Char('\n')) + QStringLiteral("\nDiese Züge fehlen; ") +
+                                  (read == 1 ? QStringLiteral("eingelesen wurde 1 Zug.")
+                                             : QStringLiteral("eingelesen wurden %1 Züge.").arg(read)));
         }
         return true;
     } catch (const std::exception&) {

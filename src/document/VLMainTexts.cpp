@@ -27,6 +27,42 @@ QString WithoutLeadingBlanks(const QString& text) {
     return text.mid(i);
 }
 
+// The five remark entries of the dialog for a train: the first five lines,
+// each without the blanks at its start.
+QStringList ShownRemarks(const TVLTrain& train) {
+    const QStringList lines = train.Anno.split(u'\n');
+    QStringList shown;
+    for (int i = 0; i < 5; ++i)
+        shown << (i < lines.size() ? WithoutLeadingBlanks(lines[i]) : QString());
+    return shown;
+}
+
+// The destination block as the dialog shows it for a train: which layout,
+// and the texts of its fields (the via lines as the dialog tidies them).
+bool DestinationShown(const TVLTrain& train, const TFormEditDestStation& dialog) {
+    const auto edits = [](std::initializer_list<QLineEdit*> fields) {
+        QStringList texts;
+        for (QLineEdit* field : fields)
+            texts << field->text();
+        return texts;
+    };
+    const bool second = dialog.cbSecondDest->isChecked();
+    const bool fourParts = dialog.cbThirdFourthDest->isChecked();
+    if (train.SecondDestination)
+        return second && !fourParts &&
+               edits({dialog.eRange1, dialog.eSecondDestStation_1, dialog.eRange2,
+                      dialog.eSecondDestStation_2}) == train.DestVia.mid(0, 4);
+    if (train.ThirdFourthDestination) {
+        QStringList texts;
+        for (QLineEdit* field : dialog.FourPartEdits())
+            texts << field->text();
+        return fourParts && !second && texts == train.DestVia.mid(0, 8);
+    }
+    return !second && !fourParts && dialog.eDestStation->text() == train.Dest &&
+           TFormEditDestStation::ViaText(dialog.Memo1->toPlainText().split(u'\n')) ==
+               TFormEditDestStation::ViaText(train.DestVia);
+}
+
 // The clipboard modes of a block: copy keeps a copy of the train, cut also
 // empties the block, paste takes the held block when it is of this column's
 // kind; cut and paste redraw the row.
@@ -56,17 +92,26 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
             switch (mode) {
             case ModelToDialog: {
                 dialog->eTrainname->setText(train.Name);
-                const QStringList lines = train.Anno.split(u'\n');
+                const QStringList shown = ShownRemarks(train);
                 QLineEdit* entries[] = {dialog->eEntry1, dialog->eEntry2, dialog->eEntry3, dialog->eEntry4,
                                         dialog->eEntry5};
                 for (int i = 0; i < 5; ++i)
-                    entries[i]->setText(i < lines.size() ? WithoutLeadingBlanks(lines[i]) : QString());
+                    entries[i]->setText(shown[i]);
                 dialog->mRawData->setPlainText(EndedLines(train.AnnoRawData).join(u'\n'));
                 dialog->CellCol = col;
                 dialog->CellRow = row;
                 break;
             }
             case DialogToModel: {
+                // Name and remarks the user left as shown stay as stored:
+                // writing them back would end the last line with a line feed
+                // and drop the lines beyond the fifth.
+                QStringList typed;
+                for (QLineEdit* entry :
+                     {dialog->eEntry1, dialog->eEntry2, dialog->eEntry3, dialog->eEntry4, dialog->eEntry5})
+                    typed << entry->text();
+                if (dialog->eTrainname->text() == train.Name && typed == ShownRemarks(train))
+                    break;
                 train.SetName(dialog->eTrainname->text());
                 QString anno;
                 for (QLineEdit* entry :
@@ -147,6 +192,9 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                 break;
             }
             case DialogToModel: {
+                // A block the user left as shown stays as stored.
+                if (DestinationShown(train, *dialog))
+                    break;
                 train.SetDest(dialog->eDestStation->text());
                 train.DestVia.clear();
                 train.SecondDestination = dialog->cbSecondDest->isChecked();

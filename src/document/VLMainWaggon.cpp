@@ -67,6 +67,45 @@ QString LettersOf(QListWidget* list) {
     return letters;
 }
 
+QStringList NamesIn(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+// The pictogram letters a list shows for a stored text: trimmed and, beyond
+// four, in their configured order; blanks are no pictograms, nor is the
+// upper half's "U", which ticks the running-day box instead.
+QString ShownLetters(const QString& letters, bool upperHalf) {
+    const QString trimmed = letters.trimmed();
+    const QString ordered = trimmed.size() > 4 ? TVLMain::SortSymbolsByPriority(trimmed) : trimmed;
+    QString shown;
+    for (QChar letter : ordered) {
+        if (letter != u' ' && !(upperHalf && letter == u'U'))
+            shown += letter;
+    }
+    return shown;
+}
+
+QStringList ShownNames(const QString& letters, bool upperHalf) {
+    QStringList names;
+    for (QChar letter : ShownLetters(letters, upperHalf))
+        names << TVLMain::Instance()->SymbolNameOf(letter);
+    return names;
+}
+
+// The dialog shows the two regional classes with a lower car half and
+// without a number, the others without a lower half.
+bool IsRegional(const TVLWaggon& item) {
+    const QString code = QString::fromUtf16(kClasses[ClassEntryOf(item.Type)].code);
+    return code == u"h" || code == u"i";
+}
+
+bool ShownDaily(const TVLWaggon& item) {
+    return item.TrainLimit.UseLimitation || item.Symbols.trimmed().contains(u'U');
+}
+
 } // namespace
 
 QString TVLMain::SortSymbolsByPriority(const QString& letters) {
@@ -101,32 +140,19 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 dialog->eDestStation->setText(item.DiffDest);
                 dialog->eWagonNr->setText(item.No);
                 FillWaggonWidths(dialog->cbWaggonWidth, &item);
-                dialog->cbCheckDaily->setChecked(item.TrainLimit.UseLimitation);
+                dialog->cbCheckDaily->setChecked(ShownDaily(item));
                 dialog->cbFrom->setCurrentIndex(IndexOfText(dialog->cbFrom, item.getFromWeekdayName()));
                 dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit.AndOr));
                 dialog->cbTo->setCurrentIndex(IndexOfText(dialog->cbTo, item.getToWeekdayName()));
                 dialog->cbWaggonClass->setCurrentIndex(ClassEntryOf(item.Type));
-                // The lists show the pictograms trimmed and, beyond four, in
-                // their configured order; the car keeps its own text until OK
-                // writes what the lists show, so a cancelled dialog changes
-                // nothing.
-                auto ordered = [](const QString& letters) {
-                    const QString trimmed = letters.trimmed();
-                    return trimmed.size() > 4 ? SortSymbolsByPriority(trimmed) : trimmed;
-                };
-                for (QChar letter : ordered(item.Symbols)) {
-                    if (letter == u' ')
-                        continue;
-                    if (letter == u'U') {
-                        dialog->cbCheckDaily->setChecked(true);
-                        continue;
-                    }
+                // The car keeps its own pictogram texts until OK writes what
+                // the user changed in the lists, so a cancelled dialog
+                // changes nothing.
+                for (QChar letter : ShownLetters(item.Symbols, true)) {
                     auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbWagonItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
-                for (QChar letter : ordered(item.SymbolsRegio)) {
-                    if (letter == u' ')
-                        continue;
+                for (QChar letter : ShownLetters(item.SymbolsRegio, false)) {
                     auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbRegioItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
@@ -135,32 +161,57 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 dialog->CellCol = col;
                 return false;
             }
-            item.SetDiffDest(dialog->eDestStation->text());
-            item.SetNo(dialog->eWagonNr->text());
+            // OK writes what the user changed and nothing else: a stored
+            // text the dialog shows in its own words ("1.Kl" as "1. Klasse",
+            // no connector as "bis", pictograms re-ordered) stays as it was
+            // until the user picks something else for it.
+            // What the dialog showed follows the stored class, not the one
+            // chosen now.
+            const bool regional = IsRegional(item);
+            if (dialog->eDestStation->text() != item.DiffDest)
+                item.SetDiffDest(dialog->eDestStation->text());
+            if (dialog->eWagonNr->text() != (regional ? QString() : item.No))
+                item.SetNo(dialog->eWagonNr->text());
             // A picture this library lacks stays until the user chooses.
             if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
                 item.SetImageFile(dialog->GetSelectedImageFile());
-            SetWidthFromEntry(item, dialog->cbWaggonWidth);
-            item.SetLimitFrom(dialog->cbFrom->currentText());
-            item.SetAndOr(dialog->cbAndOr->currentText());
-            item.SetLimitTo(dialog->cbTo->currentText());
-            item.TrainLimit.UseLimitation = dialog->cbCheckDaily->isChecked();
+            if (dialog->cbWaggonWidth->currentIndex() !=
+                IndexOfWaggonWidth(dialog->cbWaggonWidth, item.DiffWidthIndex))
+                SetWidthFromEntry(item, dialog->cbWaggonWidth);
+            const bool limitChanged =
+                dialog->cbCheckDaily->isChecked() != ShownDaily(item) ||
+                dialog->cbFrom->currentIndex() != IndexOfText(dialog->cbFrom, item.getFromWeekdayName()) ||
+                dialog->cbAndOr->currentIndex() != IndexOfText(dialog->cbAndOr, item.TrainLimit.AndOr) ||
+                dialog->cbTo->currentIndex() != IndexOfText(dialog->cbTo, item.getToWeekdayName());
+            if (limitChanged) {
+                item.SetLimitFrom(dialog->cbFrom->currentText());
+                item.SetAndOr(dialog->cbAndOr->currentText());
+                item.SetLimitTo(dialog->cbTo->currentText());
+                item.TrainLimit.UseLimitation = dialog->cbCheckDaily->isChecked();
+            }
             const int classIndex = dialog->cbWaggonClass->currentIndex();
-            if (classIndex >= 0 && classIndex < int(std::size(kClasses))) {
+            if (classIndex >= 0 && classIndex < int(std::size(kClasses)) &&
+                classIndex != ClassEntryOf(item.Type)) {
                 item.SetType(QString::fromUtf16(kClasses[classIndex].code));
                 if (kClasses[classIndex].align >= 0)
                     item.WaggonAlign = kClasses[classIndex].align;
             }
-            item.SetSymbols(LettersOf(dialog->lbWagonItems));
-            item.SetSymbolsRegio(LettersOf(dialog->lbRegioItems));
-            if (dialog->cbCheckDaily->isChecked() && dialog->cbFrom->currentIndex() == 0 &&
-                dialog->cbTo->currentIndex() == 0) {
-                item.SetSymbols(item.Symbols + QStringLiteral(" U"));
-                item.SetPlaceholder(QStringLiteral("U"));
-                item.TrainLimit.UseLimitation = true;
-            } else {
-                item.SetPlaceholder(QString());
+            // The running-day placeholder " U" belongs to the upper
+            // pictograms: either change writes both.
+            if (limitChanged || NamesIn(dialog->lbWagonItems) != ShownNames(item.Symbols, true)) {
+                item.SetSymbols(LettersOf(dialog->lbWagonItems));
+                if (dialog->cbCheckDaily->isChecked() && dialog->cbFrom->currentIndex() == 0 &&
+                    dialog->cbTo->currentIndex() == 0) {
+                    item.SetSymbols(item.Symbols + QStringLiteral(" U"));
+                    item.SetPlaceholder(QStringLiteral("U"));
+                    item.TrainLimit.UseLimitation = true;
+                } else {
+                    item.SetPlaceholder(QString());
+                }
             }
+            if (NamesIn(dialog->lbRegioItems) !=
+                (regional ? ShownNames(item.SymbolsRegio, false) : QStringList()))
+                item.SetSymbolsRegio(LettersOf(dialog->lbRegioItems));
             RefreshTrainRow(grid, &train, row);
             return true;
         });

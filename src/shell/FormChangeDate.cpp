@@ -4,7 +4,6 @@
 #include <QValidator>
 
 #include "document/VLMain.h"
-#include "platform/Format.h"
 #include "platform/Ui.h"
 #include "shell/ShellSupport.h"
 #include "showcases/FormEditPartNumber.h"
@@ -14,17 +13,16 @@ TFormChangeDate* FormChangeDate = nullptr;
 
 namespace {
 
-// The forms a date is shown in: "08.Jan 2005" (a German month abbreviation
-// in any letter case) and "08.01.2005"; the day may have one digit.
-const QRegularExpression& DateForms() {
-    static const QRegularExpression forms(
-        QStringLiteral("^(\\d{1,2})\\.(?:(\\p{L}{3}) (\\d{4})|(\\d{1,2})\\.(\\d{4}))$"));
-    return forms;
+// What the date's mask lets through: up to two digits for the day, the date
+// separator, three letters or digits for the month, a blank and a year of
+// four digits ("08.Jan 2005").
+const QRegularExpression& DateMask() {
+    static const QRegularExpression mask(QStringLiteral("^\\d{0,2}\\.[\\p{L}\\d]{0,3} \\d{4}$"));
+    return mask;
 }
 
-// Lets the user type every form the dialog shows, character by character;
-// what can never become a date is refused at the key. A German month name
-// cannot be put into an input mask, hence a validator.
+// Lets the user type what the mask takes, character by character. A German
+// month name cannot be put into an input mask, hence a validator.
 class DateTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -32,12 +30,9 @@ public:
         if (input.isEmpty())
             return Intermediate;
         const QRegularExpressionMatch match =
-            DateForms().match(input, 0, QRegularExpression::PartialPreferCompleteMatch);
-        if (match.hasMatch()) {
-            const bool named = match.capturedLength(2) > 0;
-            return !named || kvx::Format::MonthFromAbbreviation(match.captured(2)) > 0 ? Acceptable
-                                                                                       : Intermediate;
-        }
+            DateMask().match(input, 0, QRegularExpression::PartialPreferCompleteMatch);
+        if (match.hasMatch())
+            return Acceptable;
         return match.hasPartialMatch() ? Intermediate : Invalid;
     }
 };
@@ -71,27 +66,23 @@ void TFormChangeDate::FormShow() {
 }
 
 QString TFormChangeDate::CheckDate(const QString& text) {
-    // Only a real date passes: a day that the month has, a month, a year.
-    const QString trimmed = text.trimmed();
-    const QRegularExpressionMatch match = DateForms().match(trimmed);
-    if (match.hasMatch()) {
-        const int day = match.captured(1).toInt();
-        const bool named = match.capturedLength(2) > 0;
-        const int month =
-            named ? kvx::Format::MonthFromAbbreviation(match.captured(2)) : match.captured(4).toInt();
-        const int year = (named ? match.captured(3) : match.captured(5)).toInt();
-        const QDate date(year, month, day);
-        if (month > 0 && year >= 1000 && date.isValid()) {
-            // As typed (the month in the user's letter case), the day in two
-            // digits, so that every reader of the validity finds it.
-            if (named)
-                return QStringLiteral("%1.%2 %3")
-                    .arg(day, 2, 10, QChar(u'0'))
-                    .arg(match.captured(2))
-                    .arg(year);
-            return kvx::Format::DateToStr(date);
-        }
-    }
+    static const QStringList months = {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MÄR"),
+                                       QStringLiteral("APR"), QStringLiteral("MAI"), QStringLiteral("JUN"),
+                                       QStringLiteral("JUL"), QStringLiteral("AUG"), QStringLiteral("SEP"),
+                                       QStringLiteral("OKT"), QStringLiteral("NOV"), QStringLiteral("DEZ")};
+    // The mask drops the blank before a one-digit day; the day gets its
+    // leading zero back, so that "8.Jan 2005" reads as "08.Jan 2005".
+    QString date = text;
+    while (date.startsWith(u' '))
+        date.remove(0, 1);
+    if (date.size() >= 2 && date.at(0).isDigit() && date.at(1) == u'.')
+        date.prepend(u'0');
+    // Only the month is examined: the letters after the first dot, as many
+    // as the full form "08.Jan 2005" has beyond its other eight characters.
+    const qsizetype dot = date.indexOf(u'.');
+    const QString month = date.mid(dot + 1, std::max<qsizetype>(0, date.size() - 8)).toUpper();
+    if (months.contains(month))
+        return date;
     kvx::ui().Error(QStringLiteral("Kein gültiges Datum !\n\nBeispiel: \"08.Jan 2005\""));
     return QString();
 }

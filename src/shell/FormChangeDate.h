@@ -11,10 +11,9 @@ class FormChangeDate;
 }
 
 // "Datum bearbeiten": one date typed as "08.Jan 2005" (day, the date
-// separator, a German three-letter month, a blank, the year) or, as the
-// validity may also be kept, "08.01.2005". On OK the checked text goes to
-// the owner when the owner is the order data dialog; a refused date hands
-// over the empty text.
+// separator, a German three-letter month, a blank, the year). On OK the
+// checked text goes to the owner when the owner is the order data dialog; a
+// refused date hands over the empty text.
 class TFormChangeDate : public QDialog {
     Q_OBJECT
 public:
@@ -25,9 +24,9 @@ public:
     QString DateText;
     QWidget* ownerForm() const { return OwnerForm; }
 
-    // The date when the text is a real date in one of the two forms (the
-    // day then in two digits, the month as typed); otherwise an error box and
-    // the empty text.
+    // The text when its month is one of the German abbreviations "Jan" to
+    // "Dez" in any letter case (day and year are not examined; a one-digit
+    // day gets its leading zero); otherwise an error box and the empty text.
     static QString CheckDate(const QString& text);
 
     void FormShow();

@@ -81,6 +81,21 @@ bool TFormChangeDateTime::NormalizeTime(QLineEdit* edit) {
     return true;
 }
 
+QString TFormChangeDateTime::TimeAsShown(const QLineEdit* edit, const QString& stored) {
+    if (!edit || stored.isEmpty() || stored == QStringLiteral("99.99"))
+        return {};
+    QLineEdit shown;
+    shown.setInputMask(edit->inputMask());
+    shown.setMaxLength(edit->maxLength());
+    shown.setText(stored);
+    try {
+        NormalizeTime(&shown);
+    } catch (const kvx::Exception&) {
+        return {};
+    }
+    return shown.text();
+}
+
 void TFormChangeDateTime::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();

@@ -26,6 +26,12 @@ public:
     // no edit is given; a text whose hours or minutes are no numbers throws
     // a conversion error and leaves the edit as it was.
     static bool NormalizeTime(QLineEdit* edit);
+    // The text the edit holds when the stored time is shown in it and left
+    // as it was until OK: shown with the edit's mask and normalised; empty
+    // for no time or a time that cannot be normalised. OK writes the time
+    // only when the edit holds something else, so that an unchanged time
+    // stays as stored.
+    static QString TimeAsShown(const QLineEdit* edit, const QString& stored);
 
     void FormShow();
     void meZeitExit();

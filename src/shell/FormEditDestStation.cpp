@@ -235,18 +235,22 @@ bool TFormEditDestStation::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormEditDestStation::Memo1OnExit() {
+QString TFormEditDestStation::ViaText(const QStringList& lines) {
     TVLMain* controller = TVLMain::Instance();
-    QStringList lines = Memo1->toPlainText().split(u'\n');
-    for (QString& line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty())
+    QStringList tidied;
+    for (const QString& line : lines) {
+        tidied << line.trimmed();
+        if (tidied.last().isEmpty())
             continue;
-        const QString name = controller->StationNameOfCode(line);
+        const QString name = controller->StationNameOfCode(tidied.last());
         if (name != QStringLiteral("0"))
-            line = name;
+            tidied.last() = name;
     }
-    const QString text = lines.join(u'\n');
+    return tidied.join(u'\n');
+}
+
+void TFormEditDestStation::Memo1OnExit() {
+    const QString text = ViaText(Memo1->toPlainText().split(u'\n'));
     if (text != Memo1->toPlainText()) {
         QSignalBlocker block(Memo1);
         Memo1->setPlainText(text);

@@ -37,6 +37,10 @@ public:
     void cbThirdFourthDestClick();
     void btEditClick(QObject* sender);
     void Memo1OnExit();
+    // The via memo's text for these lines as the dialog tidies them on show
+    // and when the memo is left: each line trimmed, a known station code
+    // replaced by the station's name, empty lines kept.
+    static QString ViaText(const QStringList& lines);
     void Memo1Change();
     void ChangeTimer2Timer();
     void eDestStationChange(QObject* sender);

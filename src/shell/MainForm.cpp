@@ -335,11 +335,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::FormClose() {
     try {
-        if (DocumentOpen() &&
-            kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNo) ==
-                kvx::MsgResult::Yes &&
-            !SaveTransferData())
-            return false;
+        if (DocumentOpen()) {
+            // Escape and the box's close button mean Abbrechen: the window
+            // and the document stay as they were. Only Nein lets unsaved
+            // work go.
+            const kvx::MsgResult answer =
+                kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNoCancel);
+            if (answer == kvx::MsgResult::Cancel)
+                return false;
+            if (answer == kvx::MsgResult::Yes && !SaveTransferData())
+                return false;
+        }
     } catch (const std::exception& e) {
         // A save that broke off has not stored the document: the window
         // stays open, so nothing is lost.
@@ -378,10 +384,20 @@ bool TMainForm::DocumentOpen() const {
     return document_->TrackCount() >= 2;
 }
 
-void TMainForm::SaveQuestion() {
-    if (DocumentOpen() && kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion,
-                                            kvx::MsgButtons::YesNo) == kvx::MsgResult::Yes)
+bool TMainForm::SaveQuestion() {
+    if (!DocumentOpen())
+        return true;
+    switch (kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNoCancel)) {
+    case kvx::MsgResult::Yes:
+        // A cancelled or failed save still leads to the file dialog, where
+        // the user can keep the document too.
         SaveTransferData();
+        return true;
+    case kvx::MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TMainForm::ShowOpenedDocument(const QString& fileName) {
@@ -399,7 +415,8 @@ void TMainForm::OpenRawDataExecute() {
         FileRequest(settings ? settings->Rawdatapath : QString(), QStringLiteral("*.csv"),
                     QStringLiteral("CSV"), QStringLiteral("CSV-Datei (*.csv)|*.csv"));
 
-    SaveQuestion();
+    if (!SaveQuestion())
+        return;
     const QString fileName = kvx::ui().OpenFileName(request);
     if (fileName.isEmpty())
         return;
@@ -422,7 +439,8 @@ void TMainForm::OpenRawDataExecute() {
 
 void TMainForm::OpenXMLDataExecute() {
     try {
-        SaveQuestion();
+        if (!SaveQuestion())
+            return;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OpenXMLDataExecute", &e);
     }

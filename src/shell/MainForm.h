@@ -284,7 +284,11 @@ private:
     kvx::StringGridView* ActiveView() const;
     // Shows the cell (row and column) in status panel 4.
     void ShowCellPosition(int col, int row);
-    void SaveQuestion();
+    // Asks whether to save the open document before it is replaced: Yes
+    // saves (the flow goes on whatever the save gave), No goes on, Abbrechen
+    // (also Escape and the box's close button) keeps the document and stops
+    // the flow: false. True without a question when no document is open.
+    bool SaveQuestion();
     // After the pages of a new document are built: status bar, menus, the
     // validity period.
     void ShowOpenedDocument(const QString& fileName);

@@ -28,8 +28,9 @@ public:
     // Reads a raw-data file into a new document (track list, train store,
     // order header) and, only when that succeeded, puts it in place of the
     // open one, whose track list, order header and showcases are freed. A
-    // file that cannot be read leaves the open document as it was (a message
-    // only when loading raised an error).
+    // file that cannot be read, or from which no train is read, leaves the
+    // open document as it was (with a message saying why, except for a file
+    // that is not there).
     virtual bool ImportRawData(const QString& fileName) = 0;
     // Reads a transfer file into a new document (tracks, order header,
     // showcases) and, only when the whole file could be read, puts it in

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "CellTestSupport.h"
+#include "common/DocumentDump.h"
 
 namespace {
 
@@ -126,6 +127,75 @@ TEST_F(CellExchangeTest, OtherModesDoNothing) {
 }
 
 // Which dialog a cell opens, by column and cell content.
+// Stored texts that a dialog shows in its own form (trimmed, shortened,
+// normalised, re-ordered, in its own words) stay as they are stored when the
+// user leaves the dialog with OK and changes nothing.
+TEST_F(CellExchangeTest, OkWithoutAChangeKeepsWhatIsStored) {
+    const struct {
+        const char* what;
+        int col; // 7: the car
+        std::function<void(TVLTrain&)> stored;
+    } cases[] = {
+        {"a time of one hour digit", 1, [](TVLTrain& t) { t.Time = "7.05"; }},
+        {"categories and numbers with blanks, a number longer than its edit", 2,
+         [](TVLTrain& t) {
+             t.Type = " ICE ";
+             t.No = "12345678";
+             t.Type2 = "RE";
+             t.No2 = " 7";
+         }},
+        {"six remark lines, blanks before one, no closing line feed", 3,
+         [](TVLTrain& t) {
+             t.Name = "";
+             t.Anno = "eins\n  zwei\ndrei\nvier\nfünf\nsechs";
+         }},
+        {"via lines with blanks and a station code", 5,
+         [](TVLTrain& t) {
+             t.DestVia = {" Hamm ", "", "MZ"};
+         }},
+        {"two train parts with a destination left over", 5,
+         [](TVLTrain& t) {
+             t.SecondDestination = true;
+             t.DestVia = {"vorne", "Hamm", "hinten", "Köln", "überzählig"};
+         }},
+        {"four train parts", 5,
+         [](TVLTrain& t) {
+             t.Dest = "";
+             t.ThirdFourthDestination = true;
+             t.DestVia = {"A", "Hamm", "B", "Köln", "C", "Bonn", "D", "Essen"};
+         }},
+        {"a car of the old class form with running days and the placeholder", 7,
+         [](TVLTrain& t) {
+             TVLWaggon& car = *t.Waggons[1];
+             car.Type = "2. Kl";
+             car.Symbols = "kaenpU";
+             car.SymbolsRegio = " p";
+             car.TrainLimit = {"Mo", "", "Xy", "", false};
+         }},
+        {"a regional car with a number", 7,
+         [](TVLTrain& t) {
+             t.Waggons[1]->Type = "h.Kl";
+             t.Waggons[1]->No = "4";
+         }},
+    };
+    TVLMain::SetStationCodes({"MZ;Mainz Hbf"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui().Clear();
+        TrainList trains;
+        trains.push_back(Train("07.05", "IC", "100", {"s", "2"}));
+        ShowTrains(std::move(trains));
+        c.stored(FirstTrain());
+        const QStringList before = kvxtest::DocumentDump();
+        Ui().OnDialog(Press("btOk"));
+        Controller().EditCell(2, c.col == 7 ? ColumnOf(FirstTrain(), 1) : c.col, false, &pages);
+        ASSERT_EQ(Ui().Dialogs().size(), 1u);
+        EXPECT_EQ(Ui().Dialogs()[0].result, int(QDialog::Accepted));
+        EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump()), QStringList());
+    }
+    TVLMain::SetStationCodes({});
+}
+
 TEST_F(CellExchangeTest, EditCellOpensTheDialogOfTheCell) {
     TrainList trains;
     trains.push_back(Train("07.05", "IC", "100", {"r", "2", ">", "&lt;"}));

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(CellWaggonTest, ClassTextsSelectTheirEntryAndAreStoredAsCodes) {
+TEST_F(CellWaggonTest, ClassTextsSelectTheirEntryAndAreStoredAsCodesWhenChosen) {
     const struct {
         QString type, entry, stored;
     } cases[] = {
@@ -45,6 +45,7 @@ TEST_F(CellWaggonTest, ClassTextsSelectTheirEntryAndAreStoredAsCodes) {
         {"c", "Schlafwagen", "c"},        {"a", "Autotransport", "a"},
         {"9", "Sonderwagen", "9"},        {"h", "Regio 2. Klasse", "h"},
         {"i", "Regio 1./2. Klasse", "i"}, {"k", "weitere Wagenkategorien", "d"},
+        {"1.Kl", "1. Klasse", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
@@ -52,6 +53,15 @@ TEST_F(CellWaggonTest, ClassTextsSelectTheirEntryAndAreStoredAsCodes) {
         car.Type = c.type; // as stored, whatever the renderer made of it
         ASSERT_TRUE(Fill(car));
         EXPECT_EQ(Dialog().cbWaggonClass->currentText(), c.entry);
+        // OK with the entry the stored text selected keeps the text.
+        ASSERT_TRUE(Write(car));
+        EXPECT_EQ(car.Type, c.type);
+        // Another entry chosen and then this one again: its code.
+        ASSERT_TRUE(Fill(car));
+        Dialog().cbWaggonClass->setCurrentText(c.entry == "Sonderwagen" ? "Gepäckwagen" : "Sonderwagen");
+        ASSERT_TRUE(Write(car));
+        ASSERT_TRUE(Fill(car));
+        Dialog().cbWaggonClass->setCurrentText(c.entry);
         ASSERT_TRUE(Write(car));
         EXPECT_EQ(car.Type, c.stored);
     }
@@ -71,7 +81,7 @@ TEST_F(CellWaggonTest, SomeClassesSetTheColourSide) {
     }
 }
 
-TEST_F(CellWaggonTest, MoreThanFourPictogramsAreShownSortedAndStoredSoByOkOnly) {
+TEST_F(CellWaggonTest, MoreThanFourPictogramsAreShownSortedAndStoredSoWhenTheListChanges) {
     TVLWaggon& car = ShowCar("2");
     car.Symbols = " kaenp ";
     ASSERT_TRUE(Fill(car));
@@ -79,12 +89,22 @@ TEST_F(CellWaggonTest, MoreThanFourPictogramsAreShownSortedAndStoredSoByOkOnly) 
     EXPECT_EQ(Names(Dialog().lbWagonItems), QStringList({"Rollstuhlgerecht", "Schwerbehindertenplätze",
                                                          "BordRestaurant", "ic:kurier", "Grossraumwagen"}));
     ASSERT_TRUE(Write(car));
-    EXPECT_EQ(car.Symbols, "enpak");
+    EXPECT_EQ(car.Symbols, " kaenp "); // nor does OK with the list as shown
+    ASSERT_TRUE(Fill(car));
+    delete Dialog().lbWagonItems->takeItem(4);
+    ASSERT_TRUE(Write(car));
+    EXPECT_EQ(car.Symbols, "enpa");
     car.Symbols = " kaen";
     ASSERT_TRUE(Fill(car));
     EXPECT_EQ(Names(Dialog().lbWagonItems).size(), 4);
     ASSERT_TRUE(Write(car));
-    EXPECT_EQ(car.Symbols, "kaen");
+    EXPECT_EQ(car.Symbols, " kaen");
+    // A change of the lower half leaves the upper one as stored.
+    ASSERT_TRUE(Fill(car));
+    new QListWidgetItem(Controller().SymbolNameOf(u'p'), Dialog().lbRegioItems);
+    ASSERT_TRUE(Write(car));
+    EXPECT_EQ(car.Symbols, " kaen");
+    EXPECT_EQ(car.SymbolsRegio, "p");
 }
 
 TEST_F(CellWaggonTest, RunningDaysWithoutWeekdaysBecomeThePlaceholder) {

@@ -121,7 +121,6 @@ TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
          {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 7 konnten nicht gelesen werden.\n"
                          "Diese Züge fehlen; eingelesen wurden 2 Züge.")}},
         {"an apostrophe inside a remark", quoteInText, KeysOf({0, 1}), {}},
-        {"only the two header lines", RawDataGenerator::Lines(0), {}, {}},
     };
     for (const auto& c : cases) {
         Ui().Clear();
@@ -130,7 +129,6 @@ TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
         EXPECT_EQ(Tracks().size(), 2u) << c.what;
         EXPECT_EQ(Warnings(), c.boxes) << c.what;
     }
-    EXPECT_EQ(Import()->Trains.size(), 0u);
     ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(quoteInText)));
     EXPECT_EQ(Import()->Trains[1]->Anno, QStringLiteral("über Ostvik's Brücke"));
     EXPECT_EQ(Import()->Trains[1]->Dest, QStringLiteral("Brenna"));
@@ -140,11 +138,27 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
     ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(ThreeTrains())));
     TVLTrack* before = Import();
     QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QByteArray header =
+        kvx::TextCodec::EncodeWindows1252(kvx::TextCodec::JoinLines(RawDataGenerator::Lines(0)));
+    QByteArray cutShort =
+        kvx::TextCodec::EncodeWindows1252(kvx::TextCodec::JoinLines(RawDataGenerator::Lines(1)));
+    cutShort.truncate(cutShort.lastIndexOf("Zugende"));
     const struct {
         const char* what;
         QByteArray bytes;
         const char* box;
     } cases[] = {
+        {"an address list",
+         QByteArray("Name;Strasse;Ort\r\nErika Muster;Hauptstr. 1;Lumetra\r\n"
+                    "Max Beispiel;Gleisweg 7;Ostvik\r\n"),
+         "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: sie enthält keine Zugdaten (keinen Zug, "
+         "der mit \"Zugende\" endet).\nEs wurden keine Daten eingelesen."},
+        {"only the two header lines", header + "\r\n\r\n",
+         "Warning/Ok: Die Datei \"x.csv\" enthält keine Züge: nach den beiden Kopfzeilen folgen keine "
+         "Zugdaten.\nEs wurden keine Daten eingelesen."},
+        {"the only train cut short", cutShort,
+         "Warning/Ok: Aus der Datei \"x.csv\" konnte kein Zug gelesen werden.\nDie Zugdaten ab Zeile 3 enden "
+         "ohne \"Zugende\".\nEs wurden keine Daten eingelesen."},
         {"an empty file", QByteArray(),
          "Warning/Ok: Die Rohdaten sind unvollständig: es fehlen die beiden Kopfzeilen.\n"
          "Es wurden keine Daten eingelesen."},

@@ -235,6 +235,42 @@ TEST(QtUi, MessageBoxesHaveGermanButtons) {
     }
 }
 
+// Escape and the box's close button answer as "Abbrechen" where the box has
+// it, else as "Nein": a question that may throw work away is never answered
+// by them.
+TEST(QtUi, EscapeAndTheCloseButtonOfABoxMeanCancel) {
+    kvx::QtUi ui;
+    const struct {
+        MsgButtons buttons;
+        const char* how;
+        MsgResult result;
+    } cases[] = {
+        {MsgButtons::YesNoCancel, "Escape", MsgResult::Cancel},
+        {MsgButtons::YesNoCancel, "close button", MsgResult::Cancel},
+        {MsgButtons::YesNo, "Escape", MsgResult::No},
+        {MsgButtons::YesNo, "close button", MsgResult::No},
+        {MsgButtons::Ok, "Escape", MsgResult::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            if (QByteArray(c.how) == "Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        EXPECT_EQ(ui.Message(MsgKind::Confirmation,
+                             QStringLiteral("Wollen Sie die aktuellen Daten speichern"), c.buttons),
+                  c.result);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is gone";
+    }
+}
+
 TEST(QtUi, InputBoxHasGermanButtonsAndGivesTheText) {
     kvx::QtUi ui;
     QTimer::singleShot(0, [] {

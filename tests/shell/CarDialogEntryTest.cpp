@@ -164,9 +164,7 @@ TEST_F(CarDialogEntryTest, APictureMissingFromTheLibraryStaysUntilTheUserChooses
         TypeInto(d.eWagonNr, QStringLiteral("99"));
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()),
-              Changed(before, ItemLine(3, 1),
-                      {{"No", "99"}, {"Type", "1"}, {"From", "<K"}, {"AndOr", "bis"}, {"To", "<K"}}));
+    EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, ItemLine(3, 1), {{"No", "99"}}));
     EXPECT_EQ(car.ImageFile, QStringLiteral("Fernverkehr\\Panoramawagen"));
 
     // The picture dialog: OK keeps it, "Grafik entfernen" takes it away.

@@ -60,7 +60,11 @@ TEST_F(DialogDestinationTest, ATypedCodeBecomesTheStationNameAfterTheWait) {
 TEST_F(DialogDestinationTest, ViaLinesAreExpandedAndBlankLinesStay) {
     FirstTrain().DestVia = {"mz", "", " Unbekannt "};
     Open([](TFormEditDestStation& d) { EXPECT_EQ(d.Memo1->toPlainText(), "Mainz Hbf\n\nUnbekannt"); });
-    EXPECT_EQ(FirstTrain().DestVia, QStringList({"Mainz Hbf", "", "Unbekannt"}));
+    // Shown expanded; left so, the stored lines stay as they were.
+    EXPECT_EQ(FirstTrain().DestVia, QStringList({"mz", "", " Unbekannt "}));
+    // Once the user changes the block, the lines go in as the memo shows them.
+    Open([](TFormEditDestStation& d) { d.Memo1->appendPlainText("ff"); });
+    EXPECT_EQ(FirstTrain().DestVia, QStringList({"Mainz Hbf", "", "Unbekannt", "ff"}));
 }
 
 TEST_F(DialogDestinationTest, TheFourPartBoxReplacesTheTwoPartLayout) {

@@ -107,7 +107,13 @@ TEST_F(DialogEditWagonTest, ARegioCarHasTwoHalvesAndNoDoubleDeck) {
     });
     EXPECT_EQ(car.Symbols, "en");
     EXPECT_EQ(car.SymbolsRegio, "ak");
-    EXPECT_EQ(car.No, "");
+    // The number, which the dialog does not show for a regional car, is
+    // not the user's change: it stays as stored.
+    EXPECT_EQ(car.No, "17");
+    // Another class takes the lower half away.
+    Edit(car, [](TFormEditWagon& d) { ChooseClass(d, "2. Klasse"); });
+    EXPECT_EQ(car.Type, "2");
+    EXPECT_EQ(car.SymbolsRegio, "");
 }
 
 TEST_F(DialogEditWagonTest, ChoosingARestaurantClassBringsItsPictogram) {

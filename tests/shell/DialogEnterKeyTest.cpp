@@ -256,15 +256,10 @@ TEST_F(DialogEnterKeyTest, OnlyOkOrEnterOnItWritesTheCar) {
             EXPECT_FALSE(d.isVisible());
         });
         DoubleClick(col, row);
-        // OK also writes the class in its short form and the running-day
-        // lists as shown ("<Keine Angabe>" as "<K"), as the car dialog does.
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, ItemLine(row, 2),
-                                                               {{"No", "77"},
-                                                                {"DiffDest", "Halvik"},
-                                                                {"Type", "1"},
-                                                                {"From", "<K"},
-                                                                {"AndOr", "bis"},
-                                                                {"To", "<K"}}));
+        // Only what was typed: the class "1.Kl" and the running days the
+        // car has none of stay as stored.
+        EXPECT_EQ(DumpChanges(before, DocumentDump()),
+                  Changed(before, ItemLine(row, 2), {{"No", "77"}, {"DiffDest", "Halvik"}}));
         ++row;
     }
 }

@@ -9,7 +9,8 @@
 namespace kvxtest {
 namespace {
 
-const QString kSaveQuestion = QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern");
+const QString kSaveQuestion =
+    QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern");
 
 QStringList Captions(const kvx::PageControl& pages) {
     QStringList captions;

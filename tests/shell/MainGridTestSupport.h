@@ -2,12 +2,16 @@
 
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QDirIterator>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <map>
 
 #include "common/DocumentDump.h"
+#include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/FontMap.h"
@@ -16,15 +20,20 @@
 #include "platform/StringGridView.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/TextMeasure.h"
 #include "poster/PrintForm.h"
 #include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/FormZoom.h"
+#include "shell/ProgramStart.h"
 #include "shell/ShellTestSupport.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
 namespace kvxtest {
+
+// The sample station the build stages, relative to the program folder.
+inline const QString kSampleStationFile = QStringLiteral("Transferdaten/Lumetra Hbf.xml");
 
 // The real main window on the real document, with the program folder of a
 // station: settings with the train categories, colour bars, schema.
@@ -38,6 +47,12 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        // What the program's start and its poster jobs leave behind.
+        DestroyPrintForm();
+        VLClassVitrineData::ReleaseTables();
+        VLPrinterToolBox::ReleaseInstance();
+        kvx::TextMeasure::Install(nullptr);
+        TextFitFonts::SetSource({});
         TVLDataToGrid::ReleaseInstance();
         TVLMain::SetStationCodes({});
         TVLMain::ReleaseInstance();
@@ -83,6 +98,45 @@ protected:
         form->resize(1400, 900);
         form->show();
         Ui().Clear();
+    }
+    // The staged program folder as the build leaves it, moved into the
+    // sandbox: its settings name the sandbox's folders; the packed library is
+    // unpacked into the sandbox's temporary folder by the program's first
+    // start, which runs as main() runs it.
+    void StartInTheStagedProgramFolder() {
+        const QString staged = QStringLiteral(KORVANEX_PROGRAM_DIR "/");
+        ASSERT_TRUE(QFileInfo::exists(staged + kSampleStationFile)) << "the build stages the sample station";
+        QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = file.mid(staged.size());
+            if (relative == QStringLiteral("korvanex") || relative.startsWith(QStringLiteral("PDF/")) ||
+                relative.startsWith(QStringLiteral("Druck/")))
+                continue;
+            const QString target = sandbox.ProgramFolder() + relative;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(file, target)) << relative.toStdString();
+        }
+        for (const char* folder : {"PDF", "Druck", "Bilder", "Freigabe", "Update", "Rohdaten"})
+            Folder(QString::fromLatin1(folder));
+        QByteArray ini = kvx::TextFile::ReadBytes(IniPath());
+        ini.replace(QByteArray(KORVANEX_PROGRAM_DIR "/"), sandbox.ProgramFolder().toUtf8());
+        kvx::TextFile::WriteBytes(IniPath(), ini);
+
+        form = StartProgram();
+        ASSERT_NE(form, nullptr) << Ui().BoxLog().join(u'\n').toStdString();
+        EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+        Ui().Clear();
+    }
+
+    // "Transferdaten öffnen" from the tool bar, the sample picked in the dialog.
+    void OpenTheSample() {
+        Ui().AnswerPath(sandbox.ProgramFolder() + kSampleStationFile);
+        auto* button = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonOpenXMLData"));
+        ASSERT_NE(button, nullptr);
+        qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(button))->click();
+        ASSERT_EQ(Ui().PathDialogs().size(), 1u);
     }
     // Imports the raw data through the window's flow: no save, no period now.
     void ImportSample(const QString& file = SampleFile()) {

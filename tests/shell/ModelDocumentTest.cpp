@@ -107,8 +107,9 @@ TEST_F(ModelDocumentTest, TheWindowSeesTheRenderersDocument) {
     EXPECT_EQ(form->Document().StationName(), QStringLiteral("Mainz Hbf"));
     // An open document: closing asks.
     EXPECT_FALSE(form->FormClose() && Ui().Boxes().empty());
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern")}));
 }
 
 TEST_F(ModelDocumentTest, SavedDocumentOpensAgainAsTheSameDocument) {

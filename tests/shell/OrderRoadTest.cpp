@@ -396,7 +396,7 @@ TEST_F(OrderRoadTest, ADamagedShowcaseRowIsLeftOutAndTheRestOpens) {
     Open(file);
     EXPECT_EQ(
         Ui().BoxLog(),
-        QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
+        QStringList({QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern"),
                      QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
                                     "ausgelassen; alle anderen Daten wurden geladen:\nZeile 2 (Gleis \"2\"): "
                                     "Der Wert \"8,4,1\" des Elements PaperFormat_Height ist ungültig.")}));
@@ -436,7 +436,7 @@ TEST_F(OrderRoadTest, ADamagedShowcaseIsLeftOutAndTheRestOpens) {
     Open(file);
     EXPECT_EQ(Ui().BoxLog(),
               QStringList(
-                  {QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern"),
+                  {QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern"),
                    QStringLiteral("Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden "
                                   "ausgelassen; alle anderen Daten wurden geladen:\nVitrine \"Gleis 1, B\": "
                                   "Der Wert \"zehn\" des Elements PrintHeight ist ungültig.")}));
@@ -469,8 +469,9 @@ TEST_F(OrderRoadTest, EmptyElementsOpenAsEmptyAndFalse) {
     }
     Ui().Clear();
     Open(sandbox.WriteFile(QStringLiteral("Transferdaten/Leer.xml"), file));
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern")}));
     const TVLTrain& train = *Track(QStringLiteral("Gleis 1"))->Trains.front();
     EXPECT_EQ(train.Time, QString());
     EXPECT_EQ(train.Type, QStringLiteral("ICE"));

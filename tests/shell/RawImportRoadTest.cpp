@@ -6,7 +6,8 @@
 namespace kvxtest {
 namespace {
 
-const QString kSaveQuestion = QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern");
+const QString kSaveQuestion =
+    QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern");
 // The imported station has no validity period yet; the planner answers No.
 const QString kPeriodQuestion =
     QStringLiteral("Information/YesNo: In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n"

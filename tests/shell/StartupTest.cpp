@@ -514,8 +514,9 @@ TEST_F(ShellTest, CloseWithDocumentYesAndCancelledSaveKeepsTheWindowThenNoCloses
     Ui().Answer(kvx::MsgResult::Yes); // save? - then the save dialog is cancelled
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Confirmation/YesNo: Wollen Sie die aktuellen Daten speichern")}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({QStringLiteral("Confirmation/YesNoCancel: Wollen Sie die aktuellen Daten speichern")}));
     EXPECT_EQ(Ui().PathDialogs().size(), 1u);
     EXPECT_FALSE(document.calls.contains(QStringLiteral("cleanup")));
     ASSERT_NE(VLConfigurationData::Instance(), nullptr);

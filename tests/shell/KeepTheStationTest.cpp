@@ -1,0 +1,435 @@
+// The open station is never changed or lost behind the planner's back: the
+// save question can be escaped, a file that holds no raw data does not
+// replace the station, and a dialog left with OK and no change writes
+// nothing. Driven on the sample station in the program as main() starts it;
+// the saved files are compared byte for byte.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/QtUi.h"
+#include "shell/FormEditWagon.h"
+#include "shell/MainGridTestSupport.h"
+
+namespace kvxtest {
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Wollen Sie die aktuellen Daten speichern");
+
+// The sample station opened from the tool bar, its first track in front.
+class SampleStationAtHandTest : public SampleGridTest {
+protected:
+    void SetUp() override {
+        // Not the raw import of SampleGridTest: the program as main() starts
+        // it, on the staged sample station.
+        MainGridTest::SetUp();
+        kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 30)); });
+        StartInTheStagedProgramFolder();
+        OpenTheSample();
+        ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+        Ui().Clear();
+        ShowTrack(QStringLiteral("Gleis 1"));
+    }
+
+    QString SampleFile() const { return sandbox.ProgramFolder() + kSampleStationFile; }
+
+    void ShowTrack(const QString& name) {
+        const int page = int(Pages().indexOf(name));
+        ASSERT_GE(page, 0) << name.toStdString();
+        form->PageControl->SetActivePageIndex(page);
+        view = form->PageControl->GridView(page);
+        track = TVLMain::Instance()->FindTrack(name);
+        ASSERT_NE(track, nullptr);
+    }
+    // The sample station opened again over the open one, not saved.
+    void OpenTheSampleAgain() {
+        Ui().Clear();
+        Ui().Answer(kvx::MsgResult::No);
+        OpenTheSample();
+        Ui().Clear();
+        ShowTrack(QStringLiteral("Gleis 1"));
+    }
+    // "Transferdaten speichern" into a new file of the export folder; its bytes.
+    QByteArray SaveAs(const QString& name) {
+        const QString file = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/") + name;
+        Ui().AnswerPath(file);
+        form->SaveXMLDataExecute();
+        EXPECT_TRUE(QFileInfo::exists(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        return kvx::TextFile::ReadBytes(file);
+    }
+    // Every file below the program folder with its bytes.
+    std::map<QString, QByteArray> FilesOnDisk() const {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(sandbox.ProgramFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            files[file] = kvx::TextFile::ReadBytes(file);
+        }
+        return files;
+    }
+    // A double click on a cell, scrolled into view first, as the user
+    // scrolls to it.
+    void OpenCell(int col, int row) {
+        view->ScrollToCell(col, row);
+        DoubleClick(col, row);
+    }
+    void ClickCell(int col, int row) {
+        view->ScrollToCell(col, row);
+        Click(col, row);
+    }
+    // The first item of the track (in row order) that the test asks for.
+    std::pair<int, int> CellOf(const std::function<bool(const TVLWaggon&)>& wanted) const {
+        for (const auto& train : track->Trains) {
+            for (const auto& item : train->Waggons) {
+                if (wanted(*item))
+                    return {item->GridCol, train->GridRow};
+            }
+        }
+        ADD_FAILURE() << "no such item on " << track->No.toStdString();
+        return {-1, -1};
+    }
+    // The first train of the track that the test asks for.
+    int RowOf(const std::function<bool(const TVLTrain&)>& wanted) const {
+        for (const auto& train : track->Trains) {
+            if (wanted(*train))
+                return train->GridRow;
+        }
+        ADD_FAILURE() << "no such train on " << track->No.toStdString();
+        return -1;
+    }
+};
+
+// The first line where two files differ, to show what a save changed.
+QString FirstDifference(const QByteArray& expected, const QByteArray& actual) {
+    const QList<QByteArray> a = expected.split('\n');
+    const QList<QByteArray> b = actual.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("line %1: %2 -> %3")
+                .arg(i + 1)
+                .arg(QString::fromLatin1(a.value(i).trimmed()), QString::fromLatin1(b.value(i).trimmed()));
+    }
+    return {};
+}
+
+// --- OK without a change ----------------------------------------------------------------
+
+// Enter on the control that has the focus when the dialog opens (its OK).
+void EnterOnOk(QDialog& dialog) {
+    QWidget* focus = dialog.focusWidget();
+    ASSERT_NE(focus, nullptr) << dialog.objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
+TEST_F(SampleStationAtHandTest, OkWithoutAChangeLeavesTheSavedFileAsItWas) {
+    // A save of the station as opened gives the sample back byte for byte,
+    // so a save made without the dialog is the oracle.
+    ASSERT_EQ(SaveAs(QStringLiteral("ohne Dialog.xml")), kvx::TextFile::ReadBytes(SampleFile()));
+
+    const auto isCar = [](const char* type) {
+        return [type](const TVLWaggon& item) { return item.IsWaggon && item.Type == QLatin1String(type); };
+    };
+    const auto withRemarks = [](const TVLTrain& t) { return !t.Anno.isEmpty() && !t.DestVia.isEmpty(); };
+    struct Case {
+        const char* what;
+        const char* track;
+        // Opens the dialog (its OK is Enter where not said otherwise).
+        std::function<void()> open;
+        // What the user did before: part of the file saved without the dialog.
+        std::function<void()> before = {};
+        // OK clicked (these dialogs leave Enter on their OK to the button).
+        bool clickOk = false;
+        // How the dialog ends: OK, or "Beenden" of the showcase editor.
+        int closedWith = QDialog::Accepted;
+    };
+    const auto cell = [this](int col, const std::function<bool(const TVLTrain&)>& train) {
+        return [this, col, train] { OpenCell(col, RowOf(train)); };
+    };
+    const auto item = [this](const std::function<bool(const TVLWaggon&)>& wanted) {
+        return [this, wanted] {
+            const auto [col, row] = CellOf(wanted);
+            OpenCell(col, row);
+        };
+    };
+    const auto orderSheet = [this](int row) {
+        return [this, row] {
+            // The sheet's grid is hidden (its tab opens the showcase editor),
+            // so its dialogs start where the controller opens them.
+            form->PageControl->SetActivePageIndex(int(Pages().indexOf(QStringLiteral("Vitrinenangabe"))));
+            TVLMain::Instance()->EditCell(row, 1, false, form->PageControl);
+        };
+    };
+    const auto showcaseEditor = [this] {
+        Ui().OnDialog([](QDialog& editor) {
+            // Every showcase looked at, then "Übernehmen" and "Beenden".
+            auto* list = editor.findChild<QListWidget*>(QStringLiteral("listBoxVitrines"));
+            for (int i = 0; list && i < list->count(); ++i)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(i)).center());
+            QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("buttonSave")), Qt::LeftButton);
+            QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("buttonClose")), Qt::LeftButton);
+            EXPECT_FALSE(editor.isVisible());
+            return editor.result();
+        });
+        form->findChild<QAction*>(QStringLiteral("OpenShowCase"))->trigger();
+    };
+    const Case cases[] = {
+        {"time", "Gleis 1", cell(1, [](const TVLTrain& t) { return !t.Time.isEmpty(); })},
+        {"train categories and numbers", "Gleis 1",
+         cell(2, [](const TVLTrain& t) { return !t.No.isEmpty(); })},
+        {"name and remarks of several lines", "Gleis 1", cell(3, withRemarks)},
+        {"destination and via stations", "Gleis 1", cell(5, withRemarks)},
+        {"car of the class 1.Kl", "Gleis 1", item(isCar("1.Kl"))},
+        {"car of the class 2.Kl", "Gleis 2", item(isCar("2.Kl"))},
+        {"regional car with a number", "Gleis 3",
+         item([](const TVLWaggon& i) { return i.IsWaggon && i.Type == "h.Kl" && !i.No.isEmpty(); })},
+        {"locomotive", "Gleis 1", item([](const TVLWaggon& i) { return i.Type == "s"; })},
+        {"order data", "Gleis 1", orderSheet(3), {}, true},
+        // The editor makes sure the station has its collective showcase:
+        // the first opening adds it, the one after changes nothing.
+        {"showcase editor", "Gleis 1", showcaseEditor, showcaseEditor, false, QDialog::Rejected},
+        {"showcase row", "Gleis 1", orderSheet(13),
+         [this] {
+             Ui().OnDialog([](QDialog& row) {
+                 for (const char* field : {"eHeight_1", "eWidth_1", "eHeight_2", "eWidth_2"})
+                     TypeInto(row.findChild<QLineEdit*>(QString::fromLatin1(field)), QStringLiteral("90,5"));
+                 TypeInto(row.findChild<QLineEdit*>(QStringLiteral("eTrack")), QStringLiteral("2"));
+                 QTest::mouseClick(row.findChild<QPushButton*>(QStringLiteral("btOk")), Qt::LeftButton);
+                 return row.result();
+             });
+             form->PageControl->SetActivePageIndex(int(Pages().indexOf(QStringLiteral("Vitrinenangabe"))));
+             TVLMain::Instance()->EditCell(13, 1, false, form->PageControl);
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTheSampleAgain();
+        ShowTrack(QString::fromLatin1(c.track));
+        if (c.before)
+            c.before();
+        Ui().Clear();
+        const QByteArray withoutDialog = SaveAs(QStringLiteral("ohne-%1.xml").arg(++n));
+        ASSERT_FALSE(withoutDialog.isEmpty());
+        ShowTrack(QString::fromLatin1(c.track));
+        QString shown;
+        if (!std::string_view(c.what).starts_with("showcase editor")) {
+            Ui().OnDialog([&](QDialog& dialog) {
+                shown = dialog.objectName();
+                if (c.clickOk)
+                    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btOk")), Qt::LeftButton);
+                else
+                    EnterOnOk(dialog);
+                EXPECT_FALSE(dialog.isVisible()) << "OK did not close " << shown.toStdString();
+                return dialog.result();
+            });
+        }
+        c.open();
+        ASSERT_EQ(Ui().Dialogs().size(), 1u);
+        EXPECT_EQ(Ui().Dialogs().front().result, c.closedWith);
+        EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+        const QByteArray withDialog = SaveAs(QStringLiteral("mit-%1.xml").arg(n));
+        EXPECT_TRUE(withDialog == withoutDialog) << FirstDifference(withoutDialog, withDialog).toStdString();
+    }
+}
+
+// "Objekt bearbeiten" on the row of a train just deleted has nothing to
+// edit: the dialog opened there would keep the train of its last use, and
+// its OK would write the emptied fields into that train.
+TEST_F(SampleStationAtHandTest, TheRowOfADeletedTrainOpensNoDialog) {
+    for (int col : {1, 2, 3, 5}) {
+        SCOPED_TRACE(col);
+        OpenTheSampleAgain();
+        const int last = track->Trains.back()->GridRow;
+        // The train before the last one edited and left with OK ...
+        Ui().OnDialog([](QDialog& dialog) {
+            EnterOnOk(dialog);
+            return dialog.result();
+        });
+        OpenCell(col, last - 1);
+        ASSERT_EQ(Ui().Dialogs().size(), 1u);
+        // ... the last one clicked and deleted, then "Objekt bearbeiten".
+        ClickCell(col, last);
+        form->findChild<QAction*>(QStringLiteral("MenuDeleteTrain"))->trigger();
+        ASSERT_EQ(track->Trains.back()->GridRow, last - 1);
+        const QStringList before = DocumentDump();
+        Ui().Clear();
+        Ui().OnDialog([](QDialog& dialog) {
+            EnterOnOk(dialog);
+            return dialog.result();
+        });
+        form->findChild<QAction*>(QStringLiteral("MenuEditObject"))->trigger();
+        EXPECT_TRUE(Ui().Dialogs().empty());
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+    }
+}
+
+// --- The save question -----------------------------------------------------------------------
+
+// Shows the program's boxes for real (the Qt ones) while it lives; the
+// callback gets the box, and any other modal window (a file dialog) is
+// recorded and closed.
+class RealBoxes {
+public:
+    explicit RealBoxes(std::function<void(QMessageBox&)> answer) : answer_(std::move(answer)) {
+        previous_ = kvx::setUi(&qt_);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == handled_)
+                return;
+            handled_ = modal;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                texts << box->text();
+                QStringList buttons;
+                for (QAbstractButton* button : box->buttons())
+                    buttons << button->text();
+                buttons.sort();
+                this->buttons << buttons.join(u'|');
+                answer_(*box);
+            } else {
+                others << QString::fromLatin1(modal->metaObject()->className());
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            }
+        });
+        timer_.start(10);
+    }
+    ~RealBoxes() { kvx::setUi(previous_); }
+
+    QStringList texts;   // of the boxes, in order
+    QStringList buttons; // of each box, sorted
+    QStringList others;  // other modal windows
+
+private:
+    kvx::QtUi qt_;
+    kvx::Ui* previous_ = nullptr;
+    std::function<void(QMessageBox&)> answer_;
+    QTimer timer_;
+    QPointer<QWidget> handled_;
+};
+
+TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocument) {
+    // Unsaved work: a car number typed in the car dialog.
+    const auto [col, row] = CellOf([](const TVLWaggon& i) { return i.IsWaggon && !i.No.isEmpty(); });
+    WhenShown<TFormEditWagon>([](TFormEditWagon& d) {
+        TypeInto(d.eWagonNr, QStringLiteral("99"));
+        QTest::mouseClick(d.btOk, Qt::LeftButton);
+    });
+    OpenCell(col, row);
+    const QStringList edited = DocumentDump();
+    ASSERT_NE(edited, QStringList()) << "the number was typed";
+    const QStringList pages = Pages();
+    const QString panel0 = form->PanelText(0);
+    const auto files = FilesOnDisk();
+    const QString rawFolder = VLConfigurationData::Instance()->Rawdatapath;
+    const QString importFolder = VLConfigurationData::Instance()->Importpath;
+
+    const struct {
+        const char* how;
+        std::function<void(QMessageBox&)> answer;
+    } answers[] = {
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        {"the box's close button", [](QMessageBox& box) { box.close(); }},
+    };
+    const struct {
+        const char* flow;
+        std::function<void()> start;
+    } flows[] = {
+        {"the window's close button", [this] { CloseBox(form.get()); }},
+        {"Beenden", [this] { form->findChild<QAction*>(QStringLiteral("MenuCloseApp"))->trigger(); }},
+        {"Transferdaten öffnen",
+         [this] {
+             auto* action = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonOpenXMLData"));
+             qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(action))->click();
+         }},
+        {"Rohdaten importieren",
+         [this] { form->findChild<QAction*>(QStringLiteral("MenuOpenRawData"))->trigger(); }},
+    };
+    for (const auto& flow : flows) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(flow.flow) + ", " + answer.how);
+            {
+                RealBoxes boxes(answer.answer);
+                flow.start();
+                EXPECT_EQ(boxes.texts, QStringList{kSaveQuestion});
+                EXPECT_EQ(boxes.buttons, QStringList{QStringLiteral("Abbrechen|Ja|Nein")});
+                EXPECT_EQ(boxes.others, QStringList()) << "no file dialog after Abbrechen";
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(DumpChanges(edited, DocumentDump()), QStringList());
+            EXPECT_EQ(Pages(), pages);
+            EXPECT_EQ(form->PanelText(0), panel0);
+            EXPECT_TRUE(FilesOnDisk() == files) << "nothing written";
+            EXPECT_EQ(VLConfigurationData::Instance()->Rawdatapath, rawFolder);
+            EXPECT_EQ(VLConfigurationData::Instance()->Importpath, importFolder);
+        }
+    }
+    // Nein still closes without saving.
+    {
+        RealBoxes boxes([](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QStringLiteral("Nein"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+        EXPECT_TRUE(form->close());
+    }
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(FilesOnDisk() == files);
+}
+
+// --- A file that holds no raw data -------------------------------------------------------------
+
+TEST_F(SampleStationAtHandTest, RohdatenImportierenOfAFileWithoutTrainsKeepsTheStation) {
+    const QStringList before = DocumentDump();
+    const QStringList pages = Pages();
+    const QString panel0 = form->PanelText(0);
+    const QString rawFolder = VLConfigurationData::Instance()->Rawdatapath;
+    const QByteArray header = "KVX-Rohdaten;LUM;Lumetra Hbf;;;;;;;;;13.12.2026 - 11.12.2027;\r\n"
+                              ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;\r\n";
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        QString box;
+    } cases[] = {
+        {"Adressen.csv",
+         "Name;Strasse;Ort\r\nErika Muster;Hauptstr. 1;Lumetra\r\nMax Beispiel;Gleisweg 7;Ostvik\r\n",
+         QStringLiteral(
+             "Die Datei \"Adressen.csv\" ist keine Rohdaten-Datei: sie enthält keine Zugdaten (keinen Zug, "
+             "der mit \"Zugende\" endet).\nEs wurden keine Daten eingelesen.")},
+        {"Kopf.csv", header,
+         QStringLiteral("Die Datei \"Kopf.csv\" enthält keine Züge: nach den beiden Kopfzeilen folgen keine "
+                        "Zugdaten.\nEs wurden keine Daten eingelesen.")},
+        {"abgebrochen.csv", header + "\"100001\";'07.05';'ICE$595';'|';'Ostvik|OST'\r\n;'2.Kl1'\r\n",
+         QStringLiteral(
+             "Aus der Datei \"abgebrochen.csv\" konnte kein Zug gelesen werden.\nDie Zugdaten ab Zeile 3 "
+             "enden ohne \"Zugende\".\nEs wurden keine Daten eingelesen.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Ui().Clear();
+        Ui().Answer(kvx::MsgResult::No)
+            .AnswerPath(
+                sandbox.WriteFile(QStringLiteral("Rohdaten/") + QString::fromLatin1(c.file), c.bytes));
+        form->findChild<QAction*>(QStringLiteral("MenuOpenRawData"))->trigger();
+        EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Confirmation/YesNoCancel: ") + kSaveQuestion,
+                                              QStringLiteral("Warning/Ok: ") + c.box}));
+        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(Pages(), pages);
+        EXPECT_EQ(form->PanelText(0), panel0);
+        EXPECT_EQ(VLConfigurationData::Instance()->Rawdatapath, rawFolder);
+        EXPECT_FALSE(Ui().BusyCursorShown());
+    }
+    // The station with every train and showcase: saved, it is the sample.
+    Ui().Clear();
+    EXPECT_TRUE(SaveAs(QStringLiteral("danach.xml")) == kvx::TextFile::ReadBytes(SampleFile()));
+}
+
+} // namespace
+} // namespace kvxtest
