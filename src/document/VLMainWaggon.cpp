@@ -165,7 +165,8 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             return true;
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferWaggon", __LINE__, e);
         return false;
     }
 }
@@ -229,7 +230,8 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
             RefreshTrainRow(grid, train, row);
             result = true;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(DialogToModel, "TVLMain::EditMarkedWaggons", __LINE__, e);
         result = false;
     }
     dialog->EnableWaggonFields();
