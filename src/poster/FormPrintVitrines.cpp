@@ -196,10 +196,8 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
         TPrintInterfaceForm job(pages_);
         QString failure;
         if (!job.MergePostScriptToPdf(joinedFiles, folder, &failure))
-            kvx::ui().Error(
-                failure.isEmpty()
-                    ? QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen.")
-                    : QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen.\n\n") + failure);
+            kvx::ui().Error(kvx::WithReason(
+                QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."), failure));
     }
     kvx::ui().Information(QStringLiteral(
         "Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien wurden im  Ausgabeverzeichnis gespeichert."));

@@ -31,11 +31,6 @@ namespace {
 // AddPrinter's answer when the printer is there already.
 constexpr std::int32_t kPrinterAlreadyExists = 1802;
 
-// The message of a box, with what went wrong below it when that is known.
-QString WithReason(const QString& message, const QString& reason) {
-    return reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason;
-}
-
 QString WithSeparator(const QString& folder) {
     return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
 }
@@ -118,9 +113,10 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
         // A failure whose box has named its cause is not followed by a
         // guess at another one.
         if (!FailureTold)
-            kvx::ui().Error(WithReason(QStringLiteral("Fehler bei Postscript-Ausgabe. Möglicherweise ist der "
-                                                      "Drucker nicht richtig eingerichtet."),
-                                       FailureReason));
+            kvx::ui().Error(
+                kvx::WithReason(QStringLiteral("Fehler bei Postscript-Ausgabe. Möglicherweise ist der "
+                                               "Drucker nicht richtig eingerichtet."),
+                                FailureReason));
         return false;
     }
 
@@ -149,9 +145,9 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
     // and the file.
     if (!processed && !failure.isEmpty())
         kvx::ui().Error(
-            WithReason(QStringLiteral("Fehler bei EPS Nachbearbeitung. Möglicherweise ist Ghostscript "
-                                      "nicht installiert oder die Zieldatei ist geöffnet."),
-                       failure));
+            kvx::WithReason(QStringLiteral("Fehler bei EPS Nachbearbeitung. Möglicherweise ist Ghostscript "
+                                           "nicht installiert oder die Zieldatei ist geöffnet."),
+                            failure));
     options.PageCount = eps->PageCount;
     SetStatus(QStringLiteral("Druck wird abgeschlossen..."));
     // Every printed job leaves a fresh report window to the next user.

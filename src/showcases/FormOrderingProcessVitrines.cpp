@@ -383,10 +383,8 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
     TPrintInterfaceForm join(pages_);
     QString failure;
     if (!join.MergePostScriptToPdf(copies, folder, &failure))
-        kvx::ui().Error(failure.isEmpty()
-                            ? QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen.")
-                            : QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen.\n\n") +
-                                  failure);
+        kvx::ui().Error(kvx::WithReason(
+            QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."), failure));
     return true;
 }
 

@@ -26,11 +26,6 @@ QString OrDefault(const QString& text, const QString& fallback) {
 
 using Name = QLatin1StringView;
 
-// The message of a box, with what went wrong below it when that is known.
-QString WithReason(const QString& message, const QString& reason) {
-    return reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason;
-}
-
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks)
@@ -42,7 +37,7 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         ReadResult result;
         if (!OpenDocument(TransferDocument(), FileName) || !ReadData(result)) {
             kvx::ui().Error(
-                WithReason(QStringLiteral("Laden der XML-Daten fehlgeschlagen !"), FailureReason));
+                kvx::WithReason(QStringLiteral("Laden der XML-Daten fehlgeschlagen !"), FailureReason));
             return;
         }
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
@@ -61,7 +56,8 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         return;
     }
     if (!CreateDocument(TransferDocument(), FileName, Folder)) {
-        kvx::ui().Error(WithReason(QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"), FailureReason));
+        kvx::ui().Error(
+            kvx::WithReason(QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"), FailureReason));
         return;
     }
     Tracks = tracks;
@@ -75,7 +71,7 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         DiscardStream();
         TransferDocument() = kvx::XmlDocument();
         kvx::ui().Error(
-            WithReason(QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"), FailureReason));
+            kvx::WithReason(QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"), FailureReason));
         return;
     }
     success = true;

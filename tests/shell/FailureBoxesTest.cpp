@@ -184,6 +184,9 @@ TEST_F(FailureBoxesTest, AFileThatCannotBeReadIsNamedWithWhatIsWrongWithIt) {
         EXPECT_EQ(DocumentDump(), documentBefore) << "the open station stays";
         EXPECT_TRUE(form->PageControl->isVisible());
     }
+    // Told in a box, the failures need no entry in the error log; the
+    // station opened and drawn gave none either.
+    EXPECT_TRUE(LogFiles().isEmpty()) << LogFiles().join(u' ').toStdString();
 }
 
 // "Transferdaten speichern" into a folder that takes no file and onto a
