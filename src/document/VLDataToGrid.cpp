@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "poster/VLEPS.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -362,7 +363,8 @@ bool TVLDataToGrid::BuildPages(kvx::PageControl* pageControl, int mode) {
         if (lastGrid)
             lastGrid->SelectRange(0, 0, 0, 0);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::BuildPages", &e);
         return false;
     }
 }
@@ -400,7 +402,8 @@ kvx::StringGrid* TVLDataToGrid::CreatePage(kvx::PageControl* pageControl, const 
             view->hide();
         }
         return grid;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::CreatePage", &e);
         return nullptr;
     }
 }
@@ -425,7 +428,8 @@ bool TVLDataToGrid::WriteHeaderRow(int row, kvx::StringGrid* grid, const QString
             ++col;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::WriteHeaderRow", &e);
         return false;
     }
 }
@@ -440,7 +444,8 @@ bool TVLDataToGrid::WriteSectionLetters(TVLTrack* track) {
                 track->Grid->SetCell(int(i) + 7, 1, QString(reference.at(i)));
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::WriteSectionLetters", &e);
         return false;
     }
 }
@@ -499,7 +504,8 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
         }
         grid->EndUpdate();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::WriteTrains", &e);
         if (track && track->Grid)
             track->Grid->EndUpdate();
         return false;
@@ -605,7 +611,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
             }
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::WriteFormation", &e);
         return false;
     }
 }
@@ -682,7 +689,8 @@ void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::P
                 }
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::MirrorWaggon", &e);
     }
 }
 
@@ -771,7 +779,8 @@ QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, cons
             return {};
         }
         return SharedCellText(std::move(out));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(nullptr, "Code\\ClassDataToGrid", "TVLDataToGrid::CellHtml", &e);
         return {};
     }
 }

@@ -7,6 +7,7 @@
 #include "document/VLMain.h"
 #include "platform/Format.h"
 #include "platform/StringGrid.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ bool TVLDataToGrid::BuildOrderSheet(kvx::StringGrid* grid) {
         }
         grid->EndUpdate();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::BuildOrderSheet", &e);
         grid->EndUpdate();
         return false;
     }
@@ -161,7 +163,8 @@ bool TVLDataToGrid::FillOrderSheet(kvx::StringGrid* grid) {
         }
         grid->EndUpdate();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::FillOrderSheet", &e);
         grid->EndUpdate();
         return false;
     }

@@ -16,6 +16,7 @@
 #include "platform/TextFont.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TVLMain::TVLMain() {
         // program ends; a second box saying the same would add nothing. The
         // controller stays without its settings access, and every operation
         // that needs it says so in its own words.
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::TVLMain", &e);
         // Creation ends quietly; the controller stays as far as it was built.
     }
 }
@@ -107,15 +109,12 @@ int TVLMain::TextWidth(const kvx::TextFont& font, const QString& text) const {
 }
 
 TVLTrack* TVLMain::FindTrack(const QString& name) const {
-    try {
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        if (!renderer->Tracks)
-            return nullptr;
-        for (const auto& track : *renderer->Tracks) {
-            if (TVLDataToGrid::Trim(track->No) == name)
-                return track.get();
-        }
-    } catch (const std::exception&) {
+    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    if (!renderer->Tracks)
+        return nullptr;
+    for (const auto& track : *renderer->Tracks) {
+        if (TVLDataToGrid::Trim(track->No) == name)
+            return track.get();
     }
     return nullptr;
 }
@@ -149,7 +148,8 @@ bool TVLMain::WriteTrainCells(kvx::StringGrid* grid, int row, TVLTrain* train) {
         grid->MergeCells(5, row, 2, 1);
         grid->SetRowHeight(row, std::max(renderer->RowHeight, TVLDataToGrid::kMinRowHeight));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::WriteTrainCells", &e);
         return false;
     }
 }
@@ -173,7 +173,8 @@ bool TVLMain::ReadProgramVersion(int& major, int& minor, int& release, int& buil
         build = numbers[3];
         VersionText = QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ReadProgramVersion", &e);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -350,6 +351,9 @@ public:
     void UpdateDestinationGauge(QWidget* edit, QWidget* mark, QLabel* warning, QWidget* limitMark);
     // The widest line of the memo, trimmed, in its font; -1 without lines.
     int MaxLineWidth(QPlainTextEdit* memo);
+    // A failed exchange is logged; when the dialog's values were to reach
+    // the model, the user also hears that they did not.
+    void ExchangeFailed(int mode, const char* method, int line, const std::exception& e);
     // --- end of cell dialog exchange -------------------------------------------
 
 private:

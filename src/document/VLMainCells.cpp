@@ -5,6 +5,7 @@
 #include "document/CellWalk.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
@@ -203,9 +204,18 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
         FormEditWagon->Tag = 2;
         kvx::ui().ExecDialog(*FormEditWagon);
         return FormEditWagon->Tag != 2;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::EditCell", &e);
         return false;
     }
+}
+
+void TVLMain::ExchangeFailed(int mode, const char* method, int line, const std::exception& e) {
+    VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassMain"), line),
+                           QString::fromLatin1(method), &e);
+    // An OK that wrote nothing must not pass for one that did.
+    if (mode == DialogToModel)
+        kvx::ui().Error(QStringLiteral("Die Eingabe wurde nicht übernommen.\n\n") + kvx::UserMessage(e));
 }
 
 bool TVLMain::TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime* dialog, int row) {
@@ -226,7 +236,8 @@ bool TVLMain::TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime*
             return true;
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferTime", __LINE__, e);
         return false;
     }
 }
@@ -263,7 +274,8 @@ bool TVLMain::TransferTrainNumbers(int mode, kvx::StringGrid* grid, TFormZuggatt
             return true;
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferTrainNumbers", __LINE__, e);
         return false;
     }
 }
@@ -310,7 +322,8 @@ bool TVLMain::TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead*
             return true;
         });
         return ok;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferTrainHead", __LINE__, e);
         return false;
     }
 }

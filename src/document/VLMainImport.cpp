@@ -13,6 +13,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -99,8 +100,10 @@ bool TVLMain::OpenRawData(const QString& fileName) {
             return false;
         }
         RawLines = kvx::TextCodec::SplitLines(kvx::TextCodec::DecodeDetectingUtf8(bytes));
-    } catch (const std::exception&) {
-        kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!"));
+    } catch (const std::exception& e) {
+        // The message names the file and what keeps it from being read.
+        kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!\n\n") +
+                          kvx::UserMessage(e));
         return false;
     }
     // The open document is put aside while the file is read: a file from
@@ -206,7 +209,8 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
                                              : QStringLiteral("eingelesen wurden %1 Züge.").arg(read)));
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ParseRawData", &e);
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/CellEditors.h"
 
 namespace {
@@ -115,7 +116,8 @@ bool TVLMain::CopyMarkedObjects(kvx::PageControl* pageControl, int row, int left
             RefreshTrainRow(grid, train, row);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::CopyMarkedObjects", &e);
         return false;
     }
 }
@@ -138,7 +140,8 @@ bool TVLMain::PasteObjects(kvx::PageControl* pageControl, int row, int column) {
         }
         RefreshTrainRow(grid, train, row);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::PasteObjects", &e);
         return false;
     }
 }
@@ -187,7 +190,8 @@ bool TVLMain::DeleteObjects(kvx::PageControl* pageControl, int row, int left, in
         }
         RefreshTrainRow(grid, train, row);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::DeleteObjects", &e);
         return false;
     }
 }
@@ -237,7 +241,8 @@ bool TVLMain::InsertObject(kvx::PageControl* pageControl, int row, int column, b
             }
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::InsertObject", &e);
         return false;
     }
 }
@@ -259,7 +264,8 @@ bool TVLMain::SetDestinationOfObjects(kvx::PageControl* pageControl, int row, in
         }
         RefreshTrainRow(grid, train, row);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::SetDestinationOfObjects", &e);
         return false;
     }
 }

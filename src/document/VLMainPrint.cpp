@@ -8,6 +8,7 @@
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "poster/VLGraphicContainer.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collecti
                 }
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::PrepareWaggonGraphics", &e);
         return false;
     }
 }

@@ -193,47 +193,37 @@ const QStringList& TVLMain::StationCodes() {
 }
 
 QString TVLMain::StationCodeOfName(const QString& name) {
-    try {
-        for (const QString& line : StationList()) {
-            QStringView code;
-            QStringView stationName;
-            SplitStationLine(line, code, stationName);
-            if (stationName == name)
-                return code.toString();
-        }
-    } catch (const std::exception&) {
+    for (const QString& line : StationList()) {
+        QStringView code;
+        QStringView stationName;
+        SplitStationLine(line, code, stationName);
+        if (stationName == name)
+            return code.toString();
     }
     return {};
 }
 
 QString TVLMain::StationNameOfCode(const QString& text) {
-    try {
-        const QString wanted = text.toUpper();
-        for (const QString& line : StationList()) {
-            QStringView code;
-            QStringView name;
-            SplitStationLine(line, code, name);
-            if (code.toString().toUpper() == wanted || name.toString().toUpper() == wanted)
-                return name.toString();
-        }
-    } catch (const std::exception&) {
+    const QString wanted = text.toUpper();
+    for (const QString& line : StationList()) {
+        QStringView code;
+        QStringView name;
+        SplitStationLine(line, code, name);
+        if (code.toString().toUpper() == wanted || name.toString().toUpper() == wanted)
+            return name.toString();
     }
     return QStringLiteral("0");
 }
 
 bool TVLMain::NormalizeStationEdit(QLineEdit* edit) {
-    try {
-        if (!edit)
-            return false;
-        if (edit->text().trimmed().isEmpty())
-            return true;
-        const QString name = StationNameOfCode(edit->text());
-        if (name != QLatin1String("0"))
-            edit->setText(name);
-        return true;
-    } catch (const std::exception&) {
+    if (!edit)
         return false;
-    }
+    if (edit->text().trimmed().isEmpty())
+        return true;
+    const QString name = StationNameOfCode(edit->text());
+    if (name != QLatin1String("0"))
+        edit->setText(name);
+    return true;
 }
 
 namespace {

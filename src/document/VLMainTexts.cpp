@@ -7,6 +7,7 @@
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/FormEditDestStation.h"
 #include "shell/FormRefers.h"
 
@@ -144,7 +145,8 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
             return true;
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferRefers", __LINE__, e);
         return false;
     }
 }
@@ -239,7 +241,8 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
             return true;
         });
         return ok;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferDestination", __LINE__, e);
         return false;
     }
 }
@@ -266,7 +269,8 @@ bool TVLMain::CellTextClipboard(int row, int col, int action, kvx::PageControl* 
                 return TransferDestination(PasteCellBlock, grid, nullptr, row, col);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::CellTextClipboard", &e);
         return false;
     }
 }

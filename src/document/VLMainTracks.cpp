@@ -68,11 +68,7 @@ TVLTrack* TVLMain::ActiveTrack(kvx::PageControl* pageControl) const {
 }
 
 kvx::StringGrid* TVLMain::ActiveGrid(kvx::PageControl* pageControl) const {
-    try {
-        return pageControl ? pageControl->ActiveGrid() : nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return pageControl ? pageControl->ActiveGrid() : nullptr;
 }
 
 void TVLMain::ShowStatus(QStatusBar* statusBar, const QString& text) const {
@@ -95,7 +91,8 @@ bool TVLMain::RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row) {
         grid->EndUpdate();
         ShowStatus(nullptr, TrainInfo(*train));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::RefreshTrainRow", &e);
         return false;
     }
 }
@@ -112,7 +109,8 @@ bool TVLMain::ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pa
             }
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ShowTrainInfo", &e);
         return false;
     }
 }
@@ -150,7 +148,7 @@ bool TVLMain::RebuildTrackGrid(TVLTrack* track) {
         return true;
     } catch (const std::exception& e) {
         kvx::ui().Error(QStringLiteral("Fehler beim Aktualisieren eines Gleises (VL-1398)!\nMeldung: ") +
-                        kvx::ExceptionMessage(e));
+                        kvx::UserMessage(e));
         return false;
     }
 }
@@ -180,7 +178,8 @@ bool TVLMain::RebuildModifiedTracks(kvx::PageControl* pageControl) {
             pageControl->SetActivePageIndex(active);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::RebuildModifiedTracks", &e);
         return false;
     }
 }
@@ -199,7 +198,8 @@ bool TVLMain::SortActiveTrack(kvx::PageControl* pageControl, bool byNumber) {
             ApplyFrozenCounts(track->Grid);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::SortActiveTrack", &e);
         return false;
     }
 }
@@ -237,7 +237,8 @@ bool TVLMain::ClearPages(kvx::PageControl* pageControl) {
             pageControl->DeletePage(i);
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ClearPages", &e);
         return false;
     }
 }
@@ -363,7 +364,8 @@ bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBa
         if (MainWindow)
             MainWindow->SetLargeToolBar(renderer->RowHeight >= 100);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ChangeRowHeight", &e);
         return false;
     }
 }
@@ -375,7 +377,8 @@ bool TVLMain::SetBannerToTrack(kvx::PageControl* pageControl, const QString& tex
             return false;
         track->SetBannerText(text);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::SetBannerToTrack", &e);
         return false;
     }
 }

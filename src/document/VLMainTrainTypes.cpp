@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString ColourKey(const QString& shortName) {
 // The settings file, or a failure when the controller has none.
 kvx::IniFile& Settings(const std::unique_ptr<kvx::IniFile>& file) {
     if (!file)
-        throw kvx::FileError(QStringLiteral("Lumetra.ini"));
+        throw kvx::FileError(QStringLiteral("Die Einstellungsdatei \"Lumetra.ini\" ist nicht geöffnet."));
     return *file;
 }
 
@@ -46,8 +47,9 @@ bool TVLMain::ReadTrainTypeList(QStringList& list) {
     try {
         list = Settings(IniFile).ReadSection(kPriorities);
         return true;
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Einlesen der Zuggattungen !"));
+    } catch (const std::exception& e) {
+        // The settings file and what is wrong with it.
+        kvx::ui().Error(QStringLiteral("Fehler beim Einlesen der Zuggattungen !\n\n") + kvx::UserMessage(e));
         return false;
     }
 }
@@ -55,7 +57,8 @@ bool TVLMain::ReadTrainTypeList(QStringList& list) {
 QString TVLMain::ReadTrainTypePriority(const QString& shortName) {
     try {
         return Settings(IniFile).ReadString(kPriorities, shortName);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ReadTrainTypePriority", &e);
         return {};
     }
 }
@@ -63,7 +66,8 @@ QString TVLMain::ReadTrainTypePriority(const QString& shortName) {
 QString TVLMain::ReadTrainTypeLongName(const QString& shortName) {
     try {
         return Settings(IniFile).ReadString(kLongNames, shortName);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ReadTrainTypeLongName", &e);
         return {};
     }
 }
@@ -72,8 +76,9 @@ bool TVLMain::WriteTrainTypePriority(const QString& shortName, const QString& pr
     try {
         Settings(IniFile).WriteString(kPriorities, shortName, priority);
         return true;
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Schreiben der Priorität !"));
+    } catch (const std::exception& e) {
+        // The settings file and what is wrong with it.
+        kvx::ui().Error(QStringLiteral("Fehler beim Schreiben der Priorität !\n\n") + kvx::UserMessage(e));
         return false;
     }
 }
@@ -82,8 +87,10 @@ bool TVLMain::WriteTrainTypeLongName(const QString& shortName, const QString& lo
     try {
         Settings(IniFile).WriteString(kLongNames, shortName, longName);
         return true;
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Schreiben der Langbezeichnung !"));
+    } catch (const std::exception& e) {
+        // The settings file and what is wrong with it.
+        kvx::ui().Error(QStringLiteral("Fehler beim Schreiben der Langbezeichnung !\n\n") +
+                        kvx::UserMessage(e));
         return false;
     }
 }
@@ -92,8 +99,10 @@ bool TVLMain::WriteTrainTypeCmyk(const QString& shortName, const QString& colour
     try {
         Settings(IniFile).WriteString(kColours, ColourKey(shortName), colour);
         return true;
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Schreiben der CMYK-Farbwerte !"));
+    } catch (const std::exception& e) {
+        // The settings file and what is wrong with it.
+        kvx::ui().Error(QStringLiteral("Fehler beim Schreiben der CMYK-Farbwerte !\n\n") +
+                        kvx::UserMessage(e));
         return false;
     }
 }
@@ -105,8 +114,9 @@ bool TVLMain::DeleteTrainType(const QString& shortName) {
         settings.DeleteKey(kLongNames, shortName);
         settings.DeleteKey(kColours, ColourKey(shortName));
         return true;
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Löschen der Zuggatung !"));
+    } catch (const std::exception& e) {
+        // The settings file and what is wrong with it.
+        kvx::ui().Error(QStringLiteral("Fehler beim Löschen der Zuggatung !\n\n") + kvx::UserMessage(e));
         return false;
     }
 }

@@ -160,7 +160,8 @@ bool TVLMain::TransferTrains(kvx::PageControl* pageControl, int first, int last,
             source->Modified = true;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::TransferTrains", &e);
         return false;
     }
 }
@@ -199,7 +200,8 @@ QString TVLMain::ReadSectionLine(kvx::PageControl* pageControl) {
             line += text.isEmpty() ? QStringLiteral(" ") : text;
         }
         return line;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ReadSectionLine", &e);
         return {};
     }
 }
@@ -254,7 +256,8 @@ int TVLMain::AdjustTrain(kvx::PageControl* pageControl, int row, int column, con
         }
         RefreshTrainRow(grid, train, row);
         return train->TrainBeginIndex;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::AdjustTrain", &e);
         return 0;
     }
 }

@@ -216,7 +216,8 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             return true;
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(mode, "TVLMain::TransferWaggon", __LINE__, e);
         return false;
     }
 }
@@ -280,7 +281,8 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
             RefreshTrainRow(grid, train, row);
             result = true;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ExchangeFailed(DialogToModel, "TVLMain::EditMarkedWaggons", __LINE__, e);
         result = false;
     }
     dialog->EnableWaggonFields();

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ bool TVLMove::MoveWholeTrain(int direction, int step, int row) {
         }
         TVLDataToGrid::Instance()->WriteTrains(Track);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassMover", "TVLMove::MoveWholeTrain", &e);
         return false;
     }
 }

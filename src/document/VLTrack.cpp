@@ -9,6 +9,7 @@
 #include "document/TextFitFonts.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 
 const QString TVLTrack::DefaultReference = QStringLiteral(" A   B   C   D   E   F");
 
@@ -24,7 +25,8 @@ bool TVLTrack::SetHeader(const QString& row1, const QString& row2, const QString
         BannerText.clear();
         Reference = DefaultReference;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassTrack", "TVLTrack::SetHeader", &e);
         return false;
     }
 }
@@ -384,7 +386,8 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
         Trains.push_back(std::move(train));
         CurrentTrain->ParseFormation(tokens);
         return lastLine;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassTrack", "TVLTrack::ParseTokens", &e);
         return 0;
     }
 }

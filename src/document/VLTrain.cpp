@@ -3,6 +3,7 @@
 #include "document/RawTextPool.h"
 #include "platform/ShortTextHash.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 #include <algorithm>
 #include <array>
@@ -70,7 +71,8 @@ std::unique_ptr<TVLTrain> TVLTrain::CopyTo() const {
             copy->Waggons.push_back(std::move(clone));
         }
         return copy;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassTrain", "TVLTrain::CopyTo", &e);
         return nullptr;
     }
 }
@@ -140,7 +142,8 @@ bool TVLTrain::SetRawValues(RawValues v) {
         No4.clear();
         LH.clear();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassTrain", "TVLTrain::SetRawValues", &e);
         return false;
     }
 }
@@ -233,7 +236,8 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
             Waggons.push_back(std::move(item));
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassTrain", "TVLTrain::ParseFormation", &e);
         return false;
     }
 }

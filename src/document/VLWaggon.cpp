@@ -8,6 +8,7 @@
 #include "document/RawTrainTokens.h"
 #include "poster/VLEPS.h"
 #include "poster/VLGraphicContainer.h"
+#include "settings/VLErrorManagement.h"
 
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
@@ -41,7 +42,8 @@ std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
         copy->ImageFile = ImageFile;
         copy->WaggonAlign = WaggonAlign;
         return copy;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassWaggon", "TVLWaggon::Clone", &e);
         return nullptr;
     }
 }
@@ -89,7 +91,8 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
         SizeWagonLongWidth = v.SizeWagonLongWidth;
         SizeWagonShortWidth = v.SizeWagonShortWidth;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassWaggon", "TVLWaggon::SetRawValues", &e);
         return false;
     }
 }

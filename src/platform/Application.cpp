@@ -53,7 +53,7 @@ bool Application::ProcessingMessages() {
 }
 
 void Application::ShowException(const std::exception& e) {
-    ShowErrorBox(ExceptionMessage(e));
+    ShowErrorBox(UserMessage(e));
 }
 
 void Application::ShowUnknownException() {

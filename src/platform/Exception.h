@@ -50,5 +50,8 @@ public:
 // error log: ours give ClassName()/Message(), others their type and what().
 QString ExceptionClassName(const std::exception& e);
 QString ExceptionMessage(const std::exception& e);
+// The message for a box: ours as they stand (German), the library's own
+// ones, whose what() is English, said in German.
+QString UserMessage(const std::exception& e);
 
 } // namespace kvx

@@ -351,8 +351,9 @@ private:
         }
         try {
             TextFile::WriteBytes(path_, bytes);
-        } catch (const FileError&) {
-            throw IniFileError(TextFile::CannotWriteMessage(path_));
+        } catch (const FileError& e) {
+            // The settings' own error kind, with the file and the reason.
+            throw IniFileError(e.Message());
         }
         stamp_ = StampOf(path_);
     }

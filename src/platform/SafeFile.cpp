@@ -36,12 +36,17 @@ bool SafeFile::Commit(QString* error) {
         failed_ = true;
         systemError_ = errno;
     }
-    if (error) {
-        const QString reason = TextFile::WriteFailureReason(path_, systemError_);
-        *error = reason.isEmpty() ? TextFile::CannotWriteMessage(path_)
-                                  : TextFile::CannotWriteMessage(path_) + u' ' + reason;
-    }
+    if (error)
+        *error = Failure();
     return false;
+}
+
+QString SafeFile::Failure() const {
+    if (!failed_)
+        return {};
+    const QString reason = TextFile::WriteFailureReason(path_, systemError_);
+    return reason.isEmpty() ? TextFile::CannotWriteMessage(path_)
+                            : TextFile::CannotWriteMessage(path_) + u' ' + reason;
 }
 
 } // namespace kvx

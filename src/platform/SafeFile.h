@@ -21,6 +21,9 @@ public:
     // False, with TextFile's German message naming the file and the reason
     // in *error, when the file could not be made, written or put in place.
     bool Commit(QString* error = nullptr);
+    // The message Commit would give, once a piece could not be written;
+    // empty while everything went well. Commits nothing.
+    QString Failure() const;
 
 private:
     QString path_;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -19,13 +20,47 @@ QString TextFile::CannotWriteMessage(const QString& path) {
     return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path);
 }
 
+QString TextFile::ReadFailureReason(const QString& path, int systemError) {
+    const QFileInfo target(path);
+    if (!target.exists()) {
+        const QFileInfo folder(target.absolutePath());
+        if (!folder.isDir())
+            return QStringLiteral("Der Ordner \"%1\" existiert nicht.")
+                .arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("Sie wurde nicht gefunden.");
+    }
+    if (target.isDir())
+        return QStringLiteral("Unter diesem Namen steht ein Ordner, keine Datei.");
+    switch (systemError) {
+    case 0:
+        return {};
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Die Berechtigung zum Lesen fehlt.");
+    case EIO:
+        return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Es sind zu viele Dateien geöffnet.");
+    default:
+        return QStringLiteral("Das System meldet den Fehler %1.").arg(systemError);
+    }
+}
+
 QByteArray TextFile::ReadBytes(const QString& path) {
     QFile file(path);
+    const auto fail = [&path](int systemError) {
+        const QString reason = ReadFailureReason(path, systemError);
+        return FileError(reason.isEmpty() ? CannotReadMessage(path)
+                                          : CannotReadMessage(path) + u' ' + reason);
+    };
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(CannotReadMessage(path));
+        throw fail(errno);
+    errno = 0;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(CannotReadMessage(path));
+        throw fail(errno);
     return bytes;
 }
 
@@ -68,6 +103,9 @@ QString TextFile::WriteFailureReason(const QString& path, int systemError) {
         return QStringLiteral("Die Berechtigung zum Schreiben fehlt.");
     case EROFS:
         return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case ENOENT:
+        // The folder is there, yet takes no new file (a system folder).
+        return QStringLiteral("In diesem Ordner können keine Dateien angelegt werden.");
     case EIO:
         return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
     case ENAMETOOLONG:
@@ -80,6 +118,26 @@ QString TextFile::WriteFailureReason(const QString& path, int systemError) {
     default:
         return QStringLiteral("Das System meldet den Fehler %1.").arg(systemError);
     }
+}
+
+QString TextFile::FolderWriteProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(folder));
+    if (!info.isDir())
+        return QStringLiteral("\"%1\" ist kein Ordner.").arg(QDir::toNativeSeparators(folder));
+    // Permission bits do not tell it all (an administrator writes anyway, a
+    // drive may be read-only or full): a file made there does.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kvx-probe-XXXXXX")));
+    errno = 0;
+    if (probe.open())
+        return {};
+    const int systemError = errno;
+    const QString reason = WriteFailureReason(probe.fileTemplate(), systemError);
+    return QStringLiteral("Im Ordner \"%1\" kann keine Datei angelegt werden. %2")
+        .arg(QDir::toNativeSeparators(folder),
+             reason.isEmpty() ? QStringLiteral("Das System verweigert es.") : reason)
+        .trimmed();
 }
 
 bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* error) {

@@ -36,6 +36,13 @@ public:
     // the system's error number right after the failed call (0 when there
     // was none): "Der Datenträger ist voll.", empty when nothing is known.
     static QString WriteFailureReason(const QString& path, int systemError);
+    // Why a file could not be read, the same way: "Sie wurde nicht gefunden.",
+    // "Die Berechtigung zum Lesen fehlt."; empty when nothing is known.
+    static QString ReadFailureReason(const QString& path, int systemError);
+    // Why no file can be written into the folder, tried with a file that is
+    // made and removed at once: "Der Ordner ... existiert nicht.", "Die
+    // Berechtigung zum Schreiben fehlt."; empty when the folder takes files.
+    static QString FolderWriteProblem(const QString& folder);
 };
 
 } // namespace kvx

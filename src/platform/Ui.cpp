@@ -37,6 +37,10 @@ Ui& ui() {
     return qtUi;
 }
 
+QString WithReason(const QString& message, const QString& reason) {
+    return reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason;
+}
+
 Ui* setUi(Ui* ui) {
     return std::exchange(g_ui, ui);
 }

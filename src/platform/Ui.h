@@ -93,6 +93,10 @@ private:
     QString text_;
 };
 
+// A box's message with what went wrong below it, after an empty line; the
+// message alone when the cause is not known.
+QString WithReason(const QString& message, const QString& reason);
+
 // Shows the hourglass while it lives and restores the cursor as it was.
 class BusyCursor {
 public:

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include "platform/Exception.h"
 #include "platform/TextFile.h"
 
 #include <libxml/SAX2.h>
@@ -68,6 +70,83 @@ QString FromXml(const xmlChar* text) {
     return text ? QString::fromUtf8(C(text)) : QString();
 }
 
+// What a parse error of libxml2 means, said for the user in German.
+QString GermanParseError(int code) {
+    switch (code) {
+    case XML_ERR_DOCUMENT_START:
+    case XML_ERR_DOCUMENT_EMPTY:
+        return QStringLiteral("Der Text beginnt nicht mit einem XML-Element.");
+    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_EXTRA_CONTENT:
+        return QStringLiteral("Nach dem Ende des Hauptelements folgt weiterer Text.");
+    case XML_ERR_TAG_NAME_MISMATCH:
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_NOT_WELL_BALANCED:
+        return QStringLiteral("Ein Element wird mit dem Namen eines anderen geschlossen.");
+    case XML_ERR_TAG_NOT_FINISHED:
+    case XML_ERR_GT_REQUIRED:
+    case XML_ERR_NAME_REQUIRED:
+        return QStringLiteral("Ein Element ist unvollständig.");
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_ENCODING:
+        return QStringLiteral(
+            "Der Text enthält Zeichen, die in der angegebenen Zeichenkodierung ungültig sind.");
+    case XML_ERR_UNKNOWN_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_ENCODING_NAME:
+        return QStringLiteral("Die angegebene Zeichenkodierung wird nicht unterstützt.");
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+        return QStringLiteral("Eine Zeichenreferenz ist ungültig.");
+    case XML_ERR_ENTITYREF_NO_NAME:
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+        return QStringLiteral("Ein \"&\" steht ohne gültige Zeichenreferenz im Text.");
+    case XML_ERR_LT_IN_ATTRIBUTE:
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+    case XML_ERR_STRING_NOT_STARTED:
+    case XML_ERR_STRING_NOT_CLOSED:
+    case XML_ERR_EQUAL_REQUIRED:
+        return QStringLiteral("Ein Attribut ist fehlerhaft.");
+    case XML_ERR_COMMENT_NOT_FINISHED:
+    case XML_ERR_HYPHEN_IN_COMMENT:
+        return QStringLiteral("Ein Kommentar ist fehlerhaft.");
+    case XML_ERR_XMLDECL_NOT_STARTED:
+    case XML_ERR_XMLDECL_NOT_FINISHED:
+    case XML_ERR_RESERVED_XML_NAME:
+    case XML_ERR_VERSION_MISSING:
+    case XML_ERR_UNKNOWN_VERSION:
+        return QStringLiteral("Die XML-Deklaration am Anfang ist fehlerhaft.");
+    case XML_ERR_NO_MEMORY:
+    case XML_ERR_ENTITY_LOOP:
+    case XML_ERR_NAME_TOO_LONG:
+        return QStringLiteral("Der Text übersteigt die Grenzen des XML-Lesers.");
+    default:
+        return QStringLiteral("Der Text ist an dieser Stelle kein gültiges XML (Fehler %1 des XML-Lesers).")
+            .arg(code);
+    }
+}
+
+// Bytes that no text file holds: NUL and the control characters other than
+// tab, line feed, carriage return and form feed. A picture or an archive
+// shows them within its first bytes; a text in UTF-16 starts with its mark.
+bool LooksBinary(const QByteArray& data) {
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
+        return false;
+    const qsizetype n = std::min<qsizetype>(data.size(), 1024);
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            return true;
+    }
+    return false;
+}
+
 // Collects libxml2's messages while it lives, instead of letting them go to
 // stderr. libxml2 keeps the handler per thread.
 class ErrorCollector {
@@ -91,7 +170,18 @@ public:
         auto* collector = static_cast<ErrorCollector*>(self);
         if (error == nullptr || error->level < XML_ERR_ERROR || collector->messages_.size() >= kMaxMessages)
             return;
-        QString text = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        // libxml2 speaks English; the user reads what is wrong with a file in
+        // German. Checks against a schema serve the developer and keep
+        // libxml2's words, which name the element.
+        const bool schema = error->domain == XML_FROM_SCHEMASV || error->domain == XML_FROM_SCHEMASP;
+        QString text = schema ? QString::fromUtf8(error->message ? error->message : "").trimmed()
+                              : GermanParseError(error->code);
+        // Fed in chunks, libxml2 takes the end of a file cut off inside an
+        // element for content after the end.
+        const auto* context = static_cast<const xmlParserCtxt*>(error->ctxt);
+        if (error->code == XML_ERR_DOCUMENT_END && error->domain == XML_FROM_PARSER && context != nullptr &&
+            context->nameNr > 0)
+            text = QStringLiteral("Die Datei endet, bevor alle Elemente geschlossen sind.");
         if (error->line > 0)
             text = QStringLiteral("Zeile %1: %2").arg(error->line).arg(text);
         // A conversion error is reported again at every attempt to go on.
@@ -404,21 +494,12 @@ XmlDocument XmlDocument::Create(const QString& rootName, XmlEncoding encoding) {
 }
 
 bool XmlDocument::LoadFile(const QString& path, QString* error, LayoutBlanks blanks) {
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray data;
+    try {
+        data = TextFile::ReadBytes(path);
+    } catch (const FileError& e) {
         if (error)
-            *error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path);
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden.").arg(path);
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(path);
+            *error = e.Message();
         return false;
     }
     return Parse(data, path, error, blanks);
@@ -472,20 +553,22 @@ bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString
         if (doc != nullptr)
             xmlFreeDoc(doc);
         if (error) {
-            // Fed in chunks, libxml2 takes an empty text for content after
-            // the end; it is said as libxml2 says it of a whole text.
-            QString reason =
-                state.entityLine > 0
-                    ? QStringLiteral("Zeile %1: Die Datei deklariert Entitäten (<!ENTITY ...>); solche "
-                                     "Dateien werden nicht gelesen.")
-                          .arg(state.entityLine)
-                : data.trimmed().isEmpty() ? QStringLiteral("Zeile 1: Document is empty")
-                                           : errors.Messages().join(QLatin1Char('\n'));
-            if (reason.isEmpty())
-                reason = QStringLiteral("Das Dokument hat kein Wurzelelement.");
-            *error = fileName.isEmpty()
-                         ? QStringLiteral("Der XML-Text ist fehlerhaft:\n%1").arg(reason)
-                         : QStringLiteral("Die XML-Datei \"%1\" ist fehlerhaft:\n%2").arg(fileName, reason);
+            // The first error is the one to mend; those after it follow from it.
+            QString reason = errors.Messages().value(0);
+            if (state.entityLine > 0)
+                reason = QStringLiteral("Zeile %1: Die Datei deklariert Entitäten (<!ENTITY ...>); solche "
+                                        "Dateien werden nicht gelesen.")
+                             .arg(state.entityLine);
+            else if (data.trimmed().isEmpty())
+                reason = QStringLiteral("Sie ist leer.");
+            else if (LooksBinary(data))
+                reason = QStringLiteral(
+                    "Sie enthält Binärdaten (etwa ein Bild oder ein Archiv), keinen XML-Text.");
+            else if (reason.isEmpty())
+                reason = QStringLiteral("Sie enthält kein XML-Element.");
+            *error = fileName.isEmpty() ? QStringLiteral("Der Text ist kein lesbares XML.\n%1").arg(reason)
+                                        : QStringLiteral("Die Datei \"%1\" ist keine lesbare XML-Datei.\n%2")
+                                              .arg(fileName, reason);
         }
         return false;
     }

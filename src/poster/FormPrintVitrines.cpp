@@ -1,10 +1,12 @@
 #include "poster/FormPrintVitrines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
+#include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "poster/PrintInterfaceForm.h"
 #include "poster/SafeFileName.h"
@@ -73,7 +75,7 @@ void TFormPrintVitrines::RunPrint(bool controlPrint) {
         PrintSelected(controlPrint);
     } catch (const std::exception& e) {
         // Nothing may leave a click handler; the job has tidied up.
-        kvx::ui().Error(kvx::ExceptionMessage(e));
+        kvx::ui().Error(kvx::UserMessage(e));
     }
     buttonPrintDINA4->setEnabled(true);
     buttonPrintPDF->setEnabled(true);
@@ -138,6 +140,15 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
                              QStringLiteral("Wählen Sie einen Speicherort:"));
     if (folder.isEmpty())
         return;
+    // A folder that takes no file would only fail after every poster is
+    // laid out, and must not become the start folder of the next print.
+    const QString problem = kvx::TextFile::FolderWriteProblem(folder);
+    if (!problem.isEmpty()) {
+        kvx::ui().Error(
+            QStringLiteral("Die PDF-Dateien können nicht im Ordner \"%1\" gespeichert werden.\n\n%2")
+                .arg(QDir::toNativeSeparators(folder), problem));
+        return;
+    }
     settings.SetPDFOutPath(folder);
     QStringList joinedFiles;
 
@@ -183,8 +194,10 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
 
     if (merge) {
         TPrintInterfaceForm job(pages_);
-        if (!job.MergePostScriptToPdf(joinedFiles, folder))
-            kvx::ui().Error(QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."));
+        QString failure;
+        if (!job.MergePostScriptToPdf(joinedFiles, folder, &failure))
+            kvx::ui().Error(kvx::WithReason(
+                QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."), failure));
     }
     kvx::ui().Information(QStringLiteral(
         "Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien wurden im  Ausgabeverzeichnis gespeichert."));

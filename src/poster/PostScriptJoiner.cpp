@@ -64,7 +64,8 @@ QString TVLPostScriptJoiner::JoinFolder() {
 }
 
 bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                                               const QString& stationName, const Progress& progress) {
+                                               const QString& stationName, const Progress& progress,
+                                               QString* failure) {
     Call(progress.Show);
     Call(progress.SetStatus, QStringLiteral("Vorbereitung Zusammenführung..."));
     bool ok = true;
@@ -106,13 +107,19 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const Q
                 stationName + QStringLiteral("_Gleis_") + group.track + QStringLiteral("_Sicht_") +
                 group.visibleWidth + QStringLiteral("_Papier_") + group.paperWidth + QStringLiteral(".pdf"));
             const QString pdf = QDir(outputFolder).filePath(pdfName);
-            if (VLPrinterToolBox::Instance()->PS2Pdf(groupFile, pdf, library))
+            QString error;
+            if (VLPrinterToolBox::Instance()->PS2Pdf(groupFile, pdf, library, &error)) {
                 QFile::remove(groupFile);
-            else
+            } else {
                 ok = false; // the group file stays for another try
+                if (failure && failure->isEmpty())
+                    *failure = error;
+            }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         ok = false;
+        if (failure)
+            *failure = kvx::UserMessage(e);
     }
     Call(progress.Hide);
     return ok;

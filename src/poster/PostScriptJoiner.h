@@ -34,7 +34,8 @@ public:
     // every group became a PDF; false when a file is missing or cannot be
     // written, a name has too few fields, or a conversion failed - the group
     // files that did not become PDFs then stay in JoinFolder(), so no poster
-    // is lost.
+    // is lost, and *failure says why (German, naming the file).
     static bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                                     const QString& stationName, const Progress& progress = {});
+                                     const QString& stationName, const Progress& progress = {},
+                                     QString* failure = nullptr);
 };

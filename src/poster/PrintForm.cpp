@@ -16,6 +16,7 @@
 #include "poster/VLLegendeContainer.h"
 #include "poster/VLPrintOptions.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 using kvx::ReportLabel;
 using kvx::ReportShape;
@@ -310,7 +311,8 @@ bool TPrintForm::SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
         PaperWidth = int(options.PosterHeight);
         PaperHeight = int(options.PosterWidth);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::SetUpJob", &e);
         return false;
     }
 }
@@ -540,7 +542,8 @@ bool TPrintForm::CollectTrainGraphics(kvx::ReportContainer* band) {
                 }
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::CollectTrainGraphics", &e);
         return false;
     }
 }
@@ -565,7 +568,8 @@ bool TPrintForm::BuildLegend(kvx::ReportContainer* band) {
             MovedControls->push_back(control);
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::BuildLegend", &e);
         return false;
     }
 }

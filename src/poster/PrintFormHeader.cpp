@@ -9,6 +9,7 @@
 #include "poster/PosterGeometry.h"
 #include "poster/PrintForm.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 using kvx::ReportLabel;
 using kvx::ReportShape;
@@ -133,7 +134,8 @@ bool TPrintForm::SetupHeaderLanguages(bool largeHeader) {
             KeepHeaderLabelsApart();
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::SetupHeaderLanguages", &e);
         return false;
     }
 }
@@ -162,7 +164,8 @@ void TPrintForm::qrTrainDetailHeaderNeedData(bool& moreData) {
         TrackDone = false;
         StartBlock();
         moreData = true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::qrTrainDetailHeaderNeedData", &e);
         // A track whose header cannot be set up is left out.
         ++TrackIndex;
         moreData = TrackIndex < int(PrintTracks->size());
@@ -232,7 +235,8 @@ bool TPrintForm::DrawSectionLetters(const QString& letters, bool) {
             next += 4;
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::DrawSectionLetters", &e);
         return false;
     }
 }

@@ -13,6 +13,7 @@
 #include "poster/PrintForm.h"
 #include "poster/VLGraphicContainer.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 using kvx::ReportLabel;
 using kvx::units::ReportPixelsToMm;
@@ -73,7 +74,8 @@ ReportLabel* TPrintForm::AppendTextLabel(ReportLabel* anchor, const QString& tex
         label->SetLeft(anchor->Left() + ReportPixelsToMm(3 * TextWidth(anchor->Font(), anchor->Text())));
         label->SetTop(anchor->Top());
         return label;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::AppendTextLabel", &e);
         return nullptr;
     }
 }
@@ -88,7 +90,8 @@ bool TPrintForm::AppendPictogramLabel(ReportLabel* anchor, const QString& text, 
             return false;
         label->SetTop(anchor->Top() + ReportPixelsToMm(verticalOffset));
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::AppendPictogramLabel", &e);
         return false;
     }
 }
@@ -225,7 +228,8 @@ void TPrintForm::qrTrainSubDetailNeedData(bool& moreData) {
         }
         printingTrain_ = train;
         ++CurrentRow;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::qrTrainSubDetailNeedData", &e);
         ++CurrentRow;
         moreData = false;
     }
@@ -374,7 +378,8 @@ bool TPrintForm::SetDestinations(TVLTrain* train) {
             }
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::SetDestinations", &e);
         return false;
     }
 }
@@ -387,7 +392,8 @@ bool TPrintForm::PlaceComposition(TVLTrain* train) {
         for (const PosterGeometry::Place& place : geometry.Formation(*train))
             DrawWaggonGraphic(place.Item, place.Left, geometry.FormationTop());
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::PlaceComposition", &e);
         return false;
     }
 }
@@ -397,7 +403,8 @@ bool TPrintForm::DrawWaggonGraphic(const TVLWaggon* item, double left, double to
         if (item->GraphicContainer)
             item->GraphicContainer->SetBeforePrint(qrTrainSubDetail, TrackDone, top, left);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::DrawWaggonGraphic", &e);
         return false;
     }
 }
@@ -411,7 +418,8 @@ bool TPrintForm::ClearTrainBand() {
                 posteritems::MoveOnto(control.get(), qrSpaceReport);
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::ClearTrainBand", &e);
         return false;
     }
 }

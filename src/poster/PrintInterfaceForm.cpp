@@ -10,6 +10,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
+#include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
 #include "platform/report/PsWriter.h"
@@ -21,6 +22,7 @@
 #include "poster/VLPrintOptions.h"
 #include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "showcases/VLClassVitrineData.h"
 #include "ui_PrintInterfaceForm.h"
 
@@ -101,8 +103,13 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
 
     SetStatus(QStringLiteral("Druck wird ausgeführt..."));
     if (!PrintReport()) {
-        kvx::ui().Error(QStringLiteral(
-            "Fehler bei Postscript-Ausgabe. Möglicherweise ist der Drucker nicht richtig eingerichtet."));
+        // A failure whose box has named its cause is not followed by a
+        // guess at another one.
+        if (!FailureTold)
+            kvx::ui().Error(
+                kvx::WithReason(QStringLiteral("Fehler bei Postscript-Ausgabe. Möglicherweise ist der "
+                                               "Drucker nicht richtig eingerichtet."),
+                                FailureReason));
         return false;
     }
 
@@ -125,10 +132,15 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
 
     setWindowTitle(options.PdfFileName);
     SetStatus(QStringLiteral("Nachbereitung..."));
-    const bool processed = eps->RunJob(options.MergePdf);
-    if (!processed)
-        kvx::ui().Error(QStringLiteral("Fehler bei EPS Nachbearbeitung. Möglicherweise ist Ghostscript nicht "
-                                       "installiert oder die Zieldatei ist geöffnet."));
+    QString failure;
+    const bool processed = eps->RunJob(options.MergePdf, &failure);
+    // Without a cause the merge has shown its own box, which names the step
+    // and the file.
+    if (!processed && !failure.isEmpty())
+        kvx::ui().Error(
+            kvx::WithReason(QStringLiteral("Fehler bei EPS Nachbearbeitung. Möglicherweise ist Ghostscript "
+                                           "nicht installiert oder die Zieldatei ist geöffnet."),
+                            failure));
     options.PageCount = eps->PageCount;
     SetStatus(QStringLiteral("Druck wird abgeschlossen..."));
     // Every printed job leaves a fresh report window to the next user.
@@ -137,6 +149,14 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
 }
 
 bool TPrintInterfaceForm::PrintReport() {
+    FailureTold = false;
+    FailureReason.clear();
+    // A box that ends the step names the cause.
+    const auto tell = [this](const QString& text) {
+        kvx::ui().Error(text);
+        FailureTold = true;
+        return false;
+    };
     try {
         if (!PrintForm)
             CreatePrintForm();
@@ -155,31 +175,25 @@ bool TPrintInterfaceForm::PrintReport() {
         const QString port = settings.PostScriptPath;
         if (!printers->IsLocalPort(port)) {
             const std::int32_t result = printers->AddLocalPort(port);
-            if (result != 0) {
-                kvx::ui().Error(QStringLiteral("Es ist während der Druckerkonfiguration ein Fehler (") +
-                                QString::number(result) +
-                                QStringLiteral(") aufgetreten:\n\nDruckerport existiert nicht und kann nicht "
-                                               "angelegt werden"));
-                return false;
-            }
+            if (result != 0)
+                return tell(QStringLiteral("Es ist während der Druckerkonfiguration ein Fehler (") +
+                            QString::number(result) +
+                            QStringLiteral(") aufgetreten:\n\nDruckerport existiert nicht und kann nicht "
+                                           "angelegt werden"));
         }
         const QString printer = settings.PostScriptPrinterName;
         if (!printers->IsPrinterInstalled(printer)) {
             const std::int32_t result = printers->AddPrinter(printer, port);
-            if (result != 0 && result != kPrinterAlreadyExists) {
-                kvx::ui().Error(QStringLiteral("Es ist während der Druckerkonfiguration ein Fehler (") +
-                                QString::number(result) +
-                                QStringLiteral(") aufgetreten:\n\nDrucker existiert nicht und kann nicht "
-                                               "angelegt werden"));
-                return false;
-            }
+            if (result != 0 && result != kPrinterAlreadyExists)
+                return tell(QStringLiteral("Es ist während der Druckerkonfiguration ein Fehler (") +
+                            QString::number(result) +
+                            QStringLiteral(") aufgetreten:\n\nDrucker existiert nicht und kann nicht "
+                                           "angelegt werden"));
         }
-        if (!printers->IsPrinterInstalled(printer)) {
-            kvx::ui().Error(QStringLiteral(
+        if (!printers->IsPrinterInstalled(printer))
+            return tell(QStringLiteral(
                 "Es ist während der Druckerkonfiguration ein Fehler aufgetreten:\n\nDrucker konnte nicht "
                 "gefunden werden"));
-            return false;
-        }
 
         Scale = ApplyScaleCorrection(ComputeScale());
         // No scale could be made (the box has said why): a report drawn at
@@ -194,15 +208,14 @@ bool TPrintInterfaceForm::PrintReport() {
         const kvx::DisplayDocument document = PrintForm->Print();
         // A poster that misses train rows is no poster: the user hears why,
         // and the job fails instead of reporting success.
-        if (!PrintForm->PrintedWhole()) {
-            kvx::ui().Error(
-                QStringLiteral("Der Wagenreihungsplan ist unvollständig: Eine Zugzeile braucht mehr "
-                               "Beschriftungen, als der Druck anlegen kann. Bitte kürzen Sie die "
-                               "Zugnummern dieses Gleises."));
-            return false;
-        }
-        return printers->PrintDocument(printer, document, setup);
-    } catch (...) {
+        if (!PrintForm->PrintedWhole())
+            return tell(QStringLiteral("Der Wagenreihungsplan ist unvollständig: Eine Zugzeile braucht mehr "
+                                       "Beschriftungen, als der Druck anlegen kann. Bitte kürzen Sie die "
+                                       "Zugnummern dieses Gleises."));
+        return printers->PrintDocument(printer, document, setup, &FailureReason);
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\PrintInterface", "TPrintInterfaceForm::PrintReport", &e);
+        FailureReason = kvx::UserMessage(e);
         return false;
     }
 }
@@ -234,6 +247,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
             if (list.empty()) {
                 kvx::ui().Error(
                     QStringLiteral("ERROR: Keine Gleise für den Sammel-Wagenreihungsplan ausgewählt!"));
+                FailureTold = true;
                 return false;
             }
             track_ = list.front();
@@ -247,14 +261,17 @@ bool TPrintInterfaceForm::PrepareTrackList() {
         TVLTrack* track = TVLMain::Instance()->FindTrack(Options->TrackCaption());
         if (!track) {
             kvx::ui().Error(QStringLiteral("ERROR: Gleis nicht gefunden !"));
+            FailureTold = true;
             return false;
         }
         track_ = track;
         form->CurrentTrack = track;
         form->QRLabel16->SetText(Options->TrackCaption());
         return true;
-    } catch (...) {
-        kvx::ui().Error(QStringLiteral("ERROR: Sammel-Wagenreihungsplan konnte nicht erzeugt werden !"));
+    } catch (const std::exception& e) {
+        kvx::ui().Error(QStringLiteral("ERROR: Sammel-Wagenreihungsplan konnte nicht erzeugt werden !\n\n") +
+                        kvx::UserMessage(e));
+        FailureTold = true;
         return false;
     }
 }
@@ -262,7 +279,9 @@ bool TPrintInterfaceForm::PrepareTrackList() {
 bool TPrintInterfaceForm::SetupHeaderLanguages(bool largeHeader) {
     try {
         return CreatePrintForm()->SetupHeaderLanguages(largeHeader);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The job ends with its own box; the log keeps the cause.
+        VL_LOG_EXCEPTION(this, "Code\\PrintInterface", "TPrintInterfaceForm::SetupHeaderLanguages", &e);
         return false;
     }
 }
@@ -339,30 +358,24 @@ double TPrintInterfaceForm::ComputeScale() {
 }
 
 void TPrintInterfaceForm::FreeCachedGraphics() {
-    try {
-        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
-        if (!tracks)
-            return;
-        for (const auto& track : *tracks)
-            for (const auto& train : track->Trains)
-                for (const auto& item : train->Waggons)
-                    item->GraphicContainer.reset();
-    } catch (...) {
-    }
+    const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+    if (!tracks)
+        return;
+    for (const auto& track : *tracks)
+        for (const auto& train : track->Trains)
+            for (const auto& item : train->Waggons)
+                item->GraphicContainer.reset();
 }
 
-bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder) {
+bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
+                                               QString* failure) {
     const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
     TVLPostScriptJoiner::Progress progress;
     progress.Show = [this] { show(); };
     progress.Hide = [this] { hide(); };
     progress.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
     progress.SetStatus = [this](const QString& status) { SetStatus(status); };
-    try {
-        return TVLPostScriptJoiner::MergePostScriptToPdf(files, outputFolder,
-                                                         header ? header->StationName : QString(), progress);
-    } catch (...) {
-        hide();
-        return false;
-    }
+    // The joiner hides the window however it ends.
+    return TVLPostScriptJoiner::MergePostScriptToPdf(
+        files, outputFolder, header ? header->StationName : QString(), progress, failure);
 }

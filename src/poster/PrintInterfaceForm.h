@@ -44,8 +44,12 @@ public:
     // post-processing succeeded. Writes the cleaned PDF name and the page
     // count into the record.
     bool PrintVitrine(TVLPrintOptions& options);
-    // Report and printer preparation and the report print of the job.
+    // Report and printer preparation and the report print of the job. On
+    // false, FailureTold says whether a box has named the cause already,
+    // and FailureReason holds it when none has (empty when it is unknown).
     bool PrintReport();
+    bool FailureTold = false;
+    QString FailureReason;
     // Which tracks the report prints: the tracks of the collective
     // showcase's list, or the track of the job.
     bool PrepareTrackList();
@@ -64,8 +68,10 @@ public:
     static QString FolderPart(const QString& path);
     // Joins the PostScript files that share visible width, paper width and
     // track into one PDF per group in the output folder; the window shows
-    // the progress. False when a group could not be made.
-    bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder);
+    // the progress. False when a group could not be made; *failure then
+    // says why.
+    bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
+                              QString* failure = nullptr);
 
     // The track page control the job works on.
     kvx::PageControl* Pages() const { return pages_; }

@@ -143,7 +143,7 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
         VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassEPS"), 225),
                                QStringLiteral("TVLEPS::ExtractImageZIP"), &e);
         if (failure && !archivePath.isEmpty())
-            *failure = kvx::ExceptionMessage(e);
+            *failure = kvx::UserMessage(e);
         return false;
     }
 }
@@ -246,13 +246,20 @@ void TVLEPS::SetJobFiles(const QString& epsFile, const QString& psFile, const QS
     GhostscriptFolder = TrimControls(ghostscriptFolder);
 }
 
-bool TVLEPS::RunJob(bool skipPdf) {
+bool TVLEPS::RunJob(bool skipPdf, QString* failure) {
+    if (failure)
+        failure->clear();
+    if (!QFileInfo(PsFile).isFile()) {
+        if (failure)
+            *failure = QStringLiteral("Die gedruckte PostScript-Datei \"%1\" fehlt.").arg(PsFile);
+        return false;
+    }
     if (!MergeEPS(EpsFile, PsFile, MergedFile))
         return false;
     if (!skipPdf) {
         const VLConfigurationData* settings = VLConfigurationData::Instance();
         const QString library = settings ? settings->GhostScriptPath : QString();
-        if (!VLPrinterToolBox::Instance()->PS2Pdf(MergedFile, PdfFile, library))
+        if (!VLPrinterToolBox::Instance()->PS2Pdf(MergedFile, PdfFile, library, failure))
             return false;
     }
     if (QFileInfo::exists(PsFile))
@@ -389,10 +396,15 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
             detail = ps.size() > kShownTextLength ? ps.left(kShownTextLength) + QStringLiteral(" ...") : ps;
             break;
         }
+        // The step and what it worked on, then what went wrong.
         const QStringList lines = {
             QStringLiteral("ERROR: EPS und/oder PostScript Datei konnten nicht geöffnet werden - Bitte "
                            "Pfadangaben prüfen!"),
-            QStringLiteral("-------"), QString::fromUtf8(kSteps[counter]), detail};
+            QStringLiteral("-------"),
+            QString::fromUtf8(kSteps[counter]),
+            detail,
+            QString(),
+            kvx::UserMessage(e)};
         kvx::ui().Error(lines.join(QStringLiteral("\r\n")));
         return false;
     }

@@ -90,8 +90,9 @@ public:
                      const QString& pdfFile, const QString& ghostscriptFolder);
     // Merges PsFile into MergedFile and, unless skipPdf, converts that into
     // PdfFile; then deletes PsFile. False when the merge or the conversion
-    // failed (PsFile then stays).
-    bool RunJob(bool skipPdf);
+    // failed (PsFile then stays); *failure then says why (German, naming the
+    // file), or stays empty when the merge has shown its own box.
+    bool RunJob(bool skipPdf, QString* failure = nullptr);
     // Reads the printed file, inserts font, background, car pictures with
     // their marks and the position marker, and writes the merged file.
     // False without a message when the printed file is missing; after an

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ TVLGraphicContainer::CarClass TVLGraphicContainer::ClassOf(const QString& type) 
 bool TVLGraphicContainer::BuildSymbol() {
     try {
         return Waggon->IsWaggon ? BuildWaggonSymbol() : BuildTractionSymbol();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::BuildSymbol", &e);
         return false;
     }
 }
@@ -159,7 +161,8 @@ bool TVLGraphicContainer::BuildTractionSymbol() {
         Items.push_back(shape);
         Items.push_back(label);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::BuildTractionSymbol", &e);
         return false;
     }
 }
@@ -228,7 +231,8 @@ bool TVLGraphicContainer::BuildWaggonSymbol() {
                     AddRegioPictograms(QString(lower[p - 1]), p, c.Main, Deck::Lower);
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::BuildWaggonSymbol", &e);
         return false;
     }
 }
@@ -297,7 +301,8 @@ bool TVLGraphicContainer::AddBackground(WinColor main, WinColor second, const QS
         // The digit is drawn on the colour.
         Items.push_back(label);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddBackground", &e);
         return false;
     }
 }
@@ -342,7 +347,8 @@ bool TVLGraphicContainer::AddWaggonIcon(const QString& number) {
         }
         Items.push_back(label);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddWaggonIcon", &e);
         return false;
     }
 }
@@ -372,7 +378,8 @@ bool TVLGraphicContainer::AddSplitMarker(bool withColour, WinColor colour) {
         bar->SetBounds(0, s.POSITION_Regio_TOP, width, s.POSITION_Regio_HEIGHT);
         Items.push_back(bar);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddSplitMarker", &e);
         return false;
     }
 }
@@ -390,7 +397,8 @@ bool TVLGraphicContainer::AddDestinationLabel() {
         label->SetWidth(kvx::units::ReportPixelsToMm(200));
         Items.push_back(label);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddDestinationLabel", &e);
         return false;
     }
 }
@@ -405,7 +413,8 @@ bool TVLGraphicContainer::SetBeforePrint(kvx::ReportContainer* band, bool skip, 
             item->SetLeft(item->Left() + left);
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::SetBeforePrint", &e);
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/report/ReportUnits.h"
 #include "poster/VLGraphicContainer.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -184,7 +185,8 @@ bool TVLGraphicContainer::AddPictograms(const QString& text, int slot, WinColor 
             Items.push_back(box);
         Items.push_back(label);
         return AddNoSmokingMark(text, slot, Items, label.get(), box.get(), Waggon->Length);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddPictograms", &e);
         return false;
     }
 }
@@ -205,7 +207,8 @@ bool TVLGraphicContainer::AddRegioPictograms(const QString& letter, int slot, Wi
         Items.push_back(label);
         return AddMarkShape(letter, slot, Items, label.get(), box.get(), Waggon->DiffWidthIndex,
                             Waggon->Length, deck);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddRegioPictograms", &e);
         return false;
     }
 }
@@ -255,7 +258,8 @@ bool TVLGraphicContainer::AddNoSmokingMark(const QString& letter, int slot, Repo
         mark->SetLeft(left);
         list.push_back(mark);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddNoSmokingMark", &e);
         return false;
     }
 }
@@ -288,7 +292,8 @@ bool TVLGraphicContainer::AddMarkShape(const QString& letter, int slot, ReportIt
         mark->SetLeft(label->Left() + shift.MarkLeft);
         list.push_back(mark);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\ClassGraphicContainer", "TVLGraphicContainer::AddMarkShape", &e);
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <ghostscript/iapi.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "platform/Environment.h"
@@ -87,12 +88,19 @@ bool VLPrinterToolBox::PrintDocument(const QString& printerName, const kvx::Disp
     return kvx::PsWriter(setup).WriteFile(document, port, error);
 }
 
-bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, const QString& library) {
+bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, const QString& library,
+                              QString* error) {
     Q_UNUSED(library);
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     try {
         const QString temporary = kvx::Environment::TempFolder() + QFileInfo(pdfFile).fileName();
         if (QFileInfo(pdfFile).fileName().isEmpty())
-            return false;
+            return fail(
+                QStringLiteral("Für die PDF-Datei ist kein Dateiname angegeben (\"%1\").").arg(pdfFile));
 
         // Ghostscript writes into a file of its own, so that a failed run
         // leaves neither half a PDF nor a damaged older file behind.
@@ -100,8 +108,12 @@ bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, con
         {
             QTemporaryFile reserve(temporary + QStringLiteral(".XXXXXX.part"));
             reserve.setAutoRemove(false);
-            if (!reserve.open())
-                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(temporary));
+            errno = 0;
+            if (!reserve.open()) {
+                const QString reason = kvx::TextFile::WriteFailureReason(temporary, errno);
+                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(temporary) +
+                                     (reason.isEmpty() ? QString() : u' ' + reason));
+            }
             partial = reserve.fileName();
         }
         QString output = partial;
@@ -118,12 +130,20 @@ bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, con
         const kvx::GhostscriptResult result = kvx::Ghostscript::Run(arguments);
         if (!result.ok || QFileInfo(partial).size() == 0) {
             QFile::remove(partial);
-            return false;
+            // What Ghostscript printed is for the error log, not for the box.
+            const kvx::Exception printed(result.log.isEmpty() ? result.message : result.log);
+            VL_LOG_EXCEPTION(this, "Code\\PrinterToolbox\\PrinterToolBox", "VLPrinterToolBox::PS2Pdf",
+                             &printed);
+            return fail(
+                QStringLiteral("Ghostscript konnte die PostScript-Datei \"%1\" nicht in eine PDF-Datei "
+                               "umwandeln. %2")
+                    .arg(psFile, result.message)
+                    .trimmed());
         }
         QFile::remove(temporary);
         if (!QFile::rename(partial, temporary)) {
             QFile::remove(partial);
-            return false;
+            return fail(kvx::TextFile::CannotWriteMessage(temporary));
         }
 
         const QString target = QFileInfo(pdfFile).absoluteFilePath();
@@ -134,14 +154,15 @@ bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, con
         // temporary folder and the caller hears of the failure.
         try {
             kvx::TextFile::WriteBytes(target, kvx::TextFile::ReadBytes(temporary));
-        } catch (const kvx::FileError&) {
-            return false;
+        } catch (const kvx::FileError& e) {
+            return fail(e.Message() + QStringLiteral(" Die fertige PDF-Datei liegt unter \"%1\".")
+                                          .arg(QDir::toNativeSeparators(temporary)));
         }
         QFile::remove(temporary);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\PrinterToolbox\\PrinterToolBox", "VLPrinterToolBox::PS2Pdf", &e);
-        return false;
+        return fail(kvx::UserMessage(e));
     }
 }
 

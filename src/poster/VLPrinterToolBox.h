@@ -61,8 +61,10 @@ public:
     // the PDF file. True only when the PDF file holds the new PDF: when the
     // copy fails the result is false and the complete PDF stays in the
     // temporary folder. The library is the one the program is built with;
-    // the setting that names another is accepted and not needed.
-    bool PS2Pdf(const QString& psFile, const QString& pdfFile, const QString& library);
+    // the setting that names another is accepted and not needed. On failure
+    // *error says why (German, naming the file or folder).
+    bool PS2Pdf(const QString& psFile, const QString& pdfFile, const QString& library,
+                QString* error = nullptr);
     // The file of the Ghostscript library in use; empty when unknown.
     QString getGhostScriptPathFromReg() const;
 

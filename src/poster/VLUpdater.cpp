@@ -232,7 +232,7 @@ void VLUpdater::updateLibrary() {
     } catch (const std::exception& e) {
         VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 175),
                                QStringLiteral("VLUpdater::updateLibrary"), &e);
-        failure = kvx::ExceptionMessage(e);
+        failure = kvx::UserMessage(e);
     }
     progress.reset();
     // Without a library the program cannot work: on a first start the user

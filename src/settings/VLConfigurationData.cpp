@@ -104,7 +104,7 @@ VLConfigurationData* VLConfigurationData::Instance() {
     } catch (const std::exception& e) {
         // The start-up ends the program with its general message; this one
         // tells the user which value to mend.
-        TheLastError() = kvx::ExceptionMessage(e);
+        TheLastError() = kvx::UserMessage(e);
         return nullptr;
     }
     return TheObject();
@@ -134,10 +134,8 @@ VLConfigurationData::VLConfigurationData() {
 }
 
 VLConfigurationData::~VLConfigurationData() {
-    try {
-        writeDataToIni();
-    } catch (...) {
-    }
+    // Logs its own failure.
+    writeDataToIni();
 }
 
 // ---------------------------------------------------------------------------

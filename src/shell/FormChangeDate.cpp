@@ -5,6 +5,7 @@
 
 #include "document/VLMain.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/ShellSupport.h"
 #include "showcases/FormEditPartNumber.h"
 #include "ui_FormChangeDate.h"
@@ -92,7 +93,8 @@ void TFormChangeDate::btOkClick() {
         const QString checked = CheckDate(ui_->meDatum->text());
         if (auto* owner = qobject_cast<TFormEditPartNumber*>(OwnerForm.data()))
             owner->PickedDate = checked;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormChangeDate", "TFormChangeDate::btOkClick", &e);
     }
     accept();
 }

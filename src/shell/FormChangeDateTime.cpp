@@ -125,7 +125,8 @@ bool TFormChangeDateTime::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormChangeDateTime::meZeitExit() {
     // A time that is still being typed is only reported by OK, so that the
-    // way to "Ohne Uhrzeit" or "Abbrechen" stays free of boxes.
+    // way to "Ohne Uhrzeit" or "Abbrechen" stays free of boxes; it is the
+    // user's input, not a failure for the error log.
     try {
         NormalizeTime(meZeit);
     } catch (const kvx::Exception&) {

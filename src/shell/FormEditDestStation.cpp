@@ -13,6 +13,7 @@
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormEditTrackRange.h"
 #include "shell/ShellSupport.h"
@@ -279,7 +280,8 @@ void TFormEditDestStation::ChangeTimer2Timer() {
         QTextCursor lineCursor(block);
         lineCursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         lineCursor.insertText(name);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditDestStation", "TFormEditDestStation::ChangeTimer2Timer", &e);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <QPushButton>
 
 #include "document/VLMain.h"
+#include "platform/Exception.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/ShellSupport.h"
 #include "ui_FormEditTrainTypes.h"
 
@@ -47,7 +49,8 @@ bool TFormEditTrainTypes::ClearFields() {
         for (QLineEdit* edit : {ePrio, eShortName, eLongName, eCMYK1, eCMYK2, eCMYK3, eCMYK4})
             edit->clear();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::ClearFields", &e);
         return false;
     }
 }
@@ -109,7 +112,8 @@ void TFormEditTrainTypes::lbTrainTypesClick() {
         }
         if (!colour.isEmpty())
             eCMYK4->setText(colour);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::lbTrainTypesClick", &e);
     }
 }
 
@@ -132,8 +136,8 @@ void TFormEditTrainTypes::btSaveClick() {
         ClearFields();
         controller->ReadTrainTypes(lbTrainTypes);
         SetNewMode(false);
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Speichern !"));
+    } catch (const std::exception& e) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Speichern !\n\n") + kvx::UserMessage(e));
     }
 }
 
@@ -142,7 +146,8 @@ void TFormEditTrainTypes::btNewClick() {
         ClearFields();
         TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
         SetNewMode(true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::btNewClick", &e);
     }
 }
 
@@ -156,6 +161,7 @@ void TFormEditTrainTypes::btDeleteClick() {
         TVLMain::Instance()->DeleteTrainType(item->text().trimmed());
         ClearFields();
         TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::btDeleteClick", &e);
     }
 }

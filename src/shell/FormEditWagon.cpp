@@ -13,6 +13,7 @@
 #include "document/SortComparers.h"
 #include "document/VLMain.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/CellEditors.h"
 #include "shell/ShellSupport.h"
@@ -245,7 +246,8 @@ bool TFormEditWagon::CheckSymbolLimits() {
                 MessageOut4->clear();
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditWagon", "TFormEditWagon::CheckSymbolLimits", &e);
         return false;
     }
 }
@@ -386,7 +388,8 @@ void TFormEditWagon::lbAllItemsDblClick() {
         entry->setData(Qt::UserRole, chosen->data(Qt::UserRole));
         SortSymbolList(target);
         CheckSymbolLimits();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormEditWagon", "TFormEditWagon::lbAllItemsDblClick", &e);
     }
 }
 

@@ -34,18 +34,14 @@ TFormInfo::~TFormInfo() {
 }
 
 QString TFormInfo::DoubleAmpersands(const QString& text) {
-    try {
-        QString result;
-        result.reserve(text.size() + 4);
-        for (QChar c : text) {
+    QString result;
+    result.reserve(text.size() + 4);
+    for (QChar c : text) {
+        result += c;
+        if (c == u'&')
             result += c;
-            if (c == u'&')
-                result += c;
-        }
-        return result;
-    } catch (...) {
-        return text;
     }
+    return result;
 }
 
 void TFormInfo::showEvent(QShowEvent* event) {

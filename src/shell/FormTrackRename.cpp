@@ -46,16 +46,13 @@ void TFormTrackRename::btResetClick() {
 }
 
 void TFormTrackRename::btAcceptClick() {
-    try {
-        const QString text = ui_->edTrackCaption->text().trimmed();
-        if (text.isEmpty()) {
-            kvx::ui().Information(QStringLiteral("Das Eingabefeld darf nicht leer sein!"));
-            return;
-        }
-        TrackCaption = QStringLiteral("Gleis ") + text;
-        done(QDialog::Accepted);
-    } catch (...) {
+    const QString text = ui_->edTrackCaption->text().trimmed();
+    if (text.isEmpty()) {
+        kvx::ui().Information(QStringLiteral("Das Eingabefeld darf nicht leer sein!"));
+        return;
     }
+    TrackCaption = QStringLiteral("Gleis ") + text;
+    done(QDialog::Accepted);
 }
 
 void TFormTrackRename::btCancelClick() {

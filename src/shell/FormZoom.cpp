@@ -12,6 +12,7 @@
 
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
+#include "settings/VLErrorManagement.h"
 
 TFormZoom* FormZoom = nullptr;
 
@@ -137,7 +138,8 @@ void TFormZoom::ShowCell(QObject* sender, int row, int col) {
         for (const QString& line : lines)
             text += line + QStringLiteral("\r\n");
         zoom->SetCell(0, 0, text);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\FormZoom", "TFormZoom::ShowCell", &e);
         // The window keeps what it showed.
     }
 }

@@ -13,10 +13,12 @@
 #include "document/VLMain.h"
 #include "document/VLMover.h"
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/ActionIcons.h"
 #include "shell/CellEditors.h"
 #include "shell/FormShiftCount.h"
@@ -645,7 +647,11 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
             Controller()->TransferTrains(form.PageControl, rows[i], rows[i], false, false, form.StatusBar1,
                                          targets[i], copy);
         Controller()->RebuildModifiedTracks(form.PageControl);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Some trains may have gone and others not: the user must know.
+        VL_LOG_EXCEPTION(&form, "Code\\Main", "TMainForm::TransferTrainsDirectly", &e);
+        kvx::ui().Error(QStringLiteral("Die Züge konnten nicht alle auf ihre Gleise verschoben werden.\n\n") +
+                        kvx::UserMessage(e));
     }
 }
 
@@ -696,7 +702,8 @@ void TMainForm::EditCellImageExecute() {
         return;
     try {
         Controller()->EditCell(SelectedRow, SelectedCol, true, PageControl);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::EditCellImageExecute", &e);
         // A picture that cannot be shown must not end the command loudly.
     }
 }
@@ -876,7 +883,8 @@ void TMainForm::RenameTrackExecute() {
             }
             return;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::RenameTrackExecute", &e);
     }
 }
 
@@ -960,6 +968,7 @@ void TMainForm::SetBannerToTrackExecute() {
         Controller()->SetBannerToTrack(PageControl, file);
         if (settings)
             settings->SetPicturePath(QFileInfo(file).absolutePath() + u'/');
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::SetBannerToTrackExecute", &e);
     }
 }

@@ -364,7 +364,8 @@ bool TMainForm::FormClose() {
         VLConfigurationData::ReleaseInstance();
         delete FormZoom;
         FormZoom = nullptr;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::FormClose", &e);
     }
     return true;
 }
@@ -596,7 +597,9 @@ bool TMainForm::SaveTransferData() {
     }
     if (result)
         UpdateStatusBar(PageControl->ActiveGrid(), fileName);
-    if (settings)
+    // A folder the file could not be written into is no start folder for
+    // the next save.
+    if (settings && result)
         settings->SetExportPath(FolderOf(fileName));
     return result;
 }
@@ -614,7 +617,8 @@ void TMainForm::PrintExecute() {
             return;
         if (!document_->ShowPrintDialogForTrack(this, caption))
             kvx::ui().Error(QStringLiteral("Das Gleis konnte nicht geöffnet werden!"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::PrintExecute", &e);
         kvx::ui().SetBusyCursor(false);
     }
 }
@@ -711,7 +715,8 @@ bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bo
             }
             document_->ShowShowcaseEditor(this, true, false, false);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::CheckShowcaseValidityPeriod", &e);
         result = false;
     }
     valid = result;
@@ -843,7 +848,8 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
         SelRight = cell.x();
         SelBottom = cell.y();
         ClickCell(view->Grid(), cell.y(), cell.x());
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OnMouseDown", &e);
     }
 }
 
@@ -1294,7 +1300,8 @@ void TMainForm::ZoomExecute() {
             FormZoom->PlaceBeside(this);
         }
         FormZoom->setVisible(!FormZoom->isVisible());
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::ZoomExecute", &e);
     }
 }
 
@@ -1354,7 +1361,8 @@ void TMainForm::DeleteTrackExecute() {
         PageControl->DeletePage(index);
         PageControl->SetActivePageIndex(0);
         PageControl->update();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::DeleteTrackExecute", &e);
     }
 }
 

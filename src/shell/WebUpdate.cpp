@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 #include "ui_WebUpdateWizard.h"
 
 TWebUpdate::TWebUpdate(QObject* parent) : QObject(parent) {
@@ -67,7 +68,8 @@ bool TWebUpdate::NewVersionAvailable() {
         whatsNew_ = control.ReadString(section, QStringLiteral("WhatsNew"));
         newVersion_ = version;
         return CompareVersions(version, CurrentVersion()) > 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\WebUpdate", "TWebUpdate::NewVersionAvailable", &e);
         return false;
     }
 }

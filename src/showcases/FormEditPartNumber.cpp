@@ -3,6 +3,7 @@
 #include "document/VLDataToGrid.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/FormChangeDate.h"
 #include "showcases/ShowcaseSupport.h"
 #include "ui_FormEditPartNumber.h"
@@ -67,7 +68,9 @@ bool TFormEditPartNumber::LoadFromShowCase() {
         if (!header->OrderRangeTo.trimmed().isEmpty())
             ui_->btDate2->setText(header->OrderRangeTo.trimmed());
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\showcases\\FormEditPartNumber", "TFormEditPartNumber::LoadFromShowCase",
+                         &e);
         return false;
     }
 }
@@ -124,7 +127,9 @@ bool TFormEditPartNumber::SaveToShowCase() {
         if (created)
             renderer->OrderHeader = std::move(created);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\showcases\\FormEditPartNumber", "TFormEditPartNumber::SaveToShowCase",
+                         &e);
         return false;
     }
 }
@@ -170,7 +175,8 @@ void TFormEditPartNumber::PickDate(bool first) {
         kvx::ui().ExecDialog(dialog);
         if (!PickedDate.trimmed().isEmpty())
             button->setText(PickedDate);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\showcases\\FormEditPartNumber", "TFormEditPartNumber::PickDate", &e);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "document/VLMain.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "poster/PrintInterfaceForm.h"
 #include "poster/SafeFileName.h"
@@ -234,6 +235,14 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
         kvx::ui().Error(QStringLiteral("Bestellung durch Anwender abgebrochen!"));
         return;
     }
+    // The posters and the order form go there: a folder that takes no file
+    // is said before anything is printed.
+    const QString problem = kvx::TextFile::FolderWriteProblem(folder);
+    if (!problem.isEmpty()) {
+        kvx::ui().Error(QStringLiteral("Die Bestellung kann nicht im Ordner \"%1\" gespeichert werden.\n\n%2")
+                            .arg(folder, problem));
+        return;
+    }
     try {
         QStringList lines;
         if (cbPrintFiles->isChecked() && !CreatePrintFiles(folder, lines))
@@ -262,7 +271,7 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
                               QStringLiteral(" gespeichert."));
         accept();
     } catch (const std::exception& e) {
-        kvx::ui().Error(kvx::ExceptionMessage(e));
+        kvx::ui().Error(kvx::UserMessage(e));
     }
 }
 
@@ -388,8 +397,10 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
     lines << TOrderForm::DeliveredFilesEnd();
 
     TPrintInterfaceForm join(pages_);
-    if (!join.MergePostScriptToPdf(copies, folder))
-        kvx::ui().Error(QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."));
+    QString failure;
+    if (!join.MergePostScriptToPdf(copies, folder, &failure))
+        kvx::ui().Error(kvx::WithReason(
+            QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."), failure));
     return true;
 }
 

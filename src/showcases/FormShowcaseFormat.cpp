@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 #include "showcases/ShowcaseSupport.h"
 #include "ui_FormShowcaseFormat.h"
 
@@ -76,7 +77,8 @@ bool TFormShowcaseFormat::ShowRow() {
             ui_->cbVodCount->setCurrentIndex(0);
         ui_->cbPrinttrack->setChecked(Row->Reprint);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\showcases\\FormShowcaseFormat", "TFormShowcaseFormat::ShowRow", &e);
         return false;
     }
 }
@@ -172,7 +174,9 @@ void TFormShowcaseFormat::btDeleteRowClick() {
                 }
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(this, "Code\\showcases\\FormShowcaseFormat", "TFormShowcaseFormat::btDeleteRowClick",
+                         &e);
     }
     TVLDataToGrid::Instance()->FillOrderSheet(Sheet());
     accept();

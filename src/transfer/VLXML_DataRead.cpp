@@ -9,12 +9,14 @@
 #include "document/RawTextPool.h"
 #include "document/VLMain.h"
 #include "platform/Application.h"
+#include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "poster/VLEPS.h"
 #include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "showcases/VLClassVitrineData.h"
 
 namespace {
@@ -335,7 +337,8 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
         v.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
         v.TrainSplitterShort = sizes.TrainSplitterShort;
         v.TrainSplitterLong = sizes.TrainSplitterLong;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        VL_LOG_EXCEPTION(nullptr, "Code\\ClassXMLData", "TVLXML_Data::ReadTrain", &e);
         v.SizeWagonLongWidth = v.SizeWagonShortWidth = v.TrainSplitterShort = v.TrainSplitterLong = 0;
     }
 
@@ -471,20 +474,34 @@ void CopyToBackup(const QString& fileName) {
 
 bool TVLXML_Data::ReadData(ReadResult& result) {
     MissingWidthIndex = false;
+    FailureReason.clear();
     bool oldFile = false;
     ReadResult read;
     read.Tracks = std::make_unique<TrackList>();
+    const auto damaged = [this](const QString& what) {
+        FailureReason = QStringLiteral("Die Datei \"%1\" ist beschädigt: %2").arg(FileName, what);
+        return false;
+    };
     try {
-        const kvx::XmlNode root = TransferDocument().Root();
-        const kvx::XmlNode structure = root.ChildElement(QStringLiteral("STRUCTUREDATEN_0"));
-        if (structure.IsNull())
+        const kvx::XmlDocument& document = TransferDocument();
+        if (document.IsNull() && !QFileInfo::exists(FileName)) {
+            FailureReason = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(FileName);
             return false;
+        }
+        const kvx::XmlNode root = document.Root();
+        const kvx::XmlNode structure = root.ChildElement(QStringLiteral("STRUCTUREDATEN_0"));
+        if (structure.IsNull()) {
+            FailureReason = QStringLiteral("Die Datei \"%1\" ist keine Transferdatei: ihr fehlt das Element "
+                                           "STRUCTUREDATEN_0.")
+                                .arg(FileName);
+            return false;
+        }
 
         const kvx::XmlNode version = structure.ChildElement(QStringLiteral("Version"));
         if (!version.IsNull()) {
             const QString text = version.Text();
             if (text.isEmpty())
-                return false;
+                return damaged(QStringLiteral("das Element Version ist leer."));
             TVLMain* controller = TVLMain::Instance();
             if (controller->CompareVersions(kOldFileVersion, text) < 0)
                 oldFile = true;
@@ -492,6 +509,9 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                 kvx::ui().Error(
                     QStringLiteral("Die Datei benötigt eine aktuellere Version des KVX um bearbeitet "
                                    "werden zu können !"));
+                FailureReason = QStringLiteral("Die Datei \"%1\" ist mit der Programmversion %2 geschrieben; "
+                                               "dieses Programm hat die Version %3.")
+                                    .arg(FileName, text, kvx::Environment::ProgramVersion());
                 return false;
             }
         }
@@ -500,7 +520,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
         if (!library.IsNull()) {
             const QString text = library.Text();
             if (text.isEmpty())
-                return false;
+                return damaged(QStringLiteral("das Element GrafikBiblio ist leer."));
             const QString inUse = TVLEPS::Instance()->LibraryVersion;
             if (text != inUse) {
                 kvx::ui().Information(QStringLiteral("Aktuellste KVX-Bibliothek: [ ") + inUse +
@@ -589,8 +609,8 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
 
         if (!read.HasShowcaseNew)
             CopyToBackup(FileName);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        return damaged(kvx::UserMessage(e));
     }
     result = std::move(read);
     return true;

@@ -8,6 +8,7 @@
 #include "document/VLDataToGrid.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
+#include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
 #include "showcases/VLClassVitrineData.h"
@@ -37,7 +38,8 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         // Read path: the document changes only when the whole file was read.
         ReadResult result;
         if (!OpenDocument(TransferDocument(), FileName) || !ReadData(result)) {
-            kvx::ui().Error(QStringLiteral("Laden der XML-Daten fehlgeschlagen !"));
+            kvx::ui().Error(
+                kvx::WithReason(QStringLiteral("Laden der XML-Daten fehlgeschlagen !"), FailureReason));
             return;
         }
         TVLDataToGrid* renderer = TVLDataToGrid::Instance();
@@ -56,15 +58,22 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         return;
     }
     if (!CreateDocument(TransferDocument(), FileName, Folder)) {
-        kvx::ui().Error(QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"));
+        kvx::ui().Error(
+            kvx::WithReason(QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"), FailureReason));
         return;
     }
     Tracks = tracks;
     if (!WriteData(CreateStream(FileName, 0))) {
+        // A full disk or a folder that takes no file shows in the stream;
+        // anything else WriteData has said.
+        const QString streamFailure = StreamFailure();
+        if (!streamFailure.isEmpty())
+            FailureReason = streamFailure;
         // Nothing half written may reach the disk.
         DiscardStream();
         TransferDocument() = kvx::XmlDocument();
-        kvx::ui().Error(QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"));
+        kvx::ui().Error(
+            kvx::WithReason(QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"), FailureReason));
         return;
     }
     success = true;
@@ -163,7 +172,9 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             out.EndElement();
         }
         return out.Ok();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FailureReason =
+            QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben: %2").arg(FileName, kvx::UserMessage(e));
         return false;
     }
 }

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+
 #include "platform/Application.h"
 #include "platform/SafeFile.h"
-#include "platform/Ui.h"
+#include "platform/TextFile.h"
 #include "platform/XmlStreamWriter.h"
 #include "transfer/dm_XML.h"
 
@@ -21,8 +23,30 @@ void MakeWritable(const QString& fileName) {
         file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
-bool MakeFolder(const QString& folder) {
-    return folder.isEmpty() || QDir().mkpath(folder);
+// Makes the folder with every missing folder above it; false, with the
+// reason in *error (German, naming the folder), when that fails.
+bool MakeFolder(const QString& folder, QString* error = nullptr) {
+    errno = 0;
+    if (folder.isEmpty() || QDir().mkpath(folder))
+        return true;
+    const int systemError = errno;
+    if (error) {
+        // The first folder of the path that could not be made, below the
+        // last one that exists.
+        QString missing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        for (QString parent = QFileInfo(missing).absolutePath();
+             !QFileInfo::exists(parent) && parent != missing; parent = QFileInfo(missing).absolutePath())
+            missing = parent;
+        QString reason =
+            QFileInfo(missing).isFile()
+                ? QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(QDir::toNativeSeparators(missing))
+                : kvx::TextFile::WriteFailureReason(missing, systemError);
+        if (reason.isEmpty())
+            reason = QStringLiteral("Das System verweigert das Anlegen.");
+        *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden. %2")
+                     .arg(QDir::toNativeSeparators(folder), reason);
+    }
+    return false;
 }
 
 const QString kComment = QStringLiteral(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern ");
@@ -129,6 +153,7 @@ bool TVLXML_Handle::PrepareDocument(kvx::XmlDocument& document) {
 }
 
 bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& fileName) {
+    FailureReason.clear();
     MakeWritable(fileName);
     if (!PrepareDocument(document))
         return false;
@@ -137,22 +162,19 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
         return true;
     const qint64 size = QFileInfo(fileName).size();
     if (size > MaxTransferFileBytes()) {
-        kvx::ui().Information(
+        FailureReason =
             QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für eine Transferdatei (höchstens %3).")
                 .arg(QFileInfo(fileName).fileName())
                 .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
-                .arg(SizeText(MaxTransferFileBytes())));
+                .arg(SizeText(MaxTransferFileBytes()));
         return false;
     }
     kvx::Application::ProcessMessages();
-    QString error;
     kvx::XmlDocument loaded;
     // The reader only reads the tree: the layout between the elements would
     // more than double its size.
-    if (!loaded.LoadFile(fileName, &error, kvx::XmlDocument::LayoutBlanks::Drop)) {
-        kvx::ui().Information(error);
+    if (!loaded.LoadFile(fileName, &FailureReason, kvx::XmlDocument::LayoutBlanks::Drop))
         return false;
-    }
     document = std::move(loaded);
     kvx::Application::ProcessMessages();
     RunOncePerTopLevelNode(document);
@@ -161,10 +183,11 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
 
 bool TVLXML_Handle::CreateDocument(kvx::XmlDocument& document, const QString& fileName,
                                    const QString& folder) {
+    FailureReason.clear();
     MakeWritable(fileName);
     if (!PrepareDocument(document))
         return false;
-    if (!MakeFolder(folder))
+    if (!MakeFolder(folder, &FailureReason))
         return false;
     // The empty document built node by node: the same as
     // GetEmptyDocumentText, without the white space that would keep the
@@ -197,11 +220,8 @@ kvx::XmlNode TVLXML_Handle::AddTextNode(kvx::XmlNode parent, const QString& name
 }
 
 bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName, QString* error) {
-    if (!MakeFolder(folder)) {
-        if (error)
-            *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(folder);
+    if (!MakeFolder(folder, error))
         return false;
-    }
     if (stream_ && stream_->fileName == fileName) {
         const std::unique_ptr<Stream> stream = std::move(stream_);
         stream->writer.EndElement(); // STRUCTUREDATEN_<n>
@@ -248,4 +268,8 @@ bool TVLXML_Handle::StreamRefusedText() const {
 void TVLXML_Handle::NoteRefusalPlace(const QString& place) {
     if (stream_ && stream_->refusalPlace.isEmpty())
         stream_->refusalPlace = place;
+}
+
+QString TVLXML_Handle::StreamFailure() const {
+    return stream_ ? stream_->file.Failure() : QString();
 }

@@ -48,12 +48,18 @@ public:
     static int MaxTracks();
     static void SetLimits(qint64 fileBytes = kMaxTransferFileBytes, int tracks = kMaxTracks);
 
+    // Why the last open, create, read or write failed: German, naming the
+    // file or folder and what is wrong with it. The owner shows it with its
+    // own message; nothing here shows a box.
+    QString FailureReason;
+
     // Loads an existing file, after making it writable. A file that does not
     // exist gives true and leaves the document empty (the read then fails).
-    // A damaged file shows the parser's message and gives false, a file
-    // beyond kMaxTransferFileBytes a message saying so.
+    // A file that cannot be read, is no readable XML or is beyond
+    // kMaxTransferFileBytes gives false with FailureReason saying so.
     bool OpenDocument(kvx::XmlDocument& document, const QString& fileName);
-    // Makes the document the empty transfer document and creates the folder.
+    // Makes the document the empty transfer document and creates the folder;
+    // false, with FailureReason, when the folder cannot be made.
     bool CreateDocument(kvx::XmlDocument& document, const QString& fileName, const QString& folder);
     // The child STRUCTUREDATEN_<n> of the root, made when missing.
     kvx::XmlNode GetStructureNode(int n);
@@ -76,6 +82,9 @@ public:
     // SaveDocument, as when a document in memory cannot be written.
     kvx::XmlWriter& CreateStream(const QString& fileName, int n);
     void DiscardStream();
+    // Why the stream could not take what was written (a full disk, a
+    // folder that cannot be written); empty while it is whole.
+    QString StreamFailure() const;
 
 protected:
     kvx::XmlDocument& TransferDocument();

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/Ui.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 std::unique_ptr<Tdm_XML>& TheModule() {
@@ -33,8 +35,12 @@ bool Tdm_XML::CheckSchema(const QString& schemaPath) {
         return false;
     }
     kvx::XmlDocument schema;
-    if (!schema.LoadFile(schemaPath)) {
+    QString error;
+    if (!schema.LoadFile(schemaPath, &error)) {
         xmldoc_schema = kvx::XmlDocument();
+        // The open ends without a box; the log keeps why.
+        const kvx::FileError unreadable(error);
+        VL_LOG_EXCEPTION(this, "Code\\dm_XML", "Tdm_XML::CheckSchema", &unreadable);
         return false;
     }
     xmldoc_schema = std::move(schema);

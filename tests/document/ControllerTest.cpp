@@ -6,6 +6,7 @@
 #include "GridTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/TextFont.h"
+#include "settings/VLErrorManagement.h"
 
 namespace {
 
@@ -42,13 +43,21 @@ TEST_F(ControllerTest, WithoutASettingsFileTheControllerStaysUsable) {
     EXPECT_FALSE(c->IniFile);
     EXPECT_FALSE(c->no_message);
     EXPECT_TRUE(Ui().Boxes().empty()); // the settings object reports the missing file
-    // Every settings operation fails in its own words.
+    // Every settings operation fails in its own words, with the cause; the
+    // look-up that fails quietly keeps its cause in the error log.
     QStringList list;
     EXPECT_FALSE(c->ReadTrainTypeList(list));
     EXPECT_FALSE(c->WriteTrainTypePriority("X", "5"));
     EXPECT_TRUE(c->ReadTrainTypeLongName("X").isEmpty());
-    EXPECT_EQ(Ui().BoxTexts(), QStringList({"Fehler beim Einlesen der Zuggattungen !",
-                                            "Fehler beim Schreiben der Priorität !"}));
+    const QString cause = QStringLiteral("\n\nDie Einstellungsdatei \"Lumetra.ini\" ist nicht geöffnet.");
+    EXPECT_EQ(Ui().BoxTexts(), QStringList({"Fehler beim Einlesen der Zuggattungen !" + cause,
+                                            "Fehler beim Schreiben der Priorität !" + cause}));
+    ASSERT_NE(VLErrorManagement::Instance(), nullptr);
+    const QStringList log = VLErrorManagement::Instance()->Lines();
+    EXPECT_TRUE(log.contains(QStringLiteral("Method:@TVLMain::ReadTrainTypeLongName")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("_Message:@Die Einstellungsdatei \"Lumetra.ini\" ist nicht geöffnet.")));
 }
 
 TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFile) {

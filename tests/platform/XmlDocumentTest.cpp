@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -311,20 +313,36 @@ TEST_F(XmlDocumentTest, StationExportLayoutIsPossible) {
     EXPECT_EQ(loaded.Root().ChildElement("name").Text(), QStringLiteral("Köln & Umgebung"));
 }
 
+// The message names the file and says in German what is wrong with it:
+// libxml2's English words never reach the user.
 TEST_F(XmlDocumentTest, DamagedInputGivesTheParserMessageAndKeepsTheDocument) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(64, 64, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
     struct Case {
         const char* name;
         QByteArray bytes;
-        const char* expected; // part of the message
+        QString expected; // the line below "... ist keine lesbare XML-Datei."
     };
     const Case cases[] = {
-        {"mismatched tag", "<?xml version=\"1.0\"?>\n<a>\n<b></a>", "Zeile 3"},
-        {"cut off", "<?xml version=\"1.0\"?>\n<Header><TRACK><No>Gleis", "Zeile 2"},
-        {"empty file", "", "Document is empty"},
-        {"no xml at all", "just some text", "Zeile 1"},
-        {"binary", QByteArray("\x00\x01\x02\xFF\xFE", 5), "fehlerhaft"},
-        {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>", "Zeile 1"},
-        {"two roots", "<a/><b/>", "Zeile 1"},
+        {"mismatched tag", "<?xml version=\"1.0\"?>\n<a>\n<b></a>",
+         "Zeile 3: Ein Element wird mit dem Namen eines anderen geschlossen."},
+        {"cut off", "<?xml version=\"1.0\"?>\n<Header><TRACK><No>Gleis",
+         "Zeile 2: Die Datei endet, bevor alle Elemente geschlossen sind."},
+        {"empty file", "", "Sie ist leer."},
+        {"blanks only", " \r\n\t", "Sie ist leer."},
+        {"no xml at all", "just some text", "Zeile 1: Der Text beginnt nicht mit einem XML-Element."},
+        {"binary", QByteArray("\x00\x01\x02\xFF\xFE", 5),
+         "Sie enthält Binärdaten (etwa ein Bild oder ein Archiv), keinen XML-Text."},
+        {"a picture", png, "Sie enthält Binärdaten (etwa ein Bild oder ein Archiv), keinen XML-Text."},
+        {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>",
+         "Zeile 1: Der Text enthält Zeichen, die in der angegebenen Zeichenkodierung ungültig sind."},
+        {"two roots", "<a/><b/>", "Zeile 1: Nach dem Ende des Hauptelements folgt weiterer Text."},
+        {"an undefined entity", "<a>&foo;</a>",
+         "Zeile 1: Ein \"&\" steht ohne gültige Zeichenreferenz im Text."},
         {"a byte the declared encoding does not have",
          "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\n\xE4</a>", "Zeile"},
     };
@@ -334,8 +352,11 @@ TEST_F(XmlDocumentTest, DamagedInputGivesTheParserMessageAndKeepsTheDocument) {
         WriteAll(path, c.bytes);
         QString error;
         EXPECT_FALSE(doc.LoadFile(path, &error)) << c.name;
-        EXPECT_TRUE(error.contains(path)) << c.name << ": " << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << c.name << ": " << error.toStdString();
+        const QString head = QStringLiteral("Die Datei \"%1\" ist keine lesbare XML-Datei.\n").arg(path);
+        EXPECT_TRUE(error.startsWith(head + c.expected)) << c.name << ": " << error.toStdString();
+        const QString reason = error.mid(head.size());
+        for (const char* english : {"Document", "document", "tag", "content", "Input", "Entity", "error"})
+            EXPECT_FALSE(reason.contains(QLatin1String(english))) << c.name << ": " << error.toStdString();
         EXPECT_EQ(doc.Root().Name(), QStringLiteral("Kept")) << c.name;
         EXPECT_EQ(doc.Encoding(), XmlEncoding::Latin1) << c.name;
     }
@@ -345,6 +366,14 @@ TEST_F(XmlDocumentTest, DamagedInputGivesTheParserMessageAndKeepsTheDocument) {
     EXPECT_FALSE(doc.LoadFile(Path("does-not-exist.xml"), &error));
     EXPECT_TRUE(error.contains("nicht gefunden")) << error.toStdString();
     EXPECT_TRUE(doc.IsNull());
+
+    // A folder under the name of the file.
+    QDir().mkpath(Path("Ordner.xml"));
+    EXPECT_FALSE(doc.LoadFile(Path("Ordner.xml"), &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden. Unter diesem Namen steht ein "
+                             "Ordner, keine Datei.")
+                  .arg(Path("Ordner.xml")));
 }
 
 TEST_F(XmlDocumentTest, LoadingNeverFetchesExternalEntitiesOrDtds) {

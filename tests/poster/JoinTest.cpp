@@ -30,7 +30,8 @@ protected:
         return WriteFileBytes(input + name, PrintedText(pages, QSizeF(300, 200), colour).toLatin1());
     }
     bool Run(const QStringList& files, const QString& station = QStringLiteral("Süd")) {
-        return TVLPostScriptJoiner::MergePostScriptToPdf(files, output, station, progress);
+        failure.clear();
+        return TVLPostScriptJoiner::MergePostScriptToPdf(files, output, station, progress, &failure);
     }
     // The colour of the rectangle on each page of a PDF.
     static QList<QRgb> PageColours(const QString& pdf) {
@@ -42,6 +43,7 @@ protected:
         return colours;
     }
     QString input, output;
+    QString failure; // why the last run failed
     TVLPostScriptJoiner::Progress progress;
     QStringList log;
 };
@@ -94,16 +96,26 @@ TEST_F(Join, GroupFileLeftByAnEarlierRunDoesNotAddItsPages) {
 }
 
 TEST_F(Join, FailuresAreReportedAndNoPosterIsLost) {
-    // A missing input file, a name with too few fields.
-    EXPECT_FALSE(Run({input + QStringLiteral("final_1_1000_1050_5_.ps")}));
+    // A missing input file, a name with too few fields: each says which file
+    // and why.
+    const QString missing = input + QStringLiteral("final_1_1000_1050_5_.ps");
+    EXPECT_FALSE(Run({missing}));
     EXPECT_EQ(log.last(), QStringLiteral("hide"));
+    EXPECT_EQ(failure,
+              QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden. Der Ordner \"%2\" existiert "
+                             "nicht.")
+                  .arg(missing, input.chopped(1)));
     EXPECT_FALSE(Run({Poster("final.ps", Qt::red)}));
     EXPECT_TRUE(QFileInfo::exists(input + QStringLiteral("final.ps")));
+    EXPECT_EQ(failure,
+              QStringLiteral("Der Dateiname \"%1\" enthält nicht Sichtbreite, Papierbreite und Gleis.")
+                  .arg(input + QStringLiteral("final.ps")));
 
     // The conversion fails (the output folder is missing): the group file
     // stays with the poster in it.
     output = sandbox.TempFolder() + QStringLiteral("nowhere/");
     EXPECT_FALSE(Run({Poster("final_1_1000_1050_5_.ps", Qt::red)}));
+    EXPECT_TRUE(failure.contains(output.chopped(1))) << failure.toStdString();
     const QString group = TVLPostScriptJoiner::JoinFolder() + QStringLiteral("merged_1000_1050_5_final.ps");
     EXPECT_EQ(TVLEPS::countPSPages(QString::fromLatin1(sandbox.ReadFile(group))), 1);
 }

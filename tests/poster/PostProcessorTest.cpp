@@ -285,7 +285,10 @@ TEST_F(Merge, PictureErrorIsReportedUnderTheStepBeforeWhenTheBackgroundIsSkipped
     EXPECT_FALSE(Eps()->MergeEPS(QString(), Printed(1), Merged()));
     ASSERT_EQ(Ui().Boxes().size(), 2u);
     EXPECT_TRUE(Ui().Boxes()[0].text.contains(QStringLiteral("\r\nesetWaggonImagesOnPS(s_ps)\r\n")));
-    EXPECT_TRUE(Ui().Boxes()[1].text.endsWith(QStringLiteral("\r\neps->LoadFromFile(EPS_Path) - Path:\r\n")));
+    // The step, the file it worked on (none here), then the cause.
+    EXPECT_TRUE(
+        Ui().Boxes()[1].text.contains(QStringLiteral("\r\neps->LoadFromFile(EPS_Path) - Path:\r\n\r\n\r\n")))
+        << Ui().Boxes()[1].text.toStdString();
     // The whole poster text would make a box no one can read; it shows the
     // beginning.
     EXPECT_LT(Ui().Boxes()[0].text.size(), 1000);
@@ -297,8 +300,13 @@ TEST_F(Merge, UnwritableMergedFileIsReported) {
     const QString target = notAFolder + QStringLiteral("/final.ps");
     EXPECT_FALSE(Eps()->MergeEPS(QString(), Printed(1), target));
     ASSERT_EQ(Ui().Boxes().size(), 1u);
-    EXPECT_TRUE(
-        Ui().Boxes()[0].text.endsWith(QStringLiteral("ps->SaveToFile(Output_Path) - Path:\r\n") + target));
+    // The step and the file, then why the file could not be written.
+    EXPECT_TRUE(Ui().Boxes()[0].text.endsWith(
+        QStringLiteral(
+            "ps->SaveToFile(Output_Path) - Path:\r\n%1\r\n\r\nDie Datei \"%1\" kann nicht geschrieben "
+            "werden. \"%2\" ist kein Ordner.")
+            .arg(target, notAFolder)))
+        << Ui().Boxes()[0].text.toStdString();
 }
 
 TEST_F(Merge, BlankTextOrEmptyTargetWritesNothingAndSucceeds) {

@@ -182,17 +182,36 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
         QStringList boxes;
         bool reportPrinted; // the report window is gone after a printed report
     };
+    // The PDF is made, but cannot take the place of a folder of its name;
+    // it stays in the temporary folder, and the box says where.
+    const QString pdf = Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"));
+    const QString pdfCause =
+        QStringLiteral(
+            "\n\nDie Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen gibt es bereits "
+            "einen Ordner. Die fertige PDF-Datei liegt unter \"%2\".")
+            .arg(pdf, QDir::toNativeSeparators(kvx::Environment::TempFolder() +
+                                               QStringLiteral("Lumetra Sued_Nord.pdf")));
+    // A box that names the cause is followed by no guess at another one.
     const std::vector<Case> cases = {
         {"port",
          [this] { S().PostScriptPath = QStringLiteral("Druck/poster.ps"); },
-         {portBox, kPsFailure, kAborted},
+         {portBox, kAborted},
          false},
-        {"printer", [this] { S().PostScriptPrinterName.clear(); }, {printerBox, kPsFailure, kAborted}, false},
-        // The PDF cannot replace a folder of its name: the conversion fails.
-        {"ghostscript",
-         [this] { QDir().mkpath(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf")) + "/x"); },
-         {epsBox, kAborted},
-         true},
+        {"printer", [this] { S().PostScriptPrinterName.clear(); }, {printerBox, kAborted}, false},
+        {"ghostscript", [&] { QDir().mkpath(pdf + "/x"); }, {epsBox + pdfCause, kAborted}, true},
+        // The printer cannot write its file.
+        {"port file",
+         [&] {
+             QDir(pdf).removeRecursively();
+             QFile::remove(S().PostScriptPath); // the file a failed job left
+             QDir().mkpath(S().PostScriptPath);
+         },
+         {kPsFailure +
+              QStringLiteral("\n\nDie Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen "
+                             "gibt es bereits einen Ordner.")
+                  .arg(S().PostScriptPath),
+          kAborted},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +266,7 @@ TEST_F(PrintJob, AFailingJobInTheMiddleStopsTheRun) {
     Ui().AnswerPath(output);
     dialog.buttonPrintPDF->click();
     EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Error/Ok: ERROR: Gleis nicht gefunden !"), kPsFailure, kAborted}));
+              QStringList({QStringLiteral("Error/Ok: ERROR: Gleis nicht gefunden !"), kAborted}));
     EXPECT_TRUE(QFileInfo::exists(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"))));
     EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Lumetra Sued_Sued.pdf"))));
 }
@@ -262,7 +281,7 @@ TEST_F(PrintJob, ACollectiveShowcaseWithoutItsTracksPrintsNothing) {
     EXPECT_EQ(Ui().BoxLog(),
               QStringList({QStringLiteral(
                                "Error/Ok: ERROR: Keine Gleise für den Sammel-Wagenreihungsplan ausgewählt!"),
-                           kPsFailure, kAborted}));
+                           kAborted}));
     EXPECT_TRUE(QDir(output).isEmpty());
 }
 

@@ -541,11 +541,10 @@ TEST_F(SamplePosterTestScreens, ALabelPoolThatRunsOutGrowsOrTheUserHearsThePoste
     QFile::remove(whole.pdf);
     const Printed cut = Print(QStringLiteral("Mitte"));
     EXPECT_FALSE(cut.ok) << "no poster PDF";
-    ASSERT_EQ(cut.boxes.size(), 3);
+    // The cause, and no guess at a printer that is not set up.
+    ASSERT_EQ(cut.boxes.size(), 2);
     EXPECT_TRUE(cut.boxes[0].startsWith(QStringLiteral("Error/Ok: Der Wagenreihungsplan ist unvollständig")));
-    EXPECT_EQ(cut.boxes[1], QStringLiteral("Error/Ok: Fehler bei Postscript-Ausgabe. Möglicherweise ist der "
-                                           "Drucker nicht richtig eingerichtet."));
-    EXPECT_EQ(cut.boxes[2], QStringLiteral("Error/Ok: Der Druck wurde abgebrochen."));
+    EXPECT_EQ(cut.boxes[1], QStringLiteral("Error/Ok: Der Druck wurde abgebrochen."));
 }
 
 // The poster speaks German whatever the machine's language: its dates and

@@ -114,10 +114,14 @@ TEST_F(MainDocumentGridTest, FailedOpenLeavesTheOpenDocumentAsItWas) {
     const QStringList before = Snapshot();
     const kvx::StringGrid* grid = form->PageControl->Grid(0);
     Ui().Clear();
-    Ui().Answer(kvx::MsgResult::No)
-        .AnswerPath(sandbox.WriteFile(QStringLiteral("Import/kaputt.xml"), "<Header><oops"));
+    const QString damaged = sandbox.WriteFile(QStringLiteral("Import/kaputt.xml"), "<Header><oops");
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(damaged);
     form->OpenXMLDataExecute();
-    EXPECT_TRUE(Ui().BoxTexts().contains(QStringLiteral("Laden der XML-Daten fehlgeschlagen !")))
+    // The failed load says which file and why.
+    ASSERT_FALSE(Ui().BoxTexts().isEmpty());
+    EXPECT_TRUE(Ui().BoxTexts().last().startsWith(
+        QStringLiteral("Laden der XML-Daten fehlgeschlagen !\n\nDie Datei \"") + damaged +
+        QStringLiteral("\" ist keine lesbare XML-Datei.")))
         << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(form->PageControl->Grid(0), grid);

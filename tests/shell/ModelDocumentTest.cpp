@@ -173,10 +173,14 @@ TEST_F(ModelDocumentTest, UnreadableTransferFileKeepsTheDocument) {
     QFile::copy(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd"),
                 sandbox.ProgramFolder() + QStringLiteral("wagenstand.xsd"));
     const int pages = form->PageControl->PageCount();
-    Ui().Answer(kvx::MsgResult::No)
-        .AnswerPath(sandbox.WriteFile(QStringLiteral("kaputt.xml"), "<Header><oops"));
+    const QString damaged = sandbox.WriteFile(QStringLiteral("kaputt.xml"), "<Header><oops");
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(damaged);
     form->OpenXMLDataExecute();
-    EXPECT_TRUE(Ui().BoxTexts().contains(QStringLiteral("Laden der XML-Daten fehlgeschlagen !")))
+    // The failed load says which file and why.
+    ASSERT_FALSE(Ui().BoxTexts().isEmpty());
+    EXPECT_TRUE(Ui().BoxTexts().last().startsWith(
+        QStringLiteral("Laden der XML-Daten fehlgeschlagen !\n\nDie Datei \"") + damaged +
+        QStringLiteral("\" ist keine lesbare XML-Datei.")))
         << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Zugspeicher")}));
     EXPECT_EQ(form->PageControl->PageCount(), pages);

@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "MainGridTestSupport.h"
+#include "SampleStationTestSupport.h"
 #include "common/PdfProbe.h"
 #include "document/TextFitFonts.h"
 #include "platform/Format.h"
@@ -26,13 +26,6 @@
 
 namespace kvxtest {
 namespace {
-
-// The program started in the staged program folder (moved into the
-// sandbox), the sample station opened from the tool bar.
-class SampleStationTest : public MainGridTest {
-protected:
-    static const TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
-};
 
 TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAndAnOrderHeader) {
     StartInTheStagedProgramFolder();

@@ -320,8 +320,6 @@ TEST_F(OrderWizard, AFailingPosterJobStillCompletesTheOrderWithoutPrintData) {
     EXPECT_EQ(Ui().BoxLog(),
               QStringList(
                   {QStringLiteral("Error/Ok: ERROR: Gleis nicht gefunden !"),
-                   QStringLiteral("Error/Ok: Fehler bei Postscript-Ausgabe. Möglicherweise ist der Drucker "
-                                  "nicht richtig eingerichtet."),
                    QStringLiteral("Error/Ok: Der PDF-Druck ist fehlgeschlagen.\n\nIhre Bestellung wird ohne "
                                   "Druckdaten abgeschlossen."),
                    QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") + output +

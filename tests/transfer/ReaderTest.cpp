@@ -43,6 +43,20 @@ protected:
         before_ = DumpDocument();
     }
     void ExpectDocumentUnchanged() { EXPECT_EQ(DumpDocument(), before_); }
+    // The boxes in order; the failed load's box goes on with the cause,
+    // which names the file.
+    void ExpectBoxes(const QString& file, const QStringList& expected) {
+        const QStringList boxes = Ui().BoxLog();
+        ASSERT_EQ(boxes.size(), expected.size()) << boxes.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            if (expected[i] != kLoadFailed) {
+                EXPECT_EQ(boxes[i], expected[i]);
+                continue;
+            }
+            EXPECT_TRUE(boxes[i].startsWith(kLoadFailed + QStringLiteral("\n\nDie Datei \"") + file + u'"'))
+                << boxes[i].toStdString();
+        }
+    }
 
     TVLTrain* FirstTrain() const {
         for (const auto& track : *TVLDataToGrid::Instance()->Tracks) {
@@ -102,7 +116,7 @@ TEST_F(ReaderTest, VersionTable) {
         Ui().Clear();
         const QString file = WriteTransferFile(c.version + "<TRACK><No>Gleis 1</No>" + joined + "</TRACK>");
         EXPECT_EQ(OpenDocument(file), c.opens);
-        EXPECT_EQ(Ui().BoxLog(), c.boxes);
+        ExpectBoxes(file, c.boxes);
         if (!c.opens) {
             ExpectDocumentUnchanged();
             continue;
@@ -145,35 +159,40 @@ TEST_F(ReaderTest, OldFileSplitTable) {
     }
 }
 
-// A damaged file gives its message and leaves the open document as it was:
-// nothing read is handed over.
+// A damaged file gives one box, the failed load with its cause naming the
+// file, and leaves the open document as it was: nothing read is handed over.
 TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
     struct Case {
         const char* name;
         QByteArray content;
-        QStringList boxes; // after an optional parser box
-        bool parserBox;
+        QString cause; // %1: the file
     };
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Header><STRUCTUREDATEN_0>";
     const QByteArray tail = "</STRUCTUREDATEN_0></Header>";
+    const QString notXml = QStringLiteral("Die Datei \"%1\" ist keine lesbare XML-Datei.\n");
     const Case cases[] = {
-        {"not well-formed", head + "<TRACK><No>Gleis 1</No></TRAC>" + tail, {kLoadFailed}, true},
-        {"empty file", "", {kLoadFailed}, true},
-        {"no STRUCTUREDATEN_0", "<?xml version=\"1.0\"?><Header><TRACK/></Header>", {kLoadFailed}, false},
+        {"not well-formed", head + "<TRACK><No>Gleis 1</No></TRAC>" + tail,
+         notXml + "Zeile 1: Ein Element wird mit dem Namen eines anderen geschlossen."},
+        {"empty file", "", notXml + "Sie ist leer."},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         notXml + "Sie enthält Binärdaten (etwa ein Bild oder ein Archiv), keinen XML-Text."},
+        {"no STRUCTUREDATEN_0", "<?xml version=\"1.0\"?><Header><TRACK/></Header>",
+         "Die Datei \"%1\" ist keine Transferdatei: ihr fehlt das Element STRUCTUREDATEN_0."},
+        {"another XML file", "<?xml version=\"1.0\"?><Bahnhof><Name>Lumetra</Name></Bahnhof>",
+         "Die Datei \"%1\" ist keine Transferdatei: ihr fehlt das Element STRUCTUREDATEN_0."},
         {"bad number in a car",
          head + "<TRACK><TRAIN>" + Waggon("<WaggonAlign>x</WaggonAlign>").toLatin1() + "</TRAIN></TRACK>" +
              tail,
-         {kLoadFailed},
-         false},
+         "Die Datei \"%1\" ist beschädigt: Der Wert \"x\" des Elements WaggonAlign ist ungültig."},
         {"bad flag in a car",
          head +
              "<TRACK><TRAIN><WAGGON><TrainLimit><UseLimitation>vielleicht</UseLimitation>"
              "</TrainLimit></WAGGON></TRAIN></TRACK>" +
              tail,
-         {kLoadFailed},
-         false},
-        {"empty GrafikBiblio", head + "<GrafikBiblio></GrafikBiblio>" + tail, {kLoadFailed}, false},
-        {"missing file", QByteArray(), {kLoadFailed}, false},
+         "Die Datei \"%1\" ist beschädigt: Der Wert \"vielleicht\" des Elements UseLimitation ist ungültig."},
+        {"empty GrafikBiblio", head + "<GrafikBiblio></GrafikBiblio>" + tail,
+         "Die Datei \"%1\" ist beschädigt: das Element GrafikBiblio ist leer."},
+        {"missing file", QByteArray(), "Die Datei \"%1\" wurde nicht gefunden."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,16 +204,12 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
         if (std::string(c.name) != "missing file")
             file = sandbox.WriteFile("damaged.xml", c.content);
         EXPECT_FALSE(OpenDocument(file));
-        QStringList boxes = Ui().BoxLog();
-        if (c.parserBox) {
-            ASSERT_FALSE(boxes.isEmpty());
-            EXPECT_TRUE(boxes.front().startsWith("Information/Ok: Die XML-Datei"))
-                << boxes.front().toStdString();
-            boxes.removeFirst();
-        }
-        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(Ui().BoxLog(), QStringList({kLoadFailed + QStringLiteral("\n\n") + c.cause.arg(file)}));
         ExpectDocumentUnchanged();
         EXPECT_FALSE(QFileInfo::exists(Path("BACKUP_damaged.xml")));
+        if (std::string(c.name) != "missing file") {
+            EXPECT_EQ(sandbox.ReadFile(file), c.content) << "the file stays as it was";
+        }
     }
 }
 
@@ -208,10 +223,10 @@ TEST_F(ReaderTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
     ASSERT_TRUE(file.resize(TVLXML_Handle::kMaxTransferFileBytes + 1)); // sparse: nothing is written
     Ui().Clear();
     EXPECT_FALSE(OpenDocument(Path("riesig.xml")));
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({QStringLiteral("Information/Ok: Die Datei \"riesig.xml\" ist mit 65 MB zu groß für eine "
-                                          "Transferdatei (höchstens 64 MB)."),
-                           kLoadFailed}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"riesig.xml\" ist mit 65 MB zu groß für "
+                                                  "eine Transferdatei (höchstens 64 MB).")}));
     ExpectDocumentUnchanged();
 }
 

@@ -241,9 +241,14 @@ TEST_F(WriterTest, SaveThatCannotWriteReportsFailure) {
     sandbox.WriteFile("blocker", "a file where a folder should be");
     bool ok = false;
     TVLXML_Data data(ok, Path("blocker/doc.xml"), Path("blocker/"), TVLDataToGrid::Instance()->Tracks.get());
-    // The folder cannot be made: nothing to save into.
+    // The folder cannot be made: nothing to save into. The box says which
+    // folder and why.
     EXPECT_FALSE(ok);
-    EXPECT_EQ(Ui().BoxLog(), QStringList({"Error/Ok: Anlegen der XML-Daten fehlgeschlagen !"}));
+    EXPECT_EQ(Ui().BoxLog(),
+              QStringList({QStringLiteral(
+                               "Error/Ok: Anlegen der XML-Daten fehlgeschlagen !\n\nDer Ordner \"%1\" kann "
+                               "nicht angelegt werden. \"%2\" ist eine Datei, kein Ordner.")
+                               .arg(Path("blocker/"), Path("blocker"))}));
     EXPECT_EQ(sandbox.ReadFile(Path("blocker")), QByteArray("a file where a folder should be"));
 }
 

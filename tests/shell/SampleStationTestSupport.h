@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MainGridTestSupport.h"
+
+namespace kvxtest {
+
+// The program started in the staged program folder (moved into the
+// sandbox), the sample station opened from the tool bar.
+class SampleStationTest : public MainGridTest {
+protected:
+    static const TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
+};
+
+} // namespace kvxtest
