@@ -235,43 +235,32 @@ TEST_F(FormationCellsTest, CellTextsCarryTheItemsTexts) {
 // A station's cars repeat from train to train, and their cell texts are
 // made once: a car that differs in any one text has its own cell text.
 TEST_F(FormationCellsTest, CarsThatDifferInOneTextShowTheirOwn) {
-    const auto withText = [](TVLWaggon& car, int which) {
-        switch (which) {
-        case 1:
-            car.SetNo(QStringLiteral("13"));
-            break;
-        case 2:
-            car.SetSymbols(QStringLiteral("Ak"));
-            break;
-        case 3:
-            car.SetSymbolsRegio(QStringLiteral("e"));
-            break;
-        case 4:
-            car.SetDiffDest(QStringLiteral("Brenna"));
-            break;
-        case 5:
-            car.TrainLimit.UseLimitation = true;
-            car.SetLimitFrom(QStringLiteral("Sa"));
-            break;
-        default:
-            break;
-        }
-    };
-    const QStringList expected[] = {
-        {"", "", "A", "12"},  {"", "", "A", "13"},       {"", "", "Ak", "12"},
-        {"", "", "Ae", "12"}, {"", "Brenna", "A", "12"}, {"Sa ", "", "A", "12"},
+    const struct {
+        void (*change)(TVLWaggon&);
+        QStringList texts;
+    } cases[] = {
+        {[](TVLWaggon&) {}, {"", "", "A", "12"}},
+        {[](TVLWaggon& car) { car.SetNo(QStringLiteral("13")); }, {"", "", "A", "13"}},
+        {[](TVLWaggon& car) { car.SetSymbols(QStringLiteral("Ak")); }, {"", "", "Ak", "12"}},
+        {[](TVLWaggon& car) { car.SetSymbolsRegio(QStringLiteral("e")); }, {"", "", "Ae", "12"}},
+        {[](TVLWaggon& car) { car.SetDiffDest(QStringLiteral("Brenna")); }, {"", "Brenna", "A", "12"}},
+        {[](TVLWaggon& car) {
+             car.TrainLimit.UseLimitation = true;
+             car.SetLimitFrom(QStringLiteral("Sa"));
+         },
+         {"Sa ", "", "A", "12"}},
     };
     // Twice over: what the first round made is handed out in the second.
     for (int round = 0; round < 2; ++round) {
-        for (int which = 0; which < 6; ++which) {
+        for (size_t which = 0; which < std::size(cases); ++which) {
             TVLTrain::Values v;
             train = std::make_unique<TVLTrain>(v, Items({"2"}));
             TVLWaggon& car = *train->Waggons[0];
             car.SetNo(QStringLiteral("12"));
             car.SetSymbols(QStringLiteral("A"));
-            withText(car, which);
+            cases[which].change(car);
             renderer->WriteFormation(2, train.get(), &grid);
-            EXPECT_EQ(grid.Cell(7, 2), TVLDataToGrid::CellHtml(1, true, false, expected[which]))
+            EXPECT_EQ(grid.Cell(7, 2), TVLDataToGrid::CellHtml(1, true, false, cases[which].texts))
                 << round << " " << which;
         }
     }
