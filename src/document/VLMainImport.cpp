@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include <array>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -135,7 +135,7 @@ void* TVLWaggon::operator new(std::size_t size) {
     return ::operator new(size);
 }
 
-void TVLWaggon::operator delete(void* item, std::size_t size) noexcept {
+void TVLWaggon::operator delete(void* item, [[maybe_unused]] std::size_t size) noexcept {
     if (item == nullptr)
         return;
 #if KVX_ITEM_BLOCKS
@@ -144,7 +144,7 @@ void TVLWaggon::operator delete(void* item, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(item, size);
+    ::operator delete(item);
 }
 
 TVLWaggon::TVLWaggon(const Values& v)
