@@ -182,9 +182,10 @@ void BM_ControllerRefreshTrainRowRatio(benchmark::State& state) {
                 benchmark::DoNotOptimize(controller->RefreshTrainRow(track->Grid, train, train->GridRow));
         };
     };
+    const kvxbench::Step longRedraw{redraw((*renderer->Tracks)[0].get())};
+    const kvxbench::Step shortRedraw{redraw((*renderer->Tracks)[1].get())};
     kvxbench::MeasureRatio(state, QStringLiteral("controller row redraw (300 trains)"),
-                           QStringLiteral("(30 trains)"), 1.1, redraw((*renderer->Tracks)[0].get()),
-                           redraw((*renderer->Tracks)[1].get()));
+                           QStringLiteral("(30 trains)"), 1.1, longRedraw, shortRedraw);
 }
 BENCHMARK(BM_ControllerRefreshTrainRowRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 //   --korvanex_runs=N                 rounds of each side of a ratio (default 9)
 //   --korvanex_cpu_time               time the thread's CPU time, not the wall clock
 //   --korvanex_cold_heap              every run starts from a heap given back to the system
+//   --korvanex_cold_caches            every timed run starts with the processor's caches emptied
 //   --korvanex_peak_rss=MODE FILE     the peak-memory benchmark's measuring process
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
             kvxbench::SetCpuTime(true);
         } else if (std::strcmp(argv[i], "--korvanex_cold_heap") == 0) {
             kvxbench::SetColdHeap(true);
+        } else if (std::strcmp(argv[i], "--korvanex_cold_caches") == 0) {
+            kvxbench::SetColdCaches(true);
         } else if (std::strncmp(argv[i], kRuns, std::strlen(kRuns)) == 0) {
             kvxbench::SetRuns(std::atoi(argv[i] + std::strlen(kRuns)));
         } else if (std::strncmp(argv[i], kPeak, std::strlen(kPeak)) == 0 && i + 1 < argc) {
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
         kvx::setUi(nullptr);
         return result;
     }
+    // The peak-memory process above measures the heap as the program has it;
+    // the timed benchmarks keep freed memory (see BenchRatio.h).
+    kvxbench::KeepFreedMemory();
     ::benchmark::Initialize(&count, arguments.data());
     if (::benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;

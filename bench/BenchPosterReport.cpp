@@ -149,16 +149,16 @@ void BM_PosterRatio(benchmark::State& state) {
     const QString pdf = folder + QStringLiteral("poster.pdf");
     if (!kvx::PsWriter().WriteFile(LayOut(track), floorPs))
         state.SkipWithError("no PostScript written");
-    kvxbench::MeasureRatio(
-        state, QStringLiteral("poster"), QStringLiteral("Ghostscript"), 0.3,
-        [&] {
-            if (!kvx::PsWriter().WriteFile(LayOut(track), ps))
-                state.SkipWithError("no PostScript written");
-        },
-        [&] {
-            if (!kvx::Ghostscript::ConvertToPdf(floorPs, pdf).ok)
-                state.SkipWithError("Ghostscript failed");
-        });
+    const kvxbench::Step poster{[&] {
+        if (!kvx::PsWriter().WriteFile(LayOut(track), ps))
+            state.SkipWithError("no PostScript written");
+    }};
+    const kvxbench::Step ghostscript{[&] {
+        if (!kvx::Ghostscript::ConvertToPdf(floorPs, pdf).ok)
+            state.SkipWithError("Ghostscript failed");
+    }};
+    kvxbench::MeasureRatio(state, QStringLiteral("poster"), QStringLiteral("Ghostscript"), 0.3, poster,
+                           ghostscript);
 }
 BENCHMARK(BM_PosterRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/Environment.h"
+#include "platform/PageControl.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
@@ -42,9 +43,11 @@ RawFile& File() {
     return file;
 }
 
-void ReadAndDecode(const QString& path) {
-    const QString text = kvx::TextCodec::DecodeDetectingUtf8(kvx::TextFile::ReadBytes(path));
-    benchmark::DoNotOptimize(text.constData());
+// The floor: the file's bytes in one read, decoded as the import decodes
+// them (Windows-1252 unless the bytes are UTF-8), at the codec's vector
+// speed. Nothing less gives the text the import starts from.
+QString ReadAndDecode(const QString& path) {
+    return kvx::TextCodec::DecodeDetectingUtf8(kvx::TextFile::ReadBytes(path));
 }
 
 bool Import(const QString& path) {
@@ -53,17 +56,37 @@ bool Import(const QString& path) {
            controller->ImportTrack->Trains.size() == size_t(kTrains);
 }
 
+// What an import leaves: the document and the file's lines. The main window
+// frees the open document before it imports; freeing it here, untimed,
+// keeps that work out of whatever runs next.
+void FreeImport() {
+    TVLDataToGrid::Instance()->FreeTrackList();
+    TVLMain* controller = TVLMain::Instance();
+    controller->RawLines.clear();
+    controller->ImportTrack = nullptr;
+}
+
+// The floor as one side of a ratio: its text is freed after the timing.
+kvxbench::Step FloorStep(const QString& path, QString& text) {
+    return {[&text, path] {
+                text = ReadAndDecode(path);
+                benchmark::DoNotOptimize(text.constData());
+            },
+            {},
+            [&text] { text = QString(); }};
+}
+
 void BM_RawImportRatio(benchmark::State& state) {
     const QString path = File().path;
-    kvxbench::MeasureRatio(
-        state, QStringLiteral("raw import"), QStringLiteral("read+decode"), 10,
-        [&] {
-            if (!Import(path))
-                state.SkipWithError("the import did not read every train");
-        },
-        [&] { ReadAndDecode(path); },
-        // The main window frees the open document before it imports.
-        [] { TVLDataToGrid::Instance()->FreeTrackList(); });
+    QString text;
+    const kvxbench::Step import{[&] {
+                                    if (!Import(path))
+                                        state.SkipWithError("the import did not read every train");
+                                },
+                                {},
+                                FreeImport};
+    kvxbench::MeasureRatio(state, QStringLiteral("raw import"), QStringLiteral("read+decode"), 10, import,
+                           FloorStep(path, text));
     if (!File().ui.Boxes().empty())
         state.SkipWithError("the import showed a box");
     TVLDataToGrid::Instance()->NewTrackList();
@@ -71,11 +94,41 @@ void BM_RawImportRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_RawImportRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The user's whole step, "Rohdaten importieren": the import, then its pages
+// drawn (the track's grid with every train row, and the order page).
+void BM_RawImportPagesRatio(benchmark::State& state) {
+    const QString path = File().path;
+    QString text;
+    std::unique_ptr<kvx::PageControl> pages;
+    const kvxbench::Step importAndPages{[&] {
+                                            if (!Import(path) ||
+                                                !TVLDataToGrid::Instance()->BuildPages(pages.get(), 1))
+                                                state.SkipWithError("the import or its pages failed");
+                                        },
+                                        [&] { pages = std::make_unique<kvx::PageControl>(); },
+                                        [&] {
+                                            pages.reset();
+                                            FreeImport();
+                                        }};
+    kvxbench::MeasureRatio(state, QStringLiteral("raw import and pages"), QStringLiteral("read+decode"), 10,
+                           importAndPages, FloorStep(path, text));
+    if (!File().ui.Boxes().empty())
+        state.SkipWithError("the import showed a box");
+    TVLDataToGrid::Instance()->NewTrackList();
+    state.counters["trains"] = kTrains;
+}
+BENCHMARK(BM_RawImportPagesRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The floor alone, in a steady state (its buffers come back warm).
 void BM_RawFileReadAndDecode(benchmark::State& state) {
     const QString path = File().path;
-    for (auto _ : state)
-        ReadAndDecode(path);
+    for (auto _ : state) {
+        QString text = ReadAndDecode(path);
+        benchmark::DoNotOptimize(text.constData());
+        state.PauseTiming();
+        text = QString();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_RawFileReadAndDecode)->Unit(benchmark::kMillisecond);
 
@@ -86,13 +139,12 @@ void BM_RawFileImport(benchmark::State& state) {
     TVLMain* controller = TVLMain::Instance();
     size_t trains = 0;
     for (auto _ : state) {
-        // The main window frees the open document before it imports.
-        state.PauseTiming();
-        TVLDataToGrid::Instance()->FreeTrackList();
-        state.ResumeTiming();
         if (!controller->OpenRawData(path))
             state.SkipWithError("import failed");
         trains = controller->ImportTrack ? controller->ImportTrack->Trains.size() : 0;
+        state.PauseTiming();
+        FreeImport();
+        state.ResumeTiming();
     }
     if (trains != size_t(kTrains) || !File().ui.Boxes().empty())
         state.SkipWithError("the import did not read every train");

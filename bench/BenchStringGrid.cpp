@@ -122,8 +122,10 @@ void BM_RefreshTrainRowRatio(benchmark::State& state) {
             }
         };
     };
-    kvxbench::MeasureRatio(state, QStringLiteral("row redraw (300 trains)"), QStringLiteral("(30 trains)"), 1.1,
-                           redraw(longTrack), redraw(shortTrack));
+    const kvxbench::Step longRedraw{redraw(longTrack)};
+    const kvxbench::Step shortRedraw{redraw(shortTrack)};
+    kvxbench::MeasureRatio(state, QStringLiteral("row redraw (300 trains)"), QStringLiteral("(30 trains)"),
+                           1.1, longRedraw, shortRedraw);
 }
 BENCHMARK(BM_RefreshTrainRowRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
 // Saving and opening a large station document (20 tracks × 100 trains × 10
 // items, 11 MB), each beside libxml2 doing the same alone: opening beside
-// libxml2 reading the same bytes into a tree with the same options, saving
-// beside libxml2 writing the same tree indented in the same encoding, and
-// the peak memory of opening beside that of libxml2's tree of the file.
+// libxml2 reading the same file into the same tree (blanks between elements
+// dropped, as the reader asks), saving beside libxml2 writing the same tree
+// indented in the same encoding, and the peak memory of opening beside that
+// of libxml2 building the same tree in the leanest way.
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +31,41 @@ using kvxbench::SaveTransferFile;
 using kvxbench::StageProgramFolder;
 using kvxbench::StatusBytes;
 
-xmlDocPtr ParseWithLibxml2(const QByteArray& bytes) {
-    return xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
-                         kvx::XmlDocument::ParseOptions());
+int TreeOptions() {
+    return kvx::XmlDocument::ParseOptions() | XML_PARSE_NOBLANKS;
+}
+
+// The fastest way to the reader's tree: the file in one read, parsed as one
+// buffer. (Fed in pieces, as the reader feeds it to keep its memory low,
+// libxml2 takes some 15 % more instructions for the same tree.)
+xmlDocPtr ParseFile(const QString& path) {
+    const QByteArray bytes = kvx::TextFile::ReadBytes(path);
+    return xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, TreeOptions());
+}
+
+// The leanest way to the same tree: the file read and pushed in pieces, so
+// that neither the whole file nor libxml2's conversion of it is ever held.
+xmlDocPtr ParseFileInPieces(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    // libxml2 tells the encoding from the first bytes.
+    qint64 got = file.read(piece.data(), 4);
+    xmlParserCtxtPtr context =
+        xmlCreatePushParserCtxt(nullptr, nullptr, piece.constData(), int(std::max<qint64>(got, 0)), nullptr);
+    if (context == nullptr)
+        return nullptr;
+    xmlCtxtUseOptions(context, TreeOptions());
+    int result = 0;
+    while (result == 0 && (got = file.read(piece.data(), kPiece)) > 0)
+        result = xmlParseChunk(context, piece.constData(), int(got), 0);
+    if (result == 0)
+        result = xmlParseChunk(context, nullptr, 0, 1);
+    xmlDocPtr tree = context->myDoc;
+    xmlFreeParserCtxt(context);
+    return tree;
 }
 
 // The large station saved once; the file every benchmark here reads.
@@ -62,15 +95,26 @@ LargeDocument& Document() {
 
 static void BM_TransferOpenRatio(benchmark::State& state) {
     LargeDocument& doc = Document();
-    kvxbench::MeasureRatio(
-        state, QStringLiteral("open"), QStringLiteral("parse"), 1.5,
-        [&] {
-            if (!OpenTransferFile(doc.file))
-                state.SkipWithError("open failed");
-        },
-        [&] { xmlFreeDoc(ParseWithLibxml2(doc.bytes)); },
-        // The main window frees the open document before it opens another.
-        [] { TVLDataToGrid::Instance()->FreeTrackList(); });
+    xmlDocPtr tree = nullptr;
+    // The main window frees the open document before it opens another.
+    const kvxbench::Step open{[&] {
+                                  if (!OpenTransferFile(doc.file))
+                                      state.SkipWithError("open failed");
+                              },
+                              {},
+                              [] { TVLDataToGrid::Instance()->FreeTrackList(); }};
+    // The tree is freed after the timing: what the floor is, is building it.
+    const kvxbench::Step parse{[&] {
+                                   tree = ParseFile(doc.file);
+                                   if (tree == nullptr)
+                                       state.SkipWithError("libxml2 failed");
+                               },
+                               {},
+                               [&] {
+                                   xmlFreeDoc(tree);
+                                   tree = nullptr;
+                               }};
+    kvxbench::MeasureRatio(state, QStringLiteral("open"), QStringLiteral("parse"), 1.5, open, parse);
     state.counters["MB"] = double(doc.bytes.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_TransferOpenRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -86,13 +130,12 @@ static void BM_TransferSaveRatio(benchmark::State& state) {
                                    kvx::XmlDocument::ParseOptions() | XML_PARSE_NOBLANKS);
     const char* oldIndent = xmlTreeIndentString;
     xmlTreeIndentString = "\t";
-    kvxbench::MeasureRatio(
-        state, QStringLiteral("save"), QStringLiteral("libxml2 save"), 1.5,
-        [&] {
-            if (!SaveTransferFile(saved))
-                state.SkipWithError("save failed");
-        },
-        [&] { xmlSaveFormatFileEnc(floorFile.constData(), tree, "ISO-8859-1", 1); });
+    const kvxbench::Step save{[&] {
+        if (!SaveTransferFile(saved))
+            state.SkipWithError("save failed");
+    }};
+    const kvxbench::Step write{[&] { xmlSaveFormatFileEnc(floorFile.constData(), tree, "ISO-8859-1", 1); }};
+    kvxbench::MeasureRatio(state, QStringLiteral("save"), QStringLiteral("libxml2 save"), 1.5, save, write);
     xmlTreeIndentString = oldIndent;
     xmlFreeDoc(tree);
     state.counters["MB"] = double(QFileInfo(saved).size()) / (1024 * 1024);
@@ -126,7 +169,8 @@ BENCHMARK(BM_TransferSave)->Unit(benchmark::kMillisecond);
 
 // Peak memory: each side in a process of its own (this program started
 // again with --korvanex_peak_rss), which reports how far its resident set
-// rose above what it held before the step.
+// rose above what it held before the step. The floor builds the same tree
+// from the file in pieces, the least memory libxml2 needs for it.
 static void BM_TransferOpenPeakMemory(benchmark::State& state) {
     LargeDocument& doc = Document();
     const auto peakOf = [&](const QString& mode) {
@@ -168,8 +212,7 @@ int kvxbench::PeakRssChild(const QString& mode, const QString& file) {
         if (!OpenTransferFile(file))
             return 1;
     } else if (mode == QLatin1String("parse")) {
-        const QByteArray bytes = kvx::TextFile::ReadBytes(file);
-        xmlDocPtr tree = ParseWithLibxml2(bytes);
+        xmlDocPtr tree = ParseFileInPieces(file);
         if (tree == nullptr)
             return 1;
         std::printf("%lld\n", static_cast<long long>(StatusBytes("VmHWM:") - before));

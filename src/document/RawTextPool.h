@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,8 +14,8 @@
 // ("2.Kl"), car numbers, pictogram letters, destinations, weekdays. The raw
 // import and the transfer-file reader hand out one shared copy of a text
 // they have just seen instead of a new string per item. A small table that
-// forgets on collision: a text that is not found is simply made anew. GUI
-// thread only, like the readers.
+// forgets the older of two texts that meet: a text that is not found is
+// simply made anew. GUI thread only, like the readers.
 //
 // The pooled texts themselves are kept for good in a store of a few
 // megabytes and handed out as strings over that store (QString::fromRawData):
@@ -22,9 +23,16 @@
 // an allocation nor the atomic count of a shared string. Once the store is
 // full, a new text is an ordinary shared string.
 inline bool SameText(const QString& pooled, QStringView text) {
-    if (pooled.size() != text.size())
+    return pooled.size() == text.size() &&
+           (text.isEmpty() || std::memcmp(pooled.constData(), text.utf16(), size_t(text.size()) * 2) == 0);
+}
+
+// The same for the short texts of formation items, a few characters: a
+// loop of their own is quicker than a call.
+inline bool SameShortText(const QString& known, QStringView text) {
+    if (known.size() != text.size())
         return false;
-    const auto* a = reinterpret_cast<const char16_t*>(pooled.constData());
+    const auto* a = reinterpret_cast<const char16_t*>(known.constData());
     const char16_t* b = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (a[i] != b[i])
@@ -57,25 +65,30 @@ struct PooledTextSlot {
     QString text;
 };
 
-// The pool's slot for a text.
-inline PooledTextSlot& PoolSlot(QStringView text, size_t& hash) {
-    static std::array<PooledTextSlot, 1024> pool;
+// The pool's two slots for a text: a text found in neither takes the first,
+// whose text moves to the second. Two texts that meet in one slot (the many
+// texts of a station make that likely) then no longer push each other out.
+inline PooledTextSlot* PoolSlots(QStringView text, size_t& hash) {
+    static std::array<PooledTextSlot, 2048> pool;
     // Kept beside the text, the hash settles most look-ups without reading
     // the text.
     hash = kvx::ShortTextHash(text);
-    return pool[hash % pool.size()];
+    return &pool[(hash % pool.size()) & ~size_t(1)];
 }
 
 inline QString PooledText(QStringView text) {
     if (text.isEmpty())
         return {};
     size_t hash = 0;
-    PooledTextSlot& slot = PoolSlot(text, hash);
-    if (slot.hash != hash || !SameText(slot.text, text)) {
-        slot.hash = hash;
-        slot.text = KeptText(text);
+    PooledTextSlot* slots = PoolSlots(text, hash);
+    for (int way = 0; way < 2; ++way) {
+        if (slots[way].hash == hash && SameText(slots[way].text, text))
+            return slots[way].text;
     }
-    return slot.text;
+    slots[1] = std::move(slots[0]);
+    slots[0].hash = hash;
+    slots[0].text = KeptText(text);
+    return slots[0].text;
 }
 
 // The same for a text already made.

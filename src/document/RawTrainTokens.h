@@ -64,18 +64,12 @@ public:
     // A one-character token's character, changed in place.
     void SetChar(qsizetype i, char16_t c) { text_[size_t(spans_[size_t(i)].begin)] = c; }
 
-    // Where each token stands in the text: for rewriting the tokens in place.
+private:
+    // Where each token stands in the text.
     struct Span {
         qsizetype begin;
         qsizetype size;
     };
-    // Hands the tokens' places over and forgets them; the text stays.
-    void TakeSpans(std::vector<Span>& spans) {
-        spans.swap(spans_);
-        spans_.clear();
-    }
-
-private:
     std::vector<char16_t> text_;
     qsizetype used_ = 0;
     std::vector<Span> spans_;

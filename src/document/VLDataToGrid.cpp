@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <deque>
 #include <exception>
 
 #include "document/VLMain.h"
@@ -184,7 +186,7 @@ bool ContainsAny(const QString& text, const QStringList& parts) {
 }
 
 // The six opening font tags of the cell texts.
-QString Tag(const char* face, const char* size, bool white, bool bold = false, bool boldInside = false) {
+QString MakeTag(const char* face, const char* size, bool white, bool bold, bool boldInside) {
     QString tag = bold ? QStringLiteral("<b>") : QString();
     tag += QStringLiteral("<font face=\"") + QLatin1String(face) + QStringLiteral("\" size=\"") +
            QLatin1String(size) + QStringLiteral("\" ");
@@ -192,6 +194,26 @@ QString Tag(const char* face, const char* size, bool white, bool bold = false, b
         tag += QStringLiteral("bgcolor=\"#FFFFFF\"");
     tag += boldInside ? QStringLiteral("><b>") : QStringLiteral(">");
     return tag;
+}
+
+// The tags made once: every cell text begins with one or more of them.
+const QString& Tag(const char* face, const char* size, bool white, bool bold = false,
+                   bool boldInside = false) {
+    struct Made {
+        const char* face;
+        const char* size;
+        int flags;
+        QString tag;
+    };
+    // A deque: a tag handed out stays where it is while others are added.
+    static std::deque<Made> made;
+    const int flags = (white ? 1 : 0) | (bold ? 2 : 0) | (boldInside ? 4 : 0);
+    for (const Made& m : made) {
+        if (m.flags == flags && std::strcmp(m.face, face) == 0 && std::strcmp(m.size, size) == 0)
+            return m.tag;
+    }
+    made.push_back({face, size, flags, MakeTag(face, size, white, bold, boldInside)});
+    return made.back().tag;
 }
 
 QString Text(const QStringList& texts, int index) {
@@ -478,6 +500,9 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
             TVLTrain* train = track->Trains[i].get();
             const int row = int(i) + 2;
             grid->AddRow();
+            // The row's cells at once: the texts and then every item, which
+            // takes at most two columns.
+            grid->ReserveCells(row, std::max(7, train->TrainBeginIndex + 2 * int(train->Waggons.size())));
             train->GridRow = row;
             grid->SetObject(0, row, train);
             if (!train->RawKey.isEmpty() && train->RawKey != QStringLiteral("0")) {
@@ -513,6 +538,47 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
 }
 
 // --- formation cells -------------------------------------------------------------------
+
+namespace {
+
+bool SameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() ||
+                                    std::memcmp(a.constData(), b.constData(), size_t(a.size()) * 2) == 0);
+}
+
+// The cell text of a car: its limitation, destination, pictograms and number
+// (CellHtml of ckItem). A station's cars repeat from train to train: the
+// text made for the last car of the same values is handed out again, without
+// making the list of texts. GUI thread only, like the grids.
+QString CarCellHtml(const TVLWaggon& item, bool white) {
+    struct Memo {
+        size_t hash = 0;
+        bool used = false;
+        bool white = false;
+        QString limitation, diffDest, symbols, symbolsRegio, no, html;
+    };
+    static std::array<Memo, 1024> memo;
+    const QString limitation = TVLDataToGrid::LimitationText(item);
+    size_t hash = white ? 1 : 0;
+    for (const QString* text : {&limitation, &item.DiffDest, &item.Symbols, &item.SymbolsRegio, &item.No})
+        hash = kvx::ShortTextHash(*text, hash * 31 + size_t(text->size()));
+    Memo* slots = &memo[(hash % memo.size()) & ~size_t(1)];
+    for (int way = 0; way < 2; ++way) {
+        const Memo& m = slots[way];
+        if (m.used && m.hash == hash && m.white == white && SameText(m.limitation, limitation) &&
+            SameText(m.diffDest, item.DiffDest) && SameText(m.symbols, item.Symbols) &&
+            SameText(m.symbolsRegio, item.SymbolsRegio) && SameText(m.no, item.No))
+            return m.html;
+    }
+    const QString html =
+        TVLDataToGrid::CellHtml(TVLDataToGrid::ckItem, true, white,
+                                {limitation, item.DiffDest, item.Symbols + item.SymbolsRegio, item.No});
+    slots[1] = std::move(slots[0]);
+    slots[0] = {hash, true, white, limitation, item.DiffDest, item.Symbols, item.SymbolsRegio, item.No, html};
+    return html;
+}
+
+} // namespace
 
 QString TVLDataToGrid::LimitationText(const TVLWaggon& item) {
     if (!item.TrainLimit.UseLimitation)
@@ -554,15 +620,13 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                         grid->SetColor(col, row, ClassColour(cls));
                     }
                 }
-                const QStringList texts = {LimitationText(*item), item->DiffDest,
-                                           item->Symbols + item->SymbolsRegio, item->No};
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
                                   QStringLiteral("<body background=\"file://") +
                                       TVLEPS::findCellImage(item, QString()) + QStringLiteral("\">\n") +
-                                      CellHtml(ckItem, true, true, texts));
+                                      CarCellHtml(*item, true));
                 else
-                    grid->SetCell(col, row, CellHtml(ckItem, true, false, texts));
+                    grid->SetCell(col, row, CarCellHtml(*item, false));
             } else {
                 if (!item->ImageFile.isEmpty()) {
                     // A picture that cannot be read leaves the cell without
@@ -696,7 +760,48 @@ void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::P
 
 // --- cell texts -------------------------------------------------------------------------
 
+namespace {
+
+// The cell texts of a station repeat from train to train (the same cars,
+// heads, times, destinations): a table that remembers the text made for the
+// last texts given, two for each place, spares making it anew for every
+// cell of a large document. GUI thread only, like the grids.
+struct CellHtmlMemo {
+    size_t hash = 0;
+    int kind = -1;
+    QStringList texts;
+    QString html;
+};
+
+CellHtmlMemo* CellHtmlMemoSlots(int kind, const QStringList& texts, size_t& hash) {
+    static std::array<CellHtmlMemo, 2048> memo;
+    hash = size_t(kind);
+    for (const QString& text : texts)
+        hash = kvx::ShortTextHash(text, hash * 31 + size_t(text.size()));
+    return &memo[(hash % memo.size()) & ~size_t(1)];
+}
+
+} // namespace
+
 QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts) {
+    // The memo's key: the kind with the two flags.
+    const int key = kind * 4 + (isCar ? 2 : 0) + (whiteBackground ? 1 : 0);
+    size_t hash = 0;
+    CellHtmlMemo* slots = CellHtmlMemoSlots(key, texts, hash);
+    for (int way = 0; way < 2; ++way) {
+        if (slots[way].hash == hash && slots[way].kind == key && slots[way].texts == texts)
+            return slots[way].html;
+    }
+    QString html = MakeCellHtml(kind, isCar, whiteBackground, texts);
+    slots[1] = std::move(slots[0]);
+    slots[0].hash = hash;
+    slots[0].kind = key;
+    slots[0].texts = texts;
+    slots[0].html = html;
+    return html;
+}
+
+QString TVLDataToGrid::MakeCellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts) {
     try {
         const bool w = whiteBackground;
         const QString end = QStringLiteral("</font>");

@@ -158,6 +158,9 @@ public:
 private:
     TVLDataToGrid();
 
+    // CellHtml made anew, without the memo of texts made before.
+    static QString MakeCellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts);
+
     // Background and colour bar of a two-coloured car for its side.
     void PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, QChar cls);
     int EffectiveRowHeight() const;

@@ -97,6 +97,11 @@ public:
     // trains before and after it stay.
     bool ParseRawData(const QStringList& lines);
 
+    // The text of the last raw-data file. The strings of RawLines are views
+    // into it, not copies (a large file has tens of thousands of lines): a
+    // line kept beyond the next import must be copied (QString(line.data(),
+    // line.size())). Declared first, so that it outlives the views.
+    QString RawText;
     // The lines of the last raw-data file and its two header lines.
     QStringList RawLines;
     QString RawRow1;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/RawTextPool.h"
 #include "document/TextFitFonts.h"
 #include "platform/TextCodec.h"
@@ -33,27 +37,108 @@ bool TVLTrack::SetHeader(const QString& row1, const QString& row2, const QString
 
 namespace {
 
-bool IsQuote(QChar c) {
+inline bool IsQuote(char16_t c) {
     return c == u'"' || c == u'\'';
 }
 
-// Whether the quote character at the position opens or closes a field. A
-// quote inside a text ("Ostvik's", a name in quotes) would shift every later
-// field of the block if it were counted, so it counts only where a field can
-// begin or end: an opening quote not between two letters or digits, a
-// closing quote followed by the separator ";" or the end of the line (blanks
-// between them allowed).
-bool IsFieldQuote(QStringView line, qsizetype at, int quotes) {
+// Whether the quote character at the position of the line (n characters)
+// opens or closes a field. A quote inside a text ("Ostvik's", a name in
+// quotes) would shift every later field of the block if it were counted, so
+// it counts only where a field can begin or end: an opening quote not between
+// two letters or digits, a closing quote followed by the separator ";" or the
+// end of the line (blanks between them allowed).
+inline bool IsFieldQuote(const char16_t* line, qsizetype n, qsizetype at, int quotes) {
     if (!IsQuote(line[at]))
         return false;
     if (quotes == 1) {
         qsizetype next = at + 1;
-        while (next < line.size() && (line[next] == u' ' || line[next] == u'\t'))
+        while (next < n && (line[next] == u' ' || line[next] == u'\t'))
             ++next;
-        return next == line.size() || line[next] == u';';
+        return next == n || line[next] == u';';
     }
-    return !(at > 0 && at + 1 < line.size() && line[at - 1].isLetterOrNumber() &&
-             line[at + 1].isLetterOrNumber());
+    return !(at > 0 && at + 1 < n && QChar::isLetterOrNumber(line[at - 1]) &&
+             QChar::isLetterOrNumber(line[at + 1]));
+}
+
+// Copies the text from a position up to the next quote character (or the
+// end n of the line) to w and moves both on; sets letterZ when the text holds
+// a "Z". The import runs through every character of a file here: eight at a
+// time where the processor can, written whole (w must have room for eight
+// more than it receives).
+inline void CopyToQuote(const char16_t* line, qsizetype& at, qsizetype n, char16_t*& w, bool& letterZ) {
+#if defined(__SSE2__)
+    const __m128i apostrophe = _mm_set1_epi16(u'\'');
+    const __m128i doubleQuote = _mm_set1_epi16(u'"');
+    const __m128i z = _mm_set1_epi16(u'Z');
+    while (at + 8 <= n) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), chars);
+        const unsigned quotes = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(chars, apostrophe), _mm_cmpeq_epi16(chars, doubleQuote))));
+        const unsigned zs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, z)));
+        if (quotes != 0) {
+            // Two mask bits a character.
+            const unsigned first = unsigned(__builtin_ctz(quotes));
+            letterZ |= (zs & ((1u << first) - 1)) != 0;
+            at += first / 2;
+            w += first / 2;
+            return;
+        }
+        letterZ |= zs != 0;
+        at += 8;
+        w += 8;
+    }
+#endif
+    for (; at < n && !IsQuote(line[at]); ++at) {
+        letterZ |= line[at] == u'Z';
+        *w++ = line[at];
+    }
+}
+
+// The position of the next quote character from a position on (or n);
+// plain becomes false when the text up to it holds a "Z" (the end word may
+// begin there) or a separator (a bare head code may stand there).
+inline qsizetype ScanField(const char16_t* line, qsizetype at, qsizetype n, bool& plain) {
+#if defined(__SSE2__)
+    const __m128i apostrophe = _mm_set1_epi16(u'\'');
+    const __m128i doubleQuote = _mm_set1_epi16(u'"');
+    const __m128i z = _mm_set1_epi16(u'Z');
+    const __m128i separator = _mm_set1_epi16(u';');
+    for (; at + 8 <= n; at += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        const unsigned quotes = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(chars, apostrophe), _mm_cmpeq_epi16(chars, doubleQuote))));
+        const unsigned marks = unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, z), _mm_cmpeq_epi16(chars, separator))));
+        if (quotes != 0) {
+            const unsigned first = unsigned(__builtin_ctz(quotes));
+            plain = plain && (marks & ((1u << first) - 1)) == 0;
+            return at + first / 2;
+        }
+        plain = plain && marks == 0;
+    }
+#endif
+    for (; at < n && !IsQuote(line[at]); ++at)
+        plain = plain && line[at] != u'Z' && line[at] != u';';
+    return at;
+}
+
+// The first position of the character from a position on, or n.
+inline qsizetype FindChar(const char16_t* text, qsizetype at, qsizetype n, char16_t c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; at + 8 <= n; at += 8) {
+        const unsigned found = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), wanted)));
+        if (found != 0)
+            return at + __builtin_ctz(found) / 2;
+    }
+#endif
+    for (; at < n; ++at) {
+        if (text[at] == c)
+            return at;
+    }
+    return n;
 }
 
 // The word that ends a train block.
@@ -73,10 +158,10 @@ qsizetype FindEndWord(QStringView text, qsizetype from) {
 // The position of the three characters '"', ";", "'" that close the key
 // field of a block's first line, or -1.
 qsizetype FindKeyEnd(QStringView text) {
-    // Whole lines, most without a double quote: the library's vectorised
-    // search pays here.
-    for (qsizetype at = text.indexOf(u'"'); at >= 0 && at + 2 < text.size(); at = text.indexOf(u'"', at + 1)) {
-        if (text[at + 1] == u';' && text[at + 2] == u'\'')
+    const char16_t* chars = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype at = FindChar(chars, 0, n, u'"'); at + 2 < n; at = FindChar(chars, at + 1, n, u'"')) {
+        if (chars[at + 1] == u';' && chars[at + 2] == u'\'')
             return at;
     }
     return -1;
@@ -87,15 +172,23 @@ qsizetype FindKeyEnd(QStringView text) {
 // field they were gathered into.
 const char16_t kBareHeads[] = {u's', u'q', u'r', u't', u'v'};
 
-// Whether a bare head code stands in the token: ";s;", ";q;" and so on.
-bool HasBareHead(QStringView token) {
-    const char16_t* text = token.utf16();
-    for (qsizetype at = 1; at + 1 < token.size(); ++at) {
-        if (text[at + 1] == u';' && text[at - 1] == u';' &&
-            std::find(std::begin(kBareHeads), std::end(kBareHeads), text[at]) != std::end(kBareHeads))
-            return true;
+// The bit of a bare head code in a set of them (in the order of
+// kBareHeads), 0 for any other character.
+inline int HeadBit(char16_t c) {
+    switch (c) {
+    case u's':
+        return 1;
+    case u'q':
+        return 2;
+    case u'r':
+        return 4;
+    case u't':
+        return 8;
+    case u'v':
+        return 16;
+    default:
+        return 0;
     }
-    return false;
 }
 
 // Adjacent head codes written in the wrong order, and what they become.
@@ -129,6 +222,35 @@ QString CutText(QStringView part) {
     return part.isEmpty() ? QString(QLatin1StringView("")) : PooledText(part);
 }
 
+// The text without the first c in it, as a string of its own (empty rather
+// than null when nothing is left).
+QString WithoutFirst(QStringView text, char16_t c) {
+    const qsizetype at = RawFind(text, c);
+    if (at < 0)
+        return QString(text.data(), text.size());
+    QString out(text.size() - 1, Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    std::copy(text.utf16(), text.utf16() + at, w);
+    std::copy(text.utf16() + at + 1, text.utf16() + text.size(), w + at);
+    return out;
+}
+
+// The line index of the last token: the decimal digits the tokenizer wrote
+// (read directly), or whatever QString::toInt makes of another text.
+int LineIndexOf(QStringView text, bool* ok) {
+    if (text.size() >= 1 && text.size() <= 9) {
+        int value = 0;
+        qsizetype at = 0;
+        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+            value = value * 10 + (text[at].unicode() - u'0');
+        if (at == text.size()) {
+            *ok = true;
+            return value;
+        }
+    }
+    return text.toInt(ok);
+}
+
 } // namespace
 
 bool TVLTrack::StartsTrainBlock(const QString& line) {
@@ -145,11 +267,140 @@ QStringList TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines
     return tokens.ToList();
 }
 
+namespace {
+
+// Passes 2 and 3 for one token as soon as pass 1 closes it, in place (no
+// token grows: a head that follows its token left it). A token's final index
+// is known once the tokens before it and their heads are out.
+//
+// Pass 2, bare head codes: a code between two separators (";s;", ";q;", ...)
+// leaves its token and follows it as a token of its own, the first of each
+// code only, in the order of kBareHeads. Pass 3, separators: the
+// name-and-remarks token (index 3 of the final list) keeps its ";"; every
+// other token drops them; everywhere a "$" (a sub-field or a line break
+// inside a field) becomes ";". The first token closed (the key) stays as it
+// is. Taking a code out neither makes nor breaks another one, so both passes
+// go in one walk over the token.
+class TokenCloser {
+public:
+    explicit TokenCloser(RawTrainTokens& tokens) : tokens_(tokens) {}
+
+    // Closes the text from begin to end (positions) and returns the position
+    // after what it became. The text must be followed by room for eight
+    // characters (RawTrainTokens::Room with kSlack).
+    qsizetype Close(qsizetype begin, qsizetype end) {
+        char16_t* const base = tokens_.Start();
+        if (closed_++ == 0) {
+            tokens_.AddToken(begin, end);
+            return end;
+        }
+        const bool keepSeparators = tokens_.size() == 3;
+        const char16_t* source = base + begin;
+        const qsizetype size = end - begin;
+        // The write position never passes the read position; what is written
+        // never reaches a character still to be read.
+        char16_t* w = base + begin;
+        int heads = 0;
+        qsizetype k = 0;
+        while (k < size) {
+#if defined(__SSE2__)
+            // Eight characters at a time up to the next separator, "$" made
+            // ";" (the eight may reach past the token into the room behind).
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+            const __m128i dollars = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'$'));
+            const unsigned valid = size - k >= 8 ? 0xFFFFu : (1u << (2 * (size - k))) - 1;
+            const unsigned separators =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u';')))) & valid;
+            if (separators == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w),
+                                 _mm_or_si128(_mm_andnot_si128(dollars, chars),
+                                              _mm_and_si128(dollars, _mm_set1_epi16(u';'))));
+                const qsizetype step = std::min<qsizetype>(8, size - k);
+                w += step;
+                k += step;
+                continue;
+            }
+            // Before the separator one by one: the eight would overwrite what
+            // follows it.
+            for (const qsizetype separator = k + __builtin_ctz(separators) / 2; k < separator; ++k)
+                *w++ = source[k] == u'$' ? u';' : source[k];
+#else
+            if (source[k] != u';') {
+                *w++ = source[k] == u'$' ? u';' : source[k];
+                ++k;
+                continue;
+            }
+#endif
+            // A separator, perhaps opening a bare head code.
+            if (keepSeparators)
+                *w++ = u';';
+            const int head = k + 2 < size && source[k + 2] == u';' ? HeadBit(source[k + 1]) : 0;
+            if ((head & ~heads) != 0) {
+                heads |= head;
+                k += 2; // the code goes; its closing separator is read next
+            } else {
+                ++k;
+            }
+        }
+        tokens_.AddToken(begin, w - base);
+        for (const char16_t* code = std::begin(kBareHeads); heads != 0 && code != std::end(kBareHeads);
+             ++code) {
+            if ((heads & HeadBit(*code)) != 0) {
+                heads &= ~HeadBit(*code);
+                *w = *code;
+                tokens_.AddToken(w - base, w - base + 1);
+                ++w;
+            }
+        }
+        return w - base;
+    }
+
+    // Closes a field as most are written, at once: its separator and its
+    // plain text (no quote character, "Z" or separator; see ScanField). No
+    // code can stand in it; the separator goes, "$" becomes ";". The text
+    // lies in a line that ends at lineEnd; what is written needs room for
+    // eight characters behind it.
+    qsizetype CloseField(qsizetype begin, const char16_t* text, qsizetype size, const char16_t* lineEnd) {
+        char16_t* const base = tokens_.Start();
+        char16_t* w = base + begin;
+        const bool asGathered = closed_++ == 0;
+        if (asGathered || tokens_.size() == 3)
+            *w++ = u';';
+        qsizetype k = 0;
+#if defined(__SSE2__)
+        for (; k < size && text + k + 8 <= lineEnd; k += 8) {
+            __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+            if (!asGathered) {
+                const __m128i dollars = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'$'));
+                chars = _mm_or_si128(_mm_andnot_si128(dollars, chars),
+                                     _mm_and_si128(dollars, _mm_set1_epi16(u';')));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + k), chars);
+        }
+#endif
+        for (; k < size; ++k)
+            w[k] = !asGathered && text[k] == u'$' ? u';' : text[k];
+        w += size;
+        tokens_.AddToken(begin, w - base);
+        return w - base;
+    }
+
+    // The room a text to close needs behind it.
+    static constexpr qsizetype kSlack = 8;
+
+private:
+    RawTrainTokens& tokens_;
+    int closed_ = 0;
+};
+
+} // namespace
+
 bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens) {
-    // Pass 1: the fields, gathered into the token list. The open token runs
-    // from `open` to the write pointer.
-    RawTrainTokens& gathered = tokens;
-    gathered.Clear();
+    // Pass 1: the fields, gathered into the token list; each token is
+    // finished (passes 2 and 3) as it closes. The open token runs from
+    // `open` to the write pointer.
+    tokens.Clear();
+    TokenCloser closer(tokens);
     qsizetype open = 0;
     // Whether the gathered text holds more than blanks and control characters.
     bool gatheredText = false;
@@ -158,9 +409,10 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
+        const qsizetype n = line.size();
         // A line adds at most a "$", its own characters and a "0".
-        char16_t* w = gathered.Room(line.size() + 2);
-        char16_t* const base = gathered.Start();
+        char16_t* w = tokens.Room(n + 2 + TokenCloser::kSlack);
+        char16_t* const base = tokens.Start();
         if (gatheredText)
             *w++ = u'$';
         qsizetype start = 0;
@@ -174,33 +426,50 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             }
             if (w - base == open)
                 *w++ = u'0';
-            gathered.AddToken(open, w - base);
+            w = base + closer.Close(open, w - base);
             open = w - base;
             gatheredText = false;
             start = keyEnd + 2;
         }
         qsizetype at = start;
-        while (at < line.size()) {
+        while (at < n) {
             if (quotes == 2) {
-                gathered.AddToken(open, w - base);
+                w = base + closer.Close(open, w - base);
                 open = w - base;
                 gatheredText = false;
                 quotes = 0;
             }
-            if (IsFieldQuote(line, at, quotes)) {
+            // Most fields: a separator, the opening quote, a plain text, the
+            // closing quote, and more on the line. Their token at once (the
+            // walk below gives the same, a character run at a time).
+            if (quotes == 0 && chars[at] == u';' && at + 2 < n && IsQuote(chars[at + 1]) &&
+                open == w - base) {
+                bool plain = true;
+                const qsizetype closing = ScanField(chars, at + 2, n, plain);
+                if (plain && closing + 1 < n && IsFieldQuote(chars, n, closing, 1)) {
+                    w = base + closer.CloseField(open, chars + at + 2, closing - at - 2, chars + n);
+                    open = w - base;
+                    gatheredText = false;
+                    at = closing + 1;
+                    continue;
+                }
+            }
+            if (IsQuote(chars[at]) && IsFieldQuote(chars, n, at, quotes)) {
                 ++quotes;
                 ++at;
                 continue;
             }
-            // The text up to the next field quote goes into the field at once.
+            // The text up to the next field quote goes into the field at once
+            // (its first character is none).
             const qsizetype before = w - base;
             bool letterZ = false;
             do {
-                const char16_t c = chars[at++];
-                *w++ = c;
-                gatheredText |= c > u' ';
-                letterZ |= c == u'Z';
-            } while (at < line.size() && !(IsQuote(chars[at]) && IsFieldQuote(line, at, quotes)));
+                letterZ |= chars[at] == u'Z';
+                *w++ = chars[at++];
+                CopyToQuote(chars, at, n, w, letterZ);
+            } while (at < n && !IsFieldQuote(chars, n, at, quotes));
+            for (const char16_t* c = base + before; !gatheredText && c < w; ++c)
+                gatheredText = *c > u' ';
             // The block ends as soon as the gathered text holds the word; what
             // follows it on the line is not read. The word may have begun
             // before this run.
@@ -209,85 +478,36 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                 letterZ = base[k] == u'Z';
             const qsizetype word = letterZ ? FindEndWord(QStringView(base, w - base), from) : -1;
             if (word >= 0) {
-                gathered.AddToken(open, word);
-                w = base + word;
+                w = base + closer.Close(open, word);
                 ended = true;
                 break;
             }
+            // The run ended at a field quote (or the end of the line).
+            if (at < n) {
+                ++quotes;
+                ++at;
+            }
         }
-        gathered.SetUsed(w);
+        tokens.SetUsed(w);
         if (ended) {
-            // The index of the line that holds the word, in decimal.
-            const QString number = QString::number(index);
-            char16_t* digits = gathered.Room(number.size());
-            const qsizetype begin = gathered.Used();
-            for (QChar c : number)
-                *digits++ = c.unicode();
-            gathered.SetUsed(digits);
-            gathered.AddToken(begin, gathered.Used());
+            // The index of the line that holds the word, in decimal (digits
+            // stay as they are when the token closes).
+            char16_t digits[24];
+            int count = 0;
+            for (qsizetype rest = index; count == 0 || rest > 0; rest /= 10)
+                digits[count++] = char16_t(u'0' + rest % 10);
+            char16_t* out = tokens.Room(count + TokenCloser::kSlack);
+            const qsizetype begin = tokens.Used();
+            while (count > 0)
+                *out++ = digits[--count];
+            tokens.SetUsed(out);
+            closer.Close(begin, tokens.Used());
         }
     }
     if (!ended) {
         tokens.Clear();
         return false;
     }
-
-    // Pass 2, bare head codes: they leave their token and follow it as tokens
-    // of their own. Pass 3, separators: the name-and-remarks token (index 3
-    // of the final list) keeps its ";"; everywhere a "$" (a sub-field or a
-    // line break inside a field) becomes ";". Both in one walk, rewriting
-    // the text in place (no token grows: a head that follows its token left
-    // it): a token's final index is known once the tokens before it and
-    // their heads are out.
-    thread_local std::vector<RawTrainTokens::Span> gatheredSpans;
-    tokens.TakeSpans(gatheredSpans);
-    char16_t* const base = tokens.Start();
-    char16_t* w = base;
-    QVarLengthArray<char16_t, 256> withoutHeads;
-    for (size_t i = 0; i < gatheredSpans.size(); ++i) {
-        const char16_t* source = base + gatheredSpans[i].begin;
-        qsizetype size = gatheredSpans[i].size;
-        const qsizetype begin = w - base;
-        if (i == 0) {
-            for (qsizetype k = 0; k < size; ++k)
-                *w++ = source[k];
-            tokens.AddToken(begin, w - base);
-            continue;
-        }
-        char16_t heads[std::size(kBareHeads)];
-        int headCount = 0;
-        // A code stands between two separators.
-        if (HasBareHead(QStringView(source, size))) {
-            withoutHeads.clear();
-            withoutHeads.append(source, size);
-            for (char16_t head : kBareHeads) {
-                for (qsizetype at = 0; at + 2 < withoutHeads.size(); ++at) {
-                    if (withoutHeads[at] == u';' && withoutHeads[at + 1] == head && withoutHeads[at + 2] == u';') {
-                        withoutHeads.remove(at + 1);
-                        heads[headCount++] = head;
-                        break;
-                    }
-                }
-            }
-            source = withoutHeads.constData();
-            size = withoutHeads.size();
-        }
-        const bool keepSeparators = tokens.size() == 3;
-        for (qsizetype k = 0; k < size; ++k) {
-            const char16_t c = source[k];
-            if (c == u'$')
-                *w++ = u';';
-            else if (c != u';' || keepSeparators)
-                *w++ = c;
-        }
-        tokens.AddToken(begin, w - base);
-        for (int h = 0; h < headCount; ++h) {
-            *w = heads[h];
-            tokens.AddToken(w - base, w - base + 1);
-            ++w;
-        }
-    }
-    tokens.SetUsed(w);
 
     // Pass 4, head pairs in the wrong order; a pair once turned is not looked
     // at again.
@@ -319,53 +539,62 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
         if (tokens.size() < 6)
             return 0;
         bool isNumber = false;
-        const int lastLine = tokens.last().toInt(&isNumber);
+        const int lastLine = LineIndexOf(tokens.last(), &isNumber);
         if (!isNumber)
             return 0;
 
         TVLTrain::RawValues raw;
         raw.RawKey = tokens[0].toString();
         // An empty time right after the key is no text at all.
-        raw.Time = tokens[1].isEmpty() ? QString() : tokens[1].toString();
+        raw.Time = PooledText(tokens[1]);
 
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
         raw.Type = CutText(numberAt >= 0 ? numbers.left(numberAt) : numbers);
-        if (numberAt >= 0) {
-            raw.No = numbers.mid(numberAt + 1).toString();
-            const qsizetype more = raw.No.indexOf(QLatin1Char(';'));
-            if (more >= 0)
-                raw.No.remove(more, 1);
-        }
+        if (numberAt >= 0)
+            raw.No = WithoutFirst(numbers.mid(numberAt + 1), u';');
 
         const QStringView nameAndRemarks = tokens[3];
         const qsizetype bar = RawFind(nameAndRemarks, u'|');
-        raw.Name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed().toString();
-        const qsizetype nameSeparator = raw.Name.indexOf(QLatin1Char(';'));
-        if (nameSeparator >= 0)
-            raw.Name.remove(nameSeparator, 1);
+        {
+            // The name without its first ";" (the separator in front of the
+            // field), shared with the same name of other trains.
+            const QStringView name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed();
+            const qsizetype separator = RawFind(name, u';');
+            QVarLengthArray<char16_t, 64> text;
+            text.append(name.utf16(), separator >= 0 ? separator : name.size());
+            if (separator >= 0)
+                text.append(name.utf16() + separator + 1, name.size() - separator - 1);
+            raw.Name = CutText(QStringView(text.constData(), text.size()));
+        }
         QStringView remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QStringView();
         if (remarks == u";")
             remarks = QStringView();
-        QString anno;
-        anno.reserve(remarks.size());
-        for (qsizetype i = 0; i < remarks.size(); ++i) {
-            if (remarks[i] != u';') {
-                anno += remarks[i];
-                continue;
+        {
+            // Remark lines: every ";" a line break, the blanks after it gone.
+            QVarLengthArray<char16_t, 256> anno;
+            for (qsizetype i = 0; i < remarks.size(); ++i) {
+                if (remarks[i] != u';') {
+                    anno.append(remarks[i].unicode());
+                    continue;
+                }
+                anno.append(u'\n');
+                while (i + 1 < remarks.size() && remarks[i + 1] == u' ')
+                    ++i;
             }
-            anno += QLatin1Char('\n');
-            while (i + 1 < remarks.size() && remarks[i + 1] == u' ')
-                ++i;
+            // Stations repeat their remarks from train to train.
+            raw.Anno = CutText(QStringView(anno.constData(), anno.size()));
         }
-        raw.Anno = anno;
-        raw.AnnoRawData = anno;
+        raw.AnnoRawData = raw.Anno;
 
         const QStringView destination = tokens[4];
         const qsizetype destinationBar = RawFind(destination, u'|');
         raw.Dest = destinationBar >= 0 ? CutText(destination.left(destinationBar)) : QString();
         const qsizetype viaAt = RawFind(destination, u';');
-        ForEachField(viaAt >= 0 ? destination.mid(viaAt) : destination, [&raw](QStringView line) {
+        const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
+        if (const int separators = TVLTrain::CountSemicolons(via); separators > 0)
+            raw.DestVia.reserve(separators + 1);
+        ForEachField(via, [&raw](QStringView line) {
             if (line.trimmed().isEmpty())
                 return;
             const qsizetype codeAt = RawFind(line, u'|');

@@ -155,25 +155,24 @@ namespace {
 struct ItemOfToken {
     size_t hash = 0;
     QString token;
-    TVLWaggon read;
+    // The fields the token sets; the rest as a new item has them.
+    TVLWaggon::Values read;
 };
 
-// The fields that an item token sets.
-void CopyTokenFields(const TVLWaggon& from, TVLWaggon& to) {
-    to.IsWaggon = from.IsWaggon;
-    to.Symbols = from.Symbols;
-    to.SymbolsRegio = from.SymbolsRegio;
-    to.Type = from.Type;
-    to.No = from.No;
-    to.DiffDest = from.DiffDest;
-}
-
-const TVLWaggon& ReadItemToken(QStringView token) {
-    thread_local std::array<ItemOfToken, 512> known;
+const TVLWaggon::Values& ReadItemToken(QStringView token) {
+    // Two slots a token: one that is found in neither takes the first, whose
+    // token moves to the second, so that two tokens that meet in one place
+    // do not push each other out train by train. GUI thread only, like the
+    // document.
+    static std::array<ItemOfToken, 256> known;
     const size_t hash = kvx::ShortTextHash(token);
-    ItemOfToken& slot = known[(hash ^ (hash >> 13)) % known.size()];
-    if (slot.hash == hash && !slot.token.isNull() && slot.token == token)
-        return slot.read;
+    ItemOfToken* slots = &known[(hash % known.size()) & ~size_t(1)];
+    for (int way = 0; way < 2; ++way) {
+        if (slots[way].hash == hash && !slots[way].token.isNull() && SameShortText(slots[way].token, token))
+            return slots[way].read;
+    }
+    slots[1] = std::move(slots[0]);
+    ItemOfToken& slot = slots[0];
 
     TVLWaggon::RawValues raw;
     if (token.size() == 1) {
@@ -207,7 +206,13 @@ const TVLWaggon& ReadItemToken(QStringView token) {
         read.Type = QStringLiteral("&lt;");
     slot.hash = hash;
     slot.token = token.toString();
-    CopyTokenFields(read, slot.read);
+    slot.read = TVLWaggon::Values();
+    slot.read.IsWaggon = read.IsWaggon;
+    slot.read.Symbols = read.Symbols;
+    slot.read.SymbolsRegio = read.SymbolsRegio;
+    slot.read.Type = read.Type;
+    slot.read.No = read.No;
+    slot.read.DiffDest = read.DiffDest;
     return slot.read;
 }
 
@@ -218,11 +223,10 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
         Waggons.reserve(Waggons.size() + std::max<qsizetype>(tokens.size() - 6, 0));
         const bool tgv = Type == QLatin1String("TGV");
         for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
-            const TVLWaggon& read = ReadItemToken(tokens[i]);
-            // Default-initialised: every field has its value from the class,
-            // and thousands of items need not be cleared twice.
-            std::unique_ptr<TVLWaggon> item(new TVLWaggon);
-            CopyTokenFields(read, *item);
+            const TVLWaggon::Values& read = ReadItemToken(tokens[i]);
+            // The token's texts, shared; every other field as a new item has
+            // it, the sizes from the train.
+            std::unique_ptr<TVLWaggon> item(new TVLWaggon(read));
             if (read.IsWaggon) {
                 // A car behind an ICE 3 head takes one column.
                 const QStringView previous = tokens[i - 1];

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 
 class TVLGraphicContainer;
@@ -86,6 +87,12 @@ public:
     // Items are copied only through Clone().
     TVLWaggon(const TVLWaggon&) = delete;
     TVLWaggon& operator=(const TVLWaggon&) = delete;
+
+    // Items come and go by the ten thousand (an import makes one for every
+    // car of every train, a new document frees them all): they are carved
+    // from blocks of a few hundred. GUI thread only, like the document.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item, std::size_t size) noexcept;
 
     // A copy for another train. The weekday codes pass through their full
     // names, so a code that is no weekday becomes "0"; IsNew stays false; the

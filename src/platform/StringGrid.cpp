@@ -68,6 +68,15 @@ GridCell* StringGrid::Touch(int col, int row) {
     return &cells[col];
 }
 
+void StringGrid::ReserveCells(int row, int cols) {
+    if (row < 0 || row >= RowCount())
+        return;
+    auto& cells = rows_[row].cells;
+    const size_t wanted = size_t(std::clamp(cols, 0, colCount_));
+    if (wanted > cells.capacity())
+        cells.reserve(wanted);
+}
+
 GridCell* StringGrid::TouchBase(int col, int row, QPoint* base) {
     if (!Contains(col, row))
         return nullptr;
@@ -115,7 +124,15 @@ void StringGrid::Changed(int col, int row, int cols, int rows) {
     if (cols <= 0 || rows <= 0)
         return;
     if (updateDepth_ > 0) {
-        dirty_ = dirty_.united(QRect(col, row, cols, rows));
+        // A batch of a whole page reports thousands of cells: the bounds
+        // are widened in place.
+        if (dirty_.isNull()) {
+            dirty_ = QRect(col, row, cols, rows);
+        } else {
+            dirty_.setCoords(std::min(dirty_.left(), col), std::min(dirty_.top(), row),
+                             std::max(dirty_.right(), col + cols - 1),
+                             std::max(dirty_.bottom(), row + rows - 1));
+        }
         return;
     }
     const int lastCol = std::min(col + cols, colCount_) - 1;

@@ -88,6 +88,11 @@ public:
     bool RemoveRows(int row, int count);
     bool MoveRow(int from, int to);
 
+    // Makes room for the first cols cells of a row, so that writing a row
+    // cell by cell from the left moves none of them (a row otherwise grows a
+    // few cells at a time).
+    void ReserveCells(int row, int cols);
+
     // --- texts and objects ---
     QString Cell(int col, int row) const;
     bool SetCell(int col, int row, const QString& text);

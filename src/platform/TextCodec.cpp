@@ -1,5 +1,7 @@
 #include "platform/TextCodec.h"
 
+#include <cstring>
+
 namespace kvx {
 
 namespace {
@@ -58,11 +60,34 @@ QByteArray EncodeUtf16(const QString& text, bool bigEndian) {
 } // namespace
 
 QString TextCodec::DecodeWindows1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kHighTable[u - 0x80] : char16_t(u));
+    // Windows-1252 is Latin-1 except for the bytes 0x80 to 0x9F: the
+    // library widens the whole text at vector speed, and the few bytes of
+    // that range are put right afterwards. A text of several hundred
+    // kilobytes then decodes in a fraction of a byte-by-byte loop's time.
+    QString text = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    char16_t* out = nullptr;
+    qsizetype at = 0;
+    for (; at + 8 <= n; at += 8) {
+        quint64 word;
+        std::memcpy(&word, in + at, sizeof word);
+        if ((word & 0x8080808080808080ULL) == 0)
+            continue;
+        for (qsizetype k = at; k < at + 8; ++k) {
+            if ((in[k] & 0xE0) == 0x80) {
+                if (out == nullptr)
+                    out = reinterpret_cast<char16_t*>(text.data());
+                out[k] = kHighTable[in[k] - 0x80];
+            }
+        }
+    }
+    for (; at < n; ++at) {
+        if ((in[at] & 0xE0) == 0x80) {
+            if (out == nullptr)
+                out = reinterpret_cast<char16_t*>(text.data());
+            out[at] = kHighTable[in[at] - 0x80];
+        }
     }
     return text;
 }
@@ -130,6 +155,15 @@ bool TextCodec::IsUtf8BeyondAscii(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
+        // Most of a text is ASCII: eight bytes at a time pass it.
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char lead = *p;
         if (lead < 0x80) {
             ++p;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/TestSupport.h"
 #include "document/VLDataToGrid.h"
 
@@ -135,6 +137,26 @@ TEST(CellHtmlTest, WhiteBackgroundGoesIntoEveryOpeningTag) {
         EXPECT_EQ(html.count(QStringLiteral("bgcolor=\"#FFFFFF\">")), tags) << kind;
         EXPECT_EQ(html.count(QStringLiteral("\" >")), 0) << kind;
     }
+}
+
+// Cell texts are made once for the same texts: the kind and both flags are
+// part of what a text is made for, in whatever order they are asked for.
+TEST(CellHtmlTest, TheSameTextsGiveEachKindAndLookItsOwnText) {
+    const QStringList texts = {"a b", "c", "d", "e", "f", "g", "h", "i"};
+    std::map<int, QString> first;
+    for (int kind = 0; kind <= 4; ++kind) {
+        for (int flags = 0; flags < 4; ++flags)
+            first[kind * 4 + flags] = TVLDataToGrid::CellHtml(kind, flags & 2, flags & 1, texts);
+    }
+    for (int key = 19; key >= 0; --key)
+        EXPECT_EQ(TVLDataToGrid::CellHtml(key / 4, key & 2, key & 1, texts), first[key]) << key;
+    for (int kind = 0; kind <= 4; ++kind) {
+        EXPECT_NE(first[kind * 4], first[kind * 4 + 1]) << kind; // white background
+        EXPECT_NE(first[kind * 4], first[(kind + 1) % 5 * 4]) << kind;
+    }
+    EXPECT_NE(first[1 * 4], first[1 * 4 + 2]); // a car or a head
+    EXPECT_NE(TVLDataToGrid::CellHtml(0, true, false, {"a b", "c"}),
+              TVLDataToGrid::CellHtml(0, true, false, {"a b"}));
 }
 
 TEST(CellHtmlTest, LimitationTextNamesTheWeekdays) {

@@ -232,6 +232,40 @@ TEST_F(FormationCellsTest, CellTextsCarryTheItemsTexts) {
     EXPECT_EQ(grid.Cell(10, 2), grid.Cell(9, 2)); // the covered half reads as its car
 }
 
+// A station's cars repeat from train to train, and their cell texts are
+// made once: a car that differs in any one text has its own cell text.
+TEST_F(FormationCellsTest, CarsThatDifferInOneTextShowTheirOwn) {
+    const struct {
+        void (*change)(TVLWaggon&);
+        QStringList texts;
+    } cases[] = {
+        {[](TVLWaggon&) {}, {"", "", "A", "12"}},
+        {[](TVLWaggon& car) { car.SetNo(QStringLiteral("13")); }, {"", "", "A", "13"}},
+        {[](TVLWaggon& car) { car.SetSymbols(QStringLiteral("Ak")); }, {"", "", "Ak", "12"}},
+        {[](TVLWaggon& car) { car.SetSymbolsRegio(QStringLiteral("e")); }, {"", "", "Ae", "12"}},
+        {[](TVLWaggon& car) { car.SetDiffDest(QStringLiteral("Brenna")); }, {"", "Brenna", "A", "12"}},
+        {[](TVLWaggon& car) {
+             car.TrainLimit.UseLimitation = true;
+             car.SetLimitFrom(QStringLiteral("Sa"));
+         },
+         {"Sa ", "", "A", "12"}},
+    };
+    // Twice over: what the first round made is handed out in the second.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t which = 0; which < std::size(cases); ++which) {
+            TVLTrain::Values v;
+            train = std::make_unique<TVLTrain>(v, Items({"2"}));
+            TVLWaggon& car = *train->Waggons[0];
+            car.SetNo(QStringLiteral("12"));
+            car.SetSymbols(QStringLiteral("A"));
+            cases[which].change(car);
+            renderer->WriteFormation(2, train.get(), &grid);
+            EXPECT_EQ(grid.Cell(7, 2), TVLDataToGrid::CellHtml(1, true, false, cases[which].texts))
+                << round << " " << which;
+        }
+    }
+}
+
 TEST_F(FormationCellsTest, MirrorTurnsTheSideOfTheCarOnTheActiveTrack) {
     kvx::PageControl pages;
     auto list = std::make_unique<TrackList>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "common/TestSupport.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLShowCase.h"
@@ -121,6 +123,45 @@ TEST(WaggonTest, CloneSendsWeekdaysThroughTheirNames) {
         EXPECT_FALSE(clone->IsNew);
         EXPECT_EQ(clone->ImageFile, item.ImageFile);
     }
+}
+
+// Items are made and freed by the thousand and in any order (a new
+// document, cars deleted and inserted): each keeps its texts whatever comes
+// and goes around it.
+TEST(WaggonTest, ItemsKeepTheirTextsWhileOthersComeAndGo) {
+    std::vector<std::unique_ptr<TVLWaggon>> items;
+    int made = 0;
+    const auto make = [&made] {
+        TVLWaggon::Values v;
+        v.IsWaggon = true;
+        v.No = QString::number(made++);
+        return std::make_unique<TVLWaggon>(v);
+    };
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(make());
+    // Every third freed, then as many again made; then the first half freed
+    // from the back, and all made again.
+    for (size_t i = 0; i < items.size(); i += 3)
+        items[i].reset();
+    for (int i = 0; i < 1000; ++i)
+        items.push_back(make());
+    for (size_t i = items.size() / 2; i-- > 0;)
+        items[i].reset();
+    for (auto& item : items) {
+        if (!item)
+            item = make();
+    }
+    QSet<QString> numbers;
+    for (const auto& item : items) {
+        ASSERT_TRUE(item->IsWaggon);
+        EXPECT_TRUE(item->Type.isEmpty());
+        numbers.insert(item->No);
+    }
+    EXPECT_EQ(numbers.size(), qsizetype(items.size()));
+    // With every item gone, the next is made as the first was.
+    items.clear();
+    const auto next = make();
+    EXPECT_EQ(next->No, QString::number(made - 1));
 }
 
 TEST(WaggonTest, LimitSettersKeepTwoCharacters) {

@@ -184,6 +184,63 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
+// The import reads a file several characters at a time: line breaks and
+// control characters count wherever they stand, and the lines kept are the
+// file's lines.
+TEST_F(RawImportTest, LineBreaksAndControlCharactersCountWhereverTheyStand) {
+    const QString header =
+        RawDataGenerator::HeaderRow1() + QStringLiteral("\r\n") + RawDataGenerator::HeaderRow2();
+    for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
+        for (int length = 0; length < 20; ++length) {
+            // Short lines of every length, one break after another.
+            QString text = header;
+            for (int line = 0; line < 3; ++line)
+                text += QString::fromLatin1(lineBreak) + QString(length + line, u'x');
+            ASSERT_TRUE(Controller().OpenRawData(
+                sandbox.WriteFile(QStringLiteral("lines.csv"), kvx::TextCodec::EncodeWindows1252(text))));
+            EXPECT_EQ(Controller().RawLines, kvx::TextCodec::SplitLines(text)) << lineBreak << length;
+        }
+    }
+    // One control character in a hundred bytes is a stray one; more make
+    // the file binary, wherever they stand.
+    const QByteArray text = kvx::TextCodec::EncodeWindows1252(kvx::TextCodec::JoinLines(ThreeTrains()));
+    for (const char control : {'\x01', '\x1B', '\x7F'}) {
+        for (qsizetype at : {qsizetype(17), text.size() / 2, text.size() - 3}) {
+            Ui().Clear();
+            QByteArray one = text;
+            one[at] = control;
+            EXPECT_TRUE(Controller().OpenRawData(sandbox.WriteFile(QStringLiteral("one.csv"), one))) << at;
+            QByteArray many = one;
+            for (qsizetype k = 0; k < text.size() / 50; ++k)
+                many[(at + 37 * k) % text.size()] = control;
+            EXPECT_FALSE(Controller().OpenRawData(sandbox.WriteFile(QStringLiteral("many.csv"), many))) << at;
+            ASSERT_FALSE(Ui().Boxes().empty()) << at;
+            EXPECT_TRUE(Ui().Boxes().back().text.contains(QStringLiteral("Binärdaten"))) << at;
+        }
+    }
+}
+
+// The lines of a file are read where they stand in its text; what the
+// document keeps of them (the header lines) is its own: a document put aside
+// while the next file is read keeps its texts, whether that file is read or
+// refused.
+TEST_F(RawImportTest, ADocumentPutAsideKeepsItsTextsWhenTheNextFileIsRead) {
+    const QStringList second = {QStringLiteral("KVX-Rohdaten;BRN;BRN;Brenna;Fahrplan 2028;"),
+                                QStringLiteral(";;;;;;A;;;;B;")};
+    for (const QStringList& next : {second, second.mid(0, 1)}) {
+        ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(ThreeTrains())));
+        std::unique_ptr<TrackList> aside = TVLDataToGrid::Instance()->TakeTrackList();
+        Controller().OpenRawData(WriteRawFile(next, QStringLiteral("next.csv")));
+        Controller().RawLines.clear();
+        Controller().RawText.clear();
+        TVLDataToGrid::Instance()->PutTrackListBack(std::move(aside));
+        ASSERT_EQ(Tracks().size(), 2u);
+        EXPECT_EQ(Tracks()[1]->Row1, RawDataGenerator::HeaderRow1());
+        EXPECT_EQ(Tracks()[1]->Row2, RawDataGenerator::HeaderRow2());
+        EXPECT_EQ(Tracks()[1]->Trains.front()->Dest, QStringLiteral("Ostvik"));
+    }
+}
+
 // A file far beyond any station's raw data (a wrong file, most likely) is
 // refused before it is read: reading it would take gigabytes.
 TEST_F(RawImportTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {

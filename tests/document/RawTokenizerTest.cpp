@@ -83,6 +83,29 @@ TEST_F(RawTokenizerTest, BlocksBecomeTheirTokens) {
         {"an apostrophe inside a word is text",
          "\"3\";'10.00';'IC$3';'|über Ostvik's Brücke';'Ostvik|OST';'2.Kl2Zugende'",
          Texts({"3", "10.00", "IC;3", ";|über Ostvik's Brücke", "Ostvik|OST", "2.Kl2", "0"})},
+        // Fields longer than a few characters, letters of the end word in
+        // fields of their own, a separator inside a field.
+        {"sub-fields on both sides of a long field's eighth character, a Z that begins no end word",
+         "\"1\";'09.00';'IC$1';'|';'Zürich|ZUE$Brenna|BRN';'Brenna|BRN$ABCDEFG$2.Kl123456';'Zh$h.Kl1';"
+         "'2.Kl2Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Zürich|ZUE;Brenna|BRN", "Brenna|BRN;ABCDEFG;2.Kl123456",
+                "Zh;h.Kl1", "2.Kl2", "0"})},
+        {"a bare code after a long field, a separator inside a field, the end word cut by a line break",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'ABCDEFGHIJ$2.Kl1';q;'2.Kl2';'a;b$2.Kl3';'2.Kl4';'Zug'\n"
+         ";'ende';'2.Kl5Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "ABCDEFGHIJ;2.Kl1", "2.Kl2", "q", "ab;2.Kl3",
+                "2.Kl4", "Zug;", "ende", "2.Kl5", "1"})},
+        {"the end word's letters in two fields end nothing",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl1';'Zu';'gende';'2.Kl2';'Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "Zu", "gende", "2.Kl2", "", "0"})},
+        {"half the end word ends nothing",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl1Zug';'2.Kl2';'X';'2.Kl3Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1Zug", "2.Kl2", "X", "2.Kl3", "0"})},
+        {"an empty field, a field of sixteen letters and two sub-field marks in double quotes",
+         "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl1';'';'2.Kl2';\"ABCDEFGHIJKLMNOP$$1.Kl9\";"
+         "'2.Kl3Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "", "2.Kl2", "ABCDEFGHIJKLMNOP;;1.Kl9",
+                "2.Kl3", "0"})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, Lines(c.block)), c.tokens) << c.what;

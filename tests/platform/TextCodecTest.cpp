@@ -152,6 +152,29 @@ TEST(TextCodec, Utf8WithoutMarkIsRecognisedByItsBytes) {
     EXPECT_EQ(found, kvx::TextEncoding::Utf8Bom);
 }
 
+// The codec reads long texts several bytes at a time: a special byte gives
+// its character wherever it stands, also across such a group.
+TEST(TextCodec, SpecialBytesDecodeTheSameAtEveryPosition) {
+    for (const char special : {'\x80', '\x8D', '\x9F', '\xA0', '\xE4', '\xFF'}) {
+        const QString alone = TextCodec::DecodeWindows1252(QByteArray(1, special));
+        for (int at = 0; at < 40; ++at) {
+            QByteArray bytes(40, 'a');
+            bytes[at] = special;
+            QString expected(40, u'a');
+            expected[at] = alone[0];
+            EXPECT_EQ(TextCodec::DecodeWindows1252(bytes), expected)
+                << int(static_cast<unsigned char>(special)) << " at " << at;
+        }
+    }
+    // UTF-8 is told by the whole text: a character beyond ASCII or a byte
+    // that breaks it after a long stretch of ASCII still counts.
+    const QByteArray ascii(21, 'x');
+    EXPECT_TRUE(TextCodec::IsUtf8BeyondAscii(ascii + "\xC3\xBC"));
+    EXPECT_TRUE(TextCodec::IsUtf8BeyondAscii(QByteArray(7, 'x') + "\xE2\x82\xAC" + ascii));
+    EXPECT_FALSE(TextCodec::IsUtf8BeyondAscii(ascii + "\xC3\xBC" + ascii + "\xFC"));
+    EXPECT_FALSE(TextCodec::IsUtf8BeyondAscii(ascii + ascii));
+}
+
 // The characters of a text one by one, as QString::toUcs4 lists them: a
 // surrogate pair is one character beyond the BMP, half a pair the
 // replacement character.
