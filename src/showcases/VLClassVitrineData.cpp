@@ -8,7 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "platform/Application.h"
 #include "platform/ColorNames.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -63,9 +62,7 @@ VLClassVitrineData::VLClassVitrineData(const QString& name) : VitrineName(name.t
         VitrineName = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-VLClassVitrineData::~VLClassVitrineData() {
-    kvx::Application::ProcessMessages();
-}
+VLClassVitrineData::~VLClassVitrineData() = default;
 
 // --- Setters ------------------------------------------------------------------
 

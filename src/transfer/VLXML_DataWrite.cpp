@@ -4,7 +4,6 @@
 #include "transfer/VLXML_Data.h"
 
 #include "document/VLDataToGrid.h"
-#include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
@@ -30,7 +29,6 @@ using Name = QLatin1StringView;
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks)
     : Folder(folder), FileName(fileName) {
     success = false;
-    kvx::Application::ProcessMessages();
     if (tracks == nullptr) {
         // Read path: the document changes only when the whole file was read.
         ReadResult result;
@@ -76,7 +74,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
 
         const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
         for (const auto& track : *Tracks) {
-            kvx::Application::ProcessMessagesThrottled();
             if (track->No == kTrainStoreName)
                 continue;
             if (header != nullptr) {
@@ -93,7 +90,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             if (!WriteTrack(*track, out))
                 return false;
             for (const auto& train : track->Trains) {
-                kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("TRAIN"));
                 if (!WriteTrain(*train, out))
                     return false;
@@ -113,7 +109,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             if (!WriteShowcaseHeader(*header, out))
                 return false;
             for (const auto& row : header->Rows) {
-                kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("ShowcaseRows"));
                 if (!WriteShowcaseRow(*row, out))
                     return false;
@@ -127,7 +122,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             if (!WriteShowcaseNewHeader(header, out))
                 return false;
             for (const VLClassVitrineData* vitrine : VitrineList) {
-                kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("ShowcaseNewRows"));
                 if (!WriteVitrine(*vitrine, out))
                     return false;

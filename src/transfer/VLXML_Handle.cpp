@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/Application.h"
 #include "platform/SafeFile.h"
 #include "platform/Ui.h"
 #include "platform/XmlStreamWriter.h"
@@ -38,11 +37,6 @@ kvx::XmlSaveOptions TransferFileOptions() {
     options.indentString = "\t";
     options.crlf = true;
     return options;
-}
-
-void RunOncePerTopLevelNode(const kvx::XmlDocument& document) {
-    for (kvx::XmlNode node = document.FirstChild(); node; node = node.NextSibling())
-        kvx::Application::ProcessMessages();
 }
 
 } // namespace
@@ -93,7 +87,6 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
                 .arg(kMaxTransferFileBytes / (1024 * 1024)));
         return false;
     }
-    kvx::Application::ProcessMessages();
     QString error;
     kvx::XmlDocument loaded;
     // The reader only reads the tree: the layout between the elements would
@@ -103,8 +96,6 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
         return false;
     }
     document = std::move(loaded);
-    kvx::Application::ProcessMessages();
-    RunOncePerTopLevelNode(document);
     return true;
 }
 
@@ -124,7 +115,6 @@ bool TVLXML_Handle::CreateDocument(kvx::XmlDocument& document, const QString& fi
     empty.AddComment(kComment);
     empty.SetSchemaLocation(kSchemaFile);
     document = std::move(empty);
-    RunOncePerTopLevelNode(document);
     return true;
 }
 
@@ -134,7 +124,6 @@ kvx::XmlNode TVLXML_Handle::GetStructureNode(int n) {
         return {};
     const QString name = StructureName(n);
     for (kvx::XmlNode child = root.FirstChild(); child; child = child.NextSibling()) {
-        kvx::Application::ProcessMessages();
         if (child.IsElement() && child.NameIs(name))
             return child;
     }
