@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (shared by run.sh and test.sh).
+# KORVANEX_WERROR=ON (as CI sets it) makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+options=()
+if [ -n "${KORVANEX_WERROR:-}" ]; then
+  options+=(-DKORVANEX_WERROR="$KORVANEX_WERROR")
+fi
+if [ ! -f build/build.ninja ] || [ ${#options[@]} -gt 0 ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
 fi
 cmake --build build --parallel "$(nproc)"
