@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <functional>
@@ -16,8 +17,8 @@ class StepsWithoutEventsTest : public TransferTest {};
 
 } // namespace
 
-// Saving, opening, the station export and freeing the order header or the
-// showcases run no event of their own: a timer or queued call handled in
+// Saving, opening, the station export, an error-log entry and freeing the
+// order header or the showcases run no event of their own: a timer or queued call handled in
 // the middle would find the document half written, half replaced or its
 // objects half destroyed (a queued "free the showcases" in the middle of a
 // save pulls the list from under the writer). The events posted before the
@@ -36,6 +37,24 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
         {"opening a file over the open station", [this] { ASSERT_TRUE(SaveDocument(Path("open.xml"))); },
          [this] { return OpenDocument(Path("open.xml")); }},
         // Saved first, as before every order: the export needs every train's time.
+        // A showcase colour that is no colour costs an error-log entry in
+        // the middle of the read.
+        {"opening a file whose showcase colour is unreadable",
+         [this] {
+             ASSERT_TRUE(SaveDocument(Path("colour.xml")));
+             QByteArray bytes = sandbox.ReadFile(Path("colour.xml"));
+             ASSERT_TRUE(bytes.contains("<PositionLineColor>clNavy</PositionLineColor>"));
+             bytes.replace("<PositionLineColor>clNavy</PositionLineColor>",
+                           "<PositionLineColor>Blassgrau</PositionLineColor>");
+             sandbox.WriteFile("colour.xml", bytes);
+         },
+         [this] {
+             const bool opened = OpenDocument(Path("colour.xml"));
+             const QStringList logs =
+                 QDir(sandbox.ProgramFolder()).entryList({QStringLiteral("ERROR_*.log")}, QDir::Files);
+             EXPECT_EQ(logs.size(), 1) << "the unreadable colour is logged";
+             return opened;
+         }},
         {"writing the station export", [this] { ASSERT_TRUE(SaveDocument(Path("ordered.xml"))); },
          [this] {
              QString error;
