@@ -6,6 +6,7 @@
 #   bash scripts/sanitize.sh               clang when present, else g++
 #   CXX=g++ CC=gcc bash scripts/sanitize.sh
 #   JOBS=4 bash scripts/sanitize.sh -R test_platform   (arguments go to ctest)
+#   KORVANEX_WERROR=ON bash scripts/sanitize.sh         warnings are errors (CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,9 +16,13 @@ jobs=${JOBS:-$(nproc)}
 if [ -z "${CXX:-}" ]; then
   if command -v clang++ >/dev/null 2>&1; then export CXX=clang++ CC=clang; else export CXX=g++ CC=gcc; fi
 fi
-if [ ! -f "$build/build.ninja" ]; then
+options=()
+if [ -n "${KORVANEX_WERROR:-}" ]; then
+  options+=(-DKORVANEX_WERROR="$KORVANEX_WERROR")
+fi
+if [ ! -f "$build/build.ninja" ] || [ ${#options[@]} -gt 0 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANEX_SANITIZE=ON \
-    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC"
+    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC" "${options[@]}"
 fi
 cmake --build "$build" --parallel "$jobs"
 

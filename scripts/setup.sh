@@ -18,6 +18,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the save tests watch the system calls of a save; the fuzz targets need clang and its runtime
   strace clang libclang-rt-14-dev
+  # the layout check of the sources (scripts/check_format.sh)
+  clang-format-14
   # fonts: metric twin of Arial and the DejaVu faces; the font tools build our pictogram font
   fonts-liberation2 fonts-dejavu-core fontconfig python3 python3-fonttools
   # packing the sample graphic library (traditional encryption, bzip2 entries)

@@ -14,7 +14,5 @@ namespace kvxcells {
 void ForEachTrainAtRow(int row, const std::function<bool(TVLTrain&)>& visit);
 // Every item of every train of each such track at the row and column.
 void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVLWaggon&)>& visit);
-// The train whose items include the item, on the tracks of that name; null for none.
-TVLTrain* TrainOfItem(const TVLWaggon* item);
 
 } // namespace kvxcells

@@ -66,22 +66,6 @@ void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVL
     });
 }
 
-TVLTrain* TrainOfItem(const TVLWaggon* item) {
-    TVLTrain* found = nullptr;
-    ForEachActiveTrack([&](TVLTrack& track) {
-        for (const auto& train : track.Trains) {
-            for (const auto& candidate : train->Waggons) {
-                if (candidate.get() == item) {
-                    found = train.get();
-                    return false;
-                }
-            }
-        }
-        return true;
-    });
-    return found;
-}
-
 } // namespace kvxcells
 
 namespace {

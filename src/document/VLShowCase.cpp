@@ -1,7 +1,5 @@
 #include "document/VLShowCase.h"
 
-#include "platform/Application.h"
-
 TVLShowCaseRows* TVLShowCaseRows::Create(TVLShowCase& owner, const Values& v) {
     auto row = std::make_unique<TVLShowCaseRows>();
     row->Gleis = v.Gleis;
@@ -16,10 +14,6 @@ TVLShowCaseRows* TVLShowCaseRows::Create(TVLShowCase& owner, const Values& v) {
     row->CompleteTrack = v.CompleteTrack;
     row->Language = v.Language;
     return owner.AddRow(std::move(row));
-}
-
-TVLShowCaseRows::~TVLShowCaseRows() {
-    kvx::Application::ProcessMessages();
 }
 
 TVLShowCase::TVLShowCase(const Values& v)
@@ -44,11 +38,9 @@ std::unique_ptr<TVLShowCase> TVLShowCase::FromRawHeader(const QString& stationNa
     return header;
 }
 
-TVLShowCase::~TVLShowCase() {
-    // Rows go one by one, each letting pending events run.
-    while (!Rows.empty())
-        Rows.pop_back();
-}
+// Freeing the rows runs no event: a timer or queued call handled here would
+// see a header whose rows are half gone.
+TVLShowCase::~TVLShowCase() = default;
 
 TVLShowCaseRows* TVLShowCase::AddRow(std::unique_ptr<TVLShowCaseRows> row) {
     row->Owner = this;

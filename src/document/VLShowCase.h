@@ -29,8 +29,7 @@ public:
     // A row that appends itself to the owner's rows, which own it from now on.
     // Returns the row, which the owner holds.
     static TVLShowCaseRows* Create(TVLShowCase& owner, const Values& values);
-    // Lets pending events run once, as every long clearing step does.
-    ~TVLShowCaseRows();
+    ~TVLShowCaseRows() = default;
     TVLShowCaseRows(const TVLShowCaseRows&) = delete;
     TVLShowCaseRows& operator=(const TVLShowCaseRows&) = delete;
 

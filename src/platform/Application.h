@@ -26,6 +26,9 @@ public:
     // does after every item of such steps. User input is held back until the
     // step is over: a click that deleted what the step works on would pull
     // the ground from under it. A call while one runs returns at once.
+    // Timers, paints and queued calls do run, so never from a destructor or
+    // in the middle of writing or reading a file: they would meet an object
+    // half destroyed or a document half written.
     static void ProcessMessages();
     static bool ProcessingMessages();
     // The same inside loops over thousands of elements (a file read or

@@ -268,16 +268,6 @@ bool StringGrid::SetHatch(int col, int row, bool hatch) {
 
 #undef KVX_SET_STYLE
 
-void StringGrid::SetDefaultFont(const QFont& font) {
-    defaultFont_ = font;
-    Changed(0, 0, colCount_, RowCount());
-}
-
-void StringGrid::SetDefaultAlignment(Qt::Alignment alignment) {
-    defaultAlignment_ = alignment;
-    Changed(0, 0, colCount_, RowCount());
-}
-
 // ---------------------------------------------------------------- pictures
 
 const CellPicture* StringGrid::Picture(int col, int row) const {

@@ -117,9 +117,7 @@ public:
 
     // The grid's own look for what cells leave unset.
     QFont DefaultFont() const { return defaultFont_; }
-    void SetDefaultFont(const QFont& font);
     Qt::Alignment DefaultAlignment() const { return defaultAlignment_; }
-    void SetDefaultAlignment(Qt::Alignment alignment);
 
     // --- pictures ---
     const CellPicture* Picture(int col, int row) const;

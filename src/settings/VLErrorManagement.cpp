@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -137,10 +136,6 @@ bool VLErrorManagement::WriteEntry(const QStringList& entryLines) noexcept {
         written = true;
     } catch (...) {
         written = false;
-    }
-    try {
-        kvx::Application::ProcessMessages();
-    } catch (...) {
     }
     return written;
 }

@@ -54,7 +54,10 @@ public:
 
     // Appends one entry (a time line, then the given lines) and rewrites the
     // file. False when the file could not be written; the lines stay in
-    // memory and go out with the next entry that can be written.
+    // memory and go out with the next entry that can be written. No event
+    // runs meanwhile: entries come from catch blocks in the middle of steps
+    // (a transfer file half read), whose half-done work a timer or queued
+    // call would meet.
     bool WriteEntry(const QStringList& entryLines) noexcept;
 
     // Logs through the log when there is one; without a log the entry is

@@ -9,7 +9,6 @@
 #include <set>
 #include <utility>
 
-#include "platform/Application.h"
 #include "platform/ColorNames.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -64,9 +63,7 @@ VLClassVitrineData::VLClassVitrineData(const QString& name) : VitrineName(name.t
         VitrineName = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-VLClassVitrineData::~VLClassVitrineData() {
-    kvx::Application::ProcessMessages();
-}
+VLClassVitrineData::~VLClassVitrineData() = default;
 
 // --- Setters ------------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include "document/VLDataToGrid.h"
-#include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -42,7 +41,6 @@ void AppendLetterInEffect(const QString& line, int p, QStringList& list) {
 
 void AppendLettersFromTo(const QString& line, int from, int to, QStringList& list) {
     for (int p = std::max(from, 1); p <= to && p <= line.size(); ++p) {
-        kvx::Application::ProcessMessages();
         const QChar c = line.at(p - 1);
         if (c != u' ')
             list << QString(c);
@@ -177,7 +175,6 @@ bool WriteTrain(const TVLTrain& train, const TVLTrack& track, Lines& out, QStrin
     out.Add(5, QStringLiteral("<subtrains>"));
     const bool single = parts.size() == 1 && parts.first().range.isEmpty();
     for (const TrainPart& part : parts) {
-        kvx::Application::ProcessMessages();
         out.Add(6, QStringLiteral("<subtrain>"));
         out.Add(7, QStringLiteral("<destination>"));
         out.Element(8, QStringLiteral("destinationName"), single ? train.Dest : part.destination);
@@ -203,7 +200,6 @@ bool WriteTrain(const TVLTrain& train, const TVLTrack& track, Lines& out, QStrin
     out.Add(5, QStringLiteral("<waggons>"));
     int position = 0;
     for (const auto& item : train.Waggons) {
-        kvx::Application::ProcessMessages();
         if (IsArrow(*item))
             continue;
         out.Add(6, QStringLiteral("<waggon>"));
@@ -268,7 +264,6 @@ QString FirstSectionLetter(const TVLTrack& track) {
 void SectionLettersBetween(QChar first, QChar last, const TVLTrack& track, QStringList& list) {
     bool started = false;
     for (QChar c : track.Reference) {
-        kvx::Application::ProcessMessages();
         if (!started && c == first)
             started = true;
         if (!started || c == u' ')
@@ -364,7 +359,6 @@ bool ExportStationXml(const QString& fileName, QString* error) {
     out.Add(1, QStringLiteral("<tracks>"));
     if (renderer->Tracks) {
         for (const auto& track : *renderer->Tracks) {
-            kvx::Application::ProcessMessages();
             if (!IsTrackExported(track->No))
                 continue;
             out.Add(2, QStringLiteral("<track>"));
@@ -374,7 +368,6 @@ bool ExportStationXml(const QString& fileName, QString* error) {
             out.Element(3, QStringLiteral("number"), number);
             out.Add(3, QStringLiteral("<trains>"));
             for (const auto& train : track->Trains) {
-                kvx::Application::ProcessMessages();
                 if (!WriteTrain(*train, *track, out, reason))
                     return fail(reason);
             }

@@ -24,6 +24,8 @@ QString StationExportFileName();
 // without code, quotes the validity that is no date, names the train whose
 // time is not hours "." minutes or the missing hand-over folder, and says
 // that nothing was written), when the file cannot be made.
+// It runs no event loop: nothing may change the document while it is
+// written out.
 bool ExportStationXml(const QString& fileName, QString* error = nullptr);
 
 // The status-bar line after the station file was written: its full path.

@@ -1,6 +1,5 @@
 #include "transfer/VLXML_Data.h"
 
-#include "platform/Application.h"
 #include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
@@ -11,7 +10,6 @@ TVLXML_Data::ReadResult& TVLXML_Data::ReadResult::operator=(ReadResult&&) noexce
 
 TVLXML_Data::~TVLXML_Data() {
     TransferDocument() = kvx::XmlDocument();
-    kvx::Application::ProcessMessages();
 }
 
 bool TVLXML_Data::Save(QString* error) {

@@ -19,6 +19,11 @@ class VLClassVitrineData;
 // header and showcase list by what it read. A load that fails leaves the
 // document as it was.
 //
+// Neither runs the event loop: a timer or queued call handled in the middle
+// would see, or change, a document half written or a file half read. A save
+// or load of the largest file the program accepts takes a second or two; the
+// caller shows the busy cursor meanwhile.
+//
 //   bool ok = false;
 //   TVLXML_Data data(ok, file, folder, TVLDataToGrid::Instance()->Tracks.get());
 //   if (ok && data.Save()) ...

@@ -8,7 +8,6 @@
 
 #include "document/RawTextPool.h"
 #include "document/VLMain.h"
-#include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -349,7 +348,6 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
     if (missingWidthIndex) {
         // Files without width variants: TGV cars have the narrow ones.
         for (const auto& item : train->Waggons) {
-            kvx::Application::ProcessMessagesThrottled();
             if (item->DiffWidthIndex != -1)
                 continue;
             item->DiffWidthIndex = train->Type == u"TGV" ? 1 : 0;
@@ -548,16 +546,13 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
 
         for (const kvx::XmlNode part : root.ChildElements()) {
             for (const kvx::XmlNode element : part.ChildElements()) {
-                kvx::Application::ProcessMessagesThrottled();
                 if (element.NameIs(u"TRACK")) {
                     TrainList trains;
                     for (const kvx::XmlNode trainNode : element.ChildElements()) {
-                        kvx::Application::ProcessMessagesThrottled();
                         if (!trainNode.NameIs(u"TRAIN"))
                             continue;
                         WaggonList items;
                         for (const kvx::XmlNode itemNode : trainNode.ChildElements()) {
-                            kvx::Application::ProcessMessagesThrottled();
                             if (itemNode.NameIs(u"WAGGON"))
                                 items.push_back(ReadWaggon(itemNode, MissingWidthIndex));
                         }
@@ -571,7 +566,6 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                     read.OrderHeader = ReadShowcaseHeader(element);
                     int rowNumber = 0;
                     for (const kvx::XmlNode rowNode : element.ChildElements()) {
-                        kvx::Application::ProcessMessagesThrottled();
                         if (!rowNode.NameIs(u"ShowcaseRows"))
                             continue;
                         ++rowNumber;
@@ -588,7 +582,6 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                 } else if (element.NameIs(u"ShowcaseNew")) {
                     read.HasShowcaseNew = true;
                     for (const kvx::XmlNode node : element.ChildElements()) {
-                        kvx::Application::ProcessMessagesThrottled();
                         if (!node.NameIs(u"ShowcaseNewRows"))
                             continue;
                         // A damaged showcase costs that showcase, as a

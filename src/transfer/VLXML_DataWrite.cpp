@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "document/VLDataToGrid.h"
-#include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -33,7 +32,6 @@ using Name = QLatin1StringView;
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks)
     : Folder(folder), FileName(fileName) {
     success = false;
-    kvx::Application::ProcessMessages();
     if (tracks == nullptr) {
         // Read path: the document changes only when the whole file was read.
         ReadResult result;
@@ -104,7 +102,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
 
         const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
         for (const auto& track : *Tracks) {
-            kvx::Application::ProcessMessagesThrottled();
             if (track->No == kTrainStoreName)
                 continue;
             if (header != nullptr) {
@@ -123,7 +120,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             const QString trackPlace = QStringLiteral("Gleis \"%1\"").arg(track->No);
             notePlace(trackPlace);
             for (const auto& train : track->Trains) {
-                kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("TRAIN"));
                 if (!WriteTrain(*train, out))
                     return false;
@@ -147,7 +143,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             if (!WriteShowcaseHeader(*header, out))
                 return false;
             for (const auto& row : header->Rows) {
-                kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("ShowcaseRows"));
                 if (!WriteShowcaseRow(*row, out))
                     return false;
@@ -162,7 +157,6 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             if (!WriteShowcaseNewHeader(header, out))
                 return false;
             for (const VLClassVitrineData* vitrine : VitrineList) {
-                kvx::Application::ProcessMessagesThrottled();
                 out.StartElement(Name("ShowcaseNewRows"));
                 if (!WriteVitrine(*vitrine, out))
                     return false;

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include "platform/Application.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "platform/XmlStreamWriter.h"
@@ -63,11 +62,6 @@ kvx::XmlSaveOptions TransferFileOptions() {
     options.indentString = "\t";
     options.crlf = true;
     return options;
-}
-
-void RunOncePerTopLevelNode(const kvx::XmlDocument& document) {
-    for (kvx::XmlNode node = document.FirstChild(); node; node = node.NextSibling())
-        kvx::Application::ProcessMessages();
 }
 
 qint64 maxFileBytes = TVLXML_Handle::kMaxTransferFileBytes;
@@ -169,15 +163,12 @@ bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& file
                 .arg(SizeText(MaxTransferFileBytes()));
         return false;
     }
-    kvx::Application::ProcessMessages();
     kvx::XmlDocument loaded;
     // The reader only reads the tree: the layout between the elements would
     // more than double its size.
     if (!loaded.LoadFile(fileName, &FailureReason, kvx::XmlDocument::LayoutBlanks::Drop))
         return false;
     document = std::move(loaded);
-    kvx::Application::ProcessMessages();
-    RunOncePerTopLevelNode(document);
     return true;
 }
 
@@ -198,7 +189,6 @@ bool TVLXML_Handle::CreateDocument(kvx::XmlDocument& document, const QString& fi
     empty.AddComment(kComment);
     empty.SetSchemaLocation(kSchemaFile);
     document = std::move(empty);
-    RunOncePerTopLevelNode(document);
     return true;
 }
 
@@ -208,7 +198,6 @@ kvx::XmlNode TVLXML_Handle::GetStructureNode(int n) {
         return {};
     const QString name = StructureName(n);
     for (kvx::XmlNode child = root.FirstChild(); child; child = child.NextSibling()) {
-        kvx::Application::ProcessMessages();
         if (child.IsElement() && child.NameIs(name))
             return child;
     }

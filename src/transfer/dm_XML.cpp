@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
@@ -44,10 +43,5 @@ bool Tdm_XML::CheckSchema(const QString& schemaPath) {
         return false;
     }
     xmldoc_schema = std::move(schema);
-    for (kvx::XmlNode child = xmldoc_schema.Root().FirstChild(); child; child = child.NextSibling()) {
-        kvx::Application::ProcessMessages();
-        if (child.IsComment())
-            break;
-    }
     return true;
 }

@@ -55,8 +55,9 @@ TEST_F(CellGaugeTest, RemarkGaugeColoursAndWarnings) {
         EXPECT_EQ(current->x(), c.markLeft);
         EXPECT_EQ(Pen(current), c.pen);
         EXPECT_EQ(label->isVisibleTo(&area), !c.warning.isEmpty());
-        if (!c.warning.isEmpty())
+        if (!c.warning.isEmpty()) {
             EXPECT_EQ(label->text(), c.warning);
+        }
         EXPECT_EQ(Track().LengthMarkAnno, c.markLeft - 10);
     }
     // Without a label the pen is set all the same.

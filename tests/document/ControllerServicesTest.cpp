@@ -71,8 +71,9 @@ TEST_F(ControllerServicesTest, SortingByNumberIsAStrictOrderWhateverTheNumbersHo
             EXPECT_EQ(CompareTrainsByNumber(a.get(), b.get()), -CompareTrainsByNumber(b.get(), a.get()));
             for (const auto& c : trains) {
                 if (CompareTrainsByNumber(a.get(), b.get()) <= 0 &&
-                    CompareTrainsByNumber(b.get(), c.get()) <= 0)
+                    CompareTrainsByNumber(b.get(), c.get()) <= 0) {
                     EXPECT_LE(CompareTrainsByNumber(a.get(), c.get()), 0);
+                }
             }
         }
     }

@@ -95,8 +95,9 @@ TEST_F(SampleStationGridTest, EveryItemStandsWhereItsNeighboursEnd) {
                 if (style.hatch) {
                     ++twoColoured;
                     EXPECT_NE(item.WaggonAlign, 0) << what;
-                    if (!item.Type.contains(u'i') || item.WaggonAlign == 1)
+                    if (!item.Type.contains(u'i') || item.WaggonAlign == 1) {
                         EXPECT_NE(grid->Picture(col, row), nullptr) << what;
+                    }
                 } else {
                     EXPECT_TRUE(style.background.isValid()) << what << " " << item.Type.toStdString();
                 }

@@ -272,7 +272,8 @@ TEST(FormatValidity, TheOrderHeadersTwoDateForms) {
     for (const auto& c : cases) {
         QDate date;
         EXPECT_EQ(kvx::Format::TryStrToValidityDate(QString::fromUtf8(c.text), date), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(date, c.date) << c.text;
+        }
     }
 }

@@ -109,7 +109,7 @@ TEST(ScriptedUi, InputBoxesAndPathDialogs) {
     EXPECT_THAT(ui.InputPrompts(), ElementsAre("Neuer Name:", "Noch einmal:"));
 
     kvx::FileDialogRequest open{QString(), QStringLiteral("/import/"), QStringLiteral("*.xml"),
-                                QStringLiteral("XML-Datei (*.xml)|*.xml"), QStringLiteral("XML")};
+                                QStringLiteral("XML-Datei (*.xml)|*.xml"), QStringLiteral("XML"), QString()};
     EXPECT_EQ(ui.OpenFileName(open), QStringLiteral("/data/Mainz.xml"));
     EXPECT_EQ(ui.SaveFileName(open), QString());
     EXPECT_EQ(ui.FolderName(QStringLiteral("Ordner"), QStringLiteral("/pdf/")), QString())

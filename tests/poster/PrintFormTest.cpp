@@ -118,7 +118,7 @@ TEST_F(PrintFormTest, TrainRowShowsTimeNumbersNameRemarksAndDestinations) {
     t1->Name = QStringLiteral("Sprinter");
     t1->Anno = QStringLiteral("Bordbistro\nnur Mo-Fr\n");
     t1->DestVia = {QStringLiteral("Lumetra Süd"), QStringLiteral("Stadion \"Stadion\"")};
-    TVLTrain* t2 = AddTrain(track, QStringLiteral("99.99"), QString(), QString(), QStringLiteral("Ostheim"));
+    AddTrain(track, QStringLiteral("99.99"), QString(), QString(), QStringLiteral("Ostheim"));
     TVLTrain* t3 = AddTrain(track, QStringLiteral("."), QStringLiteral("RE"), QStringLiteral("7"), QString());
     t3->DestVia = {QStringLiteral("Via 1"), QStringLiteral("Via 2"), QStringLiteral("Via 3"),
                    QStringLiteral("Via 4")};

@@ -52,8 +52,9 @@ TEST_F(ContextMenuEntryTest, DeleteTakesTheItemThatWasRightClicked) {
         SCOPED_TRACE(c.what);
         const QStringList before = DocumentDump();
         Click(ColumnOf(c.leftRow, c.leftItem), c.leftRow);
-        if (c.rightHalf)
+        if (c.rightHalf) {
             ASSERT_EQ(TrainAt(c.rightRow).Waggons.at(c.rightItem)->Length, 2);
+        }
         RightClick(ColumnOf(c.rightRow, c.rightItem) + (c.rightHalf ? 1 : 0), c.rightRow);
         // The right-clicked cell is the one shown selected.
         EXPECT_TRUE(view->Grid()->IsSelected(ColumnOf(c.rightRow, c.rightItem), c.rightRow));

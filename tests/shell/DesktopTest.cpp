@@ -320,9 +320,10 @@ TEST_F(DesktopTest, EveryCommandShowsItsOwnPictureCrispAt16And32Pixels) {
     for (const auto& [pixels, captions] : commandsOfPicture) {
         QStringList distinct = captions;
         distinct.removeDuplicates();
-        if (distinct.size() > 1)
+        if (distinct.size() > 1) {
             EXPECT_EQ(distinct, QStringList({"Vitrine anzeigen", "Vitrinendaten"}))
                 << distinct.join(u'|').toStdString();
+        }
     }
     // The tool buttons and the menu items show the pictures of their actions.
     for (QAction* item : form->ToolBar2->actions()) {

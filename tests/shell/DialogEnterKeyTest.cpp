@@ -62,8 +62,9 @@ protected:
                     return dialog.result();
                 // A one-line field hands the focus on, as Tab does.
                 if (qobject_cast<QLineEdit*>(field) && !dialog.findChildren<QPushButton*>().isEmpty() &&
-                    !acceptingFields.contains(QStringLiteral("*")))
+                    !acceptingFields.contains(QStringLiteral("*"))) {
                     EXPECT_NE(dialog.focusWidget(), field) << field->objectName().toStdString();
+                }
             }
             QTest::keyClick(&dialog, Qt::Key_Escape);
             EXPECT_FALSE(dialog.isVisible())

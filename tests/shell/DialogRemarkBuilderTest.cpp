@@ -64,8 +64,9 @@ TEST(RemarkBuilder, StepsBuildTheRemark) {
         for (const QString& step : c.steps)
             Step(builder, step);
         EXPECT_EQ(builder.GetText(), c.text);
-        if (c.state != -99)
+        if (c.state != -99) {
             EXPECT_EQ(builder.State, c.state);
+        }
     }
 }
 

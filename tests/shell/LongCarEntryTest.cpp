@@ -97,10 +97,12 @@ TEST_F(LongCarEntryTest, EveryCommandTakesTheRightHalfAsTheCar) {
             Click(left + half, row);
             Press(QKeySequence(QString::fromUtf8(c.keys)));
             outcome[half].changes = DumpChanges(before, DocumentDump());
-            if (c.dialog != Case::None)
+            if (c.dialog != Case::None) {
                 EXPECT_EQ(Ui().Dialogs().size(), 1u) << "half " << half;
-            if (c.dialog != Case::Cancel)
+            }
+            if (c.dialog != Case::Cancel) {
                 EXPECT_FALSE(outcome[half].changes.isEmpty()) << "half " << half << " changed nothing";
+            }
         }
         EXPECT_EQ(outcome[1].changes, outcome[0].changes);
         EXPECT_EQ(outcome[1].shown, outcome[0].shown);

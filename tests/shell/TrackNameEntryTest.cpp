@@ -148,9 +148,10 @@ TEST_F(TrackNameEntryTest, TheTabMenuActsOnTheRightClickedTrack) {
         EXPECT_FALSE(rename->isEnabled());
         EXPECT_FALSE(remove->isEnabled());
         EXPECT_TRUE(Ui().Dialogs().empty());
-        if (QString::fromUtf8(tab) == QStringLiteral("Vitrinenangabe"))
+        if (QString::fromUtf8(tab) == QStringLiteral("Vitrinenangabe")) {
             EXPECT_EQ(form->PageControl->Caption(form->PageControl->ActivePageIndex()),
                       QStringLiteral("Gleis 8"));
+        }
         form->pmPageControl->close();
         Ui().Clear();
     }

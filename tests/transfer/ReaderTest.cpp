@@ -80,7 +80,7 @@ TEST_F(ReaderTest, VersionTable) {
         QString version; // the Version element, or none
         bool opens;
         QStringList boxes;
-        QString type, no, no2;
+        QString type = {}, no = {}, no2 = {};
     };
     const Case cases[] = {
         {"old file: joined fields split", "<Version>1.3.4.1</Version>", true, {}, "ICE IC", "123", "IC 456"},

@@ -1,7 +1,5 @@
 #include "platform/report/ReportControls.h"
 
-#include <QImageReader>
-
 #include <algorithm>
 
 #include "platform/TextMeasure.h"
@@ -326,16 +324,6 @@ void ReportShape::Print(DisplayPage& page, const QPointF& origin) {
 }
 
 // ---------------------------------------------------------------- image
-
-bool ReportImage::LoadPicture(const QString& file) {
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    picture_ = image;
-    return true;
-}
 
 void ReportImage::Print(DisplayPage& page, const QPointF& origin) {
     if (picture_.isNull())

@@ -216,7 +216,6 @@ class ReportImage : public ReportControl {
 public:
     const QImage& Picture() const { return picture_; }
     void SetPicture(const QImage& picture) { picture_ = picture; }
-    bool LoadPicture(const QString& file);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on) { stretch_ = on; }
     bool Center() const { return center_; }

@@ -95,10 +95,12 @@ TEST_F(PsContract, OutputIsSevenBitAsciiWithCrLfLineEnds) {
     for (qsizetype i = 0; i < ps.size(); ++i) {
         const uchar c = uchar(ps[i]);
         ASSERT_LT(c, 128) << "byte " << i;
-        if (c == '\n')
+        if (c == '\n') {
             ASSERT_TRUE(i > 0 && ps[i - 1] == '\r') << "LF without CR at " << i;
-        if (c == '\r')
+        }
+        if (c == '\r') {
             ASSERT_TRUE(i + 1 < ps.size() && ps[i + 1] == '\n') << "CR without LF at " << i;
+        }
     }
     EXPECT_TRUE(ps.startsWith("%!PS-Adobe-3.0\r\n"));
     EXPECT_TRUE(ps.endsWith("%%EOF\r\n"));
