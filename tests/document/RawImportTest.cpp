@@ -196,7 +196,10 @@ TEST_F(RawImportTest, LineBreaksAndControlCharactersCountWhereverTheyStand) {
             QString text = header;
             for (int line = 0; line < 3; ++line)
                 text += QString::fromLatin1(lineBreak) + QString(length + line, u'x');
-            ASSERT_TRUE(Controller().OpenRawData(
+            // No train in them: the import refuses the file, but only
+            // after it has read its lines.
+            Ui().Clear();
+            EXPECT_FALSE(Controller().OpenRawData(
                 sandbox.WriteFile(QStringLiteral("lines.csv"), kvx::TextCodec::EncodeWindows1252(text))));
             EXPECT_EQ(Controller().RawLines, kvx::TextCodec::SplitLines(text)) << lineBreak << length;
         }

@@ -135,8 +135,9 @@ TEST_P(SharedTempFolderTest, NothingOutsideTheProgramsOwnFolderChangesAndTheUser
     // A newer library is published: the update swaps the library folders.
     Publish(QStringLiteral("120"));
     { VLUpdater updater(nullptr, Published()); }
-    if (trap.starts)
+    if (trap.starts) {
         EXPECT_EQ(ReadBytes(own + QStringLiteral("/VOD_TMP/Marker.txt")), "120");
+    }
 
     EXPECT_EQ(FolderSnapshot(victim), victimBefore);
     EXPECT_EQ(Outside(), outsideBefore);
