@@ -9,9 +9,16 @@ one direction only:
 A file may include headers of its own folder and of the folders below it.
 transfer, showcases and poster stand side by side: none of them includes
 another. Tests, benchmarks and tools stand above everything.
+
+    python3 scripts/check_layers.py              the include lines of src/
+    python3 scripts/check_layers.py --objects B  besides, the object files of
+        the build folder B: no object of a folder may need a symbol that only
+        a folder above it defines (a member function defined upward, say)
 """
+import collections
 import pathlib
 import re
+import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -32,8 +39,48 @@ BELOW = {
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z]+)/[^"]+"', re.M)
 
 
+def symbols(obj, undefined):
+    args = ["nm", "--format=posix"] + (["--undefined-only"] if undefined else ["--defined-only"]) + [str(obj)]
+    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
+    names = set()
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) >= 2 and (undefined or fields[1] not in {"U", "w", "v"}):
+            names.add(fields[0])
+    return names
+
+
+def object_faults(build):
+    """Objects of each folder, found as CMake places them (<target>.dir/<folder>/...)."""
+    objects = collections.defaultdict(list)
+    for obj in pathlib.Path(build).rglob("*.o"):
+        parts = obj.parts
+        for i, part in enumerate(parts[:-1]):
+            if part.endswith(".dir") and i + 1 < len(parts) - 1 and parts[i + 1] in BELOW:
+                if "src" in parts[:i]:
+                    objects[parts[i + 1]].append(obj)
+                break
+    defined_in = collections.defaultdict(set)
+    for folder, objs in objects.items():
+        for obj in objs:
+            for name in symbols(obj, False):
+                defined_in[name].add(folder)
+    faults = []
+    for folder, objs in sorted(objects.items()):
+        allowed = BELOW[folder] | {folder}
+        for obj in sorted(objs):
+            for name in sorted(symbols(obj, True)):
+                where = defined_in.get(name)
+                if where and not (where & allowed):
+                    shown = subprocess.run(["c++filt", name], capture_output=True, text=True).stdout.strip()
+                    faults.append(f"{obj.name} ({folder}/) needs {shown} of {', '.join(sorted(where))}/")
+    return faults
+
+
 def main():
     faults = []
+    if len(sys.argv) == 3 and sys.argv[1] == "--objects":
+        faults += object_faults(sys.argv[2])
     for path in sorted(SRC.rglob("*")):
         if path.suffix not in {".h", ".cpp"}:
             continue
@@ -56,7 +103,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) against the layers", file=sys.stderr)
+        print(f"{len(faults)} dependencies against the layers", file=sys.stderr)
         return 1
     return 0
 
