@@ -56,10 +56,16 @@ def object_faults(build):
     for obj in pathlib.Path(build).rglob("*.o"):
         parts = obj.parts
         for i, part in enumerate(parts[:-1]):
-            if part.endswith(".dir") and i + 1 < len(parts) - 1 and parts[i + 1] in BELOW:
-                if "src" in parts[:i]:
-                    objects[parts[i + 1]].append(obj)
-                break
+            if not part.endswith(".dir") or "src" not in parts[:i]:
+                continue
+            # A folder's library (its moc objects too), or the folder's
+            # sources inside a library of several.
+            target = part[: -len(".dir")].removeprefix("korvanex_")
+            if target in BELOW:
+                objects[target].append(obj)
+            elif i + 1 < len(parts) - 1 and parts[i + 1] in BELOW:
+                objects[parts[i + 1]].append(obj)
+            break
     defined_in = collections.defaultdict(set)
     for folder, objs in objects.items():
         for obj in objs:
@@ -77,18 +83,21 @@ def object_faults(build):
     return faults
 
 
-def main():
+# The tests of a folder link that folder's library and those below it; their
+# shared support stands on the document.
+TEST_BELOW = dict(BELOW, common={"platform", "settings", "document"})
+
+
+def include_faults(root, below, what):
     faults = []
-    if len(sys.argv) == 3 and sys.argv[1] == "--objects":
-        faults += object_faults(sys.argv[2])
-    for path in sorted(SRC.rglob("*")):
+    for path in sorted(root.rglob("*")):
         if path.suffix not in {".h", ".cpp"}:
             continue
-        parts = path.relative_to(SRC).parts
-        if len(parts) < 2:
+        parts = path.relative_to(root).parts
+        if len(parts) < 2 or parts[0] in {"fixtures", "helpers"}:
             continue
         folder = parts[0]
-        allowed = BELOW.get(folder)
+        allowed = below.get(folder)
         if allowed is None:
             faults.append(f"{path.relative_to(ROOT)}: folder {folder} has no place in the layers")
             continue
@@ -99,7 +108,14 @@ def main():
                 continue
             target = match.group(1)
             if target != folder and target in BELOW and target not in allowed:
-                faults.append(f"{path.relative_to(ROOT)}:{number}: {folder}/ includes {target}/ above it")
+                faults.append(f"{path.relative_to(ROOT)}:{number}: {what}{folder}/ includes {target}/ above it")
+    return faults
+
+
+def main():
+    faults = include_faults(SRC, BELOW, "") + include_faults(ROOT / "tests", TEST_BELOW, "tests/")
+    if len(sys.argv) == 3 and sys.argv[1] == "--objects":
+        faults += object_faults(sys.argv[2])
     for fault in faults:
         print(fault)
     if faults:
