@@ -4,6 +4,9 @@
 
 class TVLTrain;
 class TVLWaggon;
+namespace kvx {
+class StringGrid;
+}
 
 // The walk of the cell dialog exchange: the model object under a cell of the
 // main window's active page. Every track of that name is visited, so a name
@@ -14,5 +17,13 @@ namespace kvxcells {
 void ForEachTrainAtRow(int row, const std::function<bool(TVLTrain&)>& visit);
 // Every item of every train of each such track at the row and column.
 void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVLWaggon&)>& visit);
+
+// The cell-text clipboard modes (TVLMain::CopyCellBlock, CutCellBlock,
+// PasteCellBlock) for the train at the row: copy keeps a copy of the train,
+// cut also empties the block, paste takes the held block when it was taken
+// from this column. The name-and-remarks block (columns 3 and 4) and the
+// destination block (5 and 6); other modes do nothing. False after a failure.
+bool RefersBlockClipboard(int mode, kvx::StringGrid* grid, int row, int col);
+bool DestinationBlockClipboard(int mode, kvx::StringGrid* grid, int row, int col);
 
 } // namespace kvxcells

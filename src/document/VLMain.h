@@ -285,9 +285,10 @@ public:
     // A new item before the item at the column (after it when it is the
     // last): notCar false a car, else by kind 0 the locomotive "s", 1 the
     // left arrow, 2 the right arrow. A new car or locomotive opens its
-    // editor; cancelling it takes the item out again.
+    // editor (through CellEditor); cancelling it takes the item out again.
     bool InsertObject(kvx::PageControl* pageControl, int row, int column, bool notCar, int kind);
-    // Asks one destination for the marked cars and sets it as the different
+    // Asks one destination for the marked cars (through
+    // MarkedCarsDestination) and sets it as the different
     // destination of every item standing in the columns left to right of the
     // train at the row. A left column before the train's first column is
     // raised to it and written back. False when the dialog was cancelled or
@@ -295,8 +296,10 @@ public:
     bool SetDestinationOfObjects(kvx::PageControl* pageControl, int row, int& left, int right);
     // --- end of train and formation item operations ---------------------------
 
-    // --- cell dialog exchange (VLMainCells.cpp, VLMainTexts.cpp,
-    // VLMainWaggon.cpp, VLMainGauges.cpp) ---------------------------------------
+    // --- cell dialog exchange (the dialogs' side in shell/VLMainCells.cpp,
+    // shell/VLMainTexts.cpp and shell/VLMainWaggon.cpp; the walk, the
+    // cell-text clipboard and the hooks in CellWalk.cpp; the gauges in
+    // VLMainGauges.cpp) ----------------------------------------------------------
     // What an exchange operation does: fill the dialog from the model or write
     // the dialog back; the remark and destination blocks also go through the
     // cell-text clipboard. Any other value does nothing.
@@ -321,6 +324,18 @@ public:
     using OrderSheetEditorFunction =
         std::function<void(OrderSheetDialog dialog, kvx::StringGrid* grid, int row, int col)>;
     static OrderSheetEditorFunction OrderSheetEditor;
+    // The cell editors are dialogs of the shell, which sets this hook when it
+    // makes them: it opens the editor of a cell as EditCell does. The
+    // controller's own operations (a new car or locomotive) open editors
+    // through it; unset, they open nothing and nothing counts as cancelled.
+    using CellEditorFunction =
+        std::function<bool(int row, int col, bool ImageMode, kvx::PageControl* pageControl)>;
+    static CellEditorFunction CellEditor;
+    // The one destination for the marked cars, asked by the shell's dialog
+    // (set with the cell editors): the entry after OK; empty after cancel or
+    // for an empty entry. Unset, nothing is asked and the answer is empty.
+    using MarkedCarsDestinationFunction = std::function<QString()>;
+    static MarkedCarsDestinationFunction MarkedCarsDestination;
 
     // The exchanges find the train (or item) at the row (and column) of every
     // track named as the main window's active page; the grid only serves to

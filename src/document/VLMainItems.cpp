@@ -11,7 +11,6 @@
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
-#include "shell/CellEditors.h"
 
 namespace {
 
@@ -230,7 +229,8 @@ bool TVLMain::InsertObject(kvx::PageControl* pageControl, int row, int column, b
         RefreshTrainRow(grid, train, row);
 
         if (kind == 0) {
-            const bool written = EditCell(row, inserted->GridCol, false, pageControl);
+            // Without editors nothing can be cancelled: the item stays.
+            const bool written = !CellEditor || CellEditor(row, inserted->GridCol, false, pageControl);
             // The dialog may have redrawn or replaced the items: look the new
             // one up again before taking it out.
             const int index = IndexOfItem(*train, inserted);
@@ -249,7 +249,7 @@ bool TVLMain::InsertObject(kvx::PageControl* pageControl, int row, int column, b
 
 bool TVLMain::SetDestinationOfObjects(kvx::PageControl* pageControl, int row, int& left, int right) {
     try {
-        const QString destination = AskDestinationForMarkedCars();
+        const QString destination = MarkedCarsDestination ? MarkedCarsDestination() : QString();
         if (destination.trimmed().isEmpty())
             return false;
         kvx::StringGrid* grid = nullptr;

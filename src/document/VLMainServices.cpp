@@ -184,6 +184,21 @@ bool TVLMain::GetAllSymbols(QListWidget* listBox, const QString& letters) {
     }
 }
 
+QString TVLMain::SortSymbolsByPriority(const QString& letters) {
+    QString text = letters;
+    VLConfigurationData* settings = VLConfigurationData::Instance();
+    if (!settings)
+        return text;
+    const int n = int(text.size());
+    for (int pass = 0; pass < n; ++pass) {
+        for (int i = 0; i + 1 < n - pass; ++i) {
+            if (settings->getPictoPrio(text[i + 1]) < settings->getPictoPrio(text[i]))
+                std::swap(text[i], text[i + 1]);
+        }
+    }
+    return text;
+}
+
 void TVLMain::SetStationCodes(const QStringList& lines) {
     StationList() = lines;
 }

@@ -51,6 +51,12 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         FormManyDest = new TFormManyDest(owner);
     if (!FrameDateChange)
         FrameDateChange = new TFrameDateChange(owner);
+    // The controller opens the cell editors and asks the destination of
+    // marked cars through these.
+    TVLMain::CellEditor = [](int row, int col, bool imageMode, kvx::PageControl* pages) {
+        return TVLMain::Instance()->EditCell(row, col, imageMode, pages);
+    };
+    TVLMain::MarkedCarsDestination = [] { return AskDestinationForMarkedCars(); };
     // The order sheet's dialogs are made for each use.
     TVLMain::OrderSheetEditor = [owner, pageControl](TVLMain::OrderSheetDialog kind, kvx::StringGrid* grid,
                                                      int row, int col) {

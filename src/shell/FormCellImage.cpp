@@ -1,8 +1,8 @@
 #include "shell/FormCellImage.h"
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormCellImage.h"
 
 TFormCellImage* FormCellImage = nullptr;
@@ -21,7 +21,7 @@ TFormCellImage::TFormCellImage(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormCellImage::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormCellImage::btCancelClick);
     connect(btReset, &QPushButton::clicked, this, &TFormCellImage::btResetClick);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormCellImage::~TFormCellImage() {

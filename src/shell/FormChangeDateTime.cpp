@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/Exception.h"
 #include "platform/Ui.h"
 #include "shell/CellDialogSupport.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormChangeDateTime.h"
 
 TFormChangeDateTime* FormChangeDateTime = nullptr;
@@ -23,7 +23,7 @@ TFormChangeDateTime::TFormChangeDateTime(QWidget* owner, kvx::PageControl* pageC
     connect(btOk, &QPushButton::clicked, this, &TFormChangeDateTime::btOkClick);
     connect(btAbbrechen, &QPushButton::clicked, this, &TFormChangeDateTime::btAbbrechenClick);
     connect(bOhneZeit, &QPushButton::clicked, this, &TFormChangeDateTime::bOhneZeitClick);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormChangeDateTime::~TFormChangeDateTime() {

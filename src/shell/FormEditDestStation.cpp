@@ -11,12 +11,12 @@
 #include <QTimer>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormEditTrackRange.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormEditDestStation.h"
 
 TFormEditDestStation* FormEditDestStation = nullptr;
@@ -95,7 +95,7 @@ TFormEditDestStation::TFormEditDestStation(QWidget* owner, kvx::PageControl* pag
     connect(btCancel, &QPushButton::clicked, this, &TFormEditDestStation::btCancelClick);
 
     ShowPanel(pNormalEdit);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormEditDestStation::~TFormEditDestStation() {

@@ -16,12 +16,12 @@
 #include <QTimer>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/Ui.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormRefers.h"
 #include "shell/FrameDateChange.h"
 #include "shell/RemarkControl.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormEditRemarks.h"
 
 TFormEditRemarks* FormEditRemarks = nullptr;
@@ -91,7 +91,7 @@ TFormEditRemarks::TFormEditRemarks(QWidget* owner)
     eRemarkString->installEventFilter(this);
 
     RemarkControl = std::make_unique<TRemarkControl>(this);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 bool TFormEditRemarks::eventFilter(QObject* watched, QEvent* event) {

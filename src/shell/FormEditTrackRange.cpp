@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/FormEditDestStation.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormEditTrackRange.h"
 
 TFormEditTrackRange* FormEditTrackRange = nullptr;
@@ -44,7 +44,7 @@ TFormEditTrackRange::TFormEditTrackRange(QWidget* owner, kvx::PageControl* pageC
             &TFormEditTrackRange::cbTrackRangeChange);
     connect(btOk, &QPushButton::clicked, this, &TFormEditTrackRange::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormEditTrackRange::btCancelClick);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormEditTrackRange::~TFormEditTrackRange() {

@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/Exception.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormEditTrainTypes.h"
 
 TFormEditTrainTypes* FormEditTrainTypes = nullptr;
@@ -35,7 +35,7 @@ TFormEditTrainTypes::TFormEditTrainTypes(QWidget* owner)
     connect(btSave, &QPushButton::clicked, this, &TFormEditTrainTypes::btSaveClick);
     connect(btDelete, &QPushButton::clicked, this, &TFormEditTrainTypes::btDeleteClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormEditTrainTypes::~TFormEditTrainTypes() {

@@ -12,11 +12,11 @@
 
 #include "document/SortComparers.h"
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/CellEditors.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormEditWagon.h"
 
 TFormEditWagon* FormEditWagon = nullptr;
@@ -138,7 +138,7 @@ TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
 
     cbCheckDailyClick();
     LoadSortings();
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormEditWagon::~TFormEditWagon() {

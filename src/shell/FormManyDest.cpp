@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormManyDest.h"
 
 TFormManyDest* FormManyDest = nullptr;
@@ -21,7 +21,7 @@ TFormManyDest::TFormManyDest(QWidget* owner) : QDialog(owner), ui_(std::make_uni
     connect(eManyDests, &QLineEdit::editingFinished, this, &TFormManyDest::eManyDestsExit);
     connect(btOk, &QPushButton::clicked, this, &TFormManyDest::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormManyDest::btCancelClick);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormManyDest::~TFormManyDest() {

@@ -9,9 +9,9 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/PageControl.h"
 #include "shell/CellDialogSupport.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormRefers.h"
 
 TFormRefers* FormRefers = nullptr;
@@ -67,7 +67,7 @@ TFormRefers::TFormRefers(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormRefers::btOkClick);
     connect(btApply, &QPushButton::clicked, this, &TFormRefers::btApplyClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormRefers::btCancelClick);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormRefers::~TFormRefers() {

@@ -1,8 +1,8 @@
 #include "shell/FormShiftCount.h"
+#include "platform/DialogKeys.h"
 
 #include <QKeyEvent>
 
-#include "shell/ShellSupport.h"
 #include "ui_FormShiftCount.h"
 
 TFormShiftCount* FormShiftCount = nullptr;
@@ -13,7 +13,7 @@ TFormShiftCount::TFormShiftCount(QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormShiftCount::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormShiftCount::btCancelClick);
-    kvxshell::KeepEnterInFields(this, {{ui_->seShiftValue, [this] {
+    kvx::KeepEnterInFields(this, {{ui_->seShiftValue, [this] {
                                             ui_->seShiftValue->interpretText();
                                             btOkClick();
                                         }}});

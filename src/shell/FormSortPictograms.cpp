@@ -6,9 +6,9 @@
 #include <QToolButton>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormSortPictograms.h"
 
 TFormSortPictograms::TFormSortPictograms(QWidget* owner, const QString& sortingName, const QString&)
@@ -40,7 +40,7 @@ TFormSortPictograms::TFormSortPictograms(QWidget* owner, const QString& sortingN
     comboBoxSortAllItems->setCurrentIndex(index);
     if (index >= 0)
         TVLMain::Instance()->GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormSortPictograms::~TFormSortPictograms() = default;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/DialogKeys.h"
 #include "platform/Ui.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormTrackRename.h"
 
 TFormTrackRename* FormTrackRename = nullptr;
@@ -17,7 +17,7 @@ TFormTrackRename::TFormTrackRename(QWidget* parent)
     connect(ui_->btReset, &QPushButton::clicked, this, &TFormTrackRename::btResetClick);
     connect(ui_->btAccept, &QPushButton::clicked, this, &TFormTrackRename::btAcceptClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormTrackRename::btCancelClick);
-    kvxshell::KeepEnterInFields(this, {{ui_->edTrackCaption, [this] { btAcceptClick(); }}});
+    kvx::KeepEnterInFields(this, {{ui_->edTrackCaption, [this] { btAcceptClick(); }}});
 }
 
 TFormTrackRename::~TFormTrackRename() {

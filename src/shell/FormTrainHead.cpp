@@ -1,8 +1,8 @@
 #include "shell/FormTrainHead.h"
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormTrainHead.h"
 
 TFormTrainHead* FormTrainHead = nullptr;
@@ -17,7 +17,7 @@ TFormTrainHead::TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl)
     connect(btOk, &QPushButton::clicked, this, &TFormTrainHead::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &TFormTrainHead::btCancelClick);
     FormCreate();
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormTrainHead::~TFormTrainHead() {

@@ -1,8 +1,8 @@
 #include "shell/FormZuggattung_ZugNr.h"
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
-#include "shell/ShellSupport.h"
 #include "ui_FormZuggattung_ZugNr.h"
 
 TFormZuggattung_ZugNr* FormZuggattung_ZugNr = nullptr;
@@ -24,7 +24,7 @@ TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* p
     connect(btOk, &QPushButton::clicked, this, &TFormZuggattung_ZugNr::btOkClick);
     connect(btAbbrechen, &QPushButton::clicked, this, &TFormZuggattung_ZugNr::btAbbrechenClick);
     // The form names OK the default button: Enter in any edit writes the pairs.
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormZuggattung_ZugNr::~TFormZuggattung_ZugNr() {

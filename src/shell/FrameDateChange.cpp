@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/DialogKeys.h"
 #include "shell/FormEditRemarks.h"
 #include "shell/RemarkControl.h"
-#include "shell/ShellSupport.h"
 
 TFrameDateChange* FrameDateChange = nullptr;
 
@@ -27,7 +27,7 @@ TFrameDateChange::TFrameDateChange(QWidget* owner) : QDialog(owner) {
     // The calendar keeps Enter to itself and reports it as the choice of the
     // shown date (as it does a double click).
     connect(Calendar, &QCalendarWidget::activated, this, &TFrameDateChange::Button1Click);
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFrameDateChange::~TFrameDateChange() {

@@ -3,11 +3,8 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
 
-class QDialog;
 class QLabel;
-class QWidget;
 
 // Small helpers of the shell's windows.
 namespace kvxshell {
@@ -18,22 +15,5 @@ QString VersionText(int major, int minor, int release, int build);
 
 // Runs the callback when the label is clicked with the left button.
 void OnLabelClick(QLabel* label, std::function<void()> callback);
-
-// A field whose Enter key runs an action of its own (as "Enter in the time
-// edit acts as OK").
-struct EnterAction {
-    QWidget* field;
-    std::function<void()> action;
-};
-
-// Enter in a dialog does what the control with the focus needs and never
-// closes the dialog unasked: on a push button it presses that button; in a
-// field with an Enter action it runs that action; in another one-line field
-// (edit, spin box, drop-down list, check box) it goes on to the next field
-// in the order of Tab, past the buttons, unless the form names a default
-// button, which it then presses; in lists, trees and memos it does only
-// what the control itself does. No push button
-// becomes the default by having had the focus. Escape stays cancel.
-void KeepEnterInFields(QDialog* dialog, std::vector<EnterAction> actions = {});
 
 } // namespace kvxshell

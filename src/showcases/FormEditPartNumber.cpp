@@ -4,7 +4,7 @@
 #include "platform/Format.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
-#include "shell/FormChangeDate.h"
+#include "showcases/FormChangeDate.h"
 #include "showcases/ShowcaseSupport.h"
 #include "ui_FormEditPartNumber.h"
 

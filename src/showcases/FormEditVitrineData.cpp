@@ -1,5 +1,4 @@
 #include "showcases/FormEditVitrineData.h"
-#include "shell/ShellSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -10,6 +9,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/DatePicker.h"
+#include "platform/DialogKeys.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -85,7 +85,7 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
     connect(ui_->buttonClose, &QPushButton::clicked, this, &TFormEditVitrineData::buttonCloseClick);
 
     FormCreate();
-    kvxshell::KeepEnterInFields(this);
+    kvx::KeepEnterInFields(this);
 }
 
 TFormEditVitrineData::~TFormEditVitrineData() = default;

@@ -9,10 +9,10 @@
 
 namespace {
 
-class CellGaugeTest : public kvxtest::CellTest {
+class CellGaugeTest : public kvxtest::CellPagesTest {
 protected:
     void SetUp() override {
-        CellTest::SetUp();
+        CellPagesTest::SetUp();
         ShowTrains({});
         edit = new QLineEdit(&area);
         edit->move(10, 0);

@@ -1,48 +1,21 @@
 #pragma once
 
-#include <QDialog>
-#include <QListWidget>
-#include <QPushButton>
+#include <QWidget>
 
 #include "EditTestSupport.h"
 #include "GridTestSupport.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
-#include "shell/CellEditors.h"
-#include "shell/FormCellImage.h"
-#include "shell/FormChangeDateTime.h"
-#include "shell/FormEditDestStation.h"
-#include "shell/FormEditWagon.h"
-#include "shell/FormManyDest.h"
-#include "shell/FormRefers.h"
-#include "shell/FormTrainHead.h"
-#include "shell/FormZuggattung_ZugNr.h"
-#include "shell/FrameDateChange.h"
 
 namespace kvxtest {
 
-// Tracks with trains drawn into pages, the cell editors made as the main
-// window makes them, and the controller linked to a window.
-class CellTest : public GridTest {
+// Tracks with trains drawn into pages and the controller linked to a window.
+class CellPagesTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
         window.pages = &pages;
         TVLMain::Instance()->MainWindow = &window;
-        CreateCellEditors(&owner, &pages);
-    }
-    void TearDown() override {
-        delete FormChangeDateTime;
-        delete FormZuggattung_ZugNr;
-        delete FormTrainHead;
-        delete FormCellImage;
-        delete FormEditWagon;
-        delete FormRefers;
-        delete FormEditDestStation;
-        delete FormManyDest;
-        delete FrameDateChange;
-        TVLMain::OrderSheetEditor = nullptr;
-        GridTest::TearDown();
     }
 
     // Builds the pages of the tracks and shows the first.
@@ -65,18 +38,9 @@ protected:
     // The column of the item.
     static int ColumnOf(const TVLTrain& train, int index) { return train.Waggons[index]->GridCol; }
 
-    QWidget owner;
+    QWidget owner; // parent of the dialogs a test makes
     kvx::PageControl pages;
     EditWindow window; // lends the page control to the controller
 };
-
-// Records the objectName of each dialog shown and cancels it (or runs the step).
-inline std::function<int(QDialog&)> Press(const QString& button) {
-    return [button](QDialog& dialog) {
-        if (auto* b = dialog.findChild<QPushButton*>(button))
-            b->click();
-        return dialog.result();
-    };
-}
 
 } // namespace kvxtest

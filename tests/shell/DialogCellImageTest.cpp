@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 #include "poster/VLEPS.h"
 
 namespace {

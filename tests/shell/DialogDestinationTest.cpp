@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 #include "shell/FormEditTrackRange.h"
 
 namespace {

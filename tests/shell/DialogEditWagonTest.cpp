@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 
 namespace {
 

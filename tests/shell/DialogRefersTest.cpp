@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 
 namespace {
 

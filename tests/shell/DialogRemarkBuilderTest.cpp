@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 #include "shell/FormEditRemarks.h"
 #include "shell/FormRefers.h"
 #include "shell/RemarkControl.h"

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 #include "shell/FormSortPictograms.h"
 
 namespace {

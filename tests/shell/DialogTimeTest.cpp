@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "document/CellTestSupport.h"
+#include "CellTestSupport.h"
 #include "platform/IniFile.h"
 #include "shell/FormEditTrainTypes.h"
 

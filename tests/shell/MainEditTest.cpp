@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLMover.h"
 #include "platform/StringGrid.h"
+#include "shell/FormEditWagon.h"
 #include "shell/FormShiftCount.h"
 #include "shell/FormTrackRename.h"
 #include "shell/ShellTestSupport.h"
@@ -351,6 +353,35 @@ TEST_F(MainEditTest, CopyTrainAsksForTheTrackAndInsertedItemsStay) {
     EXPECT_EQ(Numbers(0), QStringList({"11", "", "", "12", "13"}));
     EXPECT_TRUE(Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons[2]->IsWaggon);
     EXPECT_EQ(Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons[1]->Type, QStringLiteral(">"));
+}
+
+// The controller's own operations reach the window's dialogs: the one
+// destination of the marked cars, and the editor of a new car, whose cancel
+// takes the car out again.
+TEST_F(MainEditTest, MarkedCarsDestinationAndANewCarsEditorAreTheWindowsDialogs) {
+    Document();
+    form->show(); // the window makes its cell editors when it is shown
+    Ui().Clear();
+    Select(9, 2, 11, 2); // the cars 12 and 13 of the first train
+    Ui().OnDialog([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("eManyDests"))->setText(QStringLiteral("Lumetra Nord"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+        return dialog.result();
+    });
+    form->MehrereWagenzielebearbeiten1Click();
+    QStringList destinations;
+    for (const auto& item : Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons)
+        destinations << item->DiffDest;
+    EXPECT_EQ(destinations, QStringList({"", "Lumetra Nord", "Lumetra Nord"}));
+
+    Ui().OnDialog([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<TFormEditWagon*>(&dialog), nullptr);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return dialog.result();
+    });
+    form->InsertWaggonExecute();
+    EXPECT_EQ(Ui().Dialogs().size(), 2u);
+    EXPECT_EQ(Numbers(0), QStringList({"11", "12", "13"}));
 }
 
 TEST_F(MainEditTest, TheBannerPictureBelongsToTheActiveTrack) {

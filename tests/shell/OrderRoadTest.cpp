@@ -21,8 +21,8 @@
 #include "common/PdfProbe.h"
 #include "poster/PrintForm.h"
 #include "poster/VLPrinterToolBox.h"
+#include "shell/FormOrderingProcessVitrines.h"
 #include "shell/MainGridTestSupport.h"
-#include "showcases/FormOrderingProcessVitrines.h"
 
 namespace kvxtest {
 namespace {

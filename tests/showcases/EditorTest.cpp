@@ -9,7 +9,6 @@
 
 #include "ShowcaseTestSupport.h"
 #include "platform/Format.h"
-#include "shell/ShellDocument.h"
 #include "showcases/FormCreateVitrine.h"
 #include "showcases/FormEditVitrineData.h"
 
@@ -404,28 +403,6 @@ TEST_F(EditorTest, CloseRegistersTheShownShowcase) {
     Click(*editor, "buttonClose");
     EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>{collective.get()});
     VitrineList.clear();
-}
-
-// --- The main window's seam -------------------------------------------------------------
-
-TEST_F(EditorTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
-    std::unique_ptr<TShellDocument> document = MakeShellDocument();
-    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); }); // the offered new showcase
-    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); });
-    document->ShowShowcaseEditor(nullptr, true, false, false);
-    ASSERT_EQ(Ui().Dialogs().size(), 2u);
-    EXPECT_EQ(Ui().Dialogs()[0].objectName, QStringLiteral("FormCreateVitrine"));
-    EXPECT_EQ(Ui().Dialogs()[1].objectName, QStringLiteral("FormEditVitrineData"));
-    // The validity check's start: no offer; the controller's no_message
-    // reaches the editor.
-    TVLMain::Instance()->no_message = true;
-    bool noMessage = false;
-    WhenShown<TFormEditVitrineData>([&](TFormEditVitrineData& editor) { noMessage = editor.NoMessage; });
-    document->ShowShowcaseEditor(nullptr, false, false, false);
-    EXPECT_EQ(Ui().Dialogs().size(), 3u);
-    EXPECT_TRUE(noMessage);
-    document->FreeShowcaseEditor();
-    document->FreeShowcaseEditor();
 }
 
 } // namespace

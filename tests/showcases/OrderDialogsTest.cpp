@@ -6,7 +6,7 @@
 #include "ShowcaseTestSupport.h"
 #include "platform/Environment.h"
 #include "platform/StringGrid.h"
-#include "shell/FormChangeDate.h"
+#include "showcases/FormChangeDate.h"
 #include "showcases/FormEditPartNumber.h"
 #include "showcases/FormShowcaseFormat.h"
 

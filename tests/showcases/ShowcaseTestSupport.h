@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -66,6 +67,11 @@ protected:
         }
     }
     TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
+    // The showcases as a transfer file hands them over, in file order.
+    static void Store(const QStringList& names) {
+        for (const QString& name : names)
+            VitrineList.append(new VLClassVitrineData(name));
+    }
 
     // Queues what the user does in the next modal dialog; the result is the
     // dialog's own (accepted by OK, rejected otherwise or when it stays open).
@@ -77,6 +83,19 @@ protected:
     }
 
     kvx::PageControl pages;
+};
+
+// Showcase names in the order of a file and in the order a German reader
+// looks for them: umlauts beside their letter, capitals beside small letters.
+inline const QStringList kFileOrder = {
+    QStringLiteral("Gleis 1, Süd"),   QStringLiteral("Sammel-KVX"),     QStringLiteral("Gleis 1, nord"),
+    QStringLiteral("Gleis 1, Ärzte"), QStringLiteral("Gleis 1, Ost"),   QStringLiteral("Gleis 1, Bahnsteig"),
+    QStringLiteral("Gleis 1, Zoo"),   QStringLiteral("Gleis 1, Alpha"), QStringLiteral("Gleis 1, ostende"),
+};
+inline const QStringList kGermanOrder = {
+    QStringLiteral("Gleis 1, Alpha"), QStringLiteral("Gleis 1, Ärzte"), QStringLiteral("Gleis 1, Bahnsteig"),
+    QStringLiteral("Gleis 1, nord"),  QStringLiteral("Gleis 1, Ost"),   QStringLiteral("Gleis 1, ostende"),
+    QStringLiteral("Gleis 1, Süd"),   QStringLiteral("Gleis 1, Zoo"),   QStringLiteral("Sammel-KVX"),
 };
 
 template <typename T> T* Child(QWidget& dialog, const char* name) {

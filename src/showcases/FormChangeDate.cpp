@@ -1,12 +1,12 @@
-#include "shell/FormChangeDate.h"
+#include "showcases/FormChangeDate.h"
 
 #include <QRegularExpression>
 #include <QValidator>
 
 #include "document/VLMain.h"
+#include "platform/DialogKeys.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
-#include "shell/ShellSupport.h"
 #include "showcases/FormEditPartNumber.h"
 #include "ui_FormChangeDate.h"
 
@@ -47,7 +47,7 @@ TFormChangeDate::TFormChangeDate(QWidget* owner)
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormChangeDate::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormChangeDate::btCancelClick);
     // Enter in the date edit acts as OK.
-    kvxshell::KeepEnterInFields(this, {{ui_->meDatum, [this] { btOkClick(); }}});
+    kvx::KeepEnterInFields(this, {{ui_->meDatum, [this] { btOkClick(); }}});
 }
 
 TFormChangeDate::~TFormChangeDate() {

@@ -1,4 +1,4 @@
-#include "showcases/FormOrderingProcessVitrines.h"
+#include "shell/FormOrderingProcessVitrines.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -64,29 +64,14 @@ bool DestinationShown(const TVLTrain& train, const TFormEditDestStation& dialog)
                TFormEditDestStation::ViaText(train.DestVia);
 }
 
-// The clipboard modes of a block: copy keeps a copy of the train, cut also
-// empties the block, paste takes the held block when it is of this column's
-// kind; cut and paste redraw the row.
-void ClipboardStep(TVLMain& controller, int mode, kvx::StringGrid* grid, TVLTrain& train, int row, int col,
-                   void (*clear)(TVLTrain&), void (*take)(TVLTrain&, const TVLTrain&)) {
-    if (mode == TVLMain::CopyCellBlock || mode == TVLMain::CutCellBlock) {
-        controller.CellTextKind = col;
-        controller.CellTextTrain = std::make_unique<TVLTrain>(train);
-        if (mode == TVLMain::CopyCellBlock)
-            return;
-        clear(train);
-    } else if (col == controller.CellTextKind && controller.CellTextTrain) {
-        take(train, *controller.CellTextTrain);
-    }
-    controller.RefreshTrainRow(grid, &train, row);
-}
-
 } // namespace
 
 bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialog, int row, int col) {
     if (mode < DialogToModel || mode > CutCellBlock)
         return true;
-    if (!dialog && (mode == DialogToModel || mode == ModelToDialog))
+    if (mode != DialogToModel && mode != ModelToDialog)
+        return kvxcells::RefersBlockClipboard(mode, grid, row, col);
+    if (!dialog)
         return false;
     try {
         kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
@@ -127,20 +112,6 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
                                                           {train.Name, train.Anno}));
                 break;
             }
-            default:
-                ClipboardStep(
-                    *this, mode, grid, train, row, col,
-                    [](TVLTrain& t) {
-                        t.SetName(QString());
-                        t.SetAnno(QString());
-                        t.SetAnnoRawData(QString());
-                    },
-                    [](TVLTrain& t, const TVLTrain& held) {
-                        t.SetName(held.Name);
-                        t.SetAnno(held.Anno);
-                        t.SetAnnoRawData(held.AnnoRawData);
-                    });
-                break;
             }
             return true;
         });
@@ -155,7 +126,9 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                                   int col) {
     if (mode < DialogToModel || mode > CutCellBlock)
         return true;
-    if (!dialog && (mode == DialogToModel || mode == ModelToDialog))
+    if (mode != DialogToModel && mode != ModelToDialog)
+        return kvxcells::DestinationBlockClipboard(mode, grid, row, col);
+    if (!dialog)
         return false;
     try {
         // Every filling starts from an empty dialog, so that nothing of the
@@ -221,56 +194,12 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                 RefreshTrainRow(grid, &train, row);
                 break;
             }
-            default:
-                ClipboardStep(
-                    *this, mode, grid, train, row, col,
-                    [](TVLTrain& t) {
-                        t.SetDest(QString());
-                        t.DestVia.clear();
-                        t.SecondDestination = false;
-                        t.ThirdFourthDestination = false;
-                    },
-                    [](TVLTrain& t, const TVLTrain& held) {
-                        t.SetDest(held.Dest);
-                        t.DestVia = held.DestVia;
-                        t.SecondDestination = held.SecondDestination;
-                        t.ThirdFourthDestination = held.ThirdFourthDestination;
-                    });
-                break;
             }
             return true;
         });
         return ok;
     } catch (const std::exception& e) {
         ExchangeFailed(mode, "TVLMain::TransferDestination", __LINE__, e);
-        return false;
-    }
-}
-
-bool TVLMain::CellTextClipboard(int row, int col, int action, kvx::PageControl* pageControl) {
-    try {
-        if (!pageControl || pageControl->ActivePageIndex() < 0 ||
-            pageControl->Caption(pageControl->ActivePageIndex()) == QStringLiteral("Vitrinenangabe"))
-            return true;
-        kvx::StringGrid* grid = ActiveGrid(pageControl);
-        if (col == 3) {
-            if (action == CellTextCopy)
-                return TransferRefers(CopyCellBlock, grid, nullptr, row, col);
-            if (action == CellTextCut)
-                return TransferRefers(CutCellBlock, grid, nullptr, row, col);
-            if (action == CellTextPaste && CellTextKind == 3)
-                return TransferRefers(PasteCellBlock, grid, nullptr, row, col);
-        } else if (col == 5) {
-            if (action == CellTextCopy)
-                return TransferDestination(CopyCellBlock, grid, nullptr, row, col);
-            if (action == CellTextCut)
-                return TransferDestination(CutCellBlock, grid, nullptr, row, col);
-            if (action == CellTextPaste && CellTextKind == 5)
-                return TransferDestination(PasteCellBlock, grid, nullptr, row, col);
-        }
-        return true;
-    } catch (const std::exception& e) {
-        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::CellTextClipboard", &e);
         return false;
     }
 }

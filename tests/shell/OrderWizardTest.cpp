@@ -16,8 +16,8 @@
 
 #include "common/PdfProbe.h"
 #include "poster/PrintJobTestSupport.h"
+#include "shell/FormOrderingProcessVitrines.h"
 #include "shell/ShellDocument.h"
-#include "showcases/FormOrderingProcessVitrines.h"
 
 // The order wizard as the planner goes through it: a reason, the showcases
 // and their copies, the folder - and the order form, the station file and

@@ -108,21 +108,6 @@ bool ShownDaily(const TVLWaggon& item) {
 
 } // namespace
 
-QString TVLMain::SortSymbolsByPriority(const QString& letters) {
-    QString text = letters;
-    VLConfigurationData* settings = VLConfigurationData::Instance();
-    if (!settings)
-        return text;
-    const int n = int(text.size());
-    for (int pass = 0; pass < n; ++pass) {
-        for (int i = 0; i + 1 < n - pass; ++i) {
-            if (settings->getPictoPrio(text[i + 1]) < settings->getPictoPrio(text[i]))
-                std::swap(text[i], text[i + 1]);
-        }
-    }
-    return text;
-}
-
 bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* dialog, int row, int col) {
     if (mode != DialogToModel && mode != ModelToDialog)
         return true;

@@ -5,7 +5,6 @@
 #include "document/CellWalk.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
-#include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
@@ -17,56 +16,6 @@
 #include "shell/FormRefers.h"
 #include "shell/FormTrainHead.h"
 #include "shell/FormZuggattung_ZugNr.h"
-
-namespace kvxcells {
-namespace {
-
-// The caption of the main window's active page, trimmed like a track name.
-QString ActiveCaption() {
-    kvx::PageControl* pages = TVLMain::Instance()->TrackPageControl();
-    if (!pages || pages->ActivePageIndex() < 0)
-        return {};
-    return TVLDataToGrid::Trim(pages->Caption(pages->ActivePageIndex()));
-}
-
-// The tracks named as the active page, in list order. The walk keeps its
-// own position, so nothing of the controller or the tracks changes.
-template <class Visit> void ForEachActiveTrack(Visit visit) {
-    const QString caption = ActiveCaption();
-    TrackList* tracks = TVLDataToGrid::Instance()->Tracks.get();
-    if (!tracks || caption.isEmpty())
-        return;
-    for (const auto& track : *tracks) {
-        if (TVLDataToGrid::Trim(track->No) == caption && !visit(*track))
-            return;
-    }
-}
-
-} // namespace
-
-void ForEachTrainAtRow(int row, const std::function<bool(TVLTrain&)>& visit) {
-    ForEachActiveTrack([&](TVLTrack& track) {
-        for (const auto& train : track.Trains) {
-            if (train->GridRow == row)
-                return visit(*train);
-        }
-        return true;
-    });
-}
-
-void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVLWaggon&)>& visit) {
-    ForEachActiveTrack([&](TVLTrack& track) {
-        for (const auto& train : track.Trains) {
-            for (const auto& item : train->Waggons) {
-                if (item->GridRow == row && item->GridCol == col && !visit(*train, *item))
-                    return false;
-            }
-        }
-        return true;
-    });
-}
-
-} // namespace kvxcells
 
 namespace {
 
@@ -99,8 +48,6 @@ bool ShowCellImageDialog(kvx::StringGrid* grid, int row, int col) {
 }
 
 } // namespace
-
-TVLMain::OrderSheetEditorFunction TVLMain::OrderSheetEditor;
 
 bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl) {
     try {
@@ -192,14 +139,6 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
         VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::EditCell", &e);
         return false;
     }
-}
-
-void TVLMain::ExchangeFailed(int mode, const char* method, int line, const std::exception& e) {
-    VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassMain"), line),
-                           QString::fromLatin1(method), &e);
-    // An OK that wrote nothing must not pass for one that did.
-    if (mode == DialogToModel)
-        kvx::ui().Error(QStringLiteral("Die Eingabe wurde nicht übernommen.\n\n") + kvx::UserMessage(e));
 }
 
 bool TVLMain::TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime* dialog, int row) {

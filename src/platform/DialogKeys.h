@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace kvx {
+
+// A field whose Enter key runs an action of its own (as "Enter in the time
+// edit acts as OK").
+struct EnterAction {
+    QWidget* field;
+    std::function<void()> action;
+};
+
+// Enter in a dialog does what the control with the focus needs and never
+// closes the dialog unasked: on a push button it presses that button; in a
+// field with an Enter action it runs that action; in another one-line field
+// (edit, spin box, drop-down list, check box) it goes on to the next field
+// in the order of Tab, past the buttons, unless the form names a default
+// button, which it then presses; in lists, trees and memos it does only
+// what the control itself does. No push button
+// becomes the default by having had the focus. Escape stays cancel.
+void KeepEnterInFields(QDialog* dialog, std::vector<EnterAction> actions = {});
+
+} // namespace kvx

@@ -1,0 +1,47 @@
+// The showcase windows as the main window opens them: the showcase editor
+// through the main window's document, and the order wizard's list of the
+// showcases in the order a German reader looks for names.
+
+#include <QTableWidget>
+
+#include "shell/FormOrderingProcessVitrines.h"
+#include "shell/ShellDocument.h"
+#include "showcases/FormEditVitrineData.h"
+#include "showcases/ShowcaseTestSupport.h"
+
+namespace {
+
+using namespace showcasetest;
+
+class ShowcaseWindowsTest : public ShowcaseTest {};
+
+TEST_F(ShowcaseWindowsTest, TheWizardOffersTheShowcasesInGermanOrder) {
+    Store(kFileOrder);
+    TFormOrderingProcessVitrines wizard(&pages);
+    QStringList rows;
+    for (int row = 0; row < wizard.StringGridVitrines->rowCount(); ++row)
+        rows << wizard.StringGridVitrines->item(row, TFormOrderingProcessVitrines::ColName)->text();
+    EXPECT_EQ(rows, kGermanOrder);
+}
+
+TEST_F(ShowcaseWindowsTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
+    std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); }); // the offered new showcase
+    Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); });
+    document->ShowShowcaseEditor(nullptr, true, false, false);
+    ASSERT_EQ(Ui().Dialogs().size(), 2u);
+    EXPECT_EQ(Ui().Dialogs()[0].objectName, QStringLiteral("FormCreateVitrine"));
+    EXPECT_EQ(Ui().Dialogs()[1].objectName, QStringLiteral("FormEditVitrineData"));
+    // The validity check's start: no offer; the controller's no_message
+    // reaches the editor.
+    TVLMain::Instance()->no_message = true;
+    bool noMessage = false;
+    WhenShown<TFormEditVitrineData>([&](TFormEditVitrineData& editor) { noMessage = editor.NoMessage; });
+    document->ShowShowcaseEditor(nullptr, false, false, false);
+    EXPECT_EQ(Ui().Dialogs().size(), 3u);
+    EXPECT_TRUE(noMessage);
+    document->FreeShowcaseEditor();
+    document->FreeShowcaseEditor();
+}
+
+} // namespace
