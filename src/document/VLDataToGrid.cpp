@@ -15,7 +15,7 @@
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
 #include "platform/Ui.h"
-#include "poster/VLEPS.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -623,16 +623,17 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
                                   QStringLiteral("<body background=\"file://") +
-                                      TVLEPS::findCellImage(item, QString()) + QStringLiteral("\">\n") +
-                                      CarCellHtml(*item, true));
+                                      LibraryFolders::findCellImage(item->IsWaggon, item->ImageFile, QString()) +
+                                      QStringLiteral("\">\n") + CarCellHtml(*item, true));
                 else
                     grid->SetCell(col, row, CarCellHtml(*item, false));
             } else {
                 if (!item->ImageFile.isEmpty()) {
                     // A picture that cannot be read leaves the cell without
                     // one; the rest of the train is drawn all the same.
-                    grid->SetPictureFile(col, row, TVLEPS::findCellImage(item, QString()), true, true, 0,
-                                         Qt::AlignCenter);
+                    grid->SetPictureFile(col, row,
+                                         LibraryFolders::findCellImage(item->IsWaggon, item->ImageFile, QString()),
+                                         true, true, 0, Qt::AlignCenter);
                 }
                 grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
             }
