@@ -27,6 +27,11 @@ const QString kOrderPage = QStringLiteral("Vitrinenangabe");
 const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The grid picture of a formation item in the unpacked graphic library.
+QString CellImageOf(const TVLWaggon& item) {
+    return LibraryFolders::findCellImage(item.IsWaggon, item.ImageFile, QString());
+}
+
 // The cell texts of a station repeat from train to train (the same car
 // class and number, pictograms, heads): a small table that forgets on
 // collision hands out one shared copy of a text just made, so that a large
@@ -623,17 +628,15 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
                                   QStringLiteral("<body background=\"file://") +
-                                      LibraryFolders::findCellImage(item->IsWaggon, item->ImageFile, QString()) +
-                                      QStringLiteral("\">\n") + CarCellHtml(*item, true));
+                                      CellImageOf(*item) + QStringLiteral("\">\n") +
+                                      CarCellHtml(*item, true));
                 else
                     grid->SetCell(col, row, CarCellHtml(*item, false));
             } else {
                 if (!item->ImageFile.isEmpty()) {
                     // A picture that cannot be read leaves the cell without
                     // one; the rest of the train is drawn all the same.
-                    grid->SetPictureFile(col, row,
-                                         LibraryFolders::findCellImage(item->IsWaggon, item->ImageFile, QString()),
-                                         true, true, 0, Qt::AlignCenter);
+                    grid->SetPictureFile(col, row, CellImageOf(*item), true, true, 0, Qt::AlignCenter);
                 }
                 grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
             }

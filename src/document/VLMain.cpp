@@ -29,7 +29,8 @@ std::unique_ptr<TVLMain>& TheController() {
 // dialog, and is made for it when there is none yet: the settings learn of
 // it from the start of the process, before any dialog reads the sortings.
 [[maybe_unused]] const bool kHearsLastSorting = [] {
-    VLConfigurationData::SetLastSortingListener([](int index) { TVLMain::Instance()->SetLastSortIndex(index); });
+    VLConfigurationData::SetLastSortingListener(
+        [](int index) { TVLMain::Instance()->SetLastSortIndex(index); });
     return true;
 }();
 

@@ -235,6 +235,7 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
 }
 
 QString TVLWaggon::EpsImageFile() const {
-    const QString folder = IsWaggon ? LibraryFolders::getWaggonImagePath() : LibraryFolders::getTractionUnitImagePath();
+    const QString folder =
+        IsWaggon ? LibraryFolders::getWaggonImagePath() : LibraryFolders::getTractionUnitImagePath();
     return folder + ImageFile + QStringLiteral(".eps");
 }

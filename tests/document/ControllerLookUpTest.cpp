@@ -18,7 +18,9 @@ protected:
         kvxtest::SettingsTest::TearDown();
         TVLMain::ReleaseInstance();
     }
-    VLConfigurationData* LoadSortings(const QString& sections) { return Load(kvxtest::kColourType + sections); }
+    VLConfigurationData* LoadSortings(const QString& sections) {
+        return Load(kvxtest::kColourType + sections);
+    }
 };
 
 const QString kDefaultLetters = QStringLiteral("enpADlymxhBoFECakbH{}cdfGgIJwZ");
