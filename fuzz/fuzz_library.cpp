@@ -20,11 +20,11 @@
 
 #include <utility>
 
+#include "document/VLClassVitrineData.h"
 #include "platform/IniFile.h"
 #include "platform/ZipArchive.h"
 #include "poster/VLEPS.h"
 #include "poster/VLUpdater.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 

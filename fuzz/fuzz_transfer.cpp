@@ -6,10 +6,10 @@
 
 #include "FuzzWorld.h"
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
 

@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "BenchFiles.h"
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLTrack.h"
 #include "platform/Application.h"
@@ -39,7 +40,6 @@
 #include "platform/TextFile.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramStart.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 

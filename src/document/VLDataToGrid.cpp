@@ -15,7 +15,7 @@
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
 #include "platform/Ui.h"
-#include "poster/VLEPS.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -26,6 +26,11 @@ TVLDataToGrid* instance = nullptr;
 const QString kOrderPage = QStringLiteral("Vitrinenangabe");
 const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The grid picture of a formation item in the unpacked graphic library.
+QString CellImageOf(const TVLWaggon& item) {
+    return LibraryFolders::findCellImage(item.IsWaggon, item.ImageFile, QString());
+}
 
 // The cell texts of a station repeat from train to train (the same car
 // class and number, pictograms, heads): a small table that forgets on
@@ -623,7 +628,7 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
                                   QStringLiteral("<body background=\"file://") +
-                                      TVLEPS::findCellImage(item, QString()) + QStringLiteral("\">\n") +
+                                      CellImageOf(*item) + QStringLiteral("\">\n") +
                                       CarCellHtml(*item, true));
                 else
                     grid->SetCell(col, row, CarCellHtml(*item, false));
@@ -631,8 +636,7 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 if (!item->ImageFile.isEmpty()) {
                     // A picture that cannot be read leaves the cell without
                     // one; the rest of the train is drawn all the same.
-                    grid->SetPictureFile(col, row, TVLEPS::findCellImage(item, QString()), true, true, 0,
-                                         Qt::AlignCenter);
+                    grid->SetPictureFile(col, row, CellImageOf(*item), true, true, 0, Qt::AlignCenter);
                 }
                 grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
             }

@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 
-#include "document/FormationCodes.h"
 #include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLTrack.h"
@@ -15,6 +14,7 @@
 #include "platform/StringGrid.h"
 #include "platform/TextFont.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -24,6 +24,15 @@ std::unique_ptr<TVLMain>& TheController() {
     static std::unique_ptr<TVLMain> controller;
     return controller;
 }
+
+// The controller keeps the last sorting the settings read for the car
+// dialog, and is made for it when there is none yet: the settings learn of
+// it from the start of the process, before any dialog reads the sortings.
+[[maybe_unused]] const bool kHearsLastSorting = [] {
+    VLConfigurationData::SetLastSortingListener(
+        [](int index) { TVLMain::Instance()->SetLastSortIndex(index); });
+    return true;
+}();
 
 } // namespace
 
@@ -58,12 +67,7 @@ TVLMain::TVLMain() {
 
 QString TVLMain::TrainTypeOf(const QString& text) {
     try {
-        QString letters;
-        for (QChar c : text.trimmed()) {
-            if (!(c >= u'0' && c <= u'9') && c != u'/')
-                letters += c;
-        }
-        return letters.trimmed();
+        return FormationCodes::TrainTypeOf(text);
     } catch (...) {
         kvx::ui().Error(QStringLiteral("Fehler beim Filtern der Zuggattung !"));
         return {};

@@ -151,7 +151,7 @@ public:
 
     // --- end of raw-data import and services --------------------------------
 
-    // --- Poster printing (VLMainPrint.cpp) -----------------------------------
+    // --- Poster printing (poster/VLMainPrint.cpp) ----------------------------
     // Gives every formation item of the tracks to print a new car-symbol
     // container and frees the old ones of all tracks (the train store's
     // excepted). The tracks to print: those of the list (collective poster)

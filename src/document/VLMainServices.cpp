@@ -10,10 +10,10 @@
 #include <exception>
 #include <vector>
 
-#include "document/FormationCodes.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 

@@ -9,8 +9,7 @@
 
 #include "document/RawTextPool.h"
 #include "document/RawTrainTokens.h"
-#include "poster/VLEPS.h"
-#include "poster/VLGraphicContainer.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
@@ -236,6 +235,7 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
 }
 
 QString TVLWaggon::EpsImageFile() const {
-    const QString folder = IsWaggon ? TVLEPS::getWaggonImagePath() : TVLEPS::getTractionUnitImagePath();
+    const QString folder =
+        IsWaggon ? LibraryFolders::getWaggonImagePath() : LibraryFolders::getTractionUnitImagePath();
     return folder + ImageFile + QStringLiteral(".eps");
 }

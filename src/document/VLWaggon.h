@@ -7,7 +7,13 @@
 #include <cstddef>
 #include <memory>
 
-class TVLGraphicContainer;
+// What a formation item is drawn with on a poster: made by the print run
+// (the poster's TVLGraphicContainer) for the items it prints, and owned by
+// the item.
+class TVLWaggonGraphic {
+public:
+    virtual ~TVLWaggonGraphic() = default;
+};
 
 // The running-day limitation of a formation item: the car runs only on some
 // days ("verkehrt nicht täglich"), optionally between two weekdays.
@@ -72,7 +78,7 @@ public:
         QStringView DiffDest;
         bool IsWaggon = false;
         // Adopted by the item (the import passes none).
-        TVLGraphicContainer* GraphicContainer = nullptr;
+        TVLWaggonGraphic* GraphicContainer = nullptr;
         int Length = 0;
         double SizeWagonLongWidth = 0;
         double SizeWagonShortWidth = 0;
@@ -158,5 +164,5 @@ public:
     // Car symbol built for printing: made for the items of the printed
     // tracks, freed by the print run when it ends and with the item at the
     // latest.
-    std::unique_ptr<TVLGraphicContainer> GraphicContainer;
+    std::unique_ptr<TVLWaggonGraphic> GraphicContainer;
 };

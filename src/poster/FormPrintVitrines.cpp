@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QListWidget>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
@@ -13,7 +14,6 @@
 #include "poster/VLEPS.h"
 #include "poster/VLPrintOptions.h"
 #include "settings/VLConfigurationData.h"
-#include "showcases/VLClassVitrineData.h"
 #include "ui_FormPrintVitrines.h"
 
 TFormPrintVitrines::TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent)

@@ -533,9 +533,10 @@ bool TPrintForm::CollectTrainGraphics(kvx::ReportContainer* band) {
                 continue;
             for (const auto& train : track->Trains)
                 for (const auto& item : train->Waggons) {
-                    if (!item->GraphicContainer)
+                    const TVLGraphicContainer* symbol = TVLGraphicContainer::Of(item.get());
+                    if (!symbol)
                         continue;
-                    for (const ReportItem& control : item->GraphicContainer->Items) {
+                    for (const ReportItem& control : symbol->Items) {
                         posteritems::MoveOnto(control.get(), band);
                         MovedControls->push_back(control);
                     }

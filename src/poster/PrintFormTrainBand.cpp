@@ -400,8 +400,8 @@ bool TPrintForm::PlaceComposition(TVLTrain* train) {
 
 bool TPrintForm::DrawWaggonGraphic(const TVLWaggon* item, double left, double top) {
     try {
-        if (item->GraphicContainer)
-            item->GraphicContainer->SetBeforePrint(qrTrainSubDetail, TrackDone, top, left);
+        if (TVLGraphicContainer* symbol = TVLGraphicContainer::Of(item))
+            symbol->SetBeforePrint(qrTrainSubDetail, TrackDone, top, left);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\PrintForm", "TPrintForm::DrawWaggonGraphic", &e);

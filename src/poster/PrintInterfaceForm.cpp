@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
@@ -23,7 +24,6 @@
 #include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
-#include "showcases/VLClassVitrineData.h"
 #include "ui_PrintInterfaceForm.h"
 
 namespace {

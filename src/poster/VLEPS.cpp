@@ -20,6 +20,7 @@
 #include "platform/report/PsWriter.h"
 #include "poster/VLCertificateData.h"
 #include "poster/VLPrinterToolBox.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -49,13 +50,15 @@ void TVLEPS::ReleaseInstance() {
         return;
     removeTempPath();
     instance.reset();
+    // The version goes with the post-processor that unpacked it.
+    LibraryFolders::LibraryVersion().clear();
 }
 
 // ---------------------------------------------------------------------------
 // Graphic library: folders, pictures, unpacking
 
 QString TVLEPS::getTempPath() {
-    return kvx::Environment::PrivateFolder() + QStringLiteral("VOD_TMP/");
+    return LibraryFolders::getTempPath();
 }
 
 QString TVLEPS::getUnzipPath() {
@@ -63,11 +66,11 @@ QString TVLEPS::getUnzipPath() {
 }
 
 QString TVLEPS::getWaggonImagePath() {
-    return getTempPath() + QStringLiteral("Waggons/");
+    return LibraryFolders::getWaggonImagePath();
 }
 
 QString TVLEPS::getTractionUnitImagePath() {
-    return getTempPath() + QStringLiteral("TractionUnits/");
+    return LibraryFolders::getTractionUnitImagePath();
 }
 
 QString TVLEPS::getAdvertisingGraphicPath() {
@@ -75,18 +78,7 @@ QString TVLEPS::getAdvertisingGraphicPath() {
 }
 
 QString TVLEPS::findCellImage(bool isWaggon, const QString& imageFile, const QString& name) {
-    const QString folder = isWaggon ? QStringLiteral("Waggons/") : QStringLiteral("TractionUnits/");
-    const QString base = name.isEmpty() ? imageFile : name;
-    if (!base.isEmpty()) {
-        // Picture names are stored as "folder\name"; the library may spell
-        // folders and files in other letter case than the stored names.
-        for (const QString& ext : {QStringLiteral(".bmp"), QStringLiteral(".jpg")}) {
-            const QString found = kvx::Paths::FindCaseInsensitive(getTempPath(), folder + base + ext);
-            if (!found.isEmpty() && QFileInfo(found).isFile())
-                return found;
-        }
-    }
-    return QStringLiteral("notfound.bmp");
+    return LibraryFolders::findCellImage(isWaggon, imageFile, name);
 }
 
 QString TVLEPS::findCellImage(const TVLWaggon* item, const QString& name) {

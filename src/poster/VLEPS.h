@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "poster/PrintedReport.h"
+#include "settings/LibraryFolders.h"
 
 class TVLWaggon;
 
@@ -74,8 +75,10 @@ public:
     bool ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder,
                          QString* failure = nullptr, const std::function<void(int percent)>& progress = {});
 
-    // Version of a library unpacked in this run; empty when none was.
-    QString LibraryVersion;
+    // Version of a library unpacked in this run; empty when none was. The
+    // same text as LibraryFolders::LibraryVersion, where the transfer file's
+    // reader finds it; ReleaseInstance empties it.
+    QString& LibraryVersion = LibraryFolders::LibraryVersion();
 
     // ---------------------------------------------------------------------
     // PostScript post-processing: merging the printed poster with fonts, EPS

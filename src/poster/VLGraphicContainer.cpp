@@ -37,6 +37,10 @@ TVLGraphicContainer::TVLGraphicContainer(TVLWaggon* waggon) : Waggon(waggon) {
 
 TVLGraphicContainer::~TVLGraphicContainer() = default;
 
+TVLGraphicContainer* TVLGraphicContainer::Of(const TVLWaggon* item) {
+    return item ? dynamic_cast<TVLGraphicContainer*>(item->GraphicContainer.get()) : nullptr;
+}
+
 QChar TVLGraphicContainer::ClassCodeOf(const QString& type) {
     static const QString order = QStringLiteral("12345678bcega9hi");
     for (QChar code : order)

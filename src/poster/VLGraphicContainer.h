@@ -3,10 +3,9 @@
 #include <QChar>
 #include <QString>
 
+#include "document/VLWaggon.h"
 #include "poster/ReportItems.h"
 #include "settings/Colours.h"
-
-class TVLWaggon;
 
 namespace kvx {
 class ReportContainer;
@@ -18,7 +17,7 @@ class ReportContainer;
 // millimetres from the item's own origin, which SetBeforePrint moves to the
 // item's place on the train band. The poster report takes the objects over
 // when it gathers them; the container only keeps its references.
-class TVLGraphicContainer {
+class TVLGraphicContainer : public TVLWaggonGraphic {
 public:
     enum class Deck { Upper, Lower };
 
@@ -35,13 +34,16 @@ public:
     // what was made. Never throws.
     explicit TVLGraphicContainer(TVLWaggon* waggon);
     // Frees the container; the report objects go with the last reference.
-    ~TVLGraphicContainer();
+    ~TVLGraphicContainer() override;
     TVLGraphicContainer(const TVLGraphicContainer&) = delete;
     TVLGraphicContainer& operator=(const TVLGraphicContainer&) = delete;
 
     // Puts every object onto the band, moved by the offsets (mm); with skip
     // set nothing changes. An object placed twice moves twice.
     bool SetBeforePrint(kvx::ReportContainer* band, bool skip, double top, double left);
+
+    // The symbol the print run made for the item; null when it has none.
+    static TVLGraphicContainer* Of(const TVLWaggon* item);
 
     // The class of a car type: the first of 1, 2, 3, 4, 5, 6, 7, 8, b, c, e,
     // g, a, 9, h, i found anywhere in the text, with its colours.

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
-#include "document/VLMain.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -13,6 +13,7 @@
 #include "platform/OwnFolder.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
@@ -458,11 +459,11 @@ WinColor VLConfigurationData::loadColor(const QString& key, int part) {
 }
 
 WinColor VLConfigurationData::getTrainTypeColor(const QString& trainText) {
-    return loadColor(QStringLiteral("CMYK_TRAINTYPE_") + TVLMain::Instance()->TrainTypeOf(trainText), 0);
+    return loadColor(QStringLiteral("CMYK_TRAINTYPE_") + FormationCodes::TrainTypeOf(trainText), 0);
 }
 
 QString VLConfigurationData::getTrainTypeColorText(const QString& trainText) {
-    return ReadText(kColours, QStringLiteral("CMYK_TRAINTYPE_") + TVLMain::Instance()->TrainTypeOf(trainText),
+    return ReadText(kColours, QStringLiteral("CMYK_TRAINTYPE_") + FormationCodes::TrainTypeOf(trainText),
                     kBlackCmyk);
 }
 
@@ -523,6 +524,19 @@ void VLConfigurationData::addPictoPrio(std::unique_ptr<PictoPrio> pictoPrio) {
 // ---------------------------------------------------------------------------
 // Named pictogram sortings
 
+namespace {
+
+std::function<void(int)>& LastSortingListener() {
+    static std::function<void(int)> listener;
+    return listener;
+}
+
+} // namespace
+
+void VLConfigurationData::SetLastSortingListener(std::function<void(int index)> listener) {
+    LastSortingListener() = std::move(listener);
+}
+
 bool VLConfigurationData::GetUserSorting(TextObjectList& list) {
     try {
         const QString defaultKey = setUnderLine(DefaultSortingName());
@@ -539,8 +553,8 @@ bool VLConfigurationData::GetUserSorting(TextObjectList& list) {
         if (def != list.end())
             std::rotate(list.begin(), def, def + 1);
         const int last = SettingsFile->ReadInteger(kLastSort, QStringLiteral("lastsort"), 0);
-        if (last >= 0 && last < int(list.size()))
-            TVLMain::Instance()->SetLastSortIndex(last);
+        if (last >= 0 && last < int(list.size()) && LastSortingListener())
+            LastSortingListener()(last);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::GetUserSorting", &e);
@@ -605,9 +619,8 @@ bool VLConfigurationData::SetLastSorting(int index) {
 QString VLConfigurationData::CreateSortingString(const QStringList& names) {
     try {
         QString letters;
-        TVLMain* controller = TVLMain::Instance();
         for (const QString& name : names)
-            letters += controller->SymbolLetterOf(name);
+            letters += FormationCodes::PictogramLetter(name);
         return letters;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::CreateSortingString", &e);

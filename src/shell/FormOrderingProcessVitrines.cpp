@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/Exception.h"
@@ -27,7 +28,6 @@
 #include "settings/VLConfigurationData.h"
 #include "showcases/OrderForm.h"
 #include "showcases/ShowcaseSupport.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/StationExport.h"
 #include "ui_FormOrderingProcessVitrines.h"
 

@@ -1,10 +1,10 @@
 #include "shell/ProgramStart.h"
 
+#include "document/VLClassVitrineData.h"
 #include "platform/FontMap.h"
 #include "poster/PrintForm.h"
 #include "shell/FormSupport.h"
 #include "shell/MainForm.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
 std::unique_ptr<TMainForm> StartProgram() {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
@@ -10,7 +11,6 @@
 #include "shell/FormOrderingProcessVitrines.h"
 #include "shell/MainForm.h"
 #include "showcases/FormEditVitrineData.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"

@@ -1,9 +1,9 @@
 #include "showcases/FormCreateVitrine.h"
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLMain.h"
 #include "platform/IniFile.h"
 #include "showcases/ShowcaseSupport.h"
-#include "showcases/VLClassVitrineData.h"
 #include "ui_FormCreateVitrine.h"
 
 TFormCreateVitrine::TFormCreateVitrine(QWidget* owner, const kvx::PageControl* pageControl)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/DatePicker.h"
@@ -17,7 +18,6 @@
 #include "settings/VLErrorManagement.h"
 #include "showcases/FormCreateVitrine.h"
 #include "showcases/ShowcaseSupport.h"
-#include "showcases/VLClassVitrineData.h"
 #include "ui_FormEditVitrineData.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "showcases/OrderForm.h"
 
+#include "document/VLClassVitrineData.h"
 #include "platform/Format.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLShowCase.h"
@@ -36,7 +37,6 @@
 #include "platform/StringGrid.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramStart.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "transfer/VLXML_Data.h"
 
-#include "showcases/VLClassVitrineData.h"
+#include "document/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
 TVLXML_Data::ReadResult::ReadResult() = default;

@@ -7,16 +7,16 @@
 #include <QFileInfo>
 
 #include "document/RawTextPool.h"
+#include "document/VLClassVitrineData.h"
 #include "document/VLMain.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "poster/VLEPS.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 
@@ -519,7 +519,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             const QString text = library.Text();
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element GrafikBiblio ist leer."));
-            const QString inUse = TVLEPS::Instance()->LibraryVersion;
+            const QString inUse = LibraryFolders::LibraryVersion();
             if (text != inUse) {
                 kvx::ui().Information(QStringLiteral("Aktuellste KVX-Bibliothek: [ ") + inUse +
                                       QStringLiteral(" ]"));

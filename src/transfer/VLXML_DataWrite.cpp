@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 

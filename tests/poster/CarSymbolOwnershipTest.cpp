@@ -17,9 +17,10 @@ protected:
     // symbol (nothing else holds it while no report gathered it).
     static std::weak_ptr<kvx::ReportControl> PartOfSymbol(const TVLWaggon* item) {
         EXPECT_TRUE(item->GraphicContainer);
-        if (!item->GraphicContainer || item->GraphicContainer->Items.empty())
+        const TVLGraphicContainer* symbol = TVLGraphicContainer::Of(item);
+        if (!symbol || symbol->Items.empty())
             return {};
-        return item->GraphicContainer->Items.front();
+        return symbol->Items.front();
     }
 };
 

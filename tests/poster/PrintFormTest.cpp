@@ -632,7 +632,7 @@ TEST_F(PrintFormTest, WithoutLegendNoLegendIsMadeAndTheBandShrinks) {
     // The cars of a track that is not printed stay off the train band.
     EXPECT_EQ(Rects(doc.pages.at(0), Colour(S().CMYK_WAGGONCLASS_b)).size(), 0u);
     EXPECT_EQ(Rects(doc.pages.at(0), Colour(S().CMYK_WAGGONCLASS_1)).size(), 1u);
-    for (const auto& item : theirs->Waggons.front()->GraphicContainer->Items)
+    for (const auto& item : TVLGraphicContainer::Of(theirs->Waggons.front().get())->Items)
         EXPECT_EQ(item->Parent(), nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/TestSupport.h"
 #include "document/TextFitFonts.h"
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
@@ -27,7 +28,6 @@
 #include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace printjobtest {
 

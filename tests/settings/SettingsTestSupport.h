@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include "common/TestSupport.h"
-#include "document/VLMain.h"
 #include "platform/Environment.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -15,14 +14,13 @@
 namespace kvxtest {
 
 // A sandbox with a settings file written on demand, a 96-dpi screen, and the
-// three process-wide objects of the settings forgotten after every test.
+// two process-wide objects of the settings forgotten after every test.
 class SettingsTest : public SandboxTest {
 protected:
     void SetUp() override { kvx::Environment::SetScreenDpi(96, 96); }
     void TearDown() override {
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
-        TVLMain::ReleaseInstance();
     }
 
     QString IniPath() const { return sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"); }

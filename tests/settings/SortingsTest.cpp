@@ -54,25 +54,6 @@ TEST_F(SortingsTest, TheDefaultSortingComesFirstAndUnderscoresBecomeBlanks) {
     EXPECT_EQ(Letters(list), QStringList({kDefaultLetters, "(none)", "AB", "lm"}));
 }
 
-TEST_F(SortingsTest, TheLastSortingIsTakenWhenItIsInTheList) {
-    const struct {
-        const char* lastsort;
-        int expected;
-    } cases[] = {{"2", 2}, {"0", 0}, {"3", 7}, {"5", 7}, {"-1", 7}, {"zwei", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lastsort);
-        VLConfigurationData::ReleaseInstance();
-        VLConfigurationData* s = LoadSortings(QStringLiteral("[ADV_SORTING]\nVorgabe_KVX=%1\nA=ab\nB=ba\n"
-                                                             "[ADV_LASTSORT]\nlastsort=%2\n")
-                                                  .arg(kDefaultLetters, c.lastsort));
-        ASSERT_NE(s, nullptr);
-        TVLMain::Instance()->SetLastSortIndex(7);
-        TextObjectList list;
-        EXPECT_TRUE(s->GetUserSorting(list));
-        EXPECT_EQ(TVLMain::Instance()->lastsort, c.expected);
-    }
-}
-
 TEST_F(SortingsTest, StoringASorting) {
     VLConfigurationData* s =
         LoadSortings("[ADV_SORTING]\nVorgabe_KVX=" + kDefaultLetters + "\nMeine_Folge=ab\n");

@@ -12,6 +12,7 @@
 
 #include "common/DocumentDump.h"
 #include "document/TextFitFonts.h"
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/FontMap.h"
@@ -27,7 +28,6 @@
 #include "shell/FormZoom.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellTestSupport.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
 namespace kvxtest {

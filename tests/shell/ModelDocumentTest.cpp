@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QTabBar>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "platform/StringGridView.h"
 #include "shell/ShellTestSupport.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/VLXML_Handle.h"
 #include "transfer/dm_XML.h"
 

@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "shell/ShellTestSupport.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/dm_XML.h"
 
 namespace kvxtest {

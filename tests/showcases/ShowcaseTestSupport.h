@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "common/TestSupport.h"
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/TextFile.h"
 #include "settings/VLErrorManagement.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace showcasetest {
 

@@ -5,7 +5,7 @@
 
 #include "TransferTestSupport.h"
 #include "platform/PageControl.h"
-#include "poster/VLEPS.h"
+#include "settings/LibraryFolders.h"
 
 namespace {
 
@@ -373,7 +373,7 @@ TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
 }
 
 TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
-    TVLEPS::Instance()->LibraryVersion = QStringLiteral("2026.1");
+    LibraryFolders::LibraryVersion() = QStringLiteral("2026.1");
     ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2026.1</GrafikBiblio>")));
     EXPECT_TRUE(Ui().Boxes().empty());
     ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));

@@ -4,7 +4,7 @@
 
 #include "platform/Format.h"
 #include "platform/IniFile.h"
-#include "poster/VLEPS.h"
+#include "settings/LibraryFolders.h"
 
 namespace kvxtest {
 
@@ -89,7 +89,7 @@ void TransferTest::TearDown() {
     ClearDocument();
     TVLDataToGrid::ReleaseInstance();
     Tdm_XML::ReleaseInstance();
-    TVLEPS::ReleaseInstance();
+    LibraryFolders::LibraryVersion().clear();
     VLConfigurationData::ReleaseInstance();
     VLErrorManagement::ReleaseInstance();
     TVLMain::ReleaseInstance();

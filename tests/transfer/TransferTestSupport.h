@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "common/TestSupport.h"
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/Environment.h"
@@ -12,7 +13,6 @@
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
-#include "showcases/VLClassVitrineData.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
 

@@ -2,18 +2,7 @@
 
 #include <QSet>
 
-#include "common/TestSupport.h"
-#include "document/FormationCodes.h"
-#include "document/VLMain.h"
-
-namespace {
-
-class ControllerLookUpTest : public kvxtest::SandboxTest {
-protected:
-    void TearDown() override { TVLMain::ReleaseInstance(); }
-};
-
-} // namespace
+#include "settings/FormationCodes.h"
 
 TEST(FormationCodesTest, ThirtyPictogramsEachOnceInTheDefaultOrder) {
     const auto& table = FormationCodes::Pictograms();
@@ -69,42 +58,4 @@ TEST(FormationCodesTest, HeadCodesAndTheirCounterparts) {
     }
     EXPECT_EQ(FormationCodes::HeadCodeOfText(QString()), QString());
     EXPECT_EQ(FormationCodes::HeadCodeOfText("Lok"), QString());
-}
-
-TEST_F(ControllerLookUpTest, TrainTypeOf) {
-    const struct {
-        const char* text;
-        const char* letters;
-    } cases[] = {
-        {"ICE 595", "ICE"}, {"IC/EC 23", "ICEC"}, {"  RE 7 ", "RE"},     {"S 1/2", "S"}, {"595", ""},
-        {"", ""},           {"TGV9580", "TGV"},   {"Ü-Zug 12", "Ü-Zug"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TVLMain::Instance()->TrainTypeOf(QString::fromUtf8(c.text)), QString::fromUtf8(c.letters))
-            << c.text;
-    EXPECT_TRUE(Ui().Boxes().empty());
-}
-
-TEST_F(ControllerLookUpTest, SymbolNamesAndLetters) {
-    TVLMain* main = TVLMain::Instance();
-    EXPECT_EQ(main->SymbolNameOf(u'Z'), QStringLiteral("Doppelstockwagen"));
-    EXPECT_EQ(main->SymbolNameOf(u'h'), QStringLiteral("Fahrrad-Beförderung"));
-    EXPECT_TRUE(Ui().Boxes().empty());
-    EXPECT_EQ(main->SymbolNameOf(u'K'), QString());
-    EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Unbekanntes Zeichen aus den Daten: K"}));
-
-    Ui().Clear();
-    EXPECT_EQ(main->SymbolLetterOf("BordBistro"), QStringLiteral("A"));
-    EXPECT_EQ(main->SymbolLetterOf("Gruppenreservierungen"), QStringLiteral("}"));
-    EXPECT_EQ(main->SymbolLetterOf("bordbistro"), QString());
-    EXPECT_EQ(main->SymbolLetterOf(" BordBistro"), QString());
-    EXPECT_TRUE(Ui().Boxes().empty());
-}
-
-TEST_F(ControllerLookUpTest, OneControllerWithTheLastSorting) {
-    TVLMain* main = TVLMain::Instance();
-    EXPECT_EQ(TVLMain::Instance(), main);
-    EXPECT_EQ(main->lastsort, 0);
-    main->SetLastSortIndex(3);
-    EXPECT_EQ(TVLMain::Instance()->lastsort, 3);
 }

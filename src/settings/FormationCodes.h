@@ -5,8 +5,9 @@
 
 #include <vector>
 
-// The code sets that a formation item's texts are made of, shared by the raw
-// import, the grids, the dialogs, the transfer file and the poster.
+// The code sets that a formation item's texts are made of, shared by the
+// settings, the raw import, the grids, the dialogs, the transfer file and the
+// poster.
 
 // A pictogram: its letter in a car's Symbols and its name in the dialogs.
 struct PictogramCode {
@@ -34,6 +35,10 @@ public:
     static QString PictogramName(QChar letter);
     // The letter of a name (exact, case counts); empty when there is none.
     static QString PictogramLetter(const QString& name);
+
+    // The category letters of a train text: trimmed, without the digits and
+    // "/", trimmed again ("ICE 595" -> "ICE", "IC/EC 23" -> "ICEC").
+    static QString TrainTypeOf(const QString& text);
 
     // The nine head and arrow codes. The left arrow is stored escaped as
     // "&lt;" (the items travel through HTML cells and XML) and shown as "<".

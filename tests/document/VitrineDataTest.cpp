@@ -4,10 +4,10 @@
 #include <QFile>
 
 #include "common/TestSupport.h"
+#include "document/VLClassVitrineData.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "settings/VLErrorManagement.h"
-#include "showcases/VLClassVitrineData.h"
 
 namespace {
 

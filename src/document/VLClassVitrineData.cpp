@@ -1,4 +1,4 @@
-#include "showcases/VLClassVitrineData.h"
+#include "document/VLClassVitrineData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "poster/VLEPS.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLErrorManagement.h"
 
 QList<VLClassVitrineData*> VitrineList;
@@ -286,7 +286,7 @@ const QStringList& VLClassVitrineData::getWidth1065Table() {
 }
 
 QString VLClassVitrineData::getTempPath() {
-    return TVLEPS::getTempPath();
+    return LibraryFolders::getTempPath();
 }
 
 QString VLClassVitrineData::getWorkingPathOf(const QString& folder) {

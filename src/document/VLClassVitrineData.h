@@ -17,7 +17,7 @@ class IniFile;
 // the other fields change through the setters.
 //
 // The showcase tables come with the graphic library and are read from its
-// unpacked folder VOD_TMP/Vitrines/ (TVLEPS::getTempPath): "Vitrines.INI" (the showcase
+// unpacked folder VOD_TMP/Vitrines/ (LibraryFolders::getTempPath): "Vitrines.INI" (the showcase
 // types), "TableOfVitrinePrintDimensions.INI" (print widths and heights that
 // can be chosen) and "TableOfVitrineDimensions.INI" (section WIDTH_1065: the
 // smallest poster height for 1, 2, ... trains at the poster width 1065).
@@ -110,7 +110,7 @@ public:
     const QStringList& PrintWidths() const { return PrintWidths_; }
     const QStringList& PrintHeights() const { return PrintHeights_; }
 
-    // TVLEPS::getTempPath: where the graphic library is unpacked, "VOD_TMP/"
+    // LibraryFolders::getTempPath: where the graphic library is unpacked, "VOD_TMP/"
     // in the program's own folder below the temporary folder.
     static QString getTempPath();
     // getTempPath() + folder + "/"; a missing folder is logged.

@@ -1,4 +1,4 @@
-#include "document/FormationCodes.h"
+#include "settings/FormationCodes.h"
 
 const std::vector<PictogramCode>& FormationCodes::Pictograms() {
     static const std::vector<PictogramCode> table = {
@@ -92,4 +92,13 @@ QString FormationCodes::HeadCodeOfText(const QString& text) {
             return h.Code;
     }
     return {};
+}
+
+QString FormationCodes::TrainTypeOf(const QString& text) {
+    QString letters;
+    for (QChar c : text.trimmed()) {
+        if (!(c >= u'0' && c <= u'9') && c != u'/')
+            letters += c;
+    }
+    return letters.trimmed();
 }
