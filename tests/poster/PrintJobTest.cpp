@@ -12,7 +12,6 @@
 #include "poster/PrintJobTestSupport.h"
 #include "poster/SafeFileName.h"
 #include "poster/VLPrintOptions.h"
-#include "shell/ShellDocument.h"
 
 using printjobtest::StationTest;
 
@@ -305,28 +304,6 @@ TEST_F(PrintJob, JoinedPdfsHoldThePostersOfOneTrackAndSize) {
     // The kept PostScript files were joined and removed.
     EXPECT_TRUE(
         QDir(QFileInfo(S().OutputPath).path()).entryList({QStringLiteral("*.ps")}, QDir::Files).isEmpty());
-}
-
-TEST_F(PrintJob, TheMainWindowOpensTheDialogForItsTrackOrTheStation) {
-    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
-    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
-    const std::unique_ptr<TShellDocument> document = MakeShellDocument();
-    QStringList seen;
-    auto look = [&seen](QDialog& dialog) {
-        auto& print = dynamic_cast<TFormPrintVitrines&>(dialog);
-        seen << print.windowTitle();
-        for (int i = 0; i < print.frmListboxVitrines->count(); ++i)
-            seen << print.frmListboxVitrines->item(i)->text();
-        return int(QDialog::Rejected);
-    };
-    Ui().OnDialog(look).OnDialog(look);
-    EXPECT_TRUE(document->ShowPrintDialogForTrack(nullptr, QStringLiteral("Gleis 2")));
-    EXPECT_FALSE(document->ShowPrintDialogForTrack(nullptr, QStringLiteral("Gleis 7")));
-    document->ShowPrintDialogForStation(nullptr);
-    EXPECT_EQ(seen, QStringList({QStringLiteral("Vitrinen drucken für Gleis 2"), QStringLiteral("Süd"),
-                                 QStringLiteral("Bahnhof drucken"), QStringLiteral("Nord"),
-                                 QStringLiteral("Süd")}));
-    EXPECT_EQ(Ui().Dialogs().size(), 2u);
 }
 
 TEST_F(PrintJob, AJobWithoutOutputFolderWritesIntoTheSettingsPdfFolder) {

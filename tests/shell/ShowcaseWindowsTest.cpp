@@ -1,8 +1,13 @@
 // The showcase windows as the main window opens them: the showcase editor
-// through the main window's document, and the order wizard's list of the
-// showcases in the order a German reader looks for names.
+// and the print dialog of a track's or the station's showcases through the
+// main window's document, and the order wizard's list of the showcases in
+// the order a German reader looks for names.
 
+#include <QListWidget>
 #include <QTableWidget>
+
+#include "poster/FormPrintVitrines.h"
+#include "poster/PrintJobTestSupport.h"
 
 #include "shell/FormOrderingProcessVitrines.h"
 #include "shell/ShellDocument.h"
@@ -42,6 +47,30 @@ TEST_F(ShowcaseWindowsTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
     EXPECT_TRUE(noMessage);
     document->FreeShowcaseEditor();
     document->FreeShowcaseEditor();
+}
+
+class MainWindowPrintTest : public printjobtest::StationTest {};
+
+TEST_F(MainWindowPrintTest, TheMainWindowOpensTheDialogForItsTrackOrTheStation) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    const std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    QStringList seen;
+    auto look = [&seen](QDialog& dialog) {
+        auto& print = dynamic_cast<TFormPrintVitrines&>(dialog);
+        seen << print.windowTitle();
+        for (int i = 0; i < print.frmListboxVitrines->count(); ++i)
+            seen << print.frmListboxVitrines->item(i)->text();
+        return int(QDialog::Rejected);
+    };
+    Ui().OnDialog(look).OnDialog(look);
+    EXPECT_TRUE(document->ShowPrintDialogForTrack(nullptr, QStringLiteral("Gleis 2")));
+    EXPECT_FALSE(document->ShowPrintDialogForTrack(nullptr, QStringLiteral("Gleis 7")));
+    document->ShowPrintDialogForStation(nullptr);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Vitrinen drucken für Gleis 2"), QStringLiteral("Süd"),
+                                 QStringLiteral("Bahnhof drucken"), QStringLiteral("Nord"),
+                                 QStringLiteral("Süd")}));
+    EXPECT_EQ(Ui().Dialogs().size(), 2u);
 }
 
 } // namespace
