@@ -162,7 +162,6 @@ void BM_ControllerRefreshTrainRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerRefreshTrainRow)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-
 // The controller's redraw of one train row on a track of 300 trains beside
 // one of 30, both tracks of one document.
 void BM_ControllerRefreshTrainRowRatio(benchmark::State& state) {

@@ -57,7 +57,8 @@ QByteArray RawDataOfSize(qint64 bytes) {
     // The trains differ in length; sixty of them give the average.
     constexpr int kProbe = 60;
     const qint64 header = RawDataGenerator::FileBytes(RawDataGenerator::Lines(0)).size();
-    const double perTrain = double(RawDataGenerator::FileBytes(RawDataGenerator::Lines(kProbe)).size() - header) / kProbe;
+    const double perTrain =
+        double(RawDataGenerator::FileBytes(RawDataGenerator::Lines(kProbe)).size() - header) / kProbe;
     const int trains = qMax(1, int(double(bytes - header) / perTrain));
     return RawDataGenerator::FileBytes(RawDataGenerator::Lines(trains));
 }

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     kvx::ScriptedUi ui;
     kvx::setUi(&ui);
     if (peakMode != nullptr) {
-        const int result = kvxbench::PeakRssChild(QString::fromLocal8Bit(peakMode), QString::fromLocal8Bit(peakFile));
+        const int result =
+            kvxbench::PeakRssChild(QString::fromLocal8Bit(peakMode), QString::fromLocal8Bit(peakFile));
         kvx::setUi(nullptr);
         return result;
     }

@@ -44,9 +44,9 @@ double Median(std::vector<double> values) {
 
 QString Figure(double value, const QString& unit) {
     if (unit == QLatin1String("s"))
-        return value >= 1 ? QStringLiteral("%1 s").arg(value, 0, 'f', 2)
-                          : value >= 1e-3 ? QStringLiteral("%1 ms").arg(value * 1e3, 0, 'f', 2)
-                                          : QStringLiteral("%1 µs").arg(value * 1e6, 0, 'f', 1);
+        return value >= 1      ? QStringLiteral("%1 s").arg(value, 0, 'f', 2)
+               : value >= 1e-3 ? QStringLiteral("%1 ms").arg(value * 1e3, 0, 'f', 2)
+                               : QStringLiteral("%1 µs").arg(value * 1e6, 0, 'f', 1);
     if (unit == QLatin1String("B"))
         return QStringLiteral("%1 MB").arg(value / (1024.0 * 1024.0), 0, 'f', 1);
     return QString::number(value) + u' ' + unit;
@@ -184,7 +184,8 @@ Ratio MeasureRatio(benchmark::State& state, const QString& what, const QString& 
     state.counters["floor_alone_ms"] = ratio.floorAlone * 1e3;
     state.counters["ratio"] = ratio.Value();
     state.counters["goal"] = goal;
-    state.SetLabel(QStringLiteral("%1 %2× %3").arg(what).arg(ratio.Value(), 0, 'f', 2).arg(floorName).toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 %2× %3").arg(what).arg(ratio.Value(), 0, 'f', 2).arg(floorName).toStdString());
     RecordRatio(what, floorName, goal, ratio.program, ratio.floor, QStringLiteral("s"), ratio.floorAlone);
     return ratio;
 }
@@ -207,7 +208,8 @@ void PrintSummary() {
                 Runs());
     for (const SummaryLine& line : Summary()) {
         const double ratio = line.floor > 0 ? line.program / line.floor : 0;
-        const QString head = QStringLiteral("%1 %2× %3").arg(line.what).arg(ratio, 0, 'f', 2).arg(line.floorName);
+        const QString head =
+            QStringLiteral("%1 %2× %3").arg(line.what).arg(ratio, 0, 'f', 2).arg(line.floorName);
         QString detail = QStringLiteral("goal ≤ %1×%2   %3 vs %4")
                              .arg(line.goal)
                              .arg(ratio <= line.goal ? QString() : QStringLiteral(" MISSED"))

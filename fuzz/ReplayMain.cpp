@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         const QByteArray bytes = file.readAll();
-        std::fprintf(stderr, "replay: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+        std::fprintf(stderr, "replay: %s (%lld bytes)\n", qPrintable(path),
+                     static_cast<long long>(bytes.size()));
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     }
     std::fprintf(stderr, "replay: %lld inputs, no crash\n", static_cast<long long>(files.size()));

@@ -35,7 +35,8 @@ void InstallOldLibrary() {
     const QString installed = TVLEPS::getTempPath();
     QDir(installed).removeRecursively();
     kvxfuzz::WriteFile(installed + QStringLiteral("Certificate.INI"), kOldCertificate);
-    kvxfuzz::WriteFile(installed + QStringLiteral("Global/VODGlobal.ini"), "[SUPPORT]\r\nmail=alt@example.org\r\n");
+    kvxfuzz::WriteFile(installed + QStringLiteral("Global/VODGlobal.ini"),
+                       "[SUPPORT]\r\nmail=alt@example.org\r\n");
     kvxfuzz::WriteFile(installed + QStringLiteral("Vitrines/Vitrines.INI"), "[VITRINES]\r\nA=1\r\n");
 }
 
@@ -64,7 +65,8 @@ std::pair<qint64, qint64> Size(const QString& folder) {
 QStringList Outside() {
     QStringList outside;
     for (const QString& entry : kvxfuzz::Listing(kvxfuzz::WorldFolder())) {
-        if (entry.startsWith(QLatin1String("tmp/VOD_TMP")) || entry.startsWith(QLatin1String("tmp/VOD_UNZIP")))
+        if (entry.startsWith(QLatin1String("tmp/VOD_TMP")) ||
+            entry.startsWith(QLatin1String("tmp/VOD_UNZIP")))
             continue;
         // The error log of the run, beside the program.
         if (entry.startsWith(QLatin1String("program/ERROR_")))
@@ -106,8 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const kvx::IniFile ini(installed + QStringLiteral("Certificate.INI"));
         bool number = false;
-        const int version = ini.ReadString(QStringLiteral("IDENT"), QStringLiteral("version")).trimmed().toInt(&number);
-        if (!number || version <= 1 || ini.ReadInteger(QStringLiteral("IDENT"), QStringLiteral("state"), -1) != 1)
+        const int version =
+            ini.ReadString(QStringLiteral("IDENT"), QStringLiteral("version")).trimmed().toInt(&number);
+        if (!number || version <= 1 ||
+            ini.ReadInteger(QStringLiteral("IDENT"), QStringLiteral("state"), -1) != 1)
             kvxfuzz::Fail("only a complete library of a higher version replaces the installed one",
                           QString::fromLatin1(certificate));
     }

@@ -39,9 +39,9 @@ QByteArray Save(const QString& file) {
 // goes into the header lines of the tracks. Every other value, and every
 // element, must come back as it was.
 bool OnlyNormalised(const QByteArray& first, const QByteArray& second) {
-    static const QList<QByteArray> settled = {"Time",          "PositionLineColor", "PositionLineWidth",
-                                              "StationName",   "OrderOccasion",     "Material",
-                                              "Language",      "Row1"};
+    static const QList<QByteArray> settled = {
+        "Time",          "PositionLineColor", "PositionLineWidth", "StationName",
+        "OrderOccasion", "Material",          "Language",          "Row1"};
     const auto elementOf = [](const QByteArray& line) {
         const QByteArray text = line.trimmed();
         if (!text.startsWith('<'))
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvxfuzz::NextInput();
     static kvx::PageControl* pages = new kvx::PageControl;
     const QString folder = kvxfuzz::ProgramFolder() + QStringLiteral("Transferdaten/");
-    const QString input = kvxfuzz::WriteFile(folder + QStringLiteral("eingang.xml"), kvxfuzz::Bytes(data, size));
+    const QString input =
+        kvxfuzz::WriteFile(folder + QStringLiteral("eingang.xml"), kvxfuzz::Bytes(data, size));
     TVLMain* controller = TVLMain::Instance();
     TVLDataToGrid* renderer = TVLDataToGrid::Instance();
     controller->ClearPages(pages);

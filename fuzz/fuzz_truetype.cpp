@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvxfuzz::NextInput();
     QString error;
-    const auto font = kvx::TrueTypeFont::FromData(kvxfuzz::Bytes(data, size), QStringLiteral("fuzz.ttf"), &error);
+    const auto font =
+        kvx::TrueTypeFont::FromData(kvxfuzz::Bytes(data, size), QStringLiteral("fuzz.ttf"), &error);
     if (!font) {
         if (error.isEmpty())
             kvxfuzz::Fail("a refused font comes with a message");

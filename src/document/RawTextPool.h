@@ -44,8 +44,8 @@ inline bool SameShortText(const QString& known, QStringView text) {
 // A text kept for good: a string over the store, or an ordinary one when
 // the store is full.
 inline QString KeptText(QStringView text) {
-    constexpr qsizetype kBlock = 1 << 15;      // characters
-    constexpr qsizetype kMostBlocks = 64;      // 4 MB in all
+    constexpr qsizetype kBlock = 1 << 15; // characters
+    constexpr qsizetype kMostBlocks = 64; // 4 MB in all
     static std::vector<std::unique_ptr<char16_t[]>> blocks;
     static qsizetype free = 0;
     if (text.size() > free) {

@@ -627,9 +627,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 }
                 if (!item->ImageFile.isEmpty())
                     grid->SetCell(col, row,
-                                  QStringLiteral("<body background=\"file://") +
-                                      CellImageOf(*item) + QStringLiteral("\">\n") +
-                                      CarCellHtml(*item, true));
+                                  QStringLiteral("<body background=\"file://") + CellImageOf(*item) +
+                                      QStringLiteral("\">\n") + CarCellHtml(*item, true));
                 else
                     grid->SetCell(col, row, CarCellHtml(*item, false));
             } else {

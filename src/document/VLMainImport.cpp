@@ -160,11 +160,12 @@ bool TVLMain::OpenRawData(const QString& fileName) {
     if (!info.isFile())
         return false;
     if (info.size() > kMaxRawDataBytes) {
-        kvx::ui().Warning(QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für die Rohdaten eines Bahnhofs "
-                                         "(höchstens %3 MB).\nEs wurden keine Daten eingelesen.")
-                              .arg(info.fileName())
-                              .arg((info.size() + 1024 * 1024 - 1) / (1024 * 1024))
-                              .arg(kMaxRawDataBytes / (1024 * 1024)));
+        kvx::ui().Warning(
+            QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für die Rohdaten eines Bahnhofs "
+                           "(höchstens %3 MB).\nEs wurden keine Daten eingelesen.")
+                .arg(info.fileName())
+                .arg((info.size() + 1024 * 1024 - 1) / (1024 * 1024))
+                .arg(kMaxRawDataBytes / (1024 * 1024)));
         return false;
     }
     try {

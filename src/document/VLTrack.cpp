@@ -167,7 +167,6 @@ qsizetype FindKeyEnd(QStringView text) {
     return -1;
 }
 
-
 // The bare head codes that stand between two fields (";s;") and leave the
 // field they were gathered into.
 const char16_t kBareHeads[] = {u's', u'q', u'r', u't', u'v'};
@@ -202,8 +201,7 @@ const HeadPairRule kHeadPairRules[] = {
 
 // Calls part(view) for every ";"-separated part of the text; the last
 // character is never looked at, it ends the last part as it is.
-template <typename Part>
-void ForEachField(QStringView text, Part&& part) {
+template <typename Part> void ForEachField(QStringView text, Part&& part) {
     const QStringView walked = text.left(qMax<qsizetype>(text.size() - 1, 0));
     qsizetype begin = 0;
     for (qsizetype at = 0; at < walked.size(); ++at) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <exception>
+#include <stdexcept>
 
 TVLTrain::TVLTrain(const Values& v, WaggonList items)
     : Time(v.Time), Type(v.Type), TrainTypeIndex(v.TrainTypeIndex), No(v.No), Type2(v.Type2), No2(v.No2),

@@ -188,9 +188,12 @@ std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
 QString TVLWaggon::WeekdayName(const QString& code) {
     // Literals: a save asks twice per item, and they cost no allocation.
     static const QString table[][2] = {
-        {QStringLiteral("Mo"), QStringLiteral("Montag")},   {QStringLiteral("Di"), QStringLiteral("Dienstag")},
-        {QStringLiteral("Mi"), QStringLiteral("Mittwoch")}, {QStringLiteral("Do"), QStringLiteral("Donnerstag")},
-        {QStringLiteral("Fr"), QStringLiteral("Freitag")},  {QStringLiteral("Sa"), QStringLiteral("Samstag")},
+        {QStringLiteral("Mo"), QStringLiteral("Montag")},
+        {QStringLiteral("Di"), QStringLiteral("Dienstag")},
+        {QStringLiteral("Mi"), QStringLiteral("Mittwoch")},
+        {QStringLiteral("Do"), QStringLiteral("Donnerstag")},
+        {QStringLiteral("Fr"), QStringLiteral("Freitag")},
+        {QStringLiteral("Sa"), QStringLiteral("Samstag")},
         {QStringLiteral("So"), QStringLiteral("Sonntag")},
     };
     for (const auto& entry : table) {

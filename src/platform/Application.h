@@ -49,10 +49,10 @@ public:
 //   connect(view, &StringGridView::cellSelected, this, kvx::Guarded([this](int col, int row) { ... }));
 // It takes the arguments the handler takes, so Qt passes the signal's as it
 // would to the handler itself.
-template <typename Handler>
-auto Guarded(Handler handler) {
+template <typename Handler> auto Guarded(Handler handler) {
     return [handler = std::move(handler)](auto&&... args)
-               -> decltype(std::invoke(std::declval<Handler&>(), std::forward<decltype(args)>(args)...), void()) {
+               -> decltype(std::invoke(std::declval<Handler&>(), std::forward<decltype(args)>(args)...),
+                           void()) {
         try {
             std::invoke(handler, std::forward<decltype(args)>(args)...);
         } catch (const std::exception& e) {
@@ -64,8 +64,7 @@ auto Guarded(Handler handler) {
 }
 
 // A member function without arguments of an object as a guarded handler.
-template <typename Object, typename Method>
-auto Guarded(Object* object, Method method) {
+template <typename Object, typename Method> auto Guarded(Object* object, Method method) {
     return Guarded([object, method] { (object->*method)(); });
 }
 

@@ -57,8 +57,7 @@ public:
 // Calls visit(char32_t) for every character of the text as QString::toUcs4
 // gives them, without making the list: a pair of surrogates is one
 // character, half a pair the replacement character.
-template <typename Visit>
-void ForEachCodePoint(QStringView text, Visit&& visit) {
+template <typename Visit> void ForEachCodePoint(QStringView text, Visit&& visit) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t ch = text[i].unicode();

@@ -86,7 +86,8 @@ QString TextFile::WriteFailureReason(const QString& path, int systemError) {
         return QStringLiteral("Unter diesem Namen gibt es bereits einen Ordner.");
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
-        return QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("Der Ordner \"%1\" existiert nicht.")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
     if (!folder.isDir())
         return QStringLiteral("\"%1\" ist kein Ordner.").arg(QDir::toNativeSeparators(folder.filePath()));
     switch (systemError) {

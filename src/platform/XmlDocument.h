@@ -3,11 +3,11 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
-#include <QUtf8StringView>
 #include <QStringList>
+#include <QUtf8StringView>
 
-#include <iterator>
 #include <QVarLengthArray>
+#include <iterator>
 
 #include <memory>
 
@@ -203,7 +203,8 @@ public:
     // On failure the document stays as it was and *error tells why (German,
     // with the parser's message and line).
     bool LoadFile(const QString& path, QString* error = nullptr, LayoutBlanks blanks = LayoutBlanks::Keep);
-    bool LoadBytes(const QByteArray& data, QString* error = nullptr, LayoutBlanks blanks = LayoutBlanks::Keep);
+    bool LoadBytes(const QByteArray& data, QString* error = nullptr,
+                   LayoutBlanks blanks = LayoutBlanks::Keep);
     // The libxml2 parser options every load uses (for comparisons with
     // libxml2 alone).
     static int ParseOptions();

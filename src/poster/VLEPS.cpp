@@ -122,13 +122,14 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
         const bool valid = certificate.CheckLibrary(targetFolder, archivePath);
         LibraryVersion = valid ? certificate.Version : QStringLiteral("-1");
         if (!valid && failure) {
-            *failure = certificate.Version == QStringLiteral("-1")
-                           ? QStringLiteral("Die Grafikbibliothek im Archiv \"%1\" hat keine gültige "
-                                            "Versionsdatei \"Certificate.INI\" für die Version ihres Namens.")
-                                 .arg(QDir::toNativeSeparators(archivePath))
-                           : QStringLiteral("Die Grafikbibliothek im Archiv \"%1\" ist laut ihrer Versionsdatei "
-                                            "\"Certificate.INI\" nicht vollständig.")
-                                 .arg(QDir::toNativeSeparators(archivePath));
+            *failure =
+                certificate.Version == QStringLiteral("-1")
+                    ? QStringLiteral("Die Grafikbibliothek im Archiv \"%1\" hat keine gültige "
+                                     "Versionsdatei \"Certificate.INI\" für die Version ihres Namens.")
+                          .arg(QDir::toNativeSeparators(archivePath))
+                    : QStringLiteral("Die Grafikbibliothek im Archiv \"%1\" ist laut ihrer Versionsdatei "
+                                     "\"Certificate.INI\" nicht vollständig.")
+                          .arg(QDir::toNativeSeparators(archivePath));
         }
         return valid;
     } catch (const std::exception& e) {

@@ -239,8 +239,10 @@ void VLUpdater::updateLibrary() {
     // learns which archive failed and why, not only that a file of the
     // library is missing. At an update start the library in place stays and
     // the log keeps the reason.
-    if (firstStart && !failure.isEmpty() && !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI")))
-        kvx::ui().Error(QStringLiteral("Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n") + failure);
+    if (firstStart && !failure.isEmpty() &&
+        !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI")))
+        kvx::ui().Error(QStringLiteral("Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n") +
+                        failure);
     // Whatever happened. The library root is the current folder from here
     // on: the picture placeholders ("notfound.bmp", "notfound.eps") are
     // named without a folder.

@@ -14,9 +14,9 @@ TFormShiftCount::TFormShiftCount(QWidget* parent)
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormShiftCount::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormShiftCount::btCancelClick);
     kvx::KeepEnterInFields(this, {{ui_->seShiftValue, [this] {
-                                            ui_->seShiftValue->interpretText();
-                                            btOkClick();
-                                        }}});
+                                       ui_->seShiftValue->interpretText();
+                                       btOkClick();
+                                   }}});
 }
 
 TFormShiftCount::~TFormShiftCount() {

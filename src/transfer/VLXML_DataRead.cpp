@@ -536,11 +536,12 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
                 trackCount += element.NameIs(u"TRACK") ? 1 : 0;
         }
         if (trackCount > MaxTracks()) {
-            FailureReason = QStringLiteral("Die Datei \"%1\" enthält %2 Gleise; so viele hat kein Bahnhof. Eine "
-                                           "Transferdatei kann höchstens %3 Gleise enthalten.")
-                                .arg(FileName)
-                                .arg(trackCount)
-                                .arg(MaxTracks());
+            FailureReason =
+                QStringLiteral("Die Datei \"%1\" enthält %2 Gleise; so viele hat kein Bahnhof. Eine "
+                               "Transferdatei kann höchstens %3 Gleise enthalten.")
+                    .arg(FileName)
+                    .arg(trackCount)
+                    .arg(MaxTracks());
             return false;
         }
 

@@ -243,15 +243,18 @@ bool TVLXML_Data::WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlWriter&
     out.TextElement(Name("OrderRangeTo"), header.OrderRangeTo);
     out.TextElement(Name("StationName"), OrDefault(header.StationName, kDefaultStationName));
     out.TextElement(Name("StationShortName"), header.StationShortName);
-    out.TextElement(Name("OrderOccasion"), OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
+    out.TextElement(Name("OrderOccasion"),
+                    OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
     // The order data of the order sheet, which the reader has always read
     // back: without them every save lost what the order data dialog set.
     out.NumberElement(Name("Specimens"), header.Specimens);
     out.NumberElement(Name("ShowCaseCount"), header.ShowCaseCount);
     out.TextElement(Name("PaperFormat_Height"), kvx::Format::FloatToStr(header.PaperFormat_Height));
     out.TextElement(Name("PaperFormat_Width"), kvx::Format::FloatToStr(header.PaperFormat_Width));
-    out.TextElement(Name("VisiblePaperFormat_Height"), kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
-    out.TextElement(Name("VisiblePaperFormat_Width"), kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
+    out.TextElement(Name("VisiblePaperFormat_Height"),
+                    kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
+    out.TextElement(Name("VisiblePaperFormat_Width"),
+                    kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
     out.TextElement(Name("PartNumber"), header.PartNumber);
     out.TextElement(Name("OrderKind"), header.OrderKind);
     out.TextElement(Name("ExtraOrder"), OneOrZero(header.ExtraOrder));

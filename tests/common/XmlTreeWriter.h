@@ -22,7 +22,9 @@ public:
             open_.pop_back();
     }
     void TextElement(QLatin1StringView name, QStringView text) override { Append(name, text.toString()); }
-    void NumberElement(QLatin1StringView name, qint64 value) override { Append(name, QString::number(value)); }
+    void NumberElement(QLatin1StringView name, qint64 value) override {
+        Append(name, QString::number(value));
+    }
     bool Ok() const override { return ok_; }
 
 private:

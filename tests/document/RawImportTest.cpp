@@ -254,9 +254,10 @@ TEST_F(RawImportTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
     ASSERT_TRUE(file.resize(TVLMain::kMaxRawDataBytes + 1)); // sparse: nothing is written
     Ui().Clear();
     EXPECT_FALSE(Controller().OpenRawData(path));
-    EXPECT_EQ(Warnings(), QStringList({QStringLiteral("Warning/Ok: Die Datei \"riesig.csv\" ist mit 17 MB zu groß für "
-                                                      "die Rohdaten eines Bahnhofs (höchstens 16 MB).\nEs wurden "
-                                                      "keine Daten eingelesen.")}));
+    EXPECT_EQ(Warnings(),
+              QStringList({QStringLiteral("Warning/Ok: Die Datei \"riesig.csv\" ist mit 17 MB zu groß für "
+                                          "die Rohdaten eines Bahnhofs (höchstens 16 MB).\nEs wurden "
+                                          "keine Daten eingelesen.")}));
     EXPECT_EQ(Import(), before);
     EXPECT_EQ(Tracks()[1]->Trains.size(), 3u);
 }

@@ -72,10 +72,9 @@ TEST(Application, AButtonWhoseHandlerThrewStillWorks) {
     button.show();
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, &button, kvx::Guarded([&] {
-                         if (++clicks == 1)
-                             throw kvx::FileError(
-                                 QStringLiteral("Die Datei \"x\" kann nicht geschrieben werden."));
-                     }));
+        if (++clicks == 1)
+            throw kvx::FileError(QStringLiteral("Die Datei \"x\" kann nicht geschrieben werden."));
+    }));
     Click(button);
     EXPECT_THAT(sandbox.Ui().BoxTexts(), ElementsAre("Die Datei \"x\" kann nicht geschrieben werden."));
     Click(button);
@@ -92,15 +91,16 @@ TEST(Application, GuardedHandlersTakeTheSignalsArguments) {
     button.setCheckable(true);
     std::vector<bool> seen;
     QObject::connect(&button, &QPushButton::toggled, &button, kvx::Guarded([&](bool checked) {
-                         seen.push_back(checked);
-                         if (checked)
-                             throw std::runtime_error("Speicher voll");
-                         throw 42;
-                     }));
+        seen.push_back(checked);
+        if (checked)
+            throw std::runtime_error("Speicher voll");
+        throw 42;
+    }));
     button.toggle();
     button.toggle();
     EXPECT_EQ(seen, std::vector<bool>({true, false}));
-    EXPECT_THAT(sandbox.Ui().BoxLog(), ElementsAre("Error/Ok: Speicher voll", "Error/Ok: Unbekannter Fehler."));
+    EXPECT_THAT(sandbox.Ui().BoxLog(),
+                ElementsAre("Error/Ok: Speicher voll", "Error/Ok: Unbekannter Fehler."));
 }
 
 TEST(Application, ProcessMessagesRunsPendingEvents) {

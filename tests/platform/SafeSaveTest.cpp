@@ -27,9 +27,10 @@ TEST(SafeSave, AWriteThatCannotReachTheDiskWholeKeepsTheOldFile) {
         saved = kvx::TextFile::SaveBytes(file, big, &error);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error, QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. Die Datei ist zu groß für den "
-                                    "Datenträger.")
-                         .arg(file));
+    EXPECT_EQ(error,
+              QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. Die Datei ist zu groß für den "
+                             "Datenträger.")
+                  .arg(file));
     EXPECT_EQ(sandbox.ReadFile(file), QByteArray("alter Plan"));
     // Nothing of the attempt is left beside it.
     EXPECT_EQ(QDir(sandbox.ProgramFolder() + QStringLiteral("Export")).entryList(QDir::Files | QDir::Hidden),
@@ -39,7 +40,8 @@ TEST(SafeSave, AWriteThatCannotReachTheDiskWholeKeepsTheOldFile) {
     {
         const FileSizeLimit limit(1024);
         EXPECT_THROW(kvx::TextFile::WriteBytes(file, big), kvx::FileError);
-        kvx::XmlDocument document = kvx::XmlDocument::Create(QStringLiteral("Header"), kvx::XmlEncoding::Latin1);
+        kvx::XmlDocument document =
+            kvx::XmlDocument::Create(QStringLiteral("Header"), kvx::XmlEncoding::Latin1);
         document.Root().AppendElement(QStringLiteral("Text"), QString(big));
         EXPECT_FALSE(document.SaveFile(file));
     }
@@ -62,7 +64,8 @@ TEST(SafeSave, TheReasonComesFromThePathAndTheSystemError) {
         QString reason;
     } cases[] = {
         {folder + "Ordner", 0, QStringLiteral("Unter diesem Namen gibt es bereits einen Ordner.")},
-        {folder + "Fehlt/a.xml", ENOENT, QStringLiteral("Der Ordner \"%1Fehlt\" existiert nicht.").arg(folder)},
+        {folder + "Fehlt/a.xml", ENOENT,
+         QStringLiteral("Der Ordner \"%1Fehlt\" existiert nicht.").arg(folder)},
         {folder + "Datei/a.xml", ENOTDIR, QStringLiteral("\"%1Datei\" ist kein Ordner.").arg(folder)},
         {folder + "a.xml", ENOSPC, QStringLiteral("Der Datenträger ist voll.")},
         {folder + "a.xml", EACCES, QStringLiteral("Die Berechtigung zum Schreiben fehlt.")},

@@ -125,8 +125,9 @@ TEST(TextCodec, Utf8WithoutMarkIsRecognisedByItsBytes) {
         bool utf8;
     } cases[] = {
         {"plain ASCII", "Gleis 5;ICE 595\r\n", false},
-        {"umlauts", "Z\xC3\xBCrich S\xC3\xBC"
-                    "d",
+        {"umlauts",
+         "Z\xC3\xBCrich S\xC3\xBC"
+         "d",
          true},
         {"euro sign, three bytes", "5 \xE2\x82\xAC", true},
         {"four bytes", "\xF0\x9F\x9A\x86", true},
@@ -144,11 +145,13 @@ TEST(TextCodec, Utf8WithoutMarkIsRecognisedByItsBytes) {
         kvx::TextEncoding found = kvx::TextEncoding::Utf16BE;
         const QString text = kvx::TextCodec::DecodeDetectingUtf8(c.bytes, &found);
         EXPECT_EQ(found, c.utf8 ? kvx::TextEncoding::Utf8 : kvx::TextEncoding::Windows1252) << c.what;
-        EXPECT_EQ(text, c.utf8 ? QString::fromUtf8(c.bytes) : kvx::TextCodec::DecodeWindows1252(c.bytes)) << c.what;
+        EXPECT_EQ(text, c.utf8 ? QString::fromUtf8(c.bytes) : kvx::TextCodec::DecodeWindows1252(c.bytes))
+            << c.what;
     }
     // A byte-order mark decides before the content.
     kvx::TextEncoding found = kvx::TextEncoding::Windows1252;
-    EXPECT_EQ(kvx::TextCodec::DecodeDetectingUtf8("\xEF\xBB\xBFZ\xC3\xBCrich", &found), QStringLiteral("Zürich"));
+    EXPECT_EQ(kvx::TextCodec::DecodeDetectingUtf8("\xEF\xBB\xBFZ\xC3\xBCrich", &found),
+              QStringLiteral("Zürich"));
     EXPECT_EQ(found, kvx::TextEncoding::Utf8Bom);
 }
 

@@ -80,7 +80,8 @@ TEST(TrueTypeFont, AFileEndingInItsTableDirectoryIsRefused) {
         SCOPED_TRACE(size);
         QString error;
         EXPECT_FALSE(kvx::TrueTypeFont::FromData(good.left(size), QStringLiteral("ZR.ttf"), &error));
-        EXPECT_EQ(error, QStringLiteral("Die Schriftdatei \"ZR.ttf\" ist keine brauchbare TrueType-Schrift."));
+        EXPECT_EQ(error,
+                  QStringLiteral("Die Schriftdatei \"ZR.ttf\" ist keine brauchbare TrueType-Schrift."));
     }
 }
 

@@ -108,8 +108,12 @@ TEST(ScriptedUi, InputBoxesAndPathDialogs) {
     EXPECT_EQ(text, QStringLiteral("Gleis 7")) << "cancel leaves the text alone";
     EXPECT_THAT(ui.InputPrompts(), ElementsAre("Neuer Name:", "Noch einmal:"));
 
-    kvx::FileDialogRequest open{QString(), QStringLiteral("/import/"), QStringLiteral("*.xml"),
-                                QStringLiteral("XML-Datei (*.xml)|*.xml"), QStringLiteral("XML"), QString()};
+    kvx::FileDialogRequest open{QString(),
+                                QStringLiteral("/import/"),
+                                QStringLiteral("*.xml"),
+                                QStringLiteral("XML-Datei (*.xml)|*.xml"),
+                                QStringLiteral("XML"),
+                                QString()};
     EXPECT_EQ(ui.OpenFileName(open), QStringLiteral("/data/Mainz.xml"));
     EXPECT_EQ(ui.SaveFileName(open), QString());
     EXPECT_EQ(ui.FolderName(QStringLiteral("Ordner"), QStringLiteral("/pdf/")), QString())

@@ -264,7 +264,8 @@ TEST_F(XmlDocumentTest, ALargeFileReadsWholeAcrossTheChunksItIsParsedIn) {
     QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Header>\n";
     QStringList expected;
     for (int i = 0; bytes.size() < 300 * 1024; ++i) {
-        const QString value = QStringLiteral("K\u00f6ln %1 Gr\u00fc\u00dfe\r\n").arg(i) + QString(i % 37, u'x');
+        const QString value =
+            QStringLiteral("K\u00f6ln %1 Gr\u00fc\u00dfe\r\n").arg(i) + QString(i % 37, u'x');
         expected << value;
         bytes += "\t<TRAIN><Dest>K\xF6ln " + QByteArray::number(i) + " Gr\xFC\xDF" + "e&#13;\n" +
                  QByteArray(i % 37, 'x') + "</Dest></TRAIN>\n";
@@ -476,8 +477,9 @@ TEST_F(XmlDocumentTest, ValidatesAgainstASchema) {
 // text elements, numbers, and texts that need escapes or references.
 TEST_F(XmlDocumentTest, StreamWriterWritesWhatTheSavedTreeHolds) {
     const QString texts[] = {
-        QStringLiteral("<&>\"'"), QStringLiteral("a\r\nb\tc"), QString::fromUtf16(u"\x01"),
-        QStringLiteral("Łódź € \U0001F600 ä"), QString(QChar(0xDC00)), QString(),
+        QStringLiteral("<&>\"'"),    QStringLiteral("a\r\nb\tc"),
+        QString::fromUtf16(u"\x01"), QStringLiteral("Łódź € \U0001F600 ä"),
+        QString(QChar(0xDC00)),      QString(),
     };
     const auto write = [&](kvx::XmlWriter& out) {
         out.TextElement(QLatin1StringView("Leer"), QString());

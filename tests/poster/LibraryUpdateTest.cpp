@@ -42,7 +42,7 @@ struct UpdateCase {
     std::vector<Archive> archives;
     QByteArray expectedMarker; // marker of the library in VOD_TMP afterwards; empty: VOD_TMP empty
     QString expectedLibraryVersion;
-    QStringList expectedLog; // parts of the error log; empty: no entry
+    QStringList expectedLog;        // parts of the error log; empty: no entry
     QStringList expectedBoxes = {}; // boxes shown, with "%1" for the published folder
 };
 

@@ -16,14 +16,16 @@ namespace {
 const QString kKept = QStringLiteral("Die bisherige Datei ist unverändert.");
 
 QString Failed(const QString& file, const QString& reason, const QString& end) {
-    return QStringLiteral("Error/Ok: Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n%2\n\n%3")
+    return QStringLiteral(
+               "Error/Ok: Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n%2\n\n%3")
         .arg(file, reason, end);
 }
 
 // Why a file was not written: a folder of its name stands in the way.
 QString FolderInTheWay(const QString& file) {
-    return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen gibt es bereits "
-                          "einen Ordner.")
+    return QStringLiteral(
+               "Die Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen gibt es bereits "
+               "einen Ordner.")
         .arg(file);
 }
 

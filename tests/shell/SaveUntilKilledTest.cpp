@@ -27,14 +27,14 @@ QByteArray Read(const QString& path) {
 
 // Starts the helper (through a wrapper program such as strace when given);
 // true once it has saved the first version over the file.
-bool StartHelper(QProcess& helper, const QTemporaryDir& dir, const QString& file, const QStringList& extra = {},
-                 const QString& wrapper = {}, const QStringList& wrapperArguments = {}) {
+bool StartHelper(QProcess& helper, const QTemporaryDir& dir, const QString& file,
+                 const QStringList& extra = {}, const QString& wrapper = {},
+                 const QStringList& wrapperArguments = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList arguments =
-        QStringList{file, dir.filePath(QStringLiteral("versionen"))} + extra;
+    const QStringList arguments = QStringList{file, dir.filePath(QStringLiteral("versionen"))} + extra;
     // LeakSanitizer cannot work in a process under ptrace: in the sanitizer
     // build the traced helper goes without its leak check at exit.
     if (!wrapper.isEmpty())
@@ -44,7 +44,8 @@ bool StartHelper(QProcess& helper, const QTemporaryDir& dir, const QString& file
     if (wrapper.isEmpty())
         helper.start(QStringLiteral(KORVANEX_SAVE_HELPER), arguments);
     else
-        helper.start(wrapper, wrapperArguments + QStringList{QStringLiteral(KORVANEX_SAVE_HELPER)} + arguments);
+        helper.start(wrapper,
+                     wrapperArguments + QStringList{QStringLiteral(KORVANEX_SAVE_HELPER)} + arguments);
     if (!helper.waitForStarted(30000))
         return false;
     QByteArray out;
@@ -98,9 +99,10 @@ TEST_F(SaveUntilKilled, ASavedFileIsOnTheDiskBeforeItReplacesTheOldOne) {
         GTEST_SKIP() << "strace is missing (scripts/setup.sh installs it)";
     const QString log = dir.filePath(QStringLiteral("strace.log"));
     QProcess helper;
-    ASSERT_TRUE(StartHelper(helper, dir, file, {QStringLiteral("3")}, strace,
-                            {QStringLiteral("-f"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                             QStringLiteral("trace=openat,fsync,fdatasync,linkat,rename,renameat,renameat2,close")}));
+    ASSERT_TRUE(
+        StartHelper(helper, dir, file, {QStringLiteral("3")}, strace,
+                    {QStringLiteral("-f"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                     QStringLiteral("trace=openat,fsync,fdatasync,linkat,rename,renameat,renameat2,close")}));
     ASSERT_TRUE(helper.waitForFinished(180000));
     if (helper.exitCode() != 0 && Read(log).isEmpty())
         GTEST_SKIP() << "strace cannot trace here";
@@ -121,7 +123,8 @@ TEST_F(SaveUntilKilled, ASavedFileIsOnTheDiskBeforeItReplacesTheOldOne) {
         for (auto it = quoted.globalMatch(args); it.hasNext();)
             paths << it.next().captured(1);
         if (name == QLatin1String("openat") && result.toInt() >= 0 && !paths.isEmpty()) {
-            openFiles[pid + u' ' + result] = args.contains(QLatin1String("O_TMPFILE")) ? QString() : paths.last();
+            openFiles[pid + u' ' + result] =
+                args.contains(QLatin1String("O_TMPFILE")) ? QString() : paths.last();
         } else if ((name == QLatin1String("fsync") || name == QLatin1String("fdatasync")) && result == u'0') {
             const QString fd = pid + u' ' + args.trimmed();
             flushed.insert(QStringLiteral("fd:") + fd);
@@ -132,7 +135,8 @@ TEST_F(SaveUntilKilled, ASavedFileIsOnTheDiskBeforeItReplacesTheOldOne) {
             const QString fd = pid + u' ' + paths.first().section(u'/', -1);
             if (paths.first().startsWith(QLatin1String("/proc/self/fd/"))) {
                 if (paths.last().contains(QLatin1String(".xml"))) {
-                    EXPECT_TRUE(flushed.count(QStringLiteral("fd:") + fd)) << "linked unflushed: " << line.toStdString();
+                    EXPECT_TRUE(flushed.count(QStringLiteral("fd:") + fd))
+                        << "linked unflushed: " << line.toStdString();
                     ++placed;
                 }
                 if (flushed.count(QStringLiteral("fd:") + fd))

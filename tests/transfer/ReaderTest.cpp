@@ -393,11 +393,12 @@ TEST_F(ReaderTest, AFileWithMoreTracksThanAStationHasIsRefused) {
     Ui().Clear();
     const QString many = WriteTransferFile(most + "<TRACK><TRAIN/></TRACK>", "viele.xml");
     EXPECT_FALSE(OpenDocument(many));
-    EXPECT_EQ(Ui().BoxLog(),
-              QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"%1\" enthält 1000 Gleise; so viele hat "
-                                                        "kein Bahnhof. Eine Transferdatei kann höchstens 999 "
-                                                        "Gleise enthalten.")
-                                             .arg(many)}));
+    EXPECT_EQ(
+        Ui().BoxLog(),
+        QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"%1\" enthält 1000 Gleise; so viele hat "
+                                                  "kein Bahnhof. Eine Transferdatei kann höchstens 999 "
+                                                  "Gleise enthalten.")
+                                       .arg(many)}));
     ExpectDocumentUnchanged();
 }
 
@@ -429,11 +430,12 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
             "</TRACK>");
         if (c.read == -2) {
             EXPECT_FALSE(OpenDocument(file));
-            EXPECT_EQ(Ui().BoxLog(),
-                      QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"%1\" ist beschädigt: Der Wert %2 "
-                                                                "des Elements TrainBeginIndex liegt außerhalb "
-                                                                "des Bereichs von 0 bis 999.")
-                                                     .arg(file, QLatin1String(c.begin))}));
+            EXPECT_EQ(
+                Ui().BoxLog(),
+                QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"%1\" ist beschädigt: Der Wert %2 "
+                                                          "des Elements TrainBeginIndex liegt außerhalb "
+                                                          "des Bereichs von 0 bis 999.")
+                                               .arg(file, QLatin1String(c.begin))}));
             ExpectDocumentUnchanged();
             continue;
         }

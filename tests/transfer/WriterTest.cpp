@@ -203,7 +203,8 @@ TEST_F(WriterTest, HeaderTextsWithTheSeparatorStayOneField) {
         EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), expected) << save;
         EXPECT_EQ(track->Row1, expected) << save;
     }
-    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->StationName, "Kvxstadt H;bf") << "the header keeps its name";
+    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->StationName, "Kvxstadt H;bf")
+        << "the header keeps its name";
 }
 
 // A leading ";", the field X, an empty field and the field Y.
@@ -276,7 +277,9 @@ QStringList StrangeTexts() {
         QStringLiteral("<&>\"' ]]> &lt;"),
         QStringLiteral("\r\n|\n|\r|\t| end"),
         QString::fromUtf16(u"\x01\x02\x1F"),
-        QString::fromUtf16(u"a\x01" "b\x7F" "c"),
+        QString::fromUtf16(u"a\x01"
+                           "b\x7F"
+                           "c"),
         QStringLiteral("Łódź 5 € ÿ Ā"),
         QString::fromUtf16(u"\x80\x9F\xA0\xFF"),
         QStringLiteral("Emoji \U0001F600 and \U00010000"),
@@ -377,5 +380,6 @@ TEST_F(WriterTest, TheStreamedFileIsByteForByteTheSerializedDocumentTree) {
             << streamed.mid(std::max<qsizetype>(at - 40, 0), 80).toStdString() << "\n---\n"
             << serialized.mid(std::max<qsizetype>(at - 40, 0), 80).toStdString();
     }
-    EXPECT_EQ(QDir(folder).entryList({"unsaved*"}, QDir::Files), QStringList()) << "an unsaved stream leaves nothing";
+    EXPECT_EQ(QDir(folder).entryList({"unsaved*"}, QDir::Files), QStringList())
+        << "an unsaved stream leaves nothing";
 }

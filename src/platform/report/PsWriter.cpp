@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <string>
-#include <string_view>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FontMap.h"
@@ -470,9 +470,9 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                 const QRectF& r = item.rect;
                 const bool ellipse = item.kind == DisplayItem::Kind::Ellipse;
                 auto path = [&](const QRectF& e) {
-                    out << "newpath matrix currentmatrix " << Num{e.center().x()} << ' ' << Num{e.center().y()}
-                        << " translate " << Num{e.width() / 2} << ' ' << Num{e.height() / 2}
-                        << " scale 0 0 1 0 360 arc closepath setmatrix";
+                    out << "newpath matrix currentmatrix " << Num{e.center().x()} << ' '
+                        << Num{e.center().y()} << " translate " << Num{e.width() / 2} << ' '
+                        << Num{e.height() / 2} << " scale 0 0 1 0 360 arc closepath setmatrix";
                 };
                 if (item.fill.isValid()) {
                     out.Colour(item.fill);
@@ -481,8 +481,8 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                         path(r);
                         out << " fill";
                     } else {
-                        out << Num{r.x()} << ' ' << Num{r.y()} << ' ' << Num{r.width()} << ' ' << Num{r.height()}
-                            << " rectfill";
+                        out << Num{r.x()} << ' ' << Num{r.y()} << ' ' << Num{r.width()} << ' '
+                            << Num{r.height()} << " rectfill";
                     }
                     out.EndLine();
                 }
@@ -525,9 +525,10 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                 // The font is selected again only when the line would differ.
                 char sizeText[kNumberRoom];
                 const auto sizeEnd = FormatNumber(size, sizeText);
-                if (u != currentFont || std::string_view(sizeText, size_t(sizeEnd - sizeText)) != currentSize) {
-                    out << "/" << u->face->postScriptName.toLatin1() << " [" << Num{size} << " 0 0 " << Num{-size}
-                        << " 0 0] selectfont";
+                if (u != currentFont ||
+                    std::string_view(sizeText, size_t(sizeEnd - sizeText)) != currentSize) {
+                    out << "/" << u->face->postScriptName.toLatin1() << " [" << Num{size} << " 0 0 "
+                        << Num{-size} << " 0 0] selectfont";
                     out.EndLine();
                     currentFont = u;
                     currentSize.assign(sizeText, size_t(sizeEnd - sizeText));
@@ -552,7 +553,8 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
                 const QImage img = PrintableImage(item.image, item.rect.size(), scale);
                 const qint64 w = img.width(), h = img.height();
                 out << "gsave " << Num{item.rect.x()} << ' ' << Num{item.rect.y()} << " translate "
-                    << Num{item.rect.width()} << ' ' << Num{item.rect.height()} << " scale /DeviceRGB setcolorspace";
+                    << Num{item.rect.width()} << ' ' << Num{item.rect.height()}
+                    << " scale /DeviceRGB setcolorspace";
                 out.EndLine();
                 out << "<< /ImageType 1 /Width " << w << " /Height " << h
                     << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << w << " 0 0 " << h

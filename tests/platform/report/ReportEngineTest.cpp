@@ -376,7 +376,8 @@ TEST_F(ReportEngine, ManyMovesKeepEveryListInDrawingOrder) {
     }
     // What the lists must hold, kept by hand.
     std::vector<ReportControl*> onBand, parked(labels.begin(), labels.end());
-    const auto move = [](std::vector<ReportControl*>& from, std::vector<ReportControl*>& to, ReportControl* c) {
+    const auto move = [](std::vector<ReportControl*>& from, std::vector<ReportControl*>& to,
+                         ReportControl* c) {
         from.erase(std::find(from.begin(), from.end(), c));
         to.push_back(c);
     };
@@ -402,7 +403,8 @@ TEST_F(ReportEngine, ManyMovesKeepEveryListInDrawingOrder) {
         ASSERT_EQ(band->Controls(), onBand) << "row " << row;
     }
     EXPECT_EQ(parking->Controls(), parked);
-    EXPECT_EQ(parking->FindControl(QStringLiteral("0")), labels[0]->Parent() == parking ? labels[0] : nullptr);
+    EXPECT_EQ(parking->FindControl(QStringLiteral("0")),
+              labels[0]->Parent() == parking ? labels[0] : nullptr);
     for (ReportLabel* label : labels)
         label->SetParent(nullptr);
     EXPECT_TRUE(band->Controls().empty());
