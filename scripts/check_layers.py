@@ -39,15 +39,20 @@ BELOW = {
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z]+)/[^"]+"', re.M)
 
 
-def symbols(obj, undefined):
-    args = ["nm", "--format=posix"] + (["--undefined-only"] if undefined else ["--defined-only"]) + [str(obj)]
-    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
-    names = set()
+def symbols(obj):
+    """The symbols an object file defines and those it needs, in one reading."""
+    out = subprocess.run(["nm", "--format=posix", str(obj)], capture_output=True, text=True, check=True).stdout
+    defined, needed = set(), set()
     for line in out.splitlines():
         fields = line.split()
-        if len(fields) >= 2 and (undefined or fields[1] not in {"U", "w", "v"}):
-            names.add(fields[0])
-    return names
+        if len(fields) < 2:
+            continue
+        if fields[1] in {"U", "w", "v"}:
+            if fields[1] == "U":
+                needed.add(fields[0])
+        else:
+            defined.add(fields[0])
+    return defined, needed
 
 
 def object_faults(build):
@@ -66,16 +71,17 @@ def object_faults(build):
             elif i + 1 < len(parts) - 1 and parts[i + 1] in BELOW:
                 objects[parts[i + 1]].append(obj)
             break
+    read = {obj: symbols(obj) for objs in objects.values() for obj in objs}
     defined_in = collections.defaultdict(set)
     for folder, objs in objects.items():
         for obj in objs:
-            for name in symbols(obj, False):
+            for name in read[obj][0]:
                 defined_in[name].add(folder)
     faults = []
     for folder, objs in sorted(objects.items()):
         allowed = BELOW[folder] | {folder}
         for obj in sorted(objs):
-            for name in sorted(symbols(obj, True)):
+            for name in sorted(read[obj][1]):
                 where = defined_in.get(name)
                 if where and not (where & allowed):
                     shown = subprocess.run(["c++filt", name], capture_output=True, text=True).stdout.strip()

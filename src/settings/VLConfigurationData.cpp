@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "settings/FormationCodes.h"
+#include "settings/LibraryFolders.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
@@ -647,7 +648,7 @@ bool VLConfigurationData::OpenGlobalIni() {
         return true;
     // Only from the library in the program's own folder: from a folder that
     // another user could have prepared, the support address would be theirs.
-    const QString library = kvx::Environment::PrivateFolder() + QStringLiteral("VOD_TMP/");
+    const QString library = LibraryFolders::getTempPath();
     const bool own = kvx::Environment::PrivateFolderReady() &&
                      kvx::OwnFolder::Examine(library) == kvx::OwnFolder::State::Own;
     // The library comes from the Windows world, where names have no case:
