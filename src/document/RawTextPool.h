@@ -27,20 +27,6 @@ inline bool SameText(const QString& pooled, QStringView text) {
            (text.isEmpty() || std::memcmp(pooled.constData(), text.utf16(), size_t(text.size()) * 2) == 0);
 }
 
-// The same for the short texts of formation items, a few characters: a
-// loop of their own is quicker than a call.
-inline bool SameShortText(const QString& known, QStringView text) {
-    if (known.size() != text.size())
-        return false;
-    const auto* a = reinterpret_cast<const char16_t*>(known.constData());
-    const char16_t* b = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 // A text kept for good: a string over the store, or an ordinary one when
 // the store is full.
 inline QString KeptText(QStringView text) {

@@ -154,7 +154,21 @@ namespace {
 // train ("Ak;2.Kl10"), so each one is read once and its texts shared.
 struct ItemOfToken {
     size_t hash = 0;
-    QString token;
+    // The token itself beside its hash when it is short, as nearly all are:
+    // finding it then reads no memory elsewhere. A longer one (a car with a
+    // long destination of its own) is kept as a string.
+    static constexpr qsizetype kMostChars = 24;
+    qsizetype size = -1;
+    char16_t chars[kMostChars];
+    QString longToken;
+
+    bool Holds(QStringView token) const {
+        if (size != token.size())
+            return false;
+        const char16_t* kept =
+            size <= kMostChars ? chars : reinterpret_cast<const char16_t*>(longToken.constData());
+        return std::equal(token.utf16(), token.utf16() + token.size(), kept);
+    }
     // The fields the token sets; the rest as a new item has them.
     TVLWaggon::Values read;
 };
@@ -168,7 +182,7 @@ const TVLWaggon::Values& ReadItemToken(QStringView token) {
     const size_t hash = kvx::ShortTextHash(token);
     ItemOfToken* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
-        if (slots[way].hash == hash && !slots[way].token.isNull() && SameShortText(slots[way].token, token))
+        if (slots[way].hash == hash && slots[way].Holds(token))
             return slots[way].read;
     }
     slots[1] = std::move(slots[0]);
@@ -205,7 +219,13 @@ const TVLWaggon::Values& ReadItemToken(QStringView token) {
     if (!raw.IsWaggon && token == u"<")
         read.Type = QStringLiteral("&lt;");
     slot.hash = hash;
-    slot.token = token.toString();
+    slot.size = token.size();
+    if (token.size() <= ItemOfToken::kMostChars) {
+        std::copy(token.utf16(), token.utf16() + token.size(), slot.chars);
+        slot.longToken.clear();
+    } else {
+        slot.longToken = token.toString();
+    }
     slot.read = TVLWaggon::Values();
     slot.read.IsWaggon = read.IsWaggon;
     slot.read.Symbols = read.Symbols;
