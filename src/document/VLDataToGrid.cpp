@@ -29,7 +29,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The grid picture of a formation item in the unpacked graphic library.
 QString CellImageOf(const TVLWaggon& item) {
-    return LibraryFolders::findCellImage(item.IsWaggon, item.ImageFile, QString());
+    return LibraryFolders::findCellImage(item.IsWaggon, item.ImageFile(), QString());
 }
 
 // The cell texts of a station repeat from train to train (the same car
@@ -565,28 +565,29 @@ QString CarCellHtml(const TVLWaggon& item, bool white) {
     static std::array<Memo, 1024> memo;
     const QString limitation = TVLDataToGrid::LimitationText(item);
     size_t hash = white ? 1 : 0;
-    for (const QString* text : {&limitation, &item.DiffDest, &item.Symbols, &item.SymbolsRegio, &item.No})
+    for (const QString* text : {&limitation, &item.DiffDest(), &item.Symbols, &item.SymbolsRegio(), &item.No})
         hash = kvx::ShortTextHash(*text, hash * 31 + size_t(text->size()));
     Memo* slots = &memo[(hash % memo.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
         const Memo& m = slots[way];
         if (m.used && m.hash == hash && m.white == white && SameText(m.limitation, limitation) &&
-            SameText(m.diffDest, item.DiffDest) && SameText(m.symbols, item.Symbols) &&
-            SameText(m.symbolsRegio, item.SymbolsRegio) && SameText(m.no, item.No))
+            SameText(m.diffDest, item.DiffDest()) && SameText(m.symbols, item.Symbols) &&
+            SameText(m.symbolsRegio, item.SymbolsRegio()) && SameText(m.no, item.No))
             return m.html;
     }
     const QString html =
         TVLDataToGrid::CellHtml(TVLDataToGrid::ckItem, true, white,
-                                {limitation, item.DiffDest, item.Symbols + item.SymbolsRegio, item.No});
+                                {limitation, item.DiffDest(), item.Symbols + item.SymbolsRegio(), item.No});
     slots[1] = std::move(slots[0]);
-    slots[0] = {hash, true, white, limitation, item.DiffDest, item.Symbols, item.SymbolsRegio, item.No, html};
+    slots[0] = {hash,    true, white, limitation, item.DiffDest(), item.Symbols, item.SymbolsRegio(),
+                item.No, html};
     return html;
 }
 
 } // namespace
 
 QString TVLDataToGrid::LimitationText(const TVLWaggon& item) {
-    if (!item.TrainLimit.UseLimitation)
+    if (!item.TrainLimit().UseLimitation)
         return {};
     const QString from = item.getFromWeekdayName();
     if (from == QStringLiteral("0"))
@@ -594,7 +595,7 @@ QString TVLDataToGrid::LimitationText(const TVLWaggon& item) {
     QString text = from.left(2) + u' ';
     const QString to = item.getToWeekdayName();
     if (to != QStringLiteral("0"))
-        text += item.TrainLimit.AndOr + u' ' + to.left(2);
+        text += item.TrainLimit().AndOr + u' ' + to.left(2);
     return text;
 }
 
@@ -613,7 +614,7 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
             item->GridRow = row;
             item->GridCol = col;
             if (item->IsWaggon) {
-                if (item->ImageFile.isEmpty()) {
+                if (item->ImageFile().isEmpty()) {
                     const QChar cls = CarClass(item->Type);
                     if (IsTwoColoured(cls)) {
                         grid->SetHatch(col, row, true);
@@ -625,14 +626,14 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                         grid->SetColor(col, row, ClassColour(cls));
                     }
                 }
-                if (!item->ImageFile.isEmpty())
+                if (!item->ImageFile().isEmpty())
                     grid->SetCell(col, row,
                                   QStringLiteral("<body background=\"file://") + CellImageOf(*item) +
                                       QStringLiteral("\">\n") + CarCellHtml(*item, true));
                 else
                     grid->SetCell(col, row, CarCellHtml(*item, false));
             } else {
-                if (!item->ImageFile.isEmpty()) {
+                if (!item->ImageFile().isEmpty()) {
                     // A picture that cannot be read leaves the cell without
                     // one; the rest of the train is drawn all the same.
                     grid->SetPictureFile(col, row, CellImageOf(*item), true, true, 0, Qt::AlignCenter);

@@ -229,29 +229,94 @@ const TVLWaggon::Values& ReadItemToken(QStringView token) {
     slot.read = TVLWaggon::Values();
     slot.read.IsWaggon = read.IsWaggon;
     slot.read.Symbols = read.Symbols;
-    slot.read.SymbolsRegio = read.SymbolsRegio;
+    slot.read.SymbolsRegio = read.SymbolsRegio();
     slot.read.Type = read.Type;
     slot.read.No = read.No;
-    slot.read.DiffDest = read.DiffDest;
+    slot.read.DiffDest = read.DiffDest();
     return slot.read;
+}
+
+// What a train's formation tokens give its items. A station runs the same
+// formations train after train (the trains of a line are made up alike), so
+// a formation read once is taken whole the next time: one look-up for the
+// train instead of one for each of its items.
+struct FormationOfTokens {
+    size_t hash = 0;
+    // Each token's length and characters, after whether the field in front
+    // of the first item names an ICE 3 head (see ReadFormation).
+    std::vector<char16_t> key;
+    // The values of the items; the sizes come from the train.
+    std::vector<TVLWaggon::Values> items;
+};
+
+// Whether a text starts with an ICE 3 head code: the car after it takes one
+// column.
+bool AfterIce3Head(QStringView text) {
+    return text.startsWith(u't') || text.startsWith(u'v');
+}
+
+// The items' values as the tokens give them, each token read (or found) on
+// its own.
+void ReadFormation(const RawTrainTokens& tokens, std::vector<TVLWaggon::Values>& items) {
+    items.clear();
+    for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
+        items.push_back(ReadItemToken(tokens[i]));
+        if (items.back().IsWaggon) {
+            // A car behind an ICE 3 head takes one column.
+            items.back().Length = AfterIce3Head(tokens[i - 1]) ? 1 : 2;
+        }
+    }
+}
+
+// The values of the formation's items, read or taken from a formation read
+// before.
+const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& tokens) {
+    // The key of the formation; formations too long for it are read item
+    // by item every time. GUI thread only, like the document.
+    constexpr std::size_t kMostKey = 4096;
+    static std::vector<char16_t> key;
+    key.clear();
+    key.push_back(tokens.size() > 5 && AfterIce3Head(tokens[4]) ? u't' : u' ');
+    for (qsizetype i = 5; i < tokens.size() - 1 && key.size() <= kMostKey; ++i) {
+        const QStringView token = tokens[i];
+        key.push_back(char16_t(std::min<qsizetype>(token.size(), 0xFFFF)));
+        key.insert(key.end(), token.utf16(), token.utf16() + token.size());
+    }
+    static std::vector<TVLWaggon::Values> unkept;
+    if (key.size() > kMostKey) {
+        ReadFormation(tokens, unkept);
+        return unkept;
+    }
+    // Two slots a formation, as for the tokens.
+    static std::array<FormationOfTokens, 128> known;
+    const size_t hash = kvx::ShortTextHash(QStringView(key.data(), qsizetype(key.size())));
+    FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
+    for (int way = 0; way < 2; ++way) {
+        if (slots[way].hash == hash && slots[way].key == key)
+            return slots[way].items;
+    }
+    std::swap(slots[0], slots[1]);
+    FormationOfTokens& slot = slots[0];
+    // Found by nothing until it is read whole.
+    slot.hash = 0;
+    slot.key.clear();
+    ReadFormation(tokens, slot.items);
+    slot.key = key;
+    slot.hash = hash;
+    return slot.items;
 }
 
 } // namespace
 
 bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
     try {
-        Waggons.reserve(Waggons.size() + std::max<qsizetype>(tokens.size() - 6, 0));
+        const std::vector<TVLWaggon::Values>& items = FormationValues(tokens);
+        Waggons.reserve(Waggons.size() + items.size());
         const bool tgv = Type == QLatin1String("TGV");
-        for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
-            const TVLWaggon::Values& read = ReadItemToken(tokens[i]);
+        for (const TVLWaggon::Values& values : items) {
             // The token's texts, shared; every other field as a new item has
             // it, the sizes from the train.
-            std::unique_ptr<TVLWaggon> item(new TVLWaggon(read));
-            if (read.IsWaggon) {
-                // A car behind an ICE 3 head takes one column.
-                const QStringView previous = tokens[i - 1];
-                item->Length = previous.startsWith(u't') || previous.startsWith(u'v') ? 1 : 2;
-            }
+            std::unique_ptr<TVLWaggon> item(new TVLWaggon(values));
             item->SizeWagonLongWidth = SizeWagonLongWidth;
             item->SizeWagonShortWidth = SizeWagonShortWidth;
             if (tgv)

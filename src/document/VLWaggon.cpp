@@ -148,9 +148,74 @@ void TVLWaggon::operator delete(void* item, [[maybe_unused]] std::size_t size) n
 }
 
 TVLWaggon::TVLWaggon(const Values& v)
-    : IsWaggon(v.IsWaggon), No(v.No), Type(v.Type), Length(v.Length), Symbols(v.Symbols),
-      SymbolsRegio(v.SymbolsRegio), DiffDest(v.DiffDest), GridRow(v.GridRow), GridCol(v.GridCol),
-      SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth) {}
+    : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol), No(v.No), Type(v.Type),
+      Symbols(v.Symbols), SizeWagonLongWidth(v.SizeWagonLongWidth),
+      SizeWagonShortWidth(v.SizeWagonShortWidth) {
+    SetSymbolsRegio(v.SymbolsRegio);
+    SetDiffDest(v.DiffDest);
+}
+
+const QString& TVLWaggon::NoText() {
+    static const QString none;
+    return none;
+}
+
+const TrainLimitRecord& TVLWaggon::NoLimit() {
+    static const TrainLimitRecord none;
+    return none;
+}
+
+TVLWaggon::Rare& TVLWaggon::EditRare() {
+    if (!rare_)
+        rare_ = std::make_unique<Rare>();
+    return *rare_;
+}
+
+void TVLWaggon::SetSymbolsRegio(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->SymbolsRegio = text;
+}
+
+void TVLWaggon::SetDiffDest(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->DiffDest = text;
+}
+
+void TVLWaggon::SetImageFile(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->ImageFile = text;
+}
+
+void TVLWaggon::SetAndOr(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->Limit.AndOr = text;
+}
+
+void TVLWaggon::SetPlaceholder(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->Limit.Placeholder = text;
+}
+
+void TVLWaggon::SetLimitFrom(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->Limit.From = text.left(2);
+}
+
+void TVLWaggon::SetLimitTo(const QString& text) {
+    if (Rare* rare = RareFor(text))
+        rare->Limit.To = text.left(2);
+}
+
+void TVLWaggon::SetUseLimitation(bool use) {
+    if (use || rare_)
+        EditRare().Limit.UseLimitation = use;
+}
+
+void TVLWaggon::SetTrainLimit(const TrainLimitRecord& limit) {
+    if (rare_ || limit.UseLimitation || !limit.From.isEmpty() || !limit.AndOr.isEmpty() ||
+        !limit.To.isEmpty() || !limit.Placeholder.isEmpty())
+        EditRare().Limit = limit;
+}
 
 TVLWaggon::TVLWaggon() = default;
 TVLWaggon::~TVLWaggon() = default;
@@ -161,22 +226,22 @@ std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
         copy->Symbols = Symbols;
         copy->Type = Type;
         copy->No = No;
-        copy->DiffDest = DiffDest;
+        copy->SetDiffDest(DiffDest());
         copy->IsWaggon = IsWaggon;
         copy->Length = Length;
         copy->GridCol = GridCol;
         copy->GridRow = GridRow;
         copy->Marked = Marked;
         copy->SetLimitFrom(getFromWeekdayName());
-        copy->SetAndOr(TrainLimit.AndOr);
+        copy->SetAndOr(TrainLimit().AndOr);
         copy->SetLimitTo(getToWeekdayName());
-        copy->SetPlaceholder(TrainLimit.Placeholder);
-        copy->TrainLimit.UseLimitation = TrainLimit.UseLimitation;
+        copy->SetPlaceholder(TrainLimit().Placeholder);
+        copy->SetUseLimitation(TrainLimit().UseLimitation);
         copy->SizeWagonLongWidth = SizeWagonLongWidth;
         copy->SizeWagonShortWidth = SizeWagonShortWidth;
         copy->DiffWidthIndex = DiffWidthIndex;
-        copy->SymbolsRegio = SymbolsRegio;
-        copy->ImageFile = ImageFile;
+        copy->SetSymbolsRegio(SymbolsRegio());
+        copy->SetImageFile(ImageFile());
         copy->WaggonAlign = WaggonAlign;
         return copy;
     } catch (const std::exception& e) {
@@ -206,7 +271,7 @@ QString TVLWaggon::WeekdayName(const QString& code) {
 bool TVLWaggon::SetRawValues(const RawValues& v) {
     try {
         Symbols = PooledText(v.Symbols);
-        SymbolsRegio = PooledText(v.SymbolsRegio);
+        SetSymbolsRegio(PooledText(v.SymbolsRegio));
         const QStringView text = v.ClassAndNumber;
         const qsizetype dot = RawFind(text, u'.');
         // The class text keeps two characters after the dot ("2.Kl"), or the
@@ -224,7 +289,7 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
             No = PooledText(number);
         else
             No += number;
-        DiffDest = PooledText(v.DiffDest);
+        SetDiffDest(PooledText(v.DiffDest));
         IsWaggon = v.IsWaggon;
         GraphicContainer.reset(v.GraphicContainer);
         Length = v.Length;
@@ -240,5 +305,5 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
 QString TVLWaggon::EpsImageFile() const {
     const QString folder =
         IsWaggon ? LibraryFolders::getWaggonImagePath() : LibraryFolders::getTractionUnitImagePath();
-    return folder + ImageFile + QStringLiteral(".eps");
+    return folder + ImageFile() + QStringLiteral(".eps");
 }

@@ -113,8 +113,8 @@ public:
 
     // "Mo" -> "Montag" ... "So" -> "Sonntag" (case counts); anything else "0".
     static QString WeekdayName(const QString& code);
-    QString getFromWeekdayName() const { return WeekdayName(TrainLimit.From); }
-    QString getToWeekdayName() const { return WeekdayName(TrainLimit.To); }
+    QString getFromWeekdayName() const { return WeekdayName(TrainLimit().From); }
+    QString getToWeekdayName() const { return WeekdayName(TrainLimit().To); }
 
     // The EPS picture of the item in the unpacked graphic library: the car
     // folder for a car, else the locomotive folder; the file need not exist.
@@ -123,46 +123,71 @@ public:
     void SetType(const QString& text) { Type = text; }
     void SetNo(const QString& text) { No = text; }
     void SetSymbols(const QString& text) { Symbols = text; }
-    void SetSymbolsRegio(const QString& text) { SymbolsRegio = text; }
-    void SetDiffDest(const QString& text) { DiffDest = text; }
-    void SetImageFile(const QString& text) { ImageFile = text; }
-    void SetAndOr(const QString& text) { TrainLimit.AndOr = text; }
-    void SetPlaceholder(const QString& text) { TrainLimit.Placeholder = text; }
+    void SetSymbolsRegio(const QString& text);
+    void SetDiffDest(const QString& text);
+    void SetImageFile(const QString& text);
+    void SetAndOr(const QString& text);
+    void SetPlaceholder(const QString& text);
     // Keep the first two characters: "Montag" is stored as "Mo".
-    void SetLimitFrom(const QString& text) { TrainLimit.From = text.left(2); }
-    void SetLimitTo(const QString& text) { TrainLimit.To = text.left(2); }
+    void SetLimitFrom(const QString& text);
+    void SetLimitTo(const QString& text);
+    void SetUseLimitation(bool use);
+    // The whole limitation as it is given (the weekday codes not cut).
+    void SetTrainLimit(const TrainLimitRecord& limit);
+
+    // Pictogram letters of the lower half of a regional car.
+    const QString& SymbolsRegio() const { return rare_ ? rare_->SymbolsRegio : NoText(); }
+    // Destination of this car when it differs from the train's.
+    const QString& DiffDest() const { return rare_ ? rare_->DiffDest : NoText(); }
+    // Picture name without folder and extension.
+    const QString& ImageFile() const { return rare_ ? rare_->ImageFile : NoText(); }
+    // The running-day limitation.
+    const TrainLimitRecord& TrainLimit() const { return rare_ ? rare_->Limit : NoLimit(); }
 
     bool IsWaggon = false;
     // Just inserted: a new car whose dialog is cancelled goes again.
     bool IsNew = false;
     // Marked for a move.
     bool Marked = false;
-    QString No;
-    // Car class code ("2", "2. Kl") or, for anything else, the head or arrow
-    // code.
-    QString Type;
     // Grid columns covered: 1 or 2 for a car, 0 for a head or arrow until it
     // is first drawn. The renderer rewrites it.
     int Length = 0;
-    // Pictogram letters of the car and of the lower half of a regional car.
-    QString Symbols;
-    QString SymbolsRegio;
-    // Destination of this car when it differs from the train's.
-    QString DiffDest;
     int GridRow = 0;
     int GridCol = 0;
     // Colour side of a two-coloured car: 0 none, 1 or 2 (2 swaps the colours).
     int WaggonAlign = 0;
-    double SizeWagonLongWidth = 0;
-    double SizeWagonShortWidth = 0;
     // Width variant: the XmlIndex of the chosen TVLDiffWaggonWidth.
     int DiffWidthIndex = 0;
-    // Picture name without folder and extension.
-    QString ImageFile;
-    // The running-day limitation.
-    TrainLimitRecord TrainLimit;
+    QString No;
+    // Car class code ("2", "2. Kl") or, for anything else, the head or arrow
+    // code.
+    QString Type;
+    // Pictogram letters of the car.
+    QString Symbols;
+    double SizeWagonLongWidth = 0;
+    double SizeWagonShortWidth = 0;
     // Car symbol built for printing: made for the items of the printed
     // tracks, freed by the print run when it ends and with the item at the
     // latest.
     std::unique_ptr<TVLWaggonGraphic> GraphicContainer;
+
+private:
+    // What few items have: a regional car's lower pictograms, a destination
+    // of their own, a picture, a running-day limitation. Kept apart so that
+    // the many items without them stay small (a station has tens of
+    // thousands); made when the first of them is set to a text.
+    struct Rare {
+        QString SymbolsRegio;
+        QString DiffDest;
+        QString ImageFile;
+        TrainLimitRecord Limit;
+    };
+    static const QString& NoText();
+    static const TrainLimitRecord& NoLimit();
+    // The rare part, made when a text is set; an empty text sets nothing
+    // where there is none yet.
+    Rare* RareFor(const QString& text) { return rare_ || !text.isEmpty() ? &EditRare() : nullptr; }
+    Rare& EditRare();
+
+    std::unique_ptr<Rare> rare_;
 };

@@ -84,7 +84,7 @@ QString TVLEPS::findCellImage(bool isWaggon, const QString& imageFile, const QSt
 QString TVLEPS::findCellImage(const TVLWaggon* item, const QString& name) {
     if (!item)
         return findCellImage(false, QString(), name);
-    return findCellImage(item->IsWaggon, item->ImageFile, name);
+    return findCellImage(item->IsWaggon, item->ImageFile(), name);
 }
 
 void TVLEPS::removeTempPath() {

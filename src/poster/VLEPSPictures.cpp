@@ -56,10 +56,10 @@ QStringList TVLEPS::loadWaggonEPS(const TVLWaggon* item) const {
         return kvx::TextFile::ReadLines(file);
     // Picture names are stored as "folder\name", and the library may spell
     // folders and files in another letter case.
-    if (!item->ImageFile.isEmpty()) {
+    if (!item->ImageFile().isEmpty()) {
         const QString folder = item->IsWaggon ? getWaggonImagePath() : getTractionUnitImagePath();
         const QString found =
-            kvx::Paths::FindCaseInsensitive(folder, item->ImageFile + QStringLiteral(".eps"));
+            kvx::Paths::FindCaseInsensitive(folder, item->ImageFile() + QStringLiteral(".eps"));
         if (!found.isEmpty() && QFileInfo(found).isFile())
             return kvx::TextFile::ReadLines(found);
     }
@@ -150,16 +150,16 @@ void TVLEPS::setWaggonImagesOnPS(QString& ps) {
         const double base = ToUnits(row.Top + row.Height - geometry.FormationTop());
         for (const PosterGeometry::Place& place : geometry.Formation(*row.Train)) {
             const TVLWaggon* item = place.Item;
-            if (item->ImageFile.isEmpty())
+            if (item->ImageFile().isEmpty())
                 continue;
-            auto known = pictures.find({item->IsWaggon, item->ImageFile});
+            auto known = pictures.find({item->IsWaggon, item->ImageFile()});
             if (known == pictures.end()) {
                 const QStringList eps = loadWaggonEPS(item);
                 Picture picture;
                 getBoundingBox(eps, picture.Width, picture.Height);
                 // The lines joined by CR LF, one after the last.
                 picture.Text = kvx::TextCodec::JoinLines(eps);
-                known = pictures.emplace(std::make_pair(item->IsWaggon, item->ImageFile), picture).first;
+                known = pictures.emplace(std::make_pair(item->IsWaggon, item->ImageFile()), picture).first;
             }
             const Picture& picture = known->second;
             const double width = picture.Width, height = picture.Height;
@@ -248,7 +248,7 @@ TVLEPS::MarkRoom TVLEPS::RoomOfRow(double rowTop, const TVLWaggon* car) const {
     room.RowTop = ToUnits(rowTop);
     // The report prints a car's extra destination in one line below the
     // class box, pictured car or not.
-    if (!car->DiffDest.trimmed().isEmpty()) {
+    if (!car->DiffDest().trimmed().isEmpty()) {
         const VLConfigurationData& s = VLConfigurationData::Required();
         const kvx::TextFont font = posteritems::Font(QStringLiteral("Arial"), 10);
         room.DestinationBottom = ToUnits(rowTop + PosterGeometry().FormationTop() + s.TRAIN_DEST_LABEL_TOP +

@@ -133,7 +133,7 @@ bool TVLGraphicContainer::BuildSymbol() {
 
 bool TVLGraphicContainer::BuildTractionSymbol() {
     try {
-        if (!Waggon->ImageFile.isEmpty())
+        if (!Waggon->ImageFile().isEmpty())
             return true;
         const VLConfigurationData& s = Settings();
         auto shape = posteritems::Shape(Colours::FromRgb(255, 255, 255));
@@ -178,12 +178,12 @@ QString TVLGraphicContainer::RunningDayText() const {
     const QString to = Waggon->getToWeekdayName();
     if (to == QLatin1String("0"))
         return from.left(2);
-    return from.left(2) + u' ' + Waggon->TrainLimit.AndOr.left(3) + u' ' + to.left(2);
+    return from.left(2) + u' ' + Waggon->TrainLimit().AndOr.left(3) + u' ' + to.left(2);
 }
 
 bool TVLGraphicContainer::BuildWaggonSymbol() {
     try {
-        if (!Waggon->ImageFile.isEmpty())
+        if (!Waggon->ImageFile().isEmpty())
             return true;
         const CarClass c = ClassOf(Waggon->Type);
         // A short car shows no class digit.
@@ -229,7 +229,7 @@ bool TVLGraphicContainer::BuildWaggonSymbol() {
             }
         }
         if (twoDeck) {
-            const QString lower = Waggon->SymbolsRegio.trimmed();
+            const QString lower = Waggon->SymbolsRegio().trimmed();
             for (int p = 1; p <= lower.size(); ++p)
                 if (lower[p - 1] != u' ')
                     AddRegioPictograms(QString(lower[p - 1]), p, c.Main, Deck::Lower);
@@ -390,10 +390,10 @@ bool TVLGraphicContainer::AddSplitMarker(bool withColour, WinColor colour) {
 
 bool TVLGraphicContainer::AddDestinationLabel() {
     try {
-        if (Waggon->DiffDest.trimmed().isEmpty())
+        if (Waggon->DiffDest().trimmed().isEmpty())
             return true;
         const VLConfigurationData& s = Settings();
-        auto label = posteritems::Label(QStringLiteral("Arial"), 10, s.CMYK_BLACK, false, Waggon->DiffDest);
+        auto label = posteritems::Label(QStringLiteral("Arial"), 10, s.CMYK_BLACK, false, Waggon->DiffDest());
         label->SetAutoStretch(false);
         label->SetWordWrap(false);
         label->SetTop(s.TRAIN_DEST_LABEL_TOP);

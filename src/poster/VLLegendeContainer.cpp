@@ -391,11 +391,11 @@ void TVLLegendeContainer::CollectSymbols() {
             if (!category.isEmpty())
                 trainTypes.insert(category);
             for (const auto& item : train->Waggons) {
-                if (item->TrainLimit.UseLimitation)
+                if (item->TrainLimit().UseLimitation)
                     symbols.insert(QStringLiteral("U"));
                 if (!item->Type.isEmpty() && !heads.contains(item->Type) && !item->Type.trimmed().isEmpty())
                     classes.insert(item->Type.trimmed().left(1));
-                for (const QString& text : {item->Symbols.trimmed(), item->SymbolsRegio.trimmed()})
+                for (const QString& text : {item->Symbols.trimmed(), item->SymbolsRegio().trimmed()})
                     for (QChar c : text)
                         if (c != u' ')
                             symbols.insert(QString(c));

@@ -103,7 +103,7 @@ bool IsRegional(const TVLWaggon& item) {
 }
 
 bool ShownDaily(const TVLWaggon& item) {
-    return item.TrainLimit.UseLimitation || item.Symbols.trimmed().contains(u'U');
+    return item.TrainLimit().UseLimitation || item.Symbols.trimmed().contains(u'U');
 }
 
 } // namespace
@@ -122,12 +122,12 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 dialog->lbWagonItems->clear();
                 dialog->lbRegioItems->clear();
                 dialog->LoadWaggonImageList(&item);
-                dialog->eDestStation->setText(item.DiffDest);
+                dialog->eDestStation->setText(item.DiffDest());
                 dialog->eWagonNr->setText(item.No);
                 FillWaggonWidths(dialog->cbWaggonWidth, &item);
                 dialog->cbCheckDaily->setChecked(ShownDaily(item));
                 dialog->cbFrom->setCurrentIndex(IndexOfText(dialog->cbFrom, item.getFromWeekdayName()));
-                dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit.AndOr));
+                dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit().AndOr));
                 dialog->cbTo->setCurrentIndex(IndexOfText(dialog->cbTo, item.getToWeekdayName()));
                 dialog->cbWaggonClass->setCurrentIndex(ClassEntryOf(item.Type));
                 // The car keeps its own pictogram texts until OK writes what
@@ -137,7 +137,7 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                     auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbWagonItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
-                for (QChar letter : ShownLetters(item.SymbolsRegio, false)) {
+                for (QChar letter : ShownLetters(item.SymbolsRegio(), false)) {
                     auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbRegioItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
@@ -153,7 +153,7 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             // What the dialog showed follows the stored class, not the one
             // chosen now.
             const bool regional = IsRegional(item);
-            if (dialog->eDestStation->text() != item.DiffDest)
+            if (dialog->eDestStation->text() != item.DiffDest())
                 item.SetDiffDest(dialog->eDestStation->text());
             if (dialog->eWagonNr->text() != (regional ? QString() : item.No))
                 item.SetNo(dialog->eWagonNr->text());
@@ -166,13 +166,13 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             const bool limitChanged =
                 dialog->cbCheckDaily->isChecked() != ShownDaily(item) ||
                 dialog->cbFrom->currentIndex() != IndexOfText(dialog->cbFrom, item.getFromWeekdayName()) ||
-                dialog->cbAndOr->currentIndex() != IndexOfText(dialog->cbAndOr, item.TrainLimit.AndOr) ||
+                dialog->cbAndOr->currentIndex() != IndexOfText(dialog->cbAndOr, item.TrainLimit().AndOr) ||
                 dialog->cbTo->currentIndex() != IndexOfText(dialog->cbTo, item.getToWeekdayName());
             if (limitChanged) {
                 item.SetLimitFrom(dialog->cbFrom->currentText());
                 item.SetAndOr(dialog->cbAndOr->currentText());
                 item.SetLimitTo(dialog->cbTo->currentText());
-                item.TrainLimit.UseLimitation = dialog->cbCheckDaily->isChecked();
+                item.SetUseLimitation(dialog->cbCheckDaily->isChecked());
             }
             const int classIndex = dialog->cbWaggonClass->currentIndex();
             if (classIndex >= 0 && classIndex < int(std::size(kClasses)) &&
@@ -189,13 +189,13 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                     dialog->cbTo->currentIndex() == 0) {
                     item.SetSymbols(item.Symbols + QStringLiteral(" U"));
                     item.SetPlaceholder(QStringLiteral("U"));
-                    item.TrainLimit.UseLimitation = true;
+                    item.SetUseLimitation(true);
                 } else {
                     item.SetPlaceholder(QString());
                 }
             }
             if (NamesIn(dialog->lbRegioItems) !=
-                (regional ? ShownNames(item.SymbolsRegio, false) : QStringList()))
+                (regional ? ShownNames(item.SymbolsRegio(), false) : QStringList()))
                 item.SetSymbolsRegio(LettersOf(dialog->lbRegioItems));
             RefreshTrainRow(grid, &train, row);
             return true;
@@ -242,8 +242,8 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
                 marked.push_back(item);
         }
         for (TVLWaggon* item : marked) {
-            if (!item->DiffDest.isEmpty()) {
-                dialog->eDestStation->setText(item->DiffDest);
+            if (!item->DiffDest().isEmpty()) {
+                dialog->eDestStation->setText(item->DiffDest());
                 break;
             }
         }

@@ -40,9 +40,9 @@ void TWaggonImageTree::Load(const TVLWaggon* item) {
     }
     chosen_ = false;
     unlisted_ = false;
-    Select(item ? item->ImageFile : QString());
+    Select(item ? item->ImageFile() : QString());
     // A picture the tree does not list can still be removed.
-    unlisted_ = item && !item->ImageFile.isEmpty() && SelectedImageFile().isEmpty();
+    unlisted_ = item && !item->ImageFile().isEmpty() && SelectedImageFile().isEmpty();
     reset_->setEnabled(reset_->isEnabled() || unlisted_);
     --programmatic_;
 }

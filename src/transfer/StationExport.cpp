@@ -221,7 +221,7 @@ bool WriteTrain(const TVLTrain& train, const TVLTrack& track, Lines& out, QStrin
         QString symbols = item->Symbols;
         symbols.remove(u' ');
         out.Element(7, QStringLiteral("symbols"), symbols);
-        out.Element(7, QStringLiteral("differentDestination"), item->DiffDest);
+        out.Element(7, QStringLiteral("differentDestination"), item->DiffDest());
         out.Add(7, QStringLiteral("<length>") + QString::number(item->Length) + QStringLiteral("</length>"));
         out.Add(6, QStringLiteral("</waggon>"));
     }

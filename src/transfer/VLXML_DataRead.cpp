@@ -281,7 +281,7 @@ std::unique_ptr<TVLWaggon> ReadWaggon(kvx::XmlNode element, bool& missingWidthIn
         item->SetLimitTo(limit.Text(QStringLiteral("To")));
     if (limit.Has(QStringLiteral("Placeholder")))
         item->SetPlaceholder(limit.Text(QStringLiteral("Placeholder")));
-    item->TrainLimit.UseLimitation = limit.Bool(QStringLiteral("UseLimitation"), false);
+    item->SetUseLimitation(limit.Bool(QStringLiteral("UseLimitation"), false));
 
     item->WaggonAlign = c.Int(QStringLiteral("WaggonAlign"), item->WaggonAlign);
     if (c.Has(QStringLiteral("DiffWidthIndex"))) {

@@ -221,20 +221,20 @@ bool TVLXML_Data::WriteWaggon(const TVLWaggon& item, kvx::XmlWriter& out) {
     out.TextElement(Name("Type"), item.Type);
     out.NumberElement(Name("Length"), item.Length);
     out.TextElement(Name("Symbols"), item.Symbols);
-    out.TextElement(Name("SymbolsRegio"), item.SymbolsRegio);
-    out.TextElement(Name("DiffDest"), item.DiffDest);
+    out.TextElement(Name("SymbolsRegio"), item.SymbolsRegio());
+    out.TextElement(Name("DiffDest"), item.DiffDest());
     out.NumberElement(Name("GridCol"), item.GridCol);
     out.NumberElement(Name("GridRow"), item.GridRow);
     out.StartElement(Name("TrainLimit"));
     out.TextElement(Name("From"), item.getFromWeekdayName());
-    out.TextElement(Name("AndOr"), item.TrainLimit.AndOr);
+    out.TextElement(Name("AndOr"), item.TrainLimit().AndOr);
     out.TextElement(Name("To"), item.getToWeekdayName());
-    out.TextElement(Name("Placeholder"), item.TrainLimit.Placeholder);
-    out.TextElement(Name("UseLimitation"), item.TrainLimit.UseLimitation ? u"true" : u"false");
+    out.TextElement(Name("Placeholder"), item.TrainLimit().Placeholder);
+    out.TextElement(Name("UseLimitation"), item.TrainLimit().UseLimitation ? u"true" : u"false");
     out.EndElement();
     out.NumberElement(Name("WaggonAlign"), item.WaggonAlign);
     out.NumberElement(Name("DiffWidthIndex"), item.DiffWidthIndex);
-    out.TextElement(Name("ImageFile"), item.ImageFile);
+    out.TextElement(Name("ImageFile"), item.ImageFile());
     return out.Ok();
 }
 

@@ -36,12 +36,13 @@ private:
 void DumpItem(QStringList& lines, const QString& train, int index, const TVLWaggon& item) {
     lines << Line(QStringLiteral("item %1/%2").arg(train).arg(index))("IsWaggon", item.IsWaggon)(
                  "IsNew", item.IsNew)("Type", item.Type)("No", item.No)("Length", item.Length)(
-                 "Symbols", item.Symbols)("SymbolsRegio", item.SymbolsRegio)("DiffDest", item.DiffDest)(
+                 "Symbols", item.Symbols)("SymbolsRegio", item.SymbolsRegio())("DiffDest", item.DiffDest())(
                  "WaggonAlign", item.WaggonAlign)("SizeWagonLongWidth", item.SizeWagonLongWidth)(
                  "SizeWagonShortWidth", item.SizeWagonShortWidth)("DiffWidthIndex", item.DiffWidthIndex)(
-                 "ImageFile", item.ImageFile)("From", item.TrainLimit.From)("AndOr", item.TrainLimit.AndOr)(
-                 "To", item.TrainLimit.To)("Placeholder", item.TrainLimit.Placeholder)(
-                 "UseLimitation", item.TrainLimit.UseLimitation)
+                 "ImageFile", item.ImageFile())("From", item.TrainLimit().From)(
+                 "AndOr", item.TrainLimit().AndOr)("To", item.TrainLimit().To)(
+                 "Placeholder", item.TrainLimit().Placeholder)("UseLimitation",
+                                                               item.TrainLimit().UseLimitation)
                  .Text();
 }
 

@@ -173,7 +173,7 @@ TEST(CellHtmlTest, LimitationTextNamesTheWeekdays) {
     };
     for (const auto& c : cases) {
         TVLWaggon item;
-        item.TrainLimit.UseLimitation = c.use;
+        item.SetUseLimitation(c.use);
         item.SetLimitFrom(QString::fromUtf8(c.from));
         item.SetAndOr(QString::fromUtf8(c.andOr));
         item.SetLimitTo(QString::fromUtf8(c.to));

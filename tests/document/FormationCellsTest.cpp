@@ -223,7 +223,7 @@ TEST_F(FormationCellsTest, CellTextsCarryTheItemsTexts) {
     car.SetSymbols(QStringLiteral("Ae"));
     car.SetSymbolsRegio(QStringLiteral("h"));
     car.SetDiffDest(QStringLiteral("Fulda"));
-    car.TrainLimit.UseLimitation = true;
+    car.SetUseLimitation(true);
     car.SetLimitFrom(QStringLiteral("Mo"));
     renderer->WriteFormation(2, train.get(), &grid);
     EXPECT_EQ(grid.Cell(7, 2), TVLDataToGrid::CellHtml(1, false, false, {"s"}));
@@ -245,7 +245,7 @@ TEST_F(FormationCellsTest, CarsThatDifferInOneTextShowTheirOwn) {
         {[](TVLWaggon& car) { car.SetSymbolsRegio(QStringLiteral("e")); }, {"", "", "Ae", "12"}},
         {[](TVLWaggon& car) { car.SetDiffDest(QStringLiteral("Brenna")); }, {"", "Brenna", "A", "12"}},
         {[](TVLWaggon& car) {
-             car.TrainLimit.UseLimitation = true;
+             car.SetUseLimitation(true);
              car.SetLimitFrom(QStringLiteral("Sa"));
          },
          {"Sa ", "", "A", "12"}},

@@ -116,12 +116,12 @@ TEST(WaggonTest, CloneSendsWeekdaysThroughTheirNames) {
         TVLWaggon item;
         item.SetLimitFrom(QString::fromUtf8(c.from));
         item.IsNew = true;
-        item.ImageFile = QStringLiteral("ICE\\Bistro");
+        item.SetImageFile(QStringLiteral("ICE\\Bistro"));
         auto clone = item.Clone();
         ASSERT_TRUE(clone);
-        EXPECT_EQ(clone->TrainLimit.From, QString::fromUtf8(c.expected)) << c.from;
+        EXPECT_EQ(clone->TrainLimit().From, QString::fromUtf8(c.expected)) << c.from;
         EXPECT_FALSE(clone->IsNew);
-        EXPECT_EQ(clone->ImageFile, item.ImageFile);
+        EXPECT_EQ(clone->ImageFile(), item.ImageFile());
     }
 }
 
@@ -168,8 +168,8 @@ TEST(WaggonTest, LimitSettersKeepTwoCharacters) {
     TVLWaggon item;
     item.SetLimitFrom(QStringLiteral("Montag"));
     item.SetLimitTo(QStringLiteral("0"));
-    EXPECT_EQ(item.TrainLimit.From, QStringLiteral("Mo"));
-    EXPECT_EQ(item.TrainLimit.To, QStringLiteral("0"));
+    EXPECT_EQ(item.TrainLimit().From, QStringLiteral("Mo"));
+    EXPECT_EQ(item.TrainLimit().To, QStringLiteral("0"));
     EXPECT_EQ(item.getFromWeekdayName(), QStringLiteral("Montag"));
     EXPECT_EQ(item.getToWeekdayName(), QStringLiteral("0"));
 }
@@ -236,9 +236,9 @@ class EpsPictureTest : public kvxtest::SandboxTest {};
 TEST_F(EpsPictureTest, CarsAndHeadsTakeTheirOwnLibraryFolder) {
     TVLWaggon car;
     car.IsWaggon = true;
-    car.ImageFile = QStringLiteral("Fernverkehr/Bistro");
+    car.SetImageFile(QStringLiteral("Fernverkehr/Bistro"));
     TVLWaggon head;
-    head.ImageFile = QStringLiteral("Triebkopf/ICE");
+    head.SetImageFile(QStringLiteral("Triebkopf/ICE"));
     EXPECT_EQ(car.EpsImageFile(),
               sandbox.TempFolder() + QStringLiteral("VOD_TMP/Waggons/Fernverkehr/Bistro.eps"));
     EXPECT_EQ(head.EpsImageFile(),

@@ -325,7 +325,7 @@ TEST_F(RawImportTest, TheSampleStationImportsWhole) {
                 EXPECT_EQ(item->Type.size(), 4) << item->Type.toStdString();
                 EXPECT_FALSE(item->No.isEmpty());
                 classes.insert(item->Type[0]);
-                carDestination = carDestination || !item->DiffDest.isEmpty();
+                carDestination = carDestination || !item->DiffDest().isEmpty();
             } else {
                 heads.insert(item->Type);
             }
@@ -343,4 +343,60 @@ TEST_F(RawImportTest, TheSampleStationImportsWhole) {
     const auto& kestrel = trains[3]->Waggons;
     EXPECT_EQ(kestrel.back()->Type, QStringLiteral("s"));
     EXPECT_EQ(kestrel[kestrel.size() - 2]->No, QStringLiteral("16"));
+}
+
+// Trains made up alike share how their items are read, but each keeps what
+// comes from the train: the sizes of its category, the TGV width, and the
+// single column of a car behind an ICE 3 head code, which the field in front
+// of the first item can be as well.
+TEST_F(RawImportTest, TrainsOfOneFormationEachKeepWhatComesFromTheTrain) {
+    struct Case {
+        const char* category;
+        const char* destination;
+        const char* formation;
+        int firstCarLength;
+    };
+    const Case cases[] = {
+        {"ICE", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        {"TGV", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        {"RE", "tannenhof|TNH", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 1},
+        {"ICE", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        {"IC", "tannenhof|TNH", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 1},
+        {"IC", "Ostvik|OST", ";'t';'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 1},
+        {"IC", "Ostvik|OST", ";'s';'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+    };
+    QStringList lines{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
+    for (const Case& c : cases) {
+        lines.append(QStringLiteral("\"%1\";'06.%2';'%3$%4';'|';'%5'")
+                         .arg(lines.size())
+                         .arg(lines.size() % 60, 2, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(c.category))
+                         .arg(100 + lines.size())
+                         .arg(QLatin1String(c.destination)));
+        lines.append(QLatin1String(c.formation));
+    }
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(lines)));
+    ASSERT_EQ(Import()->Trains.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const TVLTrain& train = *Import()->Trains[i];
+        const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(train.Type);
+        const bool head =
+            QByteArray(c.formation).startsWith(";'t'") || QByteArray(c.formation).startsWith(";'s'");
+        ASSERT_EQ(train.Waggons.size(), head ? 4u : 3u) << i;
+        const TVLWaggon& firstCar = *train.Waggons[head ? 1 : 0];
+        EXPECT_EQ(firstCar.Type, QStringLiteral("2.Kl")) << i;
+        EXPECT_EQ(firstCar.Symbols, QStringLiteral("Ak")) << i;
+        EXPECT_EQ(firstCar.Length, c.firstCarLength) << i;
+        for (const auto& item : train.Waggons) {
+            EXPECT_EQ(item->SizeWagonLongWidth, sizes.SizeWagonLongWidth) << i;
+            EXPECT_EQ(item->SizeWagonShortWidth, sizes.SizeWagonShortWidth) << i;
+            EXPECT_EQ(item->DiffWidthIndex, train.Type == QLatin1String("TGV") ? 1 : 0) << i;
+        }
+        if (i > 0) {
+            // Items of their own: no item is shared with the train before.
+            EXPECT_NE(train.Waggons.back().get(), Import()->Trains[i - 1]->Waggons.back().get());
+        }
+    }
+    EXPECT_TRUE(Ui().Boxes().empty());
 }

@@ -221,7 +221,7 @@ TEST_F(RawTokenizerTest, FormationItemsFromTheTokens) {
         EXPECT_EQ(item.Type, QString::fromUtf8(e.type)) << i;
         EXPECT_EQ(item.No, QString::fromUtf8(e.no)) << i;
         EXPECT_EQ(item.Symbols, QString::fromUtf8(e.symbols)) << i;
-        EXPECT_EQ(item.DiffDest, QString::fromUtf8(e.diffDest)) << i;
+        EXPECT_EQ(item.DiffDest(), QString::fromUtf8(e.diffDest)) << i;
         EXPECT_EQ(item.Length, e.length) << i;
         EXPECT_EQ(item.DiffWidthIndex, 0) << i;
         EXPECT_EQ(item.GridCol, 0) << i;

@@ -68,7 +68,7 @@ std::unique_ptr<TrackList> Station() {
     one.back()->Waggons[2]->SetImageFile(QStringLiteral("Fernverkehr\\IC_2Kl"));
     auto track1 = kvxtest::Track(QStringLiteral("Gleis 1"), std::move(one));
     TVLWaggon& limited = *track1->Trains[1]->Waggons[3];
-    limited.TrainLimit.UseLimitation = true;
+    limited.SetUseLimitation(true);
     limited.SetLimitFrom(QStringLiteral("Mo"));
     limited.SetAndOr(QStringLiteral("bis"));
     limited.SetLimitTo(QStringLiteral("Fr"));

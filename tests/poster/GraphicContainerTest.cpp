@@ -145,8 +145,8 @@ TEST_F(GraphicContainerTest, CarNumberIconAndItsAbsenceOnClassNine) {
 TEST_F(GraphicContainerTest, PictureFileDrawsOnlyTheExtraDestination) {
     const VLConfigurationData& s = S();
     TVLWaggon* car = AddCar(train, QStringLiteral("2"), 2, QStringLiteral("ab"), QStringLiteral("5"));
-    car->ImageFile = QStringLiteral("Fernverkehr\\IC_2Kl");
-    car->DiffDest = QStringLiteral("Hamburg");
+    car->SetImageFile(QStringLiteral("Fernverkehr\\IC_2Kl"));
+    car->SetDiffDest(QStringLiteral("Hamburg"));
     auto c = Build(car);
     ASSERT_EQ(c->Items.size(), 1u);
     auto* dest = dynamic_cast<ReportLabel*>(c->Items[0].get());
@@ -157,7 +157,7 @@ TEST_F(GraphicContainerTest, PictureFileDrawsOnlyTheExtraDestination) {
     EXPECT_DOUBLE_EQ(dest->Left(), s.TRAIN_DEST_LABEL_LEFT);
     // A head with a picture draws nothing at all.
     TVLWaggon* head = AddHead(train, QStringLiteral("s"), 2);
-    head->ImageFile = QStringLiteral("BR101");
+    head->SetImageFile(QStringLiteral("BR101"));
     EXPECT_TRUE(Build(head)->Items.empty());
     EXPECT_TRUE(Ui().Boxes().empty());
 }
@@ -258,7 +258,7 @@ TEST_F(GraphicContainerTest, DoubleDeckLetterDrawsBarsOnlyWithoutCarNumber) {
 TEST_F(GraphicContainerTest, TwoDeckCarsHaveSplitBarsAndDeckSlots) {
     const VLConfigurationData& s = S();
     TVLWaggon* regio = AddCar(train, QStringLiteral("i"), 2, QStringLiteral("ab"));
-    regio->SymbolsRegio = QStringLiteral("k");
+    regio->SetSymbolsRegio(QStringLiteral("k"));
     auto c = Build(regio);
     const auto shapes = Shapes(*c);
     // Background in part 2, the upper half in part 1, then the black bar.

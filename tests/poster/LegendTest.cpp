@@ -74,7 +74,7 @@ TEST_F(LegendTest, CollectsCategoriesClassesAndPictogramsInSortOrder) {
     AddHead(ice, QStringLiteral(">"), 1);
     TVLTrain* re = AddTrain(track, QStringLiteral("08.00"), QStringLiteral("RE"), QStringLiteral("1"), {});
     TVLWaggon* limited = AddCar(re, QStringLiteral("f"), 1, QStringLiteral("U"));
-    limited->TrainLimit.UseLimitation = true;
+    limited->SetUseLimitation(true);
     AddTrain(track, QStringLiteral("09.00"), QStringLiteral("IC"), QStringLiteral("2"), {});
 
     TVLLegendeContainer legend(track, 1);
@@ -210,7 +210,7 @@ TEST_F(LegendTest, NotDailyEntryStartsTheWeekdaysInAColumnOfTheirOwn) {
     TVLWaggon* car =
         AddCar(AddTrain(track, QStringLiteral("07.00"), QStringLiteral("RE"), QStringLiteral("1"), {}),
                QStringLiteral("2"), 2);
-    car->TrainLimit.UseLimitation = true;
+    car->SetUseLimitation(true);
     TVLLegendeContainer legend(track, 1);
     const ReportLabel* u = nullptr;
     const ReportLabel* monday = nullptr;

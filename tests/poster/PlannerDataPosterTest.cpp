@@ -134,7 +134,7 @@ protected:
                 item->Symbols = QStringLiteral("Cfeh");
                 item->No = QStringLiteral("301");
                 if (!destination)
-                    item->DiffDest = QStringLiteral("Wyberg");
+                    item->SetDiffDest(QStringLiteral("Wyberg"));
                 destination = true;
             }
         auto& first = track->Trains.front()->Waggons;
@@ -348,7 +348,7 @@ TEST_F(PlannerDataPoster, EveryPictogramOfAPicturePosterIsATileOfTheDesignSizeOn
             }
             int letters = 0;
             for (const auto& item : train.Waggons)
-                if (item->IsWaggon && !item->ImageFile.isEmpty()) {
+                if (item->IsWaggon && !item->ImageFile().isEmpty()) {
                     letters += int(QString(item->Symbols).remove(u' ').size());
                     shortCars += item->Length == 1;
                 }

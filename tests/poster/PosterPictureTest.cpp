@@ -27,8 +27,8 @@ protected:
         AddCar(ice, QStringLiteral("1"), 2, QStringLiteral("f"), QStringLiteral("12"));
         AddCar(ice, QStringLiteral("4"), 2, QStringLiteral("p"), QStringLiteral("13"));
         AddCar(ice, QStringLiteral("2"), 2, QStringLiteral("ef"), QStringLiteral("14"));
-        AddCar(ice, QStringLiteral("2"), 2, QStringLiteral("hk"), QStringLiteral("15"))->DiffDest =
-            QStringLiteral("bis Kelsberg");
+        AddCar(ice, QStringLiteral("2"), 2, QStringLiteral("hk"), QStringLiteral("15"))
+            ->SetDiffDest(QStringLiteral("bis Kelsberg"));
         AddHead(ice, QStringLiteral("v"), 2);
 
         TVLTrain* ic = AddTrain(track, QStringLiteral("08.15"), QStringLiteral("IC"), QStringLiteral("2021"),
@@ -43,7 +43,7 @@ protected:
         swapped->SetLimitFrom(QStringLiteral("Mo"));
         swapped->SetAndOr(QStringLiteral("bis"));
         swapped->SetLimitTo(QStringLiteral("Fr"));
-        swapped->TrainLimit.UseLimitation = true;
+        swapped->SetUseLimitation(true);
         AddCar(ic, QStringLiteral("2"), 2, QStringLiteral("Z"));
         AddCar(ic, QStringLiteral("2"), 1, QStringLiteral("k"), QStringLiteral("4"));
         AddHead(ic, QStringLiteral(">"), 1);
@@ -56,8 +56,8 @@ protected:
         re->Anno = QStringLiteral("Zugteilung in Kelsberg\n");
         AddHead(re, QStringLiteral("Ü"), 1);
         TVLWaggon* upper = AddCar(re, QStringLiteral("i"), 2, QStringLiteral("hn"));
-        upper->SymbolsRegio = QStringLiteral("k");
-        AddCar(re, QStringLiteral("h"), 2, QStringLiteral("h"))->SymbolsRegio = QStringLiteral("e");
+        upper->SetSymbolsRegio(QStringLiteral("k"));
+        AddCar(re, QStringLiteral("h"), 2, QStringLiteral("h"))->SetSymbolsRegio(QStringLiteral("e"));
         AddHead(re, QStringLiteral("Ä"), 1);
 
         TVLTrain* s = AddTrain(track, QStringLiteral("99.99"), QStringLiteral("S"), QStringLiteral("3"),

@@ -209,7 +209,7 @@ TEST_P(SamplePoster, EveryPageWholeEveryPictureAndMarkOnItsCar) {
         ASSERT_EQ(row.cars.size(), train.Waggons.size()) << "row " << i;
         std::vector<QRectF> pictured;
         for (size_t k = 0; k < row.cars.size(); ++k) {
-            if (train.Waggons[k]->ImageFile.isEmpty())
+            if (train.Waggons[k]->ImageFile().isEmpty())
                 continue;
             ++pictures;
             const QRectF& car = row.cars[k];
@@ -482,7 +482,7 @@ TEST_F(SamplePosterTestScreens, AnExtraDestinationStandsOnceOnItsCar) {
             const Page& page = poster->pages.at(size_t(row.page - 1));
             ASSERT_EQ(row.cars.size(), train.Waggons.size());
             for (size_t k = 0; k < row.cars.size(); ++k) {
-                const QString destination = train.Waggons[k]->DiffDest.trimmed();
+                const QString destination = train.Waggons[k]->DiffDest().trimmed();
                 if (destination.isEmpty())
                     continue;
                 ++destinations;
@@ -555,7 +555,7 @@ TEST_F(SamplePosterTestScreens, DatesAndWeekdaysAreGermanWhateverTheMachineSpeak
     car.SetLimitFrom(QStringLiteral("Mo"));
     car.SetAndOr(QStringLiteral("bis"));
     car.SetLimitTo(QStringLiteral("Fr"));
-    car.TrainLimit.UseLimitation = true;
+    car.SetUseLimitation(true);
     AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x960"), QStringLiteral("DE"));
     const QLocale before;
     QStringList words[2];

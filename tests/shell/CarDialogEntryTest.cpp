@@ -158,14 +158,14 @@ TEST_F(CarDialogEntryTest, ThePictogramListsShowWholeNamesAndOneHeading) {
 TEST_F(CarDialogEntryTest, APictureMissingFromTheLibraryStaysUntilTheUserChoosesAnother) {
     // A car whose picture this library lacks (a file from another station).
     TVLWaggon& car = *TrainAt(3).Waggons.at(1);
-    car.ImageFile = QStringLiteral("Fernverkehr\\Panoramawagen");
+    car.SetImageFile(QStringLiteral("Fernverkehr\\Panoramawagen"));
     const QStringList before = DocumentDump();
     EditCar(3, 1, [&](TFormEditWagon& d) {
         TypeInto(d.eWagonNr, QStringLiteral("99"));
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
     EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, ItemLine(3, 1), {{"No", "99"}}));
-    EXPECT_EQ(car.ImageFile, QStringLiteral("Fernverkehr\\Panoramawagen"));
+    EXPECT_EQ(car.ImageFile(), QStringLiteral("Fernverkehr\\Panoramawagen"));
 
     // The picture dialog: OK keeps it, "Grafik entfernen" takes it away.
     const QStringList afterCar = DocumentDump();

@@ -169,8 +169,8 @@ TEST_F(CellExchangeTest, OkWithoutAChangeKeepsWhatIsStored) {
              TVLWaggon& car = *t.Waggons[1];
              car.Type = "2. Kl";
              car.Symbols = "kaenpU";
-             car.SymbolsRegio = " p";
-             car.TrainLimit = {"Mo", "", "Xy", "", false};
+             car.SetSymbolsRegio(" p");
+             car.SetTrainLimit({"Mo", "", "Xy", "", false});
          }},
         {"a regional car with a number", 7,
          [](TVLTrain& t) {

@@ -34,15 +34,15 @@ TEST_F(CellManyDestTest, SetsTheDestinationOfTheItemsInTheColumns) {
     int left = 3;
     ASSERT_TRUE(Controller().SetDestinationOfObjects(&pages, train.GridRow, left, second));
     EXPECT_EQ(left, train.TrainBeginIndex);
-    EXPECT_EQ(train.Waggons[0]->DiffDest, QStringLiteral("Lumetra Nord"));
-    EXPECT_EQ(train.Waggons[1]->DiffDest, QStringLiteral("Lumetra Nord"));
-    EXPECT_TRUE(train.Waggons[2]->DiffDest.isEmpty());
+    EXPECT_EQ(train.Waggons[0]->DiffDest(), QStringLiteral("Lumetra Nord"));
+    EXPECT_EQ(train.Waggons[1]->DiffDest(), QStringLiteral("Lumetra Nord"));
+    EXPECT_TRUE(train.Waggons[2]->DiffDest().isEmpty());
 
     for (const char* text : {"  ", "Halvik"}) {
         Answer(QString::fromLatin1(text), text[0] == ' ' ? "btOk" : "btCancel");
         left = second;
         EXPECT_FALSE(Controller().SetDestinationOfObjects(&pages, train.GridRow, left, second + 4)) << text;
-        EXPECT_TRUE(train.Waggons[2]->DiffDest.isEmpty()) << text;
+        EXPECT_TRUE(train.Waggons[2]->DiffDest().isEmpty()) << text;
     }
 }
 

@@ -104,7 +104,7 @@ TEST_F(CellWaggonTest, MoreThanFourPictogramsAreShownSortedAndStoredSoWhenTheLis
     new QListWidgetItem(Controller().SymbolNameOf(u'p'), Dialog().lbRegioItems);
     ASSERT_TRUE(Write(car));
     EXPECT_EQ(car.Symbols, " kaen");
-    EXPECT_EQ(car.SymbolsRegio, "p");
+    EXPECT_EQ(car.SymbolsRegio(), "p");
 }
 
 TEST_F(CellWaggonTest, RunningDaysWithoutWeekdaysBecomeThePlaceholder) {
@@ -115,12 +115,12 @@ TEST_F(CellWaggonTest, RunningDaysWithoutWeekdaysBecomeThePlaceholder) {
     Dialog().cbCheckDaily->setChecked(true);
     ASSERT_TRUE(Write(car));
     EXPECT_EQ(car.Symbols, "en U");
-    EXPECT_EQ(car.TrainLimit.Placeholder, "U");
-    EXPECT_TRUE(car.TrainLimit.UseLimitation);
-    EXPECT_EQ(car.TrainLimit.From, "<K");
+    EXPECT_EQ(car.TrainLimit().Placeholder, "U");
+    EXPECT_TRUE(car.TrainLimit().UseLimitation);
+    EXPECT_EQ(car.TrainLimit().From, "<K");
 
     // Opened again, the "U" ticks the box and is no pictogram of the list.
-    car.TrainLimit.UseLimitation = false;
+    car.SetUseLimitation(false);
     ASSERT_TRUE(Fill(car));
     EXPECT_TRUE(Dialog().cbCheckDaily->isChecked());
     EXPECT_EQ(Dialog().lbWagonItems->count(), 2);
@@ -130,22 +130,22 @@ TEST_F(CellWaggonTest, RunningDaysWithoutWeekdaysBecomeThePlaceholder) {
 
 TEST_F(CellWaggonTest, WeekdaysOpenWithTheirFullNames) {
     TVLWaggon& car = ShowCar("2");
-    car.TrainLimit = {"Mo", "und", "Xy", "", true};
+    car.SetTrainLimit({"Mo", "und", "Xy", "", true});
     ASSERT_TRUE(Fill(car));
     EXPECT_EQ(Dialog().cbFrom->currentText(), "Montag");
     EXPECT_EQ(Dialog().cbAndOr->currentText(), "und");
     EXPECT_EQ(Dialog().cbTo->currentText(), "<Keine Angabe>");
     Dialog().cbTo->setCurrentText("Freitag");
     ASSERT_TRUE(Write(car));
-    EXPECT_EQ(car.TrainLimit.From, "Mo");
-    EXPECT_EQ(car.TrainLimit.To, "Fr");
-    EXPECT_EQ(car.TrainLimit.Placeholder, "");
+    EXPECT_EQ(car.TrainLimit().From, "Mo");
+    EXPECT_EQ(car.TrainLimit().To, "Fr");
+    EXPECT_EQ(car.TrainLimit().Placeholder, "");
 }
 
 TEST_F(CellWaggonTest, NumberDestinationAndWidthAreWrittenBack) {
     TVLWaggon& car = ShowCar("2");
     car.No = "12";
-    car.DiffDest = "Hamm";
+    car.SetDiffDest("Hamm");
     ASSERT_TRUE(Fill(car));
     EXPECT_EQ(Dialog().eWagonNr->text(), "12");
     EXPECT_EQ(Dialog().eDestStation->text(), "Hamm");
@@ -169,9 +169,9 @@ protected:
         trains.push_back(Train("07.05", "IC", "100", {"s", "2", "2", "1"}));
         ShowTrains(std::move(trains));
         const TVLTrain& train = FirstTrain();
-        train.Waggons[2]->DiffDest = "Hamm";
-        train.Waggons[3]->DiffDest = "Köln";
-        train.Waggons[1]->ImageFile = "ICE\\a";
+        train.Waggons[2]->SetDiffDest("Hamm");
+        train.Waggons[3]->SetDiffDest("Köln");
+        train.Waggons[1]->SetImageFile("ICE\\a");
         first = train.Waggons[1]->GridCol;
         last = train.Waggons[3]->GridCol + 1;
     }
@@ -194,14 +194,14 @@ TEST_F(CellMarkedWaggonsTest, TheFirstDestinationIsProposedAndOkWritesAllCars) {
     EXPECT_TRUE(lengthShown);
     EXPECT_FALSE(FormEditWagon->cbChangeWaggonLengths->isVisible());
     EXPECT_TRUE(FormEditWagon->cbWaggonClass->isEnabled());
-    EXPECT_EQ(FirstTrain().Waggons[0]->DiffDest, ""); // the head lies left of the marks
+    EXPECT_EQ(FirstTrain().Waggons[0]->DiffDest(), ""); // the head lies left of the marks
     for (int i = 1; i < 4; ++i) {
         const auto& item = FirstTrain().Waggons[i];
-        EXPECT_EQ(item->DiffDest, "Dortmund");
+        EXPECT_EQ(item->DiffDest(), "Dortmund");
         EXPECT_EQ(item->DiffWidthIndex, 0); // lengths only with the box ticked
         // No picture chosen (the first car's lies outside the library): each
         // car keeps its own.
-        EXPECT_EQ(item->ImageFile, i == 1 ? "ICE\\a" : "");
+        EXPECT_EQ(item->ImageFile(), i == 1 ? "ICE\\a" : "");
     }
 }
 
@@ -223,8 +223,8 @@ TEST_F(CellMarkedWaggonsTest, ARangeStartingInsideALongCarDoesNothing) {
 TEST_F(CellMarkedWaggonsTest, CancelChangesNothing) {
     Ui().OnDialog(Press("btCancel"));
     EXPECT_FALSE(Controller().EditMarkedWaggons(&pages, row, last, first));
-    EXPECT_EQ(FirstTrain().Waggons[2]->DiffDest, "Hamm");
-    EXPECT_EQ(FirstTrain().Waggons[1]->ImageFile, "ICE\\a");
+    EXPECT_EQ(FirstTrain().Waggons[2]->DiffDest(), "Hamm");
+    EXPECT_EQ(FirstTrain().Waggons[1]->ImageFile(), "ICE\\a");
 }
 
 TEST_F(CellMarkedWaggonsTest, MissingTrainOrDialogIsReported) {

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(DialogCellImageTest, TheTreeListsTheEpsPicturesOfTheItemsFolder) {
-    Car().ImageFile = "ICE\\b";
+    Car().SetImageFile("ICE\\b");
     EXPECT_TRUE(Open(Car(), [](TFormCellImage& d) {
         EXPECT_EQ(Children(d.TreeView1, "ICE"), QStringList({"a", "b"}));
         EXPECT_EQ(d.GetSelectedImageFile(), "ICE\\b");
@@ -68,7 +68,7 @@ TEST_F(DialogCellImageTest, TheTreeListsTheEpsPicturesOfTheItemsFolder) {
         EXPECT_TRUE(d.btReset->isEnabled());
         d.UpdateListSelection("ICE\\a");
     }));
-    EXPECT_EQ(Car().ImageFile, "ICE\\a");
+    EXPECT_EQ(Car().ImageFile(), "ICE\\a");
     EXPECT_EQ(FormCellImage->Tag, 1);
 }
 
@@ -83,7 +83,7 @@ TEST_F(DialogCellImageTest, HeadsUseTheLocomotiveFolder) {
 }
 
 TEST_F(DialogCellImageTest, AnUnknownPictureOpensWithNothingSelected) {
-    Car().ImageFile = "ICE\\gibtsnicht";
+    Car().SetImageFile("ICE\\gibtsnicht");
     EXPECT_FALSE(Open(
         Car(),
         [](TFormCellImage& d) {
@@ -98,14 +98,14 @@ TEST_F(DialogCellImageTest, AnUnknownPictureOpensWithNothingSelected) {
             EXPECT_EQ(d.Preview->pixmap().size(), QSize(204, 107));
         },
         "btCancel"));
-    EXPECT_EQ(Car().ImageFile, "ICE\\gibtsnicht");
+    EXPECT_EQ(Car().ImageFile(), "ICE\\gibtsnicht");
 }
 
 TEST_F(DialogCellImageTest, RemovingThePictureWritesAtOnce) {
-    Car().ImageFile = "ICE\\a";
+    Car().SetImageFile("ICE\\a");
     Ui().OnDialog(Press("btReset"));
     EXPECT_TRUE(Controller().EditCell(2, Car().GridCol, true, &pages));
-    EXPECT_EQ(Car().ImageFile, "");
+    EXPECT_EQ(Car().ImageFile(), "");
     EXPECT_EQ(FormCellImage->Tag, 1);
 }
 

@@ -89,7 +89,7 @@ TEST_F(DialogEditWagonTest, PictogramsAreKeptInTheConfiguredOrder) {
 
 TEST_F(DialogEditWagonTest, ARegioCarHasTwoHalvesAndNoDoubleDeck) {
     TVLWaggon& car = ShowCar("h", "en", "17");
-    car.SymbolsRegio = "pa";
+    car.SetSymbolsRegio("pa");
     Edit(car, [](TFormEditWagon& d) {
         EXPECT_TRUE(d.eWagonNr->text().isEmpty());
         EXPECT_FALSE(d.eWagonNr->isEnabled());
@@ -106,14 +106,14 @@ TEST_F(DialogEditWagonTest, ARegioCarHasTwoHalvesAndNoDoubleDeck) {
         Add(d, "Grossraumwagen");
     });
     EXPECT_EQ(car.Symbols, "en");
-    EXPECT_EQ(car.SymbolsRegio, "ak");
+    EXPECT_EQ(car.SymbolsRegio(), "ak");
     // The number, which the dialog does not show for a regional car, is
     // not the user's change: it stays as stored.
     EXPECT_EQ(car.No, "17");
     // Another class takes the lower half away.
     Edit(car, [](TFormEditWagon& d) { ChooseClass(d, "2. Klasse"); });
     EXPECT_EQ(car.Type, "2");
-    EXPECT_EQ(car.SymbolsRegio, "");
+    EXPECT_EQ(car.SymbolsRegio(), "");
 }
 
 TEST_F(DialogEditWagonTest, ChoosingARestaurantClassBringsItsPictogram) {
@@ -159,10 +159,10 @@ TEST_F(DialogEditWagonTest, RunningDayCombosFollowTheCheckBox) {
         d.cbAndOr->setCurrentText("und");
         d.cbTo->setCurrentText("Sonntag");
     });
-    EXPECT_EQ(car.TrainLimit.From, "Sa");
-    EXPECT_EQ(car.TrainLimit.AndOr, "und");
-    EXPECT_EQ(car.TrainLimit.To, "So");
-    EXPECT_TRUE(car.TrainLimit.UseLimitation);
+    EXPECT_EQ(car.TrainLimit().From, "Sa");
+    EXPECT_EQ(car.TrainLimit().AndOr, "und");
+    EXPECT_EQ(car.TrainLimit().To, "So");
+    EXPECT_TRUE(car.TrainLimit().UseLimitation);
     EXPECT_EQ(car.Symbols, "");
 }
 

@@ -371,7 +371,7 @@ TEST_F(MainEditTest, MarkedCarsDestinationAndANewCarsEditorAreTheWindowsDialogs)
     form->MehrereWagenzielebearbeiten1Click();
     QStringList destinations;
     for (const auto& item : Track(QStringLiteral("Gleis 1"))->Trains[0]->Waggons)
-        destinations << item->DiffDest;
+        destinations << item->DiffDest();
     EXPECT_EQ(destinations, QStringList({"", "Lumetra Nord", "Lumetra Nord"}));
 
     Ui().OnDialog([](QDialog& dialog) {

@@ -275,9 +275,9 @@ TEST_F(ReaderTest, MissingWidthIndexIsRepairedByTheTrainCategory) {
     EXPECT_EQ(iceCar.DiffWidthIndex, 0);
     EXPECT_EQ(iceCar.SizeWagonLongWidth, s->SIZE_Wagon_Long_WIDTH);
     // Weekdays keep two letters; "-1" is true.
-    EXPECT_EQ(tgvCar.TrainLimit.From, "Sa");
-    EXPECT_EQ(tgvCar.TrainLimit.To, "So");
-    EXPECT_TRUE(tgvCar.TrainLimit.UseLimitation);
+    EXPECT_EQ(tgvCar.TrainLimit().From, "Sa");
+    EXPECT_EQ(tgvCar.TrainLimit().To, "So");
+    EXPECT_TRUE(tgvCar.TrainLimit().UseLimitation);
 }
 
 TEST_F(ReaderTest, ElementFormsOfTheReader) {

@@ -55,10 +55,10 @@ std::unique_ptr<TVLWaggon> MakeItem(const ItemSpec& s, int row) {
     v.SymbolsRegio = s.symbolsRegio;
     v.DiffDest = s.diffDest;
     auto item = std::make_unique<TVLWaggon>(v);
-    item->TrainLimit = s.limit;
+    item->SetTrainLimit(s.limit);
     item->WaggonAlign = s.align;
     item->DiffWidthIndex = s.widthIndex;
-    item->ImageFile = s.image;
+    item->SetImageFile(s.image);
     // The reader sets the one width of the item's length class.
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     if (s.length == 1)
@@ -307,16 +307,16 @@ QStringList TransferTest::DumpDocument() {
                                "  ITEM IsWaggon=%1|Type=%2|No=%3|Length=%4|Symbols=%5|Regio=%6|Diff=%7")
                                .arg(B(w->IsWaggon), w->Type, w->No)
                                .arg(w->Length)
-                               .arg(w->Symbols, w->SymbolsRegio, w->DiffDest);
+                               .arg(w->Symbols, w->SymbolsRegio(), w->DiffDest());
                     out << QStringLiteral("   Row=%1|Col=%2|Align=%3|WidthIndex=%4|Widths=%5/%6|Image=%7")
                                .arg(w->GridRow)
                                .arg(w->GridCol)
                                .arg(w->WaggonAlign)
                                .arg(w->DiffWidthIndex)
-                               .arg(D(w->SizeWagonLongWidth), D(w->SizeWagonShortWidth), w->ImageFile);
+                               .arg(D(w->SizeWagonLongWidth), D(w->SizeWagonShortWidth), w->ImageFile());
                     out << QStringLiteral("   Limit=%1|%2|%3|%4|%5")
-                               .arg(w->TrainLimit.From, w->TrainLimit.AndOr, w->TrainLimit.To,
-                                    w->TrainLimit.Placeholder, B(w->TrainLimit.UseLimitation));
+                               .arg(w->TrainLimit().From, w->TrainLimit().AndOr, w->TrainLimit().To,
+                                    w->TrainLimit().Placeholder, B(w->TrainLimit().UseLimitation));
                 }
             }
         }

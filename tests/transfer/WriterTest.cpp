@@ -116,7 +116,7 @@ TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
     v.DestVia = QStringLiteral("A\nB");
     track->Trains.push_back(std::make_unique<TVLTrain>(v, WaggonList()));
     auto item = std::make_unique<TVLWaggon>(TVLWaggon::Values());
-    item->TrainLimit.From = QStringLiteral("<K");
+    item->SetLimitFrom(QStringLiteral("<K"));
     track->Trains.front()->Waggons.push_back(std::move(item));
 
     const kvx::XmlNode data = Saved();
@@ -305,8 +305,8 @@ void BuildStrangeDocument() {
         item.DiffDest = text;
         WaggonList items;
         items.push_back(std::make_unique<TVLWaggon>(item));
-        items.back()->TrainLimit.AndOr = text;
-        items.back()->ImageFile = text;
+        items.back()->SetAndOr(text);
+        items.back()->SetImageFile(text);
         TVLTrain::Values train;
         train.Time = text;
         train.Name = text;
