@@ -289,7 +289,7 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
     }
     // Two slots a formation, as for the tokens.
     static std::array<FormationOfTokens, 128> known;
-    const size_t hash = kvx::ShortTextHash(QStringView(key.data(), qsizetype(key.size())));
+    const size_t hash = kvx::LongTextHash(QStringView(key.data(), qsizetype(key.size())));
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
         if (slots[way].hash == hash && slots[way].key == key)

@@ -151,8 +151,11 @@ TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol), No(v.No), Type(v.Type),
       Symbols(v.Symbols), SizeWagonLongWidth(v.SizeWagonLongWidth),
       SizeWagonShortWidth(v.SizeWagonShortWidth) {
-    SetSymbolsRegio(v.SymbolsRegio);
-    SetDiffDest(v.DiffDest);
+    if (!v.SymbolsRegio.isEmpty() || !v.DiffDest.isEmpty()) {
+        Rare& rare = EditRare();
+        rare.SymbolsRegio = v.SymbolsRegio;
+        rare.DiffDest = v.DiffDest;
+    }
 }
 
 const QString& TVLWaggon::NoText() {
