@@ -6,6 +6,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The tokens of one raw train block (see TVLTrack::TokenizeTrainBlock), back
 // to back in one text instead of one string each: the import tokenizes
 // thousands of blocks, and one object reused for all of them allocates
@@ -75,12 +79,24 @@ private:
     std::vector<Span> spans_;
 };
 
-// The first position of the character in the text from a position on, or -1:
-// the import's tokens are a few characters long, too short to gain from the
-// library's vectorised search.
+// The first position of the character in the text from a position on, or -1.
+// The import's tokens are a few characters long, too short to gain from the
+// library's search (a call and its set-up a time): eight characters at a
+// time inline where the processor can.
 inline qsizetype RawFind(QStringView text, char16_t c, qsizetype from = 0) {
     const char16_t* data = text.utf16();
-    for (qsizetype at = from; at < text.size(); ++at) {
+    const qsizetype n = text.size();
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; at + 8 <= n; at += 8) {
+        const unsigned found = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), wanted)));
+        if (found != 0)
+            return at + __builtin_ctz(found) / 2;
+    }
+#endif
+    for (; at < n; ++at) {
         if (data[at] == c)
             return at;
     }

@@ -95,32 +95,50 @@ inline void CopyToQuote(const char16_t* line, qsizetype& at, qsizetype n, char16
     }
 }
 
-// The position of the next quote character from a position on (or n);
-// plain becomes false when the text up to it holds a "Z" (the end word may
-// begin there) or a separator (a bare head code may stand there).
-inline qsizetype ScanField(const char16_t* line, qsizetype at, qsizetype n, bool& plain) {
+// A field as most are written: its text, from a position of the line (n
+// characters) up to the next quote character, holds no quote character, "Z"
+// (the end word may begin there) or separator (a bare head code may stand
+// there). Copies the text to w as it scans, each "$" made `dollar`, and
+// returns the position of that quote character, or -1 when the text is not
+// plain or no quote follows it. The import runs through most characters of
+// a file here: eight at a time where the processor can, written whole (w
+// must have room for eight more than the rest of the line).
+inline qsizetype CopyPlainField(const char16_t* line, qsizetype at, qsizetype n, char16_t* w, char16_t dollar) {
+    const qsizetype from = at;
 #if defined(__SSE2__)
     const __m128i apostrophe = _mm_set1_epi16(u'\'');
     const __m128i doubleQuote = _mm_set1_epi16(u'"');
     const __m128i z = _mm_set1_epi16(u'Z');
     const __m128i separator = _mm_set1_epi16(u';');
+    const __m128i dollarSign = _mm_set1_epi16(u'$');
+    const __m128i dollarBecomes = _mm_set1_epi16(short(dollar));
     for (; at + 8 <= n; at += 8) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        const __m128i dollars = _mm_cmpeq_epi16(chars, dollarSign);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (at - from)),
+                         _mm_or_si128(_mm_andnot_si128(dollars, chars), _mm_and_si128(dollars, dollarBecomes)));
         const unsigned quotes = unsigned(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi16(chars, apostrophe), _mm_cmpeq_epi16(chars, doubleQuote))));
         const unsigned marks = unsigned(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, z), _mm_cmpeq_epi16(chars, separator))));
         if (quotes != 0) {
+            // Two mask bits a character.
             const unsigned first = unsigned(__builtin_ctz(quotes));
-            plain = plain && (marks & ((1u << first) - 1)) == 0;
-            return at + first / 2;
+            return (marks & ((1u << first) - 1)) == 0 ? at + first / 2 : -1;
         }
-        plain = plain && marks == 0;
+        if (marks != 0)
+            return -1;
     }
 #endif
-    for (; at < n && !IsQuote(line[at]); ++at)
-        plain = plain && line[at] != u'Z' && line[at] != u';';
-    return at;
+    for (; at < n; ++at) {
+        const char16_t c = line[at];
+        if (IsQuote(c))
+            return at;
+        if (c == u'Z' || c == u';')
+            return -1;
+        w[at - from] = c == u'$' ? dollar : c;
+    }
+    return -1;
 }
 
 // The first position of the character from a position on, or n.
@@ -156,11 +174,30 @@ qsizetype FindEndWord(QStringView text, qsizetype from) {
 }
 
 // The position of the three characters '"', ";", "'" that close the key
-// field of a block's first line, or -1.
+// field of a block's first line, or -1. Every line of a file is looked at
+// here, and most hold no '"' at all: sixteen characters at a time to the
+// next one where the processor can.
 qsizetype FindKeyEnd(QStringView text) {
     const char16_t* chars = text.utf16();
     const qsizetype n = text.size();
-    for (qsizetype at = FindChar(chars, 0, n, u'"'); at + 2 < n; at = FindChar(chars, at + 1, n, u'"')) {
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(u'"');
+    while (at + 16 <= n) {
+        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)), quote);
+        const __m128i high =
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8)), quote);
+        // One mask bit a character.
+        unsigned found = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        for (; found != 0; found &= found - 1) {
+            const qsizetype quoteAt = at + __builtin_ctz(found);
+            if (quoteAt + 2 < n && chars[quoteAt + 1] == u';' && chars[quoteAt + 2] == u'\'')
+                return quoteAt;
+        }
+        at += 16;
+    }
+#endif
+    for (at = FindChar(chars, at, n, u'"'); at + 2 < n; at = FindChar(chars, at + 1, n, u'"')) {
         if (chars[at + 1] == u';' && chars[at + 2] == u'\'')
             return at;
     }
@@ -353,34 +390,19 @@ public:
         return w - base;
     }
 
-    // Closes a field as most are written, at once: its separator and its
-    // plain text (no quote character, "Z" or separator; see ScanField). No
-    // code can stand in it; the separator goes, "$" becomes ";". The text
-    // lies in a line that ends at lineEnd; what is written needs room for
-    // eight characters behind it.
-    qsizetype CloseField(qsizetype begin, const char16_t* text, qsizetype size, const char16_t* lineEnd) {
-        char16_t* const base = tokens_.Start();
-        char16_t* w = base + begin;
-        const bool asGathered = closed_++ == 0;
-        if (asGathered || tokens_.size() == 3)
-            *w++ = u';';
-        qsizetype k = 0;
-#if defined(__SSE2__)
-        for (; k < size && text + k + 8 <= lineEnd; k += 8) {
-            __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
-            if (!asGathered) {
-                const __m128i dollars = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'$'));
-                chars = _mm_or_si128(_mm_andnot_si128(dollars, chars),
-                                     _mm_and_si128(dollars, _mm_set1_epi16(u';')));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + k), chars);
-        }
-#endif
-        for (; k < size; ++k)
-            w[k] = !asGathered && text[k] == u'$' ? u';' : text[k];
-        w += size;
-        tokens_.AddToken(begin, w - base);
-        return w - base;
+    // A field as most are written (see CopyPlainField) closes at once: no
+    // code can stand in it, the separator in front of it goes, "$" becomes
+    // ";". What the first token closed keeps as it was gathered (its
+    // separator, its "$"), and the name-and-remarks token its separator:
+    // whether the field's separator is written in front of its text.
+    bool KeepsFieldSeparator() const { return closed_ == 0 || tokens_.size() == 3; }
+    // What a "$" of the field becomes.
+    char16_t FieldDollar() const { return closed_ == 0 ? u'$' : u';'; }
+    // The field written from begin to end (positions) becomes the next token.
+    qsizetype CloseField(qsizetype begin, qsizetype end) {
+        ++closed_;
+        tokens_.AddToken(begin, end);
+        return end;
     }
 
     // The room a text to close needs behind it.
@@ -437,19 +459,26 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                 gatheredText = false;
                 quotes = 0;
             }
-            // Most fields: a separator, the opening quote, a plain text, the
-            // closing quote, and more on the line. Their token at once (the
-            // walk below gives the same, a character run at a time).
-            if (quotes == 0 && chars[at] == u';' && at + 2 < n && IsQuote(chars[at + 1]) &&
-                open == w - base) {
-                bool plain = true;
-                const qsizetype closing = ScanField(chars, at + 2, n, plain);
-                if (plain && closing + 1 < n && IsFieldQuote(chars, n, closing, 1)) {
-                    w = base + closer.CloseField(open, chars + at + 2, closing - at - 2, chars + n);
-                    open = w - base;
-                    gatheredText = false;
-                    at = closing + 1;
-                    continue;
+            // Most fields: a separator (or the key's ";" just read), the
+            // opening quote, a plain text, the closing quote, and more on the
+            // line. Their token at once (the walk below gives the same, a
+            // character run at a time).
+            if (quotes == 0 && open == w - base && at + 1 < n) {
+                const bool separator = chars[at] == u';';
+                const qsizetype textAt = separator ? at + 2 : at + 1;
+                if (separator ? textAt < n && IsQuote(chars[at + 1])
+                              : IsQuote(chars[at]) && IsFieldQuote(chars, n, at, 0)) {
+                    char16_t* text = w;
+                    if (separator && closer.KeepsFieldSeparator())
+                        *text++ = u';';
+                    const qsizetype closing = CopyPlainField(chars, textAt, n, text, closer.FieldDollar());
+                    if (closing >= 0 && closing + 1 < n && IsFieldQuote(chars, n, closing, 1)) {
+                        w = base + closer.CloseField(open, text + (closing - textAt) - base);
+                        open = w - base;
+                        gatheredText = false;
+                        at = closing + 1;
+                        continue;
+                    }
                 }
             }
             if (IsQuote(chars[at]) && IsFieldQuote(chars, n, at, quotes)) {
@@ -559,28 +588,34 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
             // field), shared with the same name of other trains.
             const QStringView name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed();
             const qsizetype separator = RawFind(name, u';');
-            QVarLengthArray<char16_t, 64> text;
-            text.append(name.utf16(), separator >= 0 ? separator : name.size());
-            if (separator >= 0)
+            if (separator <= 0) {
+                raw.Name = CutText(separator == 0 ? name.mid(1) : name);
+            } else {
+                QVarLengthArray<char16_t, 64> text;
+                text.append(name.utf16(), separator);
                 text.append(name.utf16() + separator + 1, name.size() - separator - 1);
-            raw.Name = CutText(QStringView(text.constData(), text.size()));
+                raw.Name = CutText(QStringView(text.constData(), text.size()));
+            }
         }
         QStringView remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QStringView();
         if (remarks == u";")
             remarks = QStringView();
-        {
-            // Remark lines: every ";" a line break, the blanks after it gone.
+        // Remark lines: every ";" a line break, the blanks after it gone.
+        // Stations repeat their remarks from train to train.
+        qsizetype remarkBreak = RawFind(remarks, u';');
+        if (remarkBreak < 0) {
+            raw.Anno = CutText(remarks);
+        } else {
             QVarLengthArray<char16_t, 256> anno;
-            for (qsizetype i = 0; i < remarks.size(); ++i) {
-                if (remarks[i] != u';') {
-                    anno.append(remarks[i].unicode());
-                    continue;
-                }
+            qsizetype from = 0;
+            for (; remarkBreak >= 0; remarkBreak = RawFind(remarks, u';', from)) {
+                anno.append(remarks.utf16() + from, remarkBreak - from);
                 anno.append(u'\n');
-                while (i + 1 < remarks.size() && remarks[i + 1] == u' ')
-                    ++i;
+                from = remarkBreak + 1;
+                while (from < remarks.size() && remarks[from] == u' ')
+                    ++from;
             }
-            // Stations repeat their remarks from train to train.
+            anno.append(remarks.utf16() + from, remarks.size() - from);
             raw.Anno = CutText(QStringView(anno.constData(), anno.size()));
         }
         raw.AnnoRawData = raw.Anno;
@@ -590,14 +625,19 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
         raw.Dest = destinationBar >= 0 ? CutText(destination.left(destinationBar)) : QString();
         const qsizetype viaAt = RawFind(destination, u';');
         const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
-        if (const int separators = TVLTrain::CountSemicolons(via); separators > 0)
-            raw.DestVia.reserve(separators + 1);
-        ForEachField(via, [&raw](QStringView line) {
+        // The via lines first as views, so that the list is made at its size.
+        QVarLengthArray<QStringView, 8> viaLines;
+        ForEachField(via, [&viaLines](QStringView line) {
             if (line.trimmed().isEmpty())
                 return;
             const qsizetype codeAt = RawFind(line, u'|');
-            raw.DestVia.append(PooledText(codeAt >= 0 ? line.left(codeAt) : line));
+            viaLines.append(codeAt >= 0 ? line.left(codeAt) : line);
         });
+        if (!viaLines.isEmpty()) {
+            raw.DestVia.reserve(viaLines.size());
+            for (QStringView line : viaLines)
+                raw.DestVia.append(PooledText(line));
+        }
 
         const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(raw.Type);
         raw.TrainTypeIndex = sizes.TrainTypeIndex;

@@ -101,6 +101,17 @@ TEST_F(RawTokenizerTest, BlocksBecomeTheirTokens) {
         {"half the end word ends nothing",
          "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl1Zug';'2.Kl2';'X';'2.Kl3Zugende'",
          Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1Zug", "2.Kl2", "X", "2.Kl3", "0"})},
+        // The field right after the key, and the first field of a block
+        // without a key line, read like any other.
+        {"the field after the key: a sub-field mark, an apostrophe inside a word, then the name token empty",
+         "\"2\";'07$05';'Ostvik's';'';'IC$2';'|';'Ostvik|OST';'2.Kl1Zugende'",
+         Texts({"2", "07;05", "Ostvik's", ";", "IC;2", "|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a block without a key line keeps its first field as gathered",
+         "'a$b';'07.05';'IC$3';'|';'Ostvik|OST';'2.Kl1Zugende'",
+         Texts({"a$b", "07.05", "IC;3", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a Z or a separator in the field after the key",
+         "\"3\";'Zeit;1';'IC$3';'|';'Ostvik|OST';'2.Kl1Zugende'",
+         Texts({"3", "Zeit1", "IC;3", ";|", "Ostvik|OST", "2.Kl1", "0"})},
         {"an empty field, a field of sixteen letters and two sub-field marks in double quotes",
          "\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl1';'';'2.Kl2';\"ABCDEFGHIJKLMNOP$$1.Kl9\";"
          "'2.Kl3Zugende'",
