@@ -256,7 +256,7 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
         // walk only ever goes forward: a block that cannot be read is left
         // out (and reported) rather than read again from the top.
         QList<qsizetype> unreadable;
-        qsizetype unfinished = -1;
+        QList<qsizetype> unfinished;
         qsizetype last = 1;
         // One token list for all blocks: no allocation per token.
         RawTrainTokens tokens;
@@ -264,9 +264,17 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
             const qsizetype first = last + 1;
             if (RestIsBlank(lines, first))
                 break;
-            if (!TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines, tokens)) {
+            qsizetype nextBlock = -1;
+            if (!TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines, tokens, &nextBlock)) {
+                // A block that the next train's key line cuts short is left
+                // out; the next train is read on its own.
+                if (nextBlock > first) {
+                    unfinished.append(first);
+                    last = nextBlock - 1;
+                    continue;
+                }
                 if (TrainFollows(lines, first))
-                    unfinished = first;
+                    unfinished.append(first);
                 break;
             }
             const qsizetype end = tokens.last().toLongLong();
@@ -279,9 +287,9 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
         if (!unreadable.isEmpty())
             problems.append(QStringLiteral("Die Zugdaten ab Zeile %1 konnten nicht gelesen werden.")
                                 .arg(LineList(unreadable)));
-        if (unfinished >= 0)
+        if (!unfinished.isEmpty())
             problems.append(
-                QStringLiteral("Die Zugdaten ab Zeile %1 enden ohne \"Zugende\".").arg(unfinished + 1));
+                QStringLiteral("Die Zugdaten ab Zeile %1 enden ohne \"Zugende\".").arg(LineList(unfinished)));
         if (!problems.isEmpty()) {
             const std::size_t read = ImportTrack->Trains.size();
             // Without any train the problems are why the file is refused,

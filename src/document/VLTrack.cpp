@@ -103,7 +103,8 @@ inline void CopyToQuote(const char16_t* line, qsizetype& at, qsizetype n, char16
 // plain or no quote follows it. The import runs through most characters of
 // a file here: eight at a time where the processor can, written whole (w
 // must have room for eight more than the rest of the line).
-inline qsizetype CopyPlainField(const char16_t* line, qsizetype at, qsizetype n, char16_t* w, char16_t dollar) {
+inline qsizetype CopyPlainField(const char16_t* line, qsizetype at, qsizetype n, char16_t* w,
+                                char16_t dollar) {
     const qsizetype from = at;
 #if defined(__SSE2__)
     const __m128i apostrophe = _mm_set1_epi16(u'\'');
@@ -115,8 +116,9 @@ inline qsizetype CopyPlainField(const char16_t* line, qsizetype at, qsizetype n,
     for (; at + 8 <= n; at += 8) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
         const __m128i dollars = _mm_cmpeq_epi16(chars, dollarSign);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (at - from)),
-                         _mm_or_si128(_mm_andnot_si128(dollars, chars), _mm_and_si128(dollars, dollarBecomes)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(w + (at - from)),
+            _mm_or_si128(_mm_andnot_si128(dollars, chars), _mm_and_si128(dollars, dollarBecomes)));
         const unsigned quotes = unsigned(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi16(chars, apostrophe), _mm_cmpeq_epi16(chars, doubleQuote))));
         const unsigned marks = unsigned(
@@ -184,7 +186,8 @@ qsizetype FindKeyEnd(QStringView text) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi16(u'"');
     while (at + 16 <= n) {
-        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)), quote);
+        const __m128i low =
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)), quote);
         const __m128i high =
             _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8)), quote);
         // One mask bit a character.
@@ -395,9 +398,13 @@ public:
     // ";". What the first token closed keeps as it was gathered (its
     // separator, its "$"), and the name-and-remarks token its separator:
     // whether the field's separator is written in front of its text.
-    bool KeepsFieldSeparator() const { return closed_ == 0 || tokens_.size() == 3; }
+    bool KeepsFieldSeparator() const {
+        return closed_ == 0 || tokens_.size() == 3;
+    }
     // What a "$" of the field becomes.
-    char16_t FieldDollar() const { return closed_ == 0 ? u'$' : u';'; }
+    char16_t FieldDollar() const {
+        return closed_ == 0 ? u'$' : u';';
+    }
     // The field written from begin to end (positions) becomes the next token.
     qsizetype CloseField(qsizetype begin, qsizetype end) {
         ++closed_;
@@ -415,7 +422,10 @@ private:
 
 } // namespace
 
-bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens) {
+bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens,
+                                  qsizetype* nextBlock) {
+    if (nextBlock != nullptr)
+        *nextBlock = -1;
     // Pass 1: the fields, gathered into the token list; each token is
     // finished (passes 2 and 3) as it closes. The open token runs from
     // `open` to the write pointer.
@@ -426,6 +436,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     bool gatheredText = false;
     int quotes = 0;
     bool ended = false;
+    // Whether the block's key line has been read: a second key line before
+    // "Zugende" opens the next train, which must not become part of this one.
+    bool keyRead = false;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
@@ -437,7 +450,14 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             *w++ = u'$';
         qsizetype start = 0;
         const qsizetype keyEnd = FindKeyEnd(line);
+        if (keyEnd >= 0 && keyRead) {
+            tokens.Clear();
+            if (nextBlock != nullptr)
+                *nextBlock = index;
+            return false;
+        }
         if (keyEnd >= 0) {
+            keyRead = true;
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
             for (qsizetype at = 0; at < keyEnd + 3; ++at) {

@@ -53,8 +53,11 @@ public:
     // that the end of the file cut short.
     static bool StartsTrainBlock(const QString& line);
     // The same into a token list that the caller reuses from block to block;
-    // false (and no tokens) when the lines end before "Zugende".
-    static bool TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens);
+    // false (and no tokens) when the lines end before "Zugende", or when the
+    // key line of another train comes first: then *nextBlock (if given) is
+    // the index of that line, else -1.
+    static bool TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens,
+                                   qsizetype* nextBlock = nullptr);
     // Makes one train of a block's tokens, appends it and returns the index
     // of the block's last line; 0 when the tokens make no train.
     int ParseTrainBlock(const QStringList& tokens);

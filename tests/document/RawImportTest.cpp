@@ -90,6 +90,17 @@ TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
     cutBeforeFooter << QStringLiteral("Ende der Rohdaten;3 Züge;");
     QStringList cutInTheKey = whole;
     cutInTheKey << QStringLiteral("\"100003");
+    // A block whose "Zugende" line is missing, followed by the next train's
+    // key line: the next train stays a train of its own.
+    const auto withoutEnd = [](int train) {
+        QStringList block = RawDataGenerator::TrainBlock(train);
+        block.removeLast();
+        return block;
+    };
+    QStringList endMissing = RawDataGenerator::Lines(0);
+    endMissing << withoutEnd(0) << RawDataGenerator::TrainBlock(1) << RawDataGenerator::TrainBlock(2);
+    QStringList twoEndsMissing = RawDataGenerator::Lines(0);
+    twoEndsMissing << withoutEnd(0) << withoutEnd(1) << RawDataGenerator::TrainBlock(2);
 
     const struct {
         const char* what;
@@ -121,6 +132,16 @@ TEST_F(RawImportTest, BadDataNeverHangsNorDuplicatesTrains) {
          {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 7 konnten nicht gelesen werden.\n"
                          "Diese Züge fehlen; eingelesen wurden 2 Züge.")}},
         {"an apostrophe inside a remark", quoteInText, KeysOf({0, 1}), {}},
+        {"a block without Zugende before the next train",
+         endMissing,
+         KeysOf({1, 2}),
+         {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 3 enden ohne \"Zugende\".\n"
+                         "Diese Züge fehlen; eingelesen wurden 2 Züge.")}},
+        {"two blocks without Zugende before the last train",
+         twoEndsMissing,
+         KeysOf({2}),
+         {QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile 3, 6 enden ohne \"Zugende\".\n"
+                         "Diese Züge fehlen; eingelesen wurde 1 Zug.")}},
     };
     for (const auto& c : cases) {
         Ui().Clear();
