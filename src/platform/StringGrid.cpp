@@ -3,6 +3,7 @@
 #include "platform/PictureCache.h"
 
 #include <QBrush>
+#include <QHash>
 
 #include <algorithm>
 
@@ -218,55 +219,63 @@ const CellStyle& StringGrid::Style(int col, int row) const {
     return CellAt(base.x(), base.y()).Style();
 }
 
-CellStyle* StringGrid::StyleForWrite(int col, int row, QPoint* base) {
-    GridCell* cell = TouchBase(col, row, base);
-    if (!cell)
-        return nullptr;
-    if (!cell->style)
-        cell->style = std::make_unique<CellStyle>();
-    return cell->style.get();
+size_t StringGrid::StyleHash::operator()(const CellStyle& style) const {
+    size_t hash = qHash(style.fontName);
+    for (const QColor* colour : {&style.background, &style.fontColor})
+        hash = hash * 31 + size_t(colour->isValid() ? colour->rgba() : 0);
+    return hash * 31 + size_t(style.fontSize) * 8 + size_t(style.alignment.toInt()) * 4 + (style.bold ? 2 : 0) +
+           (style.hatch ? 1 : 0);
 }
 
-#define KVX_SET_STYLE(field, value)                                                                          \
-    QPoint base;                                                                                             \
-    CellStyle* style = StyleForWrite(col, row, &base);                                                       \
-    if (!style)                                                                                              \
-        return false;                                                                                        \
-    if (style->field != (value)) {                                                                           \
-        style->field = (value);                                                                              \
-        ChangedBlock(base);                                                                                  \
-    }                                                                                                        \
+const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
+    if (style == defaultStyle())
+        return nullptr;
+    return &*styles_.insert(style).first;
+}
+
+template <class Field, class Value>
+bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const Value& value) {
+    QPoint base;
+    GridCell* cell = TouchBase(col, row, &base);
+    if (!cell)
+        return false;
+    const CellStyle& current = cell->Style();
+    if (current.*field == value)
+        return true;
+    CellStyle changed = current;
+    changed.*field = value;
+    cell->style = SharedStyle(changed);
+    ChangedBlock(base);
     return true;
+}
 
 bool StringGrid::SetColor(int col, int row, const QColor& background) {
-    KVX_SET_STYLE(background, background)
+    return SetStyleField(col, row, &CellStyle::background, background);
 }
 
 bool StringGrid::SetFontColor(int col, int row, const QColor& color) {
-    KVX_SET_STYLE(fontColor, color)
+    return SetStyleField(col, row, &CellStyle::fontColor, color);
 }
 
 bool StringGrid::SetFontName(int col, int row, const QString& name) {
-    KVX_SET_STYLE(fontName, name)
+    return SetStyleField(col, row, &CellStyle::fontName, name);
 }
 
 bool StringGrid::SetFontSize(int col, int row, int points) {
-    KVX_SET_STYLE(fontSize, std::max(0, points))
+    return SetStyleField(col, row, &CellStyle::fontSize, std::max(0, points));
 }
 
 bool StringGrid::SetFontBold(int col, int row, bool bold) {
-    KVX_SET_STYLE(bold, bold)
+    return SetStyleField(col, row, &CellStyle::bold, bold);
 }
 
 bool StringGrid::SetAlignment(int col, int row, Qt::Alignment alignment) {
-    KVX_SET_STYLE(alignment, alignment)
+    return SetStyleField(col, row, &CellStyle::alignment, alignment);
 }
 
 bool StringGrid::SetHatch(int col, int row, bool hatch) {
-    KVX_SET_STYLE(hatch, hatch)
+    return SetStyleField(col, row, &CellStyle::hatch, hatch);
 }
-
-#undef KVX_SET_STYLE
 
 // ---------------------------------------------------------------- pictures
 
@@ -312,7 +321,7 @@ bool StringGrid::RemovePicture(int col, int row) {
 void StringGrid::ResetCell(GridCell& cell) {
     cell.text.clear();
     cell.object = CellObject();
-    cell.style.reset();
+    cell.style = nullptr;
     cell.picture.reset();
     cell.spanCols = 1;
     cell.spanRows = 1;
@@ -426,6 +435,7 @@ bool StringGrid::ClearRow(int row) {
 void StringGrid::Clear() {
     for (auto& row : rows_)
         row.cells.clear();
+    styles_.clear();
     Changed(0, 0, colCount_, RowCount());
 }
 
@@ -442,6 +452,7 @@ void StringGrid::SetRowCount(int rows) {
     if (rows < 1) {
         // No rows asked for: the one row that always stays starts empty.
         rows_[0].cells.clear();
+        styles_.clear(); // no cell is left that uses one
         if (rows_[0].height != defaultRowHeight_) {
             rows_[0].height = defaultRowHeight_;
             Q_EMIT rowHeightChanged(0);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace kvx {
@@ -37,6 +38,11 @@ struct CellStyle {
     bool bold = false;
     Qt::Alignment alignment; // 0: the grid's alignment
     bool hatch = false;      // vertical hatching in the background colour on white
+
+    friend bool operator==(const CellStyle& a, const CellStyle& b) {
+        return a.background == b.background && a.fontColor == b.fontColor && a.fontName == b.fontName &&
+               a.fontSize == b.fontSize && a.bold == b.bold && a.alignment == b.alignment && a.hatch == b.hatch;
+    }
 };
 
 // One stored cell. A merged block is kept in its top-left (base) cell, which
@@ -44,7 +50,10 @@ struct CellStyle {
 struct GridCell {
     QString text;
     CellObject object;
-    std::unique_ptr<CellStyle> style;
+    // A look other than the grid's own; the grid keeps one copy of each look
+    // its cells use, shared by all of them (a page has thousands of cells
+    // and a few dozen looks).
+    const CellStyle* style = nullptr;
     std::shared_ptr<const CellPicture> picture;
     int spanCols = 1;
     int spanRows = 1;
@@ -215,7 +224,9 @@ private:
     GridCell* Touch(int col, int row);
     GridCell* TouchBase(int col, int row, QPoint* base = nullptr);
     GridCell* FindMutable(int col, int row);
-    CellStyle* StyleForWrite(int col, int row, QPoint* base);
+    template <class Field, class Value>
+    bool SetStyleField(int col, int row, Field CellStyle::*field, const Value& value);
+    const CellStyle* SharedStyle(const CellStyle& style);
     void Changed(int col, int row, int cols = 1, int rows = 1);
     void ChangedBlock(const QPoint& base);
     void Unmerge(const QPoint& base);
@@ -233,6 +244,13 @@ private:
     int fixedCols_ = 0;
     QFont defaultFont_;
     Qt::Alignment defaultAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+
+    struct StyleHash {
+        size_t operator()(const CellStyle& style) const;
+    };
+    // Every look a cell was given since the grid last held no cells; a cell
+    // points at its look here. Elements of the set stay where they are.
+    std::unordered_set<CellStyle, StyleHash> styles_;
 
     QList<QRect> selection_;
     int currentCol_ = 0;
