@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <vector>
 
 #include "document/VLMain.h"
 #include "platform/Environment.h"
@@ -78,16 +79,30 @@ QColor SettingsColour(WinColor VLConfigurationData::*member) {
 }
 
 // The first class code of a car's Type that decides its look: "1" to "9",
-// "a" to "e", "g" (also for "k"), "h", "i"; a null character for none.
+// "a" to "e", "g" (also for "k"), "h", "i"; a null character for none. The
+// codes are ranked in that order and the Type is read once for the best.
 QChar CarClass(const QString& type) {
-    static const char kOrder[] = "123456789abcdekhi";
-    for (const char* c = kOrder; *c; ++c) {
-        if (type.contains(QLatin1Char(*c)))
-            return *c == 'k' ? QChar(u'g') : QChar(QLatin1Char(*c));
-        if (*c == 'k' && type.contains(u'g'))
-            return QChar(u'g');
+    static constexpr char kOrder[] = "123456789abcdekhi";
+    static constexpr int kNone = int(sizeof(kOrder));
+    static const std::array<signed char, 128> kRank = [] {
+        std::array<signed char, 128> rank{};
+        rank.fill(kNone);
+        for (int i = 0; kOrder[i]; ++i)
+            rank[size_t(kOrder[i])] = static_cast<signed char>(i);
+        rank['g'] = rank['k'];
+        return rank;
+    }();
+    int best = kNone;
+    for (QChar c : type) {
+        if (c.unicode() < kRank.size() && kRank[c.unicode()] < best) {
+            best = kRank[c.unicode()];
+            if (best == 0)
+                break;
+        }
     }
-    return {};
+    if (best == kNone)
+        return {};
+    return kOrder[best] == 'k' ? QChar(u'g') : QChar(QLatin1Char(kOrder[best]));
 }
 
 bool IsTwoColoured(QChar cls) {
@@ -171,18 +186,23 @@ struct NeighbourTexts {
     QStringList next;
 };
 
-NeighbourTexts NeighboursOf(QChar cls) {
+const NeighbourTexts& NeighboursOf(QChar cls) {
+    static const NeighbourTexts k3{{QStringLiteral("2")}, {QStringLiteral("1")}};
+    static const NeighbourTexts k4{{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
+    static const NeighbourTexts k6{{QStringLiteral("2")}, {QStringLiteral("2")}};
+    static const NeighbourTexts k7{{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
+    static const NeighbourTexts kNone;
     switch (cls.unicode()) {
     case u'3':
-        return {{QStringLiteral("2")}, {QStringLiteral("1")}};
+        return k3;
     case u'4':
-        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
+        return k4;
     case u'6':
-        return {{QStringLiteral("2")}, {QStringLiteral("2")}};
+        return k6;
     case u'7':
-        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
+        return k7;
     default:
-        return {};
+        return kNone;
     }
 }
 
@@ -584,6 +604,23 @@ QString CarCellHtml(const TVLWaggon& item, bool white) {
     return html;
 }
 
+// The cell text of a head or arrow: a station has a handful of codes, whose
+// texts are kept once made. GUI thread only, like the grids.
+QString HeadCellHtml(const QString& type) {
+    struct Made {
+        QString type, html;
+    };
+    static std::vector<Made> made;
+    for (const Made& m : made) {
+        if (SameText(m.type, type))
+            return m.html;
+    }
+    QString html = TVLDataToGrid::CellHtml(TVLDataToGrid::ckItem, false, false, {type});
+    if (made.size() < 32)
+        made.push_back({type, html});
+    return html;
+}
+
 } // namespace
 
 QString TVLDataToGrid::LimitationText(const TVLWaggon& item) {
@@ -608,6 +645,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
         bool afterLeftRegioHead = false;
         const int rowHeight = EffectiveRowHeight();
         const int count = int(train->Waggons.size());
+        if (count > 0)
+            grid->SetRowHeight(row, rowHeight);
         for (int i = 0; i < count; ++i) {
             TVLWaggon* item = train->Waggons[i].get();
             const int col = train->TrainBeginIndex + i + shift;
@@ -638,9 +677,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                     // one; the rest of the train is drawn all the same.
                     grid->SetPictureFile(col, row, CellImageOf(*item), true, true, 0, Qt::AlignCenter);
                 }
-                grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
+                grid->SetCell(col, row, HeadCellHtml(item->Type));
             }
-            grid->SetRowHeight(row, rowHeight);
             grid->SetColWidth(col, 50);
             item->Length = 1;
             if (item->IsWaggon) {
@@ -689,7 +727,7 @@ void TVLDataToGrid::WriteMixedClassCar(kvx::StringGrid* grid, TVLTrain* train, i
     if (!train || !item)
         return;
     const QChar mixed = MixedClass(item->Type);
-    const NeighbourTexts texts = NeighboursOf(mixed);
+    const NeighbourTexts& texts = NeighboursOf(mixed);
     item->WaggonAlign = 1;
     const int count = int(train->Waggons.size());
     const bool byNext = index < count - 1 && ContainsAny(train->Waggons[index + 1]->Type, texts.next);
