@@ -189,7 +189,7 @@ bool StringGrid::SetCell(int col, int row, const QString& text) {
 CellObject StringGrid::ObjectLink(int col, int row) const {
     const QPoint base = BaseCell(col, row);
     const GridCell* cell = Find(base.x(), base.y());
-    return cell ? cell->object : CellObject();
+    return cell && cell->object ? *cell->object : CellObject();
 }
 
 bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
@@ -197,7 +197,12 @@ bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
     if (!cell)
         return false;
     // An object is not drawn: no change report.
-    cell->object = object;
+    if (object.IsNull())
+        cell->object.reset();
+    else if (cell->object)
+        *cell->object = object;
+    else
+        cell->object = std::make_unique<CellObject>(object);
     return true;
 }
 
@@ -206,8 +211,8 @@ void StringGrid::ForgetObject(const void* object) {
         return;
     for (auto& row : rows_) {
         for (auto& cell : row.cells) {
-            if (cell.object.Address() == object)
-                cell.object = CellObject();
+            if (cell.object && cell.object->Address() == object)
+                cell.object.reset();
         }
     }
 }
@@ -320,7 +325,7 @@ bool StringGrid::RemovePicture(int col, int row) {
 
 void StringGrid::ResetCell(GridCell& cell) {
     cell.text.clear();
-    cell.object = CellObject();
+    cell.object.reset();
     cell.style = nullptr;
     cell.picture.reset();
     cell.spanCols = 1;

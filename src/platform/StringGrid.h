@@ -49,7 +49,9 @@ struct CellStyle {
 // holds the span; the covered cells hold only the way back to it.
 struct GridCell {
     QString text;
-    CellObject object;
+    // Kept apart: few cells link an object (a train's first cell), and a
+    // page holds tens of thousands of cells.
+    std::unique_ptr<CellObject> object;
     // A look other than the grid's own; the grid keeps one copy of each look
     // its cells use, shared by all of them (a page has thousands of cells
     // and a few dozen looks).
