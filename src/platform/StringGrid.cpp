@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace kvx {
 
@@ -37,36 +39,8 @@ StringGrid::~StringGrid() = default;
 
 // ---------------------------------------------------------------- lookup
 
-bool StringGrid::Contains(int col, int row) const {
-    return col >= 0 && col < colCount_ && row >= 0 && row < RowCount();
-}
-
-const GridCell* StringGrid::Find(int col, int row) const {
-    if (!Contains(col, row))
-        return nullptr;
-    const auto& cells = rows_[row].cells;
-    if (col >= static_cast<int>(cells.size()))
-        return nullptr;
-    return &cells[col];
-}
-
 GridCell* StringGrid::FindMutable(int col, int row) {
     return const_cast<GridCell*>(Find(col, row));
-}
-
-GridCell* StringGrid::Touch(int col, int row) {
-    if (!Contains(col, row))
-        return nullptr;
-    auto& cells = rows_[row].cells;
-    if (col >= static_cast<int>(cells.size())) {
-        // A row grows cell by cell to the right: grown by doubling, a
-        // large document's rows would hold nearly as many empty cells as
-        // written ones. A few cells of room at a time keep it close.
-        if (col >= static_cast<int>(cells.capacity()))
-            cells.reserve((size_t(col) + kRowRoom) / kRowRoom * kRowRoom);
-        cells.resize(col + 1);
-    }
-    return &cells[col];
 }
 
 void StringGrid::ReserveCells(int row, int cols) {
@@ -238,18 +212,50 @@ const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
     return &*styles_.insert(style).first;
 }
 
+void StringGrid::ForgetStyles() {
+    styles_.clear();
+    lastStyleChange_ = StyleChange();
+}
+
 template <class Field, class Value>
 bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const Value& value) {
     QPoint base;
     GridCell* cell = TouchBase(col, row, &base);
     if (!cell)
         return false;
-    const CellStyle& current = cell->Style();
-    if (current.*field == value)
+    constexpr bool kRemembered =
+        std::is_trivially_copyable_v<Field> && sizeof(Field) <= sizeof(StyleChange::value);
+    const Field wanted = value;
+    const size_t offset = size_t(reinterpret_cast<const char*>(&(defaultStyle().*field)) -
+                                 reinterpret_cast<const char*>(&defaultStyle()));
+    const CellStyle* to = nullptr;
+    bool known = false;
+    if constexpr (kRemembered) {
+        // Equal bytes are an equal value; anything else is compared in full.
+        known = lastStyleChange_.from == cell->style && lastStyleChange_.field == offset &&
+                std::memcmp(lastStyleChange_.value, &wanted, sizeof(Field)) == 0;
+        if (known)
+            to = lastStyleChange_.to;
+    }
+    if (!known) {
+        const CellStyle& current = cell->Style();
+        if (current.*field == wanted) {
+            to = cell->style;
+        } else {
+            CellStyle changed = current;
+            changed.*field = wanted;
+            to = SharedStyle(changed);
+        }
+        if constexpr (kRemembered) {
+            lastStyleChange_.from = cell->style;
+            lastStyleChange_.field = offset;
+            std::memcpy(lastStyleChange_.value, &wanted, sizeof(Field));
+            lastStyleChange_.to = to;
+        }
+    }
+    if (to == cell->style)
         return true;
-    CellStyle changed = current;
-    changed.*field = value;
-    cell->style = SharedStyle(changed);
+    cell->style = to;
     ChangedBlock(base);
     return true;
 }
@@ -440,7 +446,7 @@ bool StringGrid::ClearRow(int row) {
 void StringGrid::Clear() {
     for (auto& row : rows_)
         row.cells.clear();
-    styles_.clear();
+    ForgetStyles();
     Changed(0, 0, colCount_, RowCount());
 }
 
@@ -457,7 +463,7 @@ void StringGrid::SetRowCount(int rows) {
     if (rows < 1) {
         // No rows asked for: the one row that always stays starts empty.
         rows_[0].cells.clear();
-        styles_.clear(); // no cell is left that uses one
+        ForgetStyles(); // no cell is left that uses one
         if (rows_[0].height != defaultRowHeight_) {
             rows_[0].height = defaultRowHeight_;
             Q_EMIT rowHeightChanged(0);

@@ -253,6 +253,17 @@ private:
     // Every look a cell was given since the grid last held no cells; a cell
     // points at its look here. Elements of the set stay where they are.
     std::unordered_set<CellStyle, StyleHash> styles_;
+    // The last change of a look: a page gives thousands of cells the same
+    // one (a class colour, the bold letters), which is then taken again
+    // without comparing looks.
+    struct StyleChange {
+        const CellStyle* from = nullptr;
+        size_t field = size_t(-1); // offset of the field in CellStyle
+        alignas(8) unsigned char value[16] = {};
+        const CellStyle* to = nullptr;
+    };
+    StyleChange lastStyleChange_;
+    void ForgetStyles();
 
     QList<QRect> selection_;
     int currentCol_ = 0;
@@ -261,5 +272,35 @@ private:
     int updateDepth_ = 0;
     QRect dirty_;
 };
+
+// The lookups every read and write of a cell goes through.
+
+inline bool StringGrid::Contains(int col, int row) const {
+    return col >= 0 && col < colCount_ && row >= 0 && row < RowCount();
+}
+
+inline const GridCell* StringGrid::Find(int col, int row) const {
+    if (!Contains(col, row))
+        return nullptr;
+    const auto& cells = rows_[row].cells;
+    if (col >= static_cast<int>(cells.size()))
+        return nullptr;
+    return &cells[col];
+}
+
+inline GridCell* StringGrid::Touch(int col, int row) {
+    if (!Contains(col, row))
+        return nullptr;
+    auto& cells = rows_[row].cells;
+    if (col >= static_cast<int>(cells.size())) {
+        // A row grows cell by cell to the right: grown by doubling, a
+        // large document's rows would hold nearly as many empty cells as
+        // written ones. A few cells of room at a time keep it close.
+        if (col >= static_cast<int>(cells.capacity()))
+            cells.reserve((size_t(col) + kRowRoom) / kRowRoom * kRowRoom);
+        cells.resize(col + 1);
+    }
+    return &cells[col];
+}
 
 } // namespace kvx

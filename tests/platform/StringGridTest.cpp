@@ -507,14 +507,15 @@ TEST(StringGridLook, ChangingOneOfManyEqualLooksLeavesTheOthers) {
 
 TEST(StringGridLook, LooksStartAfreshAfterTheGridWasEmptied) {
     StringGrid grid;
-    grid.SetRowCount(2);
-    grid.SetColor(0, 1, Qt::green);
-    grid.SetFontSize(0, 1, 11);
     for (const auto& empty : {std::function<void()>([&] { grid.Clear(); }),
                               std::function<void()>([&] { grid.SetRowCount(0); })}) {
+        grid.SetRowCount(2);
+        grid.SetColor(0, 0, Qt::green);
+        grid.SetFontSize(0, 1, 11);
         empty();
         EXPECT_FALSE(grid.Style(0, 0).background.isValid());
-        EXPECT_EQ(grid.Style(0, 0).fontSize, 0);
+        EXPECT_EQ(grid.Style(0, 1).fontSize, 0);
+        // The same change again, after the looks it made were dropped.
         grid.SetRowCount(2);
         grid.SetFontSize(0, 1, 11);
         EXPECT_FALSE(grid.Style(0, 1).background.isValid());
