@@ -55,21 +55,30 @@ QString SharedCellText(QString text) {
     return text;
 }
 
-// A word of the model inside cell HTML: "<" and "&" would start mark-up.
-QString Escape(const QString& text) {
-    if (!text.contains(u'<') && !text.contains(u'&'))
-        return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == u'&')
-            out += QStringLiteral("&amp;");
-        else if (c == u'<')
-            out += QStringLiteral("&lt;");
-        else
-            out += c;
+// The text without what Trim drops, as a view of it.
+QStringView TrimmedView(QStringView text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.sliced(first, last - first);
+}
+
+// A word of the model inside cell HTML: "<" and "&" would start mark-up;
+// written straight onto the end of a cell text.
+void AppendEscaped(QString& out, QStringView text) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'&' && c != u'<')
+            continue;
+        out += text.sliced(from, i - from);
+        out += c == u'&' ? QLatin1String("&amp;") : QLatin1String("&lt;");
+        from = i + 1;
     }
-    return out;
+    out += text.sliced(from);
 }
 
 QColor SettingsColour(WinColor VLConfigurationData::*member) {
@@ -241,20 +250,11 @@ const QString& Tag(const char* face, const char* size, bool white, bool bold = f
     return made.back().tag;
 }
 
-QString Text(const QStringList& texts, int index) {
-    return index < texts.size() ? texts.at(index) : QString();
-}
-
 } // namespace
 
 QString TVLDataToGrid::Trim(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
+    const QStringView trimmed = TrimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 // --- renderer and track list ---------------------------------------------------
@@ -846,79 +846,128 @@ QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, cons
 QString TVLDataToGrid::MakeCellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts) {
     try {
         const bool w = whiteBackground;
-        const QString end = QStringLiteral("</font>");
+        const QLatin1String end("</font>");
+        const QLatin1String endBold("</font></b>");
+        const QLatin1String space("&nbsp;");
+        // Every part is written straight onto the text, which has room for
+        // a cell's lines from the start.
         QString out;
-        auto line = [&out](const QString& text) { out += text + kCrLf; };
+        out.reserve(320);
+        const auto text = [&texts](int index) {
+            return index < texts.size() ? QStringView(texts.at(index)) : QStringView();
+        };
+        const auto lineEnd = [&out, end] {
+            out += end;
+            out += kCrLf;
+        };
         switch (kind) {
         case ckDestination: {
-            const QString dest = Text(texts, 0);
-            const QString via = Text(texts, 1);
-            const QString arial8 = Tag("Arial", "8pt", w);
-            const QString bold8 = Tag("Arial", "8pt", w, true);
+            const QStringView dest = text(0);
+            const QStringView via = text(1);
+            const QString& arial8 = Tag("Arial", "8pt", w);
+            const QString& bold8 = Tag("Arial", "8pt", w, true);
             const qsizetype p = dest.indexOf(u' ') + 1; // from 1; 0 when none
             if (p != 0 && p < dest.size()) {
-                line(arial8 + Escape(Trim(via)) + end);
-                line(bold8 + Escape(dest.left(p - 1)) + QStringLiteral("</font></b>"));
-                line(bold8 + Escape(dest.mid(p)) + QStringLiteral("</font></b>"));
-            } else if (!Trim(dest).isEmpty()) {
-                line(arial8 + Escape(Trim(via)) + end);
-                line(bold8 + Escape(Trim(dest)) + QStringLiteral("</font></b>"));
+                out += arial8;
+                AppendEscaped(out, TrimmedView(via));
+                lineEnd();
+                out += bold8;
+                AppendEscaped(out, dest.first(p - 1));
+                out += endBold;
+                out += kCrLf;
+                out += bold8;
+                AppendEscaped(out, dest.sliced(p));
+                out += endBold;
+                out += kCrLf;
+            } else if (!TrimmedView(dest).isEmpty()) {
+                out += arial8;
+                AppendEscaped(out, TrimmedView(via));
+                lineEnd();
+                out += bold8;
+                AppendEscaped(out, TrimmedView(dest));
+                out += endBold;
+                out += kCrLf;
             } else {
                 // The via stations in pairs: odd lines joined to the next by a blank.
-                QString paired;
+                out += arial8;
                 qsizetype start = 0;
                 int index = 0;
                 while (start < via.size()) {
                     const qsizetype crlf = via.indexOf(kCrLf, start);
                     const bool hasBreak = crlf >= 0;
-                    const QString text = via.mid(start, hasBreak ? crlf - start : -1);
+                    AppendEscaped(out, via.sliced(start, (hasBreak ? crlf : via.size()) - start));
                     if (index % 2 == 0)
-                        paired += text + u' ';
-                    else
-                        paired += text + (hasBreak ? kCrLf : QString());
+                        out += u' ';
+                    else if (hasBreak)
+                        out += kCrLf;
                     ++index;
                     start = hasBreak ? crlf + 2 : via.size();
                 }
-                line(arial8 + Escape(paired) + end);
+                lineEnd();
             }
             break;
         }
         case ckItem:
             if (isCar) {
-                const QString arial7 = Tag("Arial", "7pt", w);
-                line(arial7 + Escape(Trim(Text(texts, 1))) + end + QStringLiteral("&nbsp;") + arial7 +
-                     Escape(Text(texts, 0)) + end);
-                line(Tag("ZR", "7pt", w) + Escape(Trim(Text(texts, 2))) + end);
-                line(arial7 + Escape(Trim(Text(texts, 3))) + end);
+                const QString& arial7 = Tag("Arial", "7pt", w);
+                out += arial7;
+                AppendEscaped(out, TrimmedView(text(1)));
+                out += end;
+                out += space;
+                out += arial7;
+                AppendEscaped(out, text(0));
+                lineEnd();
+                out += Tag("ZR", "7pt", w);
+                AppendEscaped(out, TrimmedView(text(2)));
+                lineEnd();
+                out += arial7;
+                AppendEscaped(out, TrimmedView(text(3)));
+                lineEnd();
             } else {
                 // Head and arrow codes are written as stored: the left arrow
                 // is kept as "&lt;".
-                line(Tag("ZR", "15pt", w) + Trim(Text(texts, 0)) + end);
+                out += Tag("ZR", "15pt", w);
+                out += TrimmedView(text(0));
+                lineEnd();
             }
             break;
         case ckTrainNumbers: {
-            const QString arial8 = Tag("Arial", "8pt", w);
-            line(Tag("Arial", "8pt", w, false, true) + Escape(Trim(Text(texts, 0))) +
-                 QStringLiteral("</b>&nbsp;") + Escape(Trim(Text(texts, 1))) + end);
-            for (int part = 1; part < 4; ++part)
-                line(arial8 + Escape(Trim(Text(texts, 2 * part))) + QStringLiteral("&nbsp;") +
-                     Escape(Trim(Text(texts, 2 * part + 1))) + end);
+            const QString& arial8 = Tag("Arial", "8pt", w);
+            out += Tag("Arial", "8pt", w, false, true);
+            AppendEscaped(out, TrimmedView(text(0)));
+            out += QLatin1String("</b>&nbsp;");
+            AppendEscaped(out, TrimmedView(text(1)));
+            lineEnd();
+            for (int part = 1; part < 4; ++part) {
+                out += arial8;
+                AppendEscaped(out, TrimmedView(text(2 * part)));
+                out += space;
+                AppendEscaped(out, TrimmedView(text(2 * part + 1)));
+                lineEnd();
+            }
             break;
         }
         case ckTime:
-            line(Tag("Arial", "10pt", w) + Escape(Trim(Text(texts, 0))) + end);
+            out += Tag("Arial", "10pt", w);
+            AppendEscaped(out, TrimmedView(text(0)));
+            lineEnd();
             break;
         case ckNameRemarks: {
-            const QString arial8 = Tag("Arial", "8pt", w);
-            line(arial8 + Escape(Trim(Text(texts, 0))) + end);
-            const QString remarks = Escape(Trim(Text(texts, 1))) + u'\n';
-            QString collected;
-            for (QChar c : remarks) {
-                collected += c;
-                if (c == u'\n') {
-                    line(arial8 + collected + end);
-                    collected.clear();
-                }
+            const QString& arial8 = Tag("Arial", "8pt", w);
+            out += arial8;
+            AppendEscaped(out, TrimmedView(text(0)));
+            lineEnd();
+            // One line per line of the remarks, each with its own break.
+            QString remarks;
+            AppendEscaped(remarks, TrimmedView(text(1)));
+            remarks += u'\n';
+            qsizetype start = 0;
+            while (start < remarks.size()) {
+                const qsizetype next = remarks.indexOf(u'\n', start) + 1;
+                out += arial8;
+                out += QStringView(remarks).sliced(start, next - start);
+                lineEnd();
+                start = next;
             }
             break;
         }

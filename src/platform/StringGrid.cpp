@@ -214,7 +214,16 @@ const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
 
 void StringGrid::ForgetStyles() {
     styles_.clear();
-    lastStyleChange_ = StyleChange();
+    styleChanges_.fill(StyleChange());
+}
+
+template <class Field>
+const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellStyle::*field, const Field& value) {
+    if (current.*field == value)
+        return &current == &defaultStyle() ? nullptr : &current;
+    CellStyle changed = current;
+    changed.*field = value;
+    return SharedStyle(changed);
 }
 
 template <class Field, class Value>
@@ -229,29 +238,26 @@ bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const 
     const size_t offset = size_t(reinterpret_cast<const char*>(&(defaultStyle().*field)) -
                                  reinterpret_cast<const char*>(&defaultStyle()));
     const CellStyle* to = nullptr;
-    bool known = false;
     if constexpr (kRemembered) {
+        unsigned char bytes[sizeof(Field)];
+        std::memcpy(bytes, &wanted, sizeof(Field));
+        size_t hash = reinterpret_cast<uintptr_t>(cell->style) / alignof(CellStyle) * 31 + offset;
+        for (unsigned char b : bytes)
+            hash = hash * 31 + b;
+        StyleChange& change = styleChanges_[hash % styleChanges_.size()];
         // Equal bytes are an equal value; anything else is compared in full.
-        known = lastStyleChange_.from == cell->style && lastStyleChange_.field == offset &&
-                std::memcmp(lastStyleChange_.value, &wanted, sizeof(Field)) == 0;
-        if (known)
-            to = lastStyleChange_.to;
-    }
-    if (!known) {
-        const CellStyle& current = cell->Style();
-        if (current.*field == wanted) {
-            to = cell->style;
+        if (change.from == cell->style && change.field == offset &&
+            std::memcmp(change.value, bytes, sizeof(Field)) == 0) {
+            to = change.to;
         } else {
-            CellStyle changed = current;
-            changed.*field = wanted;
-            to = SharedStyle(changed);
+            to = ChangedStyle(cell->Style(), field, wanted);
+            change.from = cell->style;
+            change.field = offset;
+            std::memcpy(change.value, bytes, sizeof(Field));
+            change.to = to;
         }
-        if constexpr (kRemembered) {
-            lastStyleChange_.from = cell->style;
-            lastStyleChange_.field = offset;
-            std::memcpy(lastStyleChange_.value, &wanted, sizeof(Field));
-            lastStyleChange_.to = to;
-        }
+    } else {
+        to = ChangedStyle(cell->Style(), field, wanted);
     }
     if (to == cell->style)
         return true;

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -229,6 +230,8 @@ private:
     template <class Field, class Value>
     bool SetStyleField(int col, int row, Field CellStyle::*field, const Value& value);
     const CellStyle* SharedStyle(const CellStyle& style);
+    template <class Field>
+    const CellStyle* ChangedStyle(const CellStyle& current, Field CellStyle::*field, const Field& value);
     void Changed(int col, int row, int cols = 1, int rows = 1);
     void ChangedBlock(const QPoint& base);
     void Unmerge(const QPoint& base);
@@ -253,16 +256,16 @@ private:
     // Every look a cell was given since the grid last held no cells; a cell
     // points at its look here. Elements of the set stay where they are.
     std::unordered_set<CellStyle, StyleHash> styles_;
-    // The last change of a look: a page gives thousands of cells the same
-    // one (a class colour, the bold letters), which is then taken again
-    // without comparing looks.
+    // The last changes of a look: a page gives thousands of cells the same
+    // few (the class colours, the bold letters), which are then taken again
+    // without comparing looks. Kept by the change's hash, one per place.
     struct StyleChange {
         const CellStyle* from = nullptr;
         size_t field = size_t(-1); // offset of the field in CellStyle
         alignas(8) unsigned char value[16] = {};
         const CellStyle* to = nullptr;
     };
-    StyleChange lastStyleChange_;
+    std::array<StyleChange, 16> styleChanges_;
     void ForgetStyles();
 
     QList<QRect> selection_;
