@@ -6,7 +6,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 namespace kvx {
@@ -214,7 +213,8 @@ const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
 
 void StringGrid::ForgetStyles() {
     styles_.clear();
-    styleChanges_.fill(StyleChange());
+    colourChanges_.fill({});
+    flagChanges_.fill({});
 }
 
 template <class Field>
@@ -226,38 +226,47 @@ const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellSt
     return SharedStyle(changed);
 }
 
+namespace {
+
+template <class Field>
+size_t FieldOffset(Field CellStyle::*field) {
+    return size_t(reinterpret_cast<const char*>(&(defaultStyle().*field)) -
+                  reinterpret_cast<const char*>(&defaultStyle()));
+}
+
+} // namespace
+
+template <class Value, size_t N, class Field>
+const CellStyle* StringGrid::RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
+                                              size_t keyHash, const CellStyle* from, Field CellStyle::*field,
+                                              const Field& value) {
+    const size_t offset = FieldOffset(field);
+    const size_t hash = (reinterpret_cast<uintptr_t>(from) / alignof(CellStyle) * 31 + offset) * 31 + keyHash;
+    // The high bits of a Fibonacci hash: every bit of the key reaches the place.
+    StyleChange<Value>& change = changes[(uint64_t(hash) * 0x9E3779B97F4A7C15ull >> 32) % N];
+    if (change.from == from && change.field == offset && change.value == key)
+        return change.to;
+    const CellStyle* to = ChangedStyle(from ? *from : defaultStyle(), field, value);
+    change = {from, offset, key, to};
+    return to;
+}
+
 template <class Field, class Value>
 bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const Value& value) {
     QPoint base;
     GridCell* cell = TouchBase(col, row, &base);
     if (!cell)
         return false;
-    constexpr bool kRemembered =
-        std::is_trivially_copyable_v<Field> && sizeof(Field) <= sizeof(StyleChange::value);
     const Field wanted = value;
-    const size_t offset = size_t(reinterpret_cast<const char*>(&(defaultStyle().*field)) -
-                                 reinterpret_cast<const char*>(&defaultStyle()));
     const CellStyle* to = nullptr;
-    if constexpr (kRemembered) {
-        unsigned char bytes[sizeof(Field)];
-        std::memcpy(bytes, &wanted, sizeof(Field));
-        size_t hash = reinterpret_cast<uintptr_t>(cell->style) / alignof(CellStyle) * 31 + offset;
-        for (unsigned char b : bytes)
-            hash = hash * 31 + b;
-        StyleChange& change = styleChanges_[hash % styleChanges_.size()];
-        // Equal bytes are an equal value; anything else is compared in full.
-        if (change.from == cell->style && change.field == offset &&
-            std::memcmp(change.value, bytes, sizeof(Field)) == 0) {
-            to = change.to;
-        } else {
-            to = ChangedStyle(cell->Style(), field, wanted);
-            change.from = cell->style;
-            change.field = offset;
-            std::memcpy(change.value, bytes, sizeof(Field));
-            change.to = to;
-        }
-    } else {
+    if constexpr (std::is_same_v<Field, QColor>) {
+        to = RememberedChange(colourChanges_, wanted, wanted.isValid() ? size_t(wanted.rgba()) : 0, cell->style,
+                              field, wanted);
+    } else if constexpr (std::is_same_v<Field, QString>) {
         to = ChangedStyle(cell->Style(), field, wanted);
+    } else {
+        const int key = int(wanted);
+        to = RememberedChange(flagChanges_, key, size_t(key), cell->style, field, wanted);
     }
     if (to == cell->style)
         return true;

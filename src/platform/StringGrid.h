@@ -258,14 +258,20 @@ private:
     std::unordered_set<CellStyle, StyleHash> styles_;
     // The last changes of a look: a page gives thousands of cells the same
     // few (the class colours, the bold letters), which are then taken again
-    // without comparing looks. Kept by the change's hash, one per place.
-    struct StyleChange {
+    // without comparing looks. Kept by the change's hash, one per place;
+    // colours apart from the sizes and switches (held as an int).
+    template <class Value> struct StyleChange {
         const CellStyle* from = nullptr;
         size_t field = size_t(-1); // offset of the field in CellStyle
-        alignas(8) unsigned char value[16] = {};
+        Value value{};
         const CellStyle* to = nullptr;
     };
-    std::array<StyleChange, 16> styleChanges_;
+    std::array<StyleChange<QColor>, 64> colourChanges_;
+    std::array<StyleChange<int>, 64> flagChanges_;
+    template <class Value, size_t N, class Field>
+    const CellStyle* RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
+                                      size_t keyHash, const CellStyle* from, Field CellStyle::*field,
+                                      const Field& value);
     void ForgetStyles();
 
     QList<QRect> selection_;
