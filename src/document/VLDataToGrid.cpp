@@ -521,10 +521,11 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
                 grid->SetColWidth(col, 50);
             }
         }
+        // The trains' rows at once, instead of one insertion per train.
+        grid->InsertRows(2, int(track->Trains.size()));
         for (std::size_t i = 0; i < track->Trains.size(); ++i) {
             TVLTrain* train = track->Trains[i].get();
             const int row = int(i) + 2;
-            grid->AddRow();
             // The row's cells at once: the texts and then every item, which
             // takes at most two columns.
             grid->ReserveCells(row, std::max(7, train->TrainBeginIndex + 2 * int(train->Waggons.size())));
