@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <vector>
 
 #include "document/VLMain.h"
 #include "platform/Environment.h"
@@ -54,21 +55,30 @@ QString SharedCellText(QString text) {
     return text;
 }
 
-// A word of the model inside cell HTML: "<" and "&" would start mark-up.
-QString Escape(const QString& text) {
-    if (!text.contains(u'<') && !text.contains(u'&'))
-        return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == u'&')
-            out += QStringLiteral("&amp;");
-        else if (c == u'<')
-            out += QStringLiteral("&lt;");
-        else
-            out += c;
+// The text without what Trim drops, as a view of it.
+QStringView TrimmedView(QStringView text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.sliced(first, last - first);
+}
+
+// A word of the model inside cell HTML: "<" and "&" would start mark-up;
+// written straight onto the end of a cell text.
+void AppendEscaped(QString& out, QStringView text) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'&' && c != u'<')
+            continue;
+        out += text.sliced(from, i - from);
+        out += c == u'&' ? QLatin1String("&amp;") : QLatin1String("&lt;");
+        from = i + 1;
     }
-    return out;
+    out += text.sliced(from);
 }
 
 QColor SettingsColour(WinColor VLConfigurationData::*member) {
@@ -78,16 +88,30 @@ QColor SettingsColour(WinColor VLConfigurationData::*member) {
 }
 
 // The first class code of a car's Type that decides its look: "1" to "9",
-// "a" to "e", "g" (also for "k"), "h", "i"; a null character for none.
+// "a" to "e", "g" (also for "k"), "h", "i"; a null character for none. The
+// codes are ranked in that order and the Type is read once for the best.
 QChar CarClass(const QString& type) {
-    static const char kOrder[] = "123456789abcdekhi";
-    for (const char* c = kOrder; *c; ++c) {
-        if (type.contains(QLatin1Char(*c)))
-            return *c == 'k' ? QChar(u'g') : QChar(QLatin1Char(*c));
-        if (*c == 'k' && type.contains(u'g'))
-            return QChar(u'g');
+    static constexpr char kOrder[] = "123456789abcdekhi";
+    static constexpr int kNone = int(sizeof(kOrder));
+    static const std::array<signed char, 128> kRank = [] {
+        std::array<signed char, 128> rank{};
+        rank.fill(kNone);
+        for (int i = 0; kOrder[i]; ++i)
+            rank[size_t(kOrder[i])] = static_cast<signed char>(i);
+        rank['g'] = rank['k'];
+        return rank;
+    }();
+    int best = kNone;
+    for (QChar c : type) {
+        if (c.unicode() < kRank.size() && kRank[c.unicode()] < best) {
+            best = kRank[c.unicode()];
+            if (best == 0)
+                break;
+        }
     }
-    return {};
+    if (best == kNone)
+        return {};
+    return kOrder[best] == 'k' ? QChar(u'g') : QChar(QLatin1Char(kOrder[best]));
 }
 
 bool IsTwoColoured(QChar cls) {
@@ -171,18 +195,23 @@ struct NeighbourTexts {
     QStringList next;
 };
 
-NeighbourTexts NeighboursOf(QChar cls) {
+const NeighbourTexts& NeighboursOf(QChar cls) {
+    static const NeighbourTexts k3{{QStringLiteral("2")}, {QStringLiteral("1")}};
+    static const NeighbourTexts k4{{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
+    static const NeighbourTexts k6{{QStringLiteral("2")}, {QStringLiteral("2")}};
+    static const NeighbourTexts k7{{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
+    static const NeighbourTexts kNone;
     switch (cls.unicode()) {
     case u'3':
-        return {{QStringLiteral("2")}, {QStringLiteral("1")}};
+        return k3;
     case u'4':
-        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
+        return k4;
     case u'6':
-        return {{QStringLiteral("2")}, {QStringLiteral("2")}};
+        return k6;
     case u'7':
-        return {{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
+        return k7;
     default:
-        return {};
+        return kNone;
     }
 }
 
@@ -221,20 +250,11 @@ const QString& Tag(const char* face, const char* size, bool white, bool bold = f
     return made.back().tag;
 }
 
-QString Text(const QStringList& texts, int index) {
-    return index < texts.size() ? texts.at(index) : QString();
-}
-
 } // namespace
 
 QString TVLDataToGrid::Trim(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
+    const QStringView trimmed = TrimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 // --- renderer and track list ---------------------------------------------------
@@ -501,10 +521,11 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
                 grid->SetColWidth(col, 50);
             }
         }
+        // The trains' rows at once, instead of one insertion per train.
+        grid->InsertRows(2, int(track->Trains.size()));
         for (std::size_t i = 0; i < track->Trains.size(); ++i) {
             TVLTrain* train = track->Trains[i].get();
             const int row = int(i) + 2;
-            grid->AddRow();
             // The row's cells at once: the texts and then every item, which
             // takes at most two columns.
             grid->ReserveCells(row, std::max(7, train->TrainBeginIndex + 2 * int(train->Waggons.size())));
@@ -584,6 +605,23 @@ QString CarCellHtml(const TVLWaggon& item, bool white) {
     return html;
 }
 
+// The cell text of a head or arrow: a station has a handful of codes, whose
+// texts are kept once made. GUI thread only, like the grids.
+QString HeadCellHtml(const QString& type) {
+    struct Made {
+        QString type, html;
+    };
+    static std::vector<Made> made;
+    for (const Made& m : made) {
+        if (SameText(m.type, type))
+            return m.html;
+    }
+    QString html = TVLDataToGrid::CellHtml(TVLDataToGrid::ckItem, false, false, {type});
+    if (made.size() < 32)
+        made.push_back({type, html});
+    return html;
+}
+
 } // namespace
 
 QString TVLDataToGrid::LimitationText(const TVLWaggon& item) {
@@ -608,6 +646,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
         bool afterLeftRegioHead = false;
         const int rowHeight = EffectiveRowHeight();
         const int count = int(train->Waggons.size());
+        if (count > 0)
+            grid->SetRowHeight(row, rowHeight);
         for (int i = 0; i < count; ++i) {
             TVLWaggon* item = train->Waggons[i].get();
             const int col = train->TrainBeginIndex + i + shift;
@@ -638,9 +678,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                     // one; the rest of the train is drawn all the same.
                     grid->SetPictureFile(col, row, CellImageOf(*item), true, true, 0, Qt::AlignCenter);
                 }
-                grid->SetCell(col, row, CellHtml(ckItem, false, false, {item->Type}));
+                grid->SetCell(col, row, HeadCellHtml(item->Type));
             }
-            grid->SetRowHeight(row, rowHeight);
             grid->SetColWidth(col, 50);
             item->Length = 1;
             if (item->IsWaggon) {
@@ -689,7 +728,7 @@ void TVLDataToGrid::WriteMixedClassCar(kvx::StringGrid* grid, TVLTrain* train, i
     if (!train || !item)
         return;
     const QChar mixed = MixedClass(item->Type);
-    const NeighbourTexts texts = NeighboursOf(mixed);
+    const NeighbourTexts& texts = NeighboursOf(mixed);
     item->WaggonAlign = 1;
     const int count = int(train->Waggons.size());
     const bool byNext = index < count - 1 && ContainsAny(train->Waggons[index + 1]->Type, texts.next);
@@ -808,79 +847,128 @@ QString TVLDataToGrid::CellHtml(int kind, bool isCar, bool whiteBackground, cons
 QString TVLDataToGrid::MakeCellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts) {
     try {
         const bool w = whiteBackground;
-        const QString end = QStringLiteral("</font>");
+        const QLatin1String end("</font>");
+        const QLatin1String endBold("</font></b>");
+        const QLatin1String space("&nbsp;");
+        // Every part is written straight onto the text, which has room for
+        // a cell's lines from the start.
         QString out;
-        auto line = [&out](const QString& text) { out += text + kCrLf; };
+        out.reserve(320);
+        const auto text = [&texts](int index) {
+            return index < texts.size() ? QStringView(texts.at(index)) : QStringView();
+        };
+        const auto lineEnd = [&out, end] {
+            out += end;
+            out += kCrLf;
+        };
         switch (kind) {
         case ckDestination: {
-            const QString dest = Text(texts, 0);
-            const QString via = Text(texts, 1);
-            const QString arial8 = Tag("Arial", "8pt", w);
-            const QString bold8 = Tag("Arial", "8pt", w, true);
+            const QStringView dest = text(0);
+            const QStringView via = text(1);
+            const QString& arial8 = Tag("Arial", "8pt", w);
+            const QString& bold8 = Tag("Arial", "8pt", w, true);
             const qsizetype p = dest.indexOf(u' ') + 1; // from 1; 0 when none
             if (p != 0 && p < dest.size()) {
-                line(arial8 + Escape(Trim(via)) + end);
-                line(bold8 + Escape(dest.left(p - 1)) + QStringLiteral("</font></b>"));
-                line(bold8 + Escape(dest.mid(p)) + QStringLiteral("</font></b>"));
-            } else if (!Trim(dest).isEmpty()) {
-                line(arial8 + Escape(Trim(via)) + end);
-                line(bold8 + Escape(Trim(dest)) + QStringLiteral("</font></b>"));
+                out += arial8;
+                AppendEscaped(out, TrimmedView(via));
+                lineEnd();
+                out += bold8;
+                AppendEscaped(out, dest.first(p - 1));
+                out += endBold;
+                out += kCrLf;
+                out += bold8;
+                AppendEscaped(out, dest.sliced(p));
+                out += endBold;
+                out += kCrLf;
+            } else if (!TrimmedView(dest).isEmpty()) {
+                out += arial8;
+                AppendEscaped(out, TrimmedView(via));
+                lineEnd();
+                out += bold8;
+                AppendEscaped(out, TrimmedView(dest));
+                out += endBold;
+                out += kCrLf;
             } else {
                 // The via stations in pairs: odd lines joined to the next by a blank.
-                QString paired;
+                out += arial8;
                 qsizetype start = 0;
                 int index = 0;
                 while (start < via.size()) {
                     const qsizetype crlf = via.indexOf(kCrLf, start);
                     const bool hasBreak = crlf >= 0;
-                    const QString text = via.mid(start, hasBreak ? crlf - start : -1);
+                    AppendEscaped(out, via.sliced(start, (hasBreak ? crlf : via.size()) - start));
                     if (index % 2 == 0)
-                        paired += text + u' ';
-                    else
-                        paired += text + (hasBreak ? kCrLf : QString());
+                        out += u' ';
+                    else if (hasBreak)
+                        out += kCrLf;
                     ++index;
                     start = hasBreak ? crlf + 2 : via.size();
                 }
-                line(arial8 + Escape(paired) + end);
+                lineEnd();
             }
             break;
         }
         case ckItem:
             if (isCar) {
-                const QString arial7 = Tag("Arial", "7pt", w);
-                line(arial7 + Escape(Trim(Text(texts, 1))) + end + QStringLiteral("&nbsp;") + arial7 +
-                     Escape(Text(texts, 0)) + end);
-                line(Tag("ZR", "7pt", w) + Escape(Trim(Text(texts, 2))) + end);
-                line(arial7 + Escape(Trim(Text(texts, 3))) + end);
+                const QString& arial7 = Tag("Arial", "7pt", w);
+                out += arial7;
+                AppendEscaped(out, TrimmedView(text(1)));
+                out += end;
+                out += space;
+                out += arial7;
+                AppendEscaped(out, text(0));
+                lineEnd();
+                out += Tag("ZR", "7pt", w);
+                AppendEscaped(out, TrimmedView(text(2)));
+                lineEnd();
+                out += arial7;
+                AppendEscaped(out, TrimmedView(text(3)));
+                lineEnd();
             } else {
                 // Head and arrow codes are written as stored: the left arrow
                 // is kept as "&lt;".
-                line(Tag("ZR", "15pt", w) + Trim(Text(texts, 0)) + end);
+                out += Tag("ZR", "15pt", w);
+                out += TrimmedView(text(0));
+                lineEnd();
             }
             break;
         case ckTrainNumbers: {
-            const QString arial8 = Tag("Arial", "8pt", w);
-            line(Tag("Arial", "8pt", w, false, true) + Escape(Trim(Text(texts, 0))) +
-                 QStringLiteral("</b>&nbsp;") + Escape(Trim(Text(texts, 1))) + end);
-            for (int part = 1; part < 4; ++part)
-                line(arial8 + Escape(Trim(Text(texts, 2 * part))) + QStringLiteral("&nbsp;") +
-                     Escape(Trim(Text(texts, 2 * part + 1))) + end);
+            const QString& arial8 = Tag("Arial", "8pt", w);
+            out += Tag("Arial", "8pt", w, false, true);
+            AppendEscaped(out, TrimmedView(text(0)));
+            out += QLatin1String("</b>&nbsp;");
+            AppendEscaped(out, TrimmedView(text(1)));
+            lineEnd();
+            for (int part = 1; part < 4; ++part) {
+                out += arial8;
+                AppendEscaped(out, TrimmedView(text(2 * part)));
+                out += space;
+                AppendEscaped(out, TrimmedView(text(2 * part + 1)));
+                lineEnd();
+            }
             break;
         }
         case ckTime:
-            line(Tag("Arial", "10pt", w) + Escape(Trim(Text(texts, 0))) + end);
+            out += Tag("Arial", "10pt", w);
+            AppendEscaped(out, TrimmedView(text(0)));
+            lineEnd();
             break;
         case ckNameRemarks: {
-            const QString arial8 = Tag("Arial", "8pt", w);
-            line(arial8 + Escape(Trim(Text(texts, 0))) + end);
-            const QString remarks = Escape(Trim(Text(texts, 1))) + u'\n';
-            QString collected;
-            for (QChar c : remarks) {
-                collected += c;
-                if (c == u'\n') {
-                    line(arial8 + collected + end);
-                    collected.clear();
-                }
+            const QString& arial8 = Tag("Arial", "8pt", w);
+            out += arial8;
+            AppendEscaped(out, TrimmedView(text(0)));
+            lineEnd();
+            // One line per line of the remarks, each with its own break.
+            QString remarks;
+            AppendEscaped(remarks, TrimmedView(text(1)));
+            remarks += u'\n';
+            qsizetype start = 0;
+            while (start < remarks.size()) {
+                const qsizetype next = remarks.indexOf(u'\n', start) + 1;
+                out += arial8;
+                out += QStringView(remarks).sliced(start, next - start);
+                lineEnd();
+                start = next;
             }
             break;
         }

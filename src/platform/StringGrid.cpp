@@ -3,8 +3,10 @@
 #include "platform/PictureCache.h"
 
 #include <QBrush>
+#include <QHash>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kvx {
 
@@ -36,36 +38,8 @@ StringGrid::~StringGrid() = default;
 
 // ---------------------------------------------------------------- lookup
 
-bool StringGrid::Contains(int col, int row) const {
-    return col >= 0 && col < colCount_ && row >= 0 && row < RowCount();
-}
-
-const GridCell* StringGrid::Find(int col, int row) const {
-    if (!Contains(col, row))
-        return nullptr;
-    const auto& cells = rows_[row].cells;
-    if (col >= static_cast<int>(cells.size()))
-        return nullptr;
-    return &cells[col];
-}
-
 GridCell* StringGrid::FindMutable(int col, int row) {
     return const_cast<GridCell*>(Find(col, row));
-}
-
-GridCell* StringGrid::Touch(int col, int row) {
-    if (!Contains(col, row))
-        return nullptr;
-    auto& cells = rows_[row].cells;
-    if (col >= static_cast<int>(cells.size())) {
-        // A row grows cell by cell to the right: grown by doubling, a
-        // large document's rows would hold nearly as many empty cells as
-        // written ones. A few cells of room at a time keep it close.
-        if (col >= static_cast<int>(cells.capacity()))
-            cells.reserve((size_t(col) + kRowRoom) / kRowRoom * kRowRoom);
-        cells.resize(col + 1);
-    }
-    return &cells[col];
 }
 
 void StringGrid::ReserveCells(int row, int cols) {
@@ -188,7 +162,7 @@ bool StringGrid::SetCell(int col, int row, const QString& text) {
 CellObject StringGrid::ObjectLink(int col, int row) const {
     const QPoint base = BaseCell(col, row);
     const GridCell* cell = Find(base.x(), base.y());
-    return cell ? cell->object : CellObject();
+    return cell && cell->object ? *cell->object : CellObject();
 }
 
 bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
@@ -196,7 +170,12 @@ bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
     if (!cell)
         return false;
     // An object is not drawn: no change report.
-    cell->object = object;
+    if (object.IsNull())
+        cell->object.reset();
+    else if (cell->object)
+        *cell->object = object;
+    else
+        cell->object = std::make_unique<CellObject>(object);
     return true;
 }
 
@@ -205,8 +184,8 @@ void StringGrid::ForgetObject(const void* object) {
         return;
     for (auto& row : rows_) {
         for (auto& cell : row.cells) {
-            if (cell.object.Address() == object)
-                cell.object = CellObject();
+            if (cell.object && cell.object->Address() == object)
+                cell.object.reset();
         }
     }
 }
@@ -218,55 +197,111 @@ const CellStyle& StringGrid::Style(int col, int row) const {
     return CellAt(base.x(), base.y()).Style();
 }
 
-CellStyle* StringGrid::StyleForWrite(int col, int row, QPoint* base) {
-    GridCell* cell = TouchBase(col, row, base);
-    if (!cell)
-        return nullptr;
-    if (!cell->style)
-        cell->style = std::make_unique<CellStyle>();
-    return cell->style.get();
+size_t StringGrid::StyleHash::operator()(const CellStyle& style) const {
+    size_t hash = qHash(style.fontName);
+    for (const QColor* colour : {&style.background, &style.fontColor})
+        hash = hash * 31 + size_t(colour->isValid() ? colour->rgba() : 0);
+    return hash * 31 + size_t(style.fontSize) * 8 + size_t(style.alignment.toInt()) * 4 + (style.bold ? 2 : 0) +
+           (style.hatch ? 1 : 0);
 }
 
-#define KVX_SET_STYLE(field, value)                                                                          \
-    QPoint base;                                                                                             \
-    CellStyle* style = StyleForWrite(col, row, &base);                                                       \
-    if (!style)                                                                                              \
-        return false;                                                                                        \
-    if (style->field != (value)) {                                                                           \
-        style->field = (value);                                                                              \
-        ChangedBlock(base);                                                                                  \
-    }                                                                                                        \
+const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
+    if (style == defaultStyle())
+        return nullptr;
+    return &*styles_.insert(style).first;
+}
+
+void StringGrid::ForgetStyles() {
+    styles_.clear();
+    colourChanges_.fill({});
+    flagChanges_.fill({});
+}
+
+template <class Field>
+const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellStyle::*field, const Field& value) {
+    if (current.*field == value)
+        return &current == &defaultStyle() ? nullptr : &current;
+    CellStyle changed = current;
+    changed.*field = value;
+    return SharedStyle(changed);
+}
+
+namespace {
+
+template <class Field>
+size_t FieldOffset(Field CellStyle::*field) {
+    return size_t(reinterpret_cast<const char*>(&(defaultStyle().*field)) -
+                  reinterpret_cast<const char*>(&defaultStyle()));
+}
+
+} // namespace
+
+template <class Value, size_t N, class Field>
+const CellStyle* StringGrid::RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
+                                              size_t keyHash, const CellStyle* from, Field CellStyle::*field,
+                                              const Field& value) {
+    const size_t offset = FieldOffset(field);
+    const size_t hash = (reinterpret_cast<uintptr_t>(from) / alignof(CellStyle) * 31 + offset) * 31 + keyHash;
+    // The high bits of a Fibonacci hash: every bit of the key reaches the place.
+    StyleChange<Value>& change = changes[(uint64_t(hash) * 0x9E3779B97F4A7C15ull >> 32) % N];
+    if (change.from == from && change.field == offset && change.value == key)
+        return change.to;
+    const CellStyle* to = ChangedStyle(from ? *from : defaultStyle(), field, value);
+    change = {from, offset, key, to};
+    return to;
+}
+
+template <class Field, class Value>
+bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const Value& value) {
+    QPoint base;
+    GridCell* cell = TouchBase(col, row, &base);
+    if (!cell)
+        return false;
+    const Field wanted = value;
+    const CellStyle* to = nullptr;
+    if constexpr (std::is_same_v<Field, QColor>) {
+        to = RememberedChange(colourChanges_, wanted, wanted.isValid() ? size_t(wanted.rgba()) : 0, cell->style,
+                              field, wanted);
+    } else if constexpr (std::is_same_v<Field, QString>) {
+        to = ChangedStyle(cell->Style(), field, wanted);
+    } else {
+        const int key = int(wanted);
+        to = RememberedChange(flagChanges_, key, size_t(key), cell->style, field, wanted);
+    }
+    if (to == cell->style)
+        return true;
+    cell->style = to;
+    ChangedBlock(base);
     return true;
+}
 
 bool StringGrid::SetColor(int col, int row, const QColor& background) {
-    KVX_SET_STYLE(background, background)
+    return SetStyleField(col, row, &CellStyle::background, background);
 }
 
 bool StringGrid::SetFontColor(int col, int row, const QColor& color) {
-    KVX_SET_STYLE(fontColor, color)
+    return SetStyleField(col, row, &CellStyle::fontColor, color);
 }
 
 bool StringGrid::SetFontName(int col, int row, const QString& name) {
-    KVX_SET_STYLE(fontName, name)
+    return SetStyleField(col, row, &CellStyle::fontName, name);
 }
 
 bool StringGrid::SetFontSize(int col, int row, int points) {
-    KVX_SET_STYLE(fontSize, std::max(0, points))
+    return SetStyleField(col, row, &CellStyle::fontSize, std::max(0, points));
 }
 
 bool StringGrid::SetFontBold(int col, int row, bool bold) {
-    KVX_SET_STYLE(bold, bold)
+    return SetStyleField(col, row, &CellStyle::bold, bold);
 }
 
 bool StringGrid::SetAlignment(int col, int row, Qt::Alignment alignment) {
-    KVX_SET_STYLE(alignment, alignment)
+    return SetStyleField(col, row, &CellStyle::alignment, alignment);
 }
 
 bool StringGrid::SetHatch(int col, int row, bool hatch) {
-    KVX_SET_STYLE(hatch, hatch)
+    return SetStyleField(col, row, &CellStyle::hatch, hatch);
 }
-
-#undef KVX_SET_STYLE
 
 // ---------------------------------------------------------------- pictures
 
@@ -311,8 +346,8 @@ bool StringGrid::RemovePicture(int col, int row) {
 
 void StringGrid::ResetCell(GridCell& cell) {
     cell.text.clear();
-    cell.object = CellObject();
-    cell.style.reset();
+    cell.object.reset();
+    cell.style = nullptr;
     cell.picture.reset();
     cell.spanCols = 1;
     cell.spanRows = 1;
@@ -426,6 +461,7 @@ bool StringGrid::ClearRow(int row) {
 void StringGrid::Clear() {
     for (auto& row : rows_)
         row.cells.clear();
+    ForgetStyles();
     Changed(0, 0, colCount_, RowCount());
 }
 
@@ -442,6 +478,7 @@ void StringGrid::SetRowCount(int rows) {
     if (rows < 1) {
         // No rows asked for: the one row that always stays starts empty.
         rows_[0].cells.clear();
+        ForgetStyles(); // no cell is left that uses one
         if (rows_[0].height != defaultRowHeight_) {
             rows_[0].height = defaultRowHeight_;
             Q_EMIT rowHeightChanged(0);

@@ -10,7 +10,9 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace kvx {
@@ -37,14 +39,24 @@ struct CellStyle {
     bool bold = false;
     Qt::Alignment alignment; // 0: the grid's alignment
     bool hatch = false;      // vertical hatching in the background colour on white
+
+    friend bool operator==(const CellStyle& a, const CellStyle& b) {
+        return a.background == b.background && a.fontColor == b.fontColor && a.fontName == b.fontName &&
+               a.fontSize == b.fontSize && a.bold == b.bold && a.alignment == b.alignment && a.hatch == b.hatch;
+    }
 };
 
 // One stored cell. A merged block is kept in its top-left (base) cell, which
 // holds the span; the covered cells hold only the way back to it.
 struct GridCell {
     QString text;
-    CellObject object;
-    std::unique_ptr<CellStyle> style;
+    // Kept apart: few cells link an object (a train's first cell), and a
+    // page holds tens of thousands of cells.
+    std::unique_ptr<CellObject> object;
+    // A look other than the grid's own; the grid keeps one copy of each look
+    // its cells use, shared by all of them (a page has thousands of cells
+    // and a few dozen looks).
+    const CellStyle* style = nullptr;
     std::shared_ptr<const CellPicture> picture;
     int spanCols = 1;
     int spanRows = 1;
@@ -215,7 +227,11 @@ private:
     GridCell* Touch(int col, int row);
     GridCell* TouchBase(int col, int row, QPoint* base = nullptr);
     GridCell* FindMutable(int col, int row);
-    CellStyle* StyleForWrite(int col, int row, QPoint* base);
+    template <class Field, class Value>
+    bool SetStyleField(int col, int row, Field CellStyle::*field, const Value& value);
+    const CellStyle* SharedStyle(const CellStyle& style);
+    template <class Field>
+    const CellStyle* ChangedStyle(const CellStyle& current, Field CellStyle::*field, const Field& value);
     void Changed(int col, int row, int cols = 1, int rows = 1);
     void ChangedBlock(const QPoint& base);
     void Unmerge(const QPoint& base);
@@ -234,6 +250,30 @@ private:
     QFont defaultFont_;
     Qt::Alignment defaultAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 
+    struct StyleHash {
+        size_t operator()(const CellStyle& style) const;
+    };
+    // Every look a cell was given since the grid last held no cells; a cell
+    // points at its look here. Elements of the set stay where they are.
+    std::unordered_set<CellStyle, StyleHash> styles_;
+    // The last changes of a look: a page gives thousands of cells the same
+    // few (the class colours, the bold letters), which are then taken again
+    // without comparing looks. Kept by the change's hash, one per place;
+    // colours apart from the sizes and switches (held as an int).
+    template <class Value> struct StyleChange {
+        const CellStyle* from = nullptr;
+        size_t field = size_t(-1); // offset of the field in CellStyle
+        Value value{};
+        const CellStyle* to = nullptr;
+    };
+    std::array<StyleChange<QColor>, 64> colourChanges_;
+    std::array<StyleChange<int>, 64> flagChanges_;
+    template <class Value, size_t N, class Field>
+    const CellStyle* RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
+                                      size_t keyHash, const CellStyle* from, Field CellStyle::*field,
+                                      const Field& value);
+    void ForgetStyles();
+
     QList<QRect> selection_;
     int currentCol_ = 0;
     int currentRow_ = 0;
@@ -241,5 +281,35 @@ private:
     int updateDepth_ = 0;
     QRect dirty_;
 };
+
+// The lookups every read and write of a cell goes through.
+
+inline bool StringGrid::Contains(int col, int row) const {
+    return col >= 0 && col < colCount_ && row >= 0 && row < RowCount();
+}
+
+inline const GridCell* StringGrid::Find(int col, int row) const {
+    if (!Contains(col, row))
+        return nullptr;
+    const auto& cells = rows_[row].cells;
+    if (col >= static_cast<int>(cells.size()))
+        return nullptr;
+    return &cells[col];
+}
+
+inline GridCell* StringGrid::Touch(int col, int row) {
+    if (!Contains(col, row))
+        return nullptr;
+    auto& cells = rows_[row].cells;
+    if (col >= static_cast<int>(cells.size())) {
+        // A row grows cell by cell to the right: grown by doubling, a
+        // large document's rows would hold nearly as many empty cells as
+        // written ones. A few cells of room at a time keep it close.
+        if (col >= static_cast<int>(cells.capacity()))
+            cells.reserve((size_t(col) + kRowRoom) / kRowRoom * kRowRoom);
+        cells.resize(col + 1);
+    }
+    return &cells[col];
+}
 
 } // namespace kvx

@@ -115,6 +115,13 @@ TEST_F(FormationCellsTest, CarsAreColouredByClass) {
         {"d", &S::CMYK_ORANGE},        {"e", &S::CMYK_WAGGONCLASS_e},
         {"g", &S::CMYK_WAGGONCLASS_g}, {"k", &S::CMYK_WAGGONCLASS_g},
         {"h", &S::CMYK_WAGGONCLASS_h}, {"x", &S::CMYK_GREY},
+        // Several codes: the first of "1" to "9", "a" to "e", "g"/"k", "h",
+        // "i" decides, wherever it stands in the Type.
+        {"h$2.Kl", &S::CMYK_WAGGONCLASS_2}, {"ef", &S::CMYK_WAGGONCLASS_e},
+        {"kb", &S::CMYK_WAGGONCLASS_b},     {"hk", &S::CMYK_WAGGONCLASS_g},
+        {"ig", &S::CMYK_WAGGONCLASS_g},     {"ih", &S::CMYK_WAGGONCLASS_h},
+        {"c9", &S::CMYK_WAGGONCLASS_9},     {"31", &S::CMYK_WAGGONCLASS_1},
+        {"dK", &S::CMYK_ORANGE},            {"GH", &S::CMYK_GREY},
     };
     for (const auto& c : cases) {
         grid.ClearRow(2);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using kvx::CellObject;
@@ -470,4 +471,57 @@ TEST(StringGridModel, RolesGiveTheCellsLook) {
     EXPECT_EQ(grid.data(index, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     EXPECT_TRUE(grid.setData(grid.index(0, 1), "typed"));
     EXPECT_EQ(grid.Cell(1, 0), "typed");
+}
+
+// Cells of a page share their looks: a change of one cell's look must never
+// reach another cell that looked the same, whichever part of the look it is.
+TEST(StringGridLook, ChangingOneOfManyEqualLooksLeavesTheOthers) {
+    const std::function<void(StringGrid&, int, int)> changes[] = {
+        [](StringGrid& g, int c, int r) { g.SetColor(c, r, Qt::red); },
+        [](StringGrid& g, int c, int r) { g.SetFontColor(c, r, Qt::blue); },
+        [](StringGrid& g, int c, int r) { g.SetFontName(c, r, "Courier"); },
+        [](StringGrid& g, int c, int r) { g.SetFontSize(c, r, 14); },
+        [](StringGrid& g, int c, int r) { g.SetFontBold(c, r, false); },
+        [](StringGrid& g, int c, int r) { g.SetAlignment(c, r, Qt::AlignRight); },
+        [](StringGrid& g, int c, int r) { g.SetHatch(c, r, true); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        StringGrid grid;
+        grid.SetRowCount(3);
+        for (int row = 0; row < 3; ++row) {
+            grid.SetColor(1, row, Qt::yellow);
+            grid.SetFontBold(1, row, true);
+        }
+        const kvx::CellStyle before = grid.Style(1, 0);
+        changes[i](grid, 1, 1);
+        EXPECT_FALSE(grid.Style(1, 1) == before);
+        EXPECT_TRUE(grid.Style(1, 0) == before);
+        EXPECT_TRUE(grid.Style(1, 2) == before);
+        // Changed back, it is the same look as its neighbours again.
+        changes[i](grid, 1, 0);
+        EXPECT_TRUE(grid.Style(1, 0) == grid.Style(1, 1));
+        EXPECT_TRUE(grid.Style(1, 2) == before);
+    }
+}
+
+TEST(StringGridLook, LooksStartAfreshAfterTheGridWasEmptied) {
+    StringGrid grid;
+    for (const auto& empty : {std::function<void()>([&] { grid.Clear(); }),
+                              std::function<void()>([&] { grid.SetRowCount(0); })}) {
+        grid.SetRowCount(2);
+        grid.SetColor(0, 0, Qt::green);
+        grid.SetFontSize(0, 1, 11);
+        empty();
+        EXPECT_FALSE(grid.Style(0, 0).background.isValid());
+        EXPECT_EQ(grid.Style(0, 1).fontSize, 0);
+        // The same change again, after the looks it made were dropped.
+        grid.SetRowCount(2);
+        grid.SetFontSize(0, 1, 11);
+        EXPECT_FALSE(grid.Style(0, 1).background.isValid());
+        EXPECT_EQ(grid.Style(0, 1).fontSize, 11);
+        // A look set back to the grid's own reads as the grid's own.
+        grid.SetFontSize(0, 1, 0);
+        EXPECT_TRUE(grid.Style(0, 1) == kvx::CellStyle());
+    }
 }
