@@ -201,8 +201,8 @@ size_t StringGrid::StyleHash::operator()(const CellStyle& style) const {
     size_t hash = qHash(style.fontName);
     for (const QColor* colour : {&style.background, &style.fontColor})
         hash = hash * 31 + size_t(colour->isValid() ? colour->rgba() : 0);
-    return hash * 31 + size_t(style.fontSize) * 8 + size_t(style.alignment.toInt()) * 4 + (style.bold ? 2 : 0) +
-           (style.hatch ? 1 : 0);
+    return hash * 31 + size_t(style.fontSize) * 8 + size_t(style.alignment.toInt()) * 4 +
+           (style.bold ? 2 : 0) + (style.hatch ? 1 : 0);
 }
 
 const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
@@ -218,7 +218,8 @@ void StringGrid::ForgetStyles() {
 }
 
 template <class Field>
-const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellStyle::*field, const Field& value) {
+const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellStyle::*field,
+                                          const Field& value) {
     if (current.*field == value)
         return &current == &defaultStyle() ? nullptr : &current;
     CellStyle changed = current;
@@ -228,8 +229,7 @@ const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellSt
 
 namespace {
 
-template <class Field>
-size_t FieldOffset(Field CellStyle::*field) {
+template <class Field> size_t FieldOffset(Field CellStyle::*field) {
     return size_t(reinterpret_cast<const char*>(&(defaultStyle().*field)) -
                   reinterpret_cast<const char*>(&defaultStyle()));
 }
@@ -260,8 +260,8 @@ bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const 
     const Field wanted = value;
     const CellStyle* to = nullptr;
     if constexpr (std::is_same_v<Field, QColor>) {
-        to = RememberedChange(colourChanges_, wanted, wanted.isValid() ? size_t(wanted.rgba()) : 0, cell->style,
-                              field, wanted);
+        to = RememberedChange(colourChanges_, wanted, wanted.isValid() ? size_t(wanted.rgba()) : 0,
+                              cell->style, field, wanted);
     } else if constexpr (std::is_same_v<Field, QString>) {
         to = ChangedStyle(cell->Style(), field, wanted);
     } else {

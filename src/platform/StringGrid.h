@@ -42,7 +42,8 @@ struct CellStyle {
 
     friend bool operator==(const CellStyle& a, const CellStyle& b) {
         return a.background == b.background && a.fontColor == b.fontColor && a.fontName == b.fontName &&
-               a.fontSize == b.fontSize && a.bold == b.bold && a.alignment == b.alignment && a.hatch == b.hatch;
+               a.fontSize == b.fontSize && a.bold == b.bold && a.alignment == b.alignment &&
+               a.hatch == b.hatch;
     }
 };
 
