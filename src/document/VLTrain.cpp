@@ -275,17 +275,22 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
     // by item every time. GUI thread only, like the document.
     constexpr std::size_t kMostKey = 4096;
     static std::vector<char16_t> key;
-    key.clear();
-    key.push_back(tokens.size() > 5 && AfterIce3Head(tokens[4]) ? u't' : u' ');
-    for (qsizetype i = 5; i < tokens.size() - 1 && key.size() <= kMostKey; ++i) {
-        const QStringView token = tokens[i];
-        key.push_back(char16_t(std::min<qsizetype>(token.size(), 0xFFFF)));
-        key.insert(key.end(), token.utf16(), token.utf16() + token.size());
-    }
     static std::vector<TVLWaggon::Values> unkept;
-    if (key.size() > kMostKey) {
+    std::size_t size = 1;
+    for (qsizetype i = 5; i < tokens.size() - 1; ++i)
+        size += 1 + std::size_t(tokens[i].size());
+    if (size > kMostKey) {
         ReadFormation(tokens, unkept);
         return unkept;
+    }
+    // Every train makes its key: written in place, at its final size.
+    key.resize(size);
+    char16_t* w = key.data();
+    *w++ = tokens.size() > 5 && AfterIce3Head(tokens[4]) ? u't' : u' ';
+    for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
+        const QStringView token = tokens[i];
+        *w++ = char16_t(token.size());
+        w = std::copy(token.utf16(), token.utf16() + token.size(), w);
     }
     // Two slots a formation, as for the tokens.
     static std::array<FormationOfTokens, 128> known;
