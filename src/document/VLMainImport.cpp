@@ -74,10 +74,8 @@ QStringList LinesOver(const QString& text) {
     QStringList lines;
     const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    // A string over the text, made here rather than by a library call a
-    // line.
     const auto line = [data](qsizetype from, qsizetype to) {
-        return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(data + from), to - from));
+        return QString::fromRawData(reinterpret_cast<const QChar*>(data + from), to - from);
     };
     // A raw-data line holds some sixty characters.
     lines.reserve(n / 48 + 1);

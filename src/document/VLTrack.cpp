@@ -145,20 +145,8 @@ inline qsizetype CopyPlainField(const char16_t* line, qsizetype at, qsizetype n,
 
 // The first position of the character from a position on, or n.
 inline qsizetype FindChar(const char16_t* text, qsizetype at, qsizetype n, char16_t c) {
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(short(c));
-    for (; at + 8 <= n; at += 8) {
-        const unsigned found = unsigned(_mm_movemask_epi8(
-            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), wanted)));
-        if (found != 0)
-            return at + __builtin_ctz(found) / 2;
-    }
-#endif
-    for (; at < n; ++at) {
-        if (text[at] == c)
-            return at;
-    }
-    return n;
+    const qsizetype found = RawFind(QStringView(text, n), c, at);
+    return found < 0 ? n : found;
 }
 
 // The word that ends a train block.

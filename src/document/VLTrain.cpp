@@ -1,6 +1,5 @@
 #include "document/VLTrain.h"
 
-#include "document/RawTextPool.h"
 #include "platform/ShortTextHash.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"

@@ -45,7 +45,7 @@ public:
 // A combo-box entry carries its choice by value as item data.
 Q_DECLARE_METATYPE(TVLDiffWaggonWidth)
 
-// The member of TVLWaggon bears the name of its record type.
+// TVLWaggon reads its limitation through a function of the record type's name.
 using TrainLimitRecord = TrainLimit;
 
 // One formation item of a train: a car, a head or locomotive symbol, or an
