@@ -210,10 +210,14 @@ void PrintSummary() {
         const double ratio = line.floor > 0 ? line.program / line.floor : 0;
         const QString head =
             QStringLiteral("%1 %2× %3").arg(line.what).arg(ratio, 0, 'f', 2).arg(line.floorName);
-        QString detail = QStringLiteral("goal ≤ %1×%2   %3 vs %4")
-                             .arg(line.goal)
-                             .arg(ratio <= line.goal ? QString() : QStringLiteral(" MISSED"))
-                             .arg(Figure(line.program, line.unit), Figure(line.floor, line.unit));
+        // A goal of 0: a part of another step, measured to show its share.
+        const QString goal = line.goal <= 0
+                                 ? QStringLiteral("no goal of its own")
+                                 : QStringLiteral("goal ≤ %1×%2")
+                                       .arg(line.goal)
+                                       .arg(ratio <= line.goal ? QString() : QStringLiteral(" MISSED"));
+        QString detail = QStringLiteral("%1   %2 vs %3")
+                             .arg(goal, Figure(line.program, line.unit), Figure(line.floor, line.unit));
         if (line.floorAlone > 0)
             detail += QStringLiteral(" (floor alone %1)").arg(Figure(line.floorAlone, line.unit));
         std::printf("  %s %s\n", head.leftJustified(50).toUtf8().constData(), detail.toUtf8().constData());

@@ -59,7 +59,8 @@ struct Step {
 // which goes first, then Runs() rounds of the floor alone. Reports the
 // ratio as the benchmark's counters, the program's median as its time (use
 // ->UseManualTime()->Iterations(1)), and remembers a summary line
-// "what 1.42× floorName" for PrintSummary.
+// "what 1.42× floorName" for PrintSummary. A goal of 0 marks a part of
+// another step, measured only to show its share.
 Ratio MeasureRatio(benchmark::State& state, const QString& what, const QString& floorName, double goal,
                    const Step& program, const Step& floor);
 

@@ -2,12 +2,15 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "BenchRatio.h"
 #include "common/RawDataGenerator.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/PageControl.h"
 #include "platform/ScriptedUi.h"
@@ -118,6 +121,102 @@ void BM_RawImportPagesRatio(benchmark::State& state) {
     state.counters["trains"] = kTrains;
 }
 BENCHMARK(BM_RawImportPagesRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The import's track made from the trains' values, already read, and the
+// item values of their formations (trains[i] has formations[formationOf[i]]),
+// train by train and item by item as the import makes them.
+std::unique_ptr<TVLTrack> MakeDocument(std::vector<TVLTrain::RawValues>& trains,
+                                       const std::vector<std::vector<TVLWaggon::Values>>& formations,
+                                       const std::vector<size_t>& formationOf) {
+    auto track = std::make_unique<TVLTrack>();
+    track->Trains.reserve(trains.size());
+    for (size_t i = 0; i < trains.size(); ++i) {
+        std::unique_ptr<TVLTrain> train(new TVLTrain);
+        train->SetRawValues(std::move(trains[i]));
+        train->AppendItems(formations[formationOf[i]]);
+        track->Trains.push_back(std::move(train));
+    }
+    return track;
+}
+
+// What the document itself costs: the track, trains and items the import
+// makes, made from their values already read (the texts shared as the
+// import shares them, one value list for each formation, as its formation
+// memo keeps them). No import can make this document for less, whatever its
+// reading of the text costs; beside the same floor, it shows how much of the
+// import's ratio the document takes before a character is read.
+void BM_RawDocumentRatio(benchmark::State& state) {
+    const QString path = File().path;
+    if (!Import(path)) {
+        state.SkipWithError("the import did not read every train");
+        return;
+    }
+    std::vector<TVLTrain::RawValues> trains;
+    std::vector<std::vector<TVLWaggon::Values>> formations;
+    std::vector<size_t> formationOf;
+    {
+        std::map<QString, size_t> known;
+        for (const std::unique_ptr<TVLTrain>& train : TVLMain::Instance()->ImportTrack->Trains) {
+            TVLTrain::RawValues raw;
+            raw.RawKey = train->RawKey;
+            raw.Time = train->Time;
+            raw.Type = train->Type;
+            raw.TrainTypeIndex = train->TrainTypeIndex;
+            raw.No = train->No;
+            raw.Name = train->Name;
+            raw.Anno = train->Anno;
+            raw.AnnoRawData = train->AnnoRawData;
+            raw.Dest = train->Dest;
+            raw.DestVia = train->DestVia;
+            raw.SizeWagonLongWidth = train->SizeWagonLongWidth;
+            raw.SizeWagonShortWidth = train->SizeWagonShortWidth;
+            raw.TrainSplitterShort = train->TrainSplitterShort;
+            raw.TrainSplitterLong = train->TrainSplitterLong;
+            trains.push_back(std::move(raw));
+            std::vector<TVLWaggon::Values> items;
+            QString key;
+            for (const std::unique_ptr<TVLWaggon>& item : train->Waggons) {
+                TVLWaggon::Values values;
+                values.IsWaggon = item->IsWaggon;
+                values.No = item->No;
+                values.Type = item->Type;
+                values.Length = item->Length;
+                values.Symbols = item->Symbols;
+                values.SymbolsRegio = item->SymbolsRegio();
+                values.DiffDest = item->DiffDest();
+                key += QStringLiteral("%1|%2|%3|%4|%5|%6|%7\n")
+                           .arg(int(values.IsWaggon))
+                           .arg(values.No, values.Type)
+                           .arg(values.Length)
+                           .arg(values.Symbols, values.SymbolsRegio, values.DiffDest);
+                items.push_back(std::move(values));
+            }
+            const auto found = known.try_emplace(key, formations.size()).first;
+            if (found->second == formations.size())
+                formations.push_back(std::move(items));
+            formationOf.push_back(found->second);
+        }
+    }
+    FreeImport();
+
+    std::vector<TVLTrain::RawValues> taken;
+    std::unique_ptr<TVLTrack> track;
+    const kvxbench::Step make{[&] {
+                                  track = MakeDocument(taken, formations, formationOf);
+                                  benchmark::DoNotOptimize(track.get());
+                              },
+                              [&] { taken = trains; },
+                              [&] {
+                                  track.reset();
+                                  taken.clear();
+                              }};
+    QString text;
+    kvxbench::MeasureRatio(state, QStringLiteral("raw document made"), QStringLiteral("read+decode"), 0, make,
+                           FloorStep(path, text));
+    state.counters["trains"] = double(trains.size());
+    state.counters["formations"] = double(formations.size());
+}
+BENCHMARK(BM_RawDocumentRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor alone, in a steady state (its buffers come back warm).
 void BM_RawFileReadAndDecode(benchmark::State& state) {

@@ -314,24 +314,27 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
 
 bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
     try {
-        const std::vector<TVLWaggon::Values>& items = FormationValues(tokens);
-        Waggons.reserve(Waggons.size() + items.size());
-        const bool tgv = Type == QLatin1String("TGV");
-        for (const TVLWaggon::Values& values : items) {
-            // The token's texts, shared; every other field as a new item has
-            // it, the sizes from the train.
-            std::unique_ptr<TVLWaggon> item(new TVLWaggon(values));
-            item->SizeWagonLongWidth = SizeWagonLongWidth;
-            item->SizeWagonShortWidth = SizeWagonShortWidth;
-            if (tgv)
-                item->DiffWidthIndex = 1;
-            CurrentWaggon = item.get();
-            Waggons.push_back(std::move(item));
-        }
+        AppendItems(FormationValues(tokens));
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassTrain", "TVLTrain::ParseFormation", &e);
         return false;
+    }
+}
+
+void TVLTrain::AppendItems(const std::vector<TVLWaggon::Values>& items) {
+    Waggons.reserve(Waggons.size() + items.size());
+    const bool tgv = Type == QLatin1String("TGV");
+    for (const TVLWaggon::Values& values : items) {
+        // The values' texts, shared; every other field as a new item has it,
+        // the sizes from the train.
+        std::unique_ptr<TVLWaggon> item(new TVLWaggon(values));
+        item->SizeWagonLongWidth = SizeWagonLongWidth;
+        item->SizeWagonShortWidth = SizeWagonShortWidth;
+        if (tgv)
+            item->DiffWidthIndex = 1;
+        CurrentWaggon = item.get();
+        Waggons.push_back(std::move(item));
     }
 }
 

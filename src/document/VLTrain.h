@@ -110,6 +110,9 @@ public:
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.
     bool ParseFormation(const RawTrainTokens& tokens);
+    // Appends one item made from each of the values, with the train's car
+    // widths (and the TGV's width index); the last becomes CurrentWaggon.
+    void AppendItems(const std::vector<TVLWaggon::Values>& items);
 
     // Via lines as one text, joined by line feeds.
     QString DestViaText() const { return DestVia.join(QLatin1Char('\n')); }
