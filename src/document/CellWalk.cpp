@@ -6,6 +6,7 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
@@ -16,8 +17,8 @@ namespace kvxcells {
 namespace {
 
 // The caption of the main window's active page, trimmed like a track name.
-QString ActiveCaption() {
-    kvx::PageControl* pages = TVLMain::Instance()->TrackPageControl();
+QString ActiveCaption(const TVLMain& controller) {
+    kvx::PageControl* pages = controller.TrackPageControl();
     if (!pages || pages->ActivePageIndex() < 0)
         return {};
     return TVLDataToGrid::Trim(pages->Caption(pages->ActivePageIndex()));
@@ -25,9 +26,9 @@ QString ActiveCaption() {
 
 // The tracks named as the active page, in list order. The walk keeps its
 // own position, so nothing of the controller or the tracks changes.
-template <class Visit> void ForEachActiveTrack(Visit visit) {
-    const QString caption = ActiveCaption();
-    TrackList* tracks = TVLDataToGrid::Instance()->Tracks.get();
+template <class Visit> void ForEachActiveTrack(const TVLMain& controller, Visit visit) {
+    const QString caption = ActiveCaption(controller);
+    TrackList* tracks = controller.Station().Tracks.get();
     if (!tracks || caption.isEmpty())
         return;
     for (const auto& track : *tracks) {
@@ -55,13 +56,12 @@ void ClipboardStep(TVLMain& controller, int mode, kvx::StringGrid* grid, TVLTrai
 
 // The clipboard step for the train at the row; a failure is logged under
 // the exchange the block belongs to.
-bool BlockClipboard(int mode, kvx::StringGrid* grid, int row, int col, const char* method,
-                    void (*clear)(TVLTrain&), void (*take)(TVLTrain&, const TVLTrain&)) {
+bool BlockClipboard(TVLMain& controller, int mode, kvx::StringGrid* grid, int row, int col,
+                    const char* method, void (*clear)(TVLTrain&), void (*take)(TVLTrain&, const TVLTrain&)) {
     if (mode != TVLMain::CopyCellBlock && mode != TVLMain::PasteCellBlock && mode != TVLMain::CutCellBlock)
         return true;
-    TVLMain& controller = *TVLMain::Instance();
     try {
-        ForEachTrainAtRow(row, [&](TVLTrain& train) {
+        ForEachTrainAtRow(controller, row, [&](TVLTrain& train) {
             ClipboardStep(controller, mode, grid, train, row, col, clear, take);
             return true;
         });
@@ -74,8 +74,8 @@ bool BlockClipboard(int mode, kvx::StringGrid* grid, int row, int col, const cha
 
 } // namespace
 
-void ForEachTrainAtRow(int row, const std::function<bool(TVLTrain&)>& visit) {
-    ForEachActiveTrack([&](TVLTrack& track) {
+void ForEachTrainAtRow(const TVLMain& controller, int row, const std::function<bool(TVLTrain&)>& visit) {
+    ForEachActiveTrack(controller, [&](TVLTrack& track) {
         for (const auto& train : track.Trains) {
             if (train->GridRow == row)
                 return visit(*train);
@@ -84,8 +84,9 @@ void ForEachTrainAtRow(int row, const std::function<bool(TVLTrain&)>& visit) {
     });
 }
 
-void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVLWaggon&)>& visit) {
-    ForEachActiveTrack([&](TVLTrack& track) {
+void ForEachItemAtCell(const TVLMain& controller, int row, int col,
+                       const std::function<bool(TVLTrain&, TVLWaggon&)>& visit) {
+    ForEachActiveTrack(controller, [&](TVLTrack& track) {
         for (const auto& train : track.Trains) {
             for (const auto& item : train->Waggons) {
                 if (item->GridRow == row && item->GridCol == col && !visit(*train, *item))
@@ -96,9 +97,9 @@ void ForEachItemAtCell(int row, int col, const std::function<bool(TVLTrain&, TVL
     });
 }
 
-bool RefersBlockClipboard(int mode, kvx::StringGrid* grid, int row, int col) {
+bool RefersBlockClipboard(TVLMain& controller, int mode, kvx::StringGrid* grid, int row, int col) {
     return BlockClipboard(
-        mode, grid, row, col, "TVLMain::TransferRefers",
+        controller, mode, grid, row, col, "TVLMain::TransferRefers",
         [](TVLTrain& t) {
             t.SetName(QString());
             t.SetAnno(QString());
@@ -111,9 +112,9 @@ bool RefersBlockClipboard(int mode, kvx::StringGrid* grid, int row, int col) {
         });
 }
 
-bool DestinationBlockClipboard(int mode, kvx::StringGrid* grid, int row, int col) {
+bool DestinationBlockClipboard(TVLMain& controller, int mode, kvx::StringGrid* grid, int row, int col) {
     return BlockClipboard(
-        mode, grid, row, col, "TVLMain::TransferDestination",
+        controller, mode, grid, row, col, "TVLMain::TransferDestination",
         [](TVLTrain& t) {
             t.SetDest(QString());
             t.DestVia.clear();
@@ -129,10 +130,6 @@ bool DestinationBlockClipboard(int mode, kvx::StringGrid* grid, int row, int col
 }
 
 } // namespace kvxcells
-
-TVLMain::OrderSheetEditorFunction TVLMain::OrderSheetEditor;
-TVLMain::CellEditorFunction TVLMain::CellEditor;
-TVLMain::MarkedCarsDestinationFunction TVLMain::MarkedCarsDestination;
 
 void TVLMain::ExchangeFailed(int mode, const char* method, int line, const std::exception& e) {
     VLErrorManagement::Log(this, VLErrorManagement::UnitLine(QStringLiteral("Code\\ClassMain"), line),
@@ -150,18 +147,18 @@ bool TVLMain::CellTextClipboard(int row, int col, int action, kvx::PageControl* 
         kvx::StringGrid* grid = ActiveGrid(pageControl);
         if (col == 3) {
             if (action == CellTextCopy)
-                return kvxcells::RefersBlockClipboard(CopyCellBlock, grid, row, col);
+                return kvxcells::RefersBlockClipboard(*this, CopyCellBlock, grid, row, col);
             if (action == CellTextCut)
-                return kvxcells::RefersBlockClipboard(CutCellBlock, grid, row, col);
+                return kvxcells::RefersBlockClipboard(*this, CutCellBlock, grid, row, col);
             if (action == CellTextPaste && CellTextKind == 3)
-                return kvxcells::RefersBlockClipboard(PasteCellBlock, grid, row, col);
+                return kvxcells::RefersBlockClipboard(*this, PasteCellBlock, grid, row, col);
         } else if (col == 5) {
             if (action == CellTextCopy)
-                return kvxcells::DestinationBlockClipboard(CopyCellBlock, grid, row, col);
+                return kvxcells::DestinationBlockClipboard(*this, CopyCellBlock, grid, row, col);
             if (action == CellTextCut)
-                return kvxcells::DestinationBlockClipboard(CutCellBlock, grid, row, col);
+                return kvxcells::DestinationBlockClipboard(*this, CutCellBlock, grid, row, col);
             if (action == CellTextPaste && CellTextKind == 5)
-                return kvxcells::DestinationBlockClipboard(PasteCellBlock, grid, row, col);
+                return kvxcells::DestinationBlockClipboard(*this, PasteCellBlock, grid, row, col);
         }
         return true;
     } catch (const std::exception& e) {

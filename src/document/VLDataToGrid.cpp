@@ -22,8 +22,6 @@
 
 namespace {
 
-TVLDataToGrid* instance = nullptr;
-
 const QString kOrderPage = QStringLiteral("Vitrinenangabe");
 const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kCrLf = QStringLiteral("\r\n");
@@ -268,94 +266,21 @@ const std::array<QString, TVLDataToGrid::cbCount>& TVLDataToGrid::ClassBarNames(
 }
 
 TVLDataToGrid* TVLDataToGrid::Instance() {
-    if (!instance)
-        instance = new TVLDataToGrid();
-    return instance;
+    return &TVLMain::Instance()->Renderer();
 }
 
 void TVLDataToGrid::ReleaseInstance() {
-    delete instance;
-    instance = nullptr;
+    TVLMain::ReleaseInstance();
 }
 
-TVLDataToGrid::TVLDataToGrid() {
-    trainStoreKept_ = std::make_unique<TVLTrack>();
-    TrainStore = trainStoreKept_.get();
-    TrainStore->SetHeader(QString(), QStringLiteral(";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;"), kTrainStore);
-    NewTrackList();
+TVLDataToGrid::TVLDataToGrid(TVLMain& controller)
+    : TrainStore(controller.Station().TrainStore), Tracks(controller.Station().Tracks),
+      OrderHeader(controller.Station().OrderHeader), controller_(controller), station_(controller.Station()) {
     LoadClassBarPictures();
 }
 
 TVLDataToGrid::~TVLDataToGrid() {
-    FreeTrackList();
     FreeClassBarPictures();
-}
-
-void TVLDataToGrid::NewTrackList() {
-    try {
-        FreeTrackList();
-        Tracks = std::make_unique<TrackList>();
-        Tracks->push_back(std::move(trainStoreKept_));
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Anlegen der Gleisliste (VL-1376)!"));
-    }
-}
-
-void TVLDataToGrid::SetTrackList(std::unique_ptr<TrackList> tracks) {
-    try {
-        FreeTrackList();
-        if (!tracks)
-            tracks = std::make_unique<TrackList>();
-        const bool holdsStore = std::any_of(tracks->begin(), tracks->end(),
-                                            [this](const auto& track) { return track.get() == TrainStore; });
-        Tracks = std::move(tracks);
-        if (!holdsStore)
-            Tracks->push_back(std::move(trainStoreKept_));
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Setzen der Gleisliste (VL-1353)!"));
-    }
-}
-
-void TVLDataToGrid::FreeTrackList() {
-    try {
-        if (!Tracks)
-            return;
-        for (auto& track : *Tracks) {
-            if (track.get() == TrainStore) {
-                trainStoreKept_ = std::move(track);
-                break;
-            }
-        }
-        Tracks.reset();
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Löschen der Gleisliste (VL-1364)!"));
-    }
-}
-
-std::unique_ptr<TrackList> TVLDataToGrid::TakeTrackList() {
-    if (!Tracks)
-        return nullptr;
-    for (auto& track : *Tracks) {
-        if (track.get() == TrainStore) {
-            trainStoreKept_ = std::move(track); // leaves the empty place
-            break;
-        }
-    }
-    return std::move(Tracks);
-}
-
-void TVLDataToGrid::PutTrackListBack(std::unique_ptr<TrackList> tracks) {
-    FreeTrackList();
-    if (!tracks)
-        return;
-    const auto place = std::find(tracks->begin(), tracks->end(), nullptr);
-    if (!trainStoreKept_)
-        tracks->erase(std::remove(tracks->begin(), tracks->end(), nullptr), tracks->end());
-    else if (place != tracks->end())
-        *place = std::move(trainStoreKept_);
-    else
-        tracks->push_back(std::move(trainStoreKept_));
-    Tracks = std::move(tracks);
 }
 
 void TVLDataToGrid::LoadClassBarPictures() {
@@ -385,11 +310,11 @@ int TVLDataToGrid::EffectiveRowHeight() const {
 // --- pages and rows -----------------------------------------------------------------
 
 bool TVLDataToGrid::BuildPages(kvx::PageControl* pageControl, int mode) {
-    if (!Tracks || !pageControl)
+    if (!station_.Tracks || !pageControl)
         return false;
     try {
         kvx::StringGrid* lastGrid = nullptr;
-        for (const auto& track : *Tracks) {
+        for (const auto& track : *station_.Tracks) {
             if (mode == 1 &&
                 track->No.trimmed().compare(QStringLiteral("ohne Gleisnummer"), Qt::CaseInsensitive) == 0)
                 CreateOrderHeader(track->Row1);
@@ -440,7 +365,7 @@ kvx::StringGrid* TVLDataToGrid::CreatePage(kvx::PageControl* pageControl, const 
         grid->SetColCount(100);
         grid->SetFixedCols(1);
         grid->SetFixedRows(0);
-        if (TVLMainWindowLink* window = TVLMain::Instance()->MainWindow)
+        if (TVLMainWindowLink* window = controller_.MainWindow)
             window->BindGridEvents(view);
         view->raise();
         if (name == kOrderPage) {
@@ -768,20 +693,19 @@ void TVLDataToGrid::PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, QCha
 
 void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::PageControl* pageControl) {
     try {
-        TVLMain* controller = TVLMain::Instance();
         if (pageControl)
-            grid = controller->ActiveGrid(pageControl);
+            grid = controller_.ActiveGrid(pageControl);
         if (!grid)
             return;
         // The right half of a long car counts as the car. The grid knows its
         // blocks; comparing the texts of neighbouring cells would take two
         // cars that read alike (no numbers, no pictograms) for one.
         col = grid->BaseCell(col, row).x();
-        kvx::PageControl* pages = pageControl ? pageControl : controller->TrackPageControl();
-        if (!pages || pages->ActivePageIndex() < 0 || !Tracks)
+        kvx::PageControl* pages = pageControl ? pageControl : controller_.TrackPageControl();
+        if (!pages || pages->ActivePageIndex() < 0 || !station_.Tracks)
             return;
         const QString caption = pages->Caption(pages->ActivePageIndex()).trimmed();
-        for (const auto& track : *Tracks) {
+        for (const auto& track : *station_.Tracks) {
             if (track->No.trimmed() != caption)
                 continue;
             for (const auto& train : track->Trains) {

@@ -9,17 +9,19 @@
 #include <memory>
 
 #include "document/VLShowCase.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
+
+class TVLMain;
 
 namespace kvx {
 class PageControl;
 class StringGrid;
 } // namespace kvx
 
-// The one track-to-grid renderer of the process. It owns the document's
-// track list and order header and keeps the train store "Zugspeicher",
-// which survives every change of document. It turns every track into a tab
-// page with a grid: row 0 the header row, row 1 the section letters, one row
+// The track-to-grid renderer of a controller, which makes it and gives it
+// its station. It turns every track of the station into a tab page with a
+// grid: row 0 the header row, row 1 the section letters, one row
 // per train from row 2 on (time, categories and numbers, name and remarks,
 // destination, then the formation from column 7), and the hidden order
 // sheet "Vitrinenangabe" behind the tracks.
@@ -51,32 +53,26 @@ public:
     // program ("Yellow_Green" -> "Graphics/Yellow_Green_100x50px.bmp").
     static const std::array<QString, cbCount>& ClassBarNames();
 
-    static TVLDataToGrid* Instance();
-    // Destroys the renderer so that the next Instance() makes a new one.
-    // For tests only: the program keeps its renderer to the end.
-    static void ReleaseInstance();
-
+    // The renderer of the controller, drawing the controller's station.
+    explicit TVLDataToGrid(TVLMain& controller);
     ~TVLDataToGrid();
     TVLDataToGrid(const TVLDataToGrid&) = delete;
     TVLDataToGrid& operator=(const TVLDataToGrid&) = delete;
 
-    // --- the track list ---------------------------------------------------
+    // The station drawn.
+    TVLStation& Station() const { return station_; }
 
-    // Frees the list and starts a new one that holds only the train store.
-    void NewTrackList();
-    // Frees the list and adopts the given one; the train store is appended
-    // when the list does not hold it.
-    void SetTrackList(std::unique_ptr<TrackList> tracks);
-    // Takes the train store out of the list, frees the list with all other
-    // tracks and leaves no list.
-    void FreeTrackList();
-    // Takes the open list out without freeing it, so that a new document can
-    // be read and the open one put back when that fails. The train store
-    // stays with the renderer; its place in the taken list is kept empty.
-    std::unique_ptr<TrackList> TakeTrackList();
-    // Frees the list that is there now and puts a taken list back, the train
-    // store in its old place. A null list leaves no list.
-    void PutTrackListBack(std::unique_ptr<TrackList> tracks);
+    // --- transitional: until the tests make their own station ------------
+    static TVLDataToGrid* Instance();
+    static void ReleaseInstance();
+    void NewTrackList() { station_.NewTrackList(); }
+    void SetTrackList(std::unique_ptr<TrackList> tracks) { station_.SetTrackList(std::move(tracks)); }
+    void FreeTrackList() { station_.FreeTrackList(); }
+    std::unique_ptr<TrackList> TakeTrackList() { return station_.TakeTrackList(); }
+    void PutTrackListBack(std::unique_ptr<TrackList> tracks) { station_.PutTrackListBack(std::move(tracks)); }
+    TVLTrack*& TrainStore;
+    std::unique_ptr<TrackList>& Tracks;
+    std::unique_ptr<TVLShowCase>& OrderHeader;
 
     // --- pages and rows -----------------------------------------------------
 
@@ -142,12 +138,6 @@ public:
     // Null images when not loaded.
     std::array<QImage, cbCount> ClassBarPictures;
 
-    // The train store track; in Tracks whenever Tracks exists.
-    TVLTrack* TrainStore = nullptr;
-    // All tracks in page order, the train store included; may be null.
-    std::unique_ptr<TrackList> Tracks;
-    // The document's order header; may be null.
-    std::unique_ptr<TVLShowCase> OrderHeader;
     // Height of every train row in pixels.
     int RowHeight = 50;
 
@@ -156,8 +146,6 @@ public:
     static constexpr int kMinRowHeight = 20;
 
 private:
-    TVLDataToGrid();
-
     // CellHtml made anew, without the memo of texts made before.
     static QString MakeCellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts);
 
@@ -165,6 +153,6 @@ private:
     void PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, QChar cls);
     int EffectiveRowHeight() const;
 
-    // Holds the train store while it is in no list.
-    std::unique_ptr<TVLTrack> trainStoreKept_;
+    TVLMain& controller_;
+    TVLStation& station_;
 };

@@ -124,11 +124,11 @@ bool TVLDataToGrid::BuildOrderSheet(kvx::StringGrid* grid) {
 
 bool TVLDataToGrid::FillOrderSheet(kvx::StringGrid* grid) {
     try {
-        if (!OrderHeader)
+        if (!station_.OrderHeader)
             return true;
         if (!grid)
             return false;
-        const TVLShowCase& header = *OrderHeader;
+        const TVLShowCase& header = *station_.OrderHeader;
         grid->BeginUpdate();
         grid->SetCell(1, 0, header.OrderKind);
         grid->SetCell(8, 2, header.ExtraOrder ? QStringLiteral("Ja") : QStringLiteral("Nein"));
@@ -177,8 +177,8 @@ void TVLDataToGrid::CreateOrderHeader(const QString& headerRow) {
     // A header row without a third field names no station; the document is
     // built all the same.
     QString station = fields.size() > 2 ? fields.at(2) : QString();
-    if (TVLMain::Instance()->StationNameOfCode(station) == QStringLiteral("0"))
+    if (TVLMain::StationNameOfCode(station) == QStringLiteral("0"))
         station.clear();
-    OrderHeader = TVLShowCase::FromRawHeader(station, station, QStringLiteral("0"), QStringLiteral("0"),
-                                             QStringLiteral("0"));
+    station_.OrderHeader = TVLShowCase::FromRawHeader(station, station, QStringLiteral("0"),
+                                                      QStringLiteral("0"), QStringLiteral("0"));
 }

@@ -8,6 +8,8 @@
 
 #include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
+#include "document/VLMover.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
@@ -20,9 +22,18 @@
 
 namespace {
 
-std::unique_ptr<TVLMain>& TheController() {
-    static std::unique_ptr<TVLMain> controller;
-    return controller;
+// Transitional: the controller of Instance().
+struct DefaultController {
+    std::unique_ptr<TVLStation> station;
+    std::unique_ptr<TVLMain> controller;
+};
+DefaultController& TheDefault() {
+    static DefaultController made;
+    return made;
+}
+TVLMain*& TheCurrent() {
+    static TVLMain* current = nullptr;
+    return current;
 }
 
 // The controller keeps the last sorting the settings read for the car
@@ -37,17 +48,31 @@ std::unique_ptr<TVLMain>& TheController() {
 } // namespace
 
 TVLMain* TVLMain::Instance() {
-    std::unique_ptr<TVLMain>& controller = TheController();
-    if (!controller)
-        controller.reset(new TVLMain());
-    return controller.get();
+    if (TheCurrent())
+        return TheCurrent();
+    DefaultController& made = TheDefault();
+    if (!made.controller) {
+        made.station = std::make_unique<TVLStation>();
+        made.controller = std::make_unique<TVLMain>(*made.station);
+    }
+    return made.controller.get();
 }
 
 void TVLMain::ReleaseInstance() {
-    TheController().reset();
+    DefaultController& made = TheDefault();
+    made.controller.reset();
+    made.station.reset();
 }
 
-TVLMain::TVLMain() {
+void TVLMain::SetCurrent(TVLMain* controller) {
+    TheCurrent() = controller;
+}
+
+TVLMain* TVLMain::Current() {
+    return TheCurrent();
+}
+
+TVLMain::TVLMain(TVLStation& station) : station_(station) {
     try {
         ClipboardTrain = std::make_unique<TVLTrain>();
         const QString iniPath = kvx::Environment::ProgramFolder() + QStringLiteral("Lumetra.ini");
@@ -63,6 +88,24 @@ TVLMain::TVLMain() {
         VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::TVLMain", &e);
         // Creation ends quietly; the controller stays as far as it was built.
     }
+}
+
+// The renderer and the mover refer to the controller: they go first.
+TVLMain::~TVLMain() {
+    mover_.reset();
+    renderer_.reset();
+}
+
+TVLDataToGrid& TVLMain::Renderer() {
+    if (!renderer_)
+        renderer_ = std::make_unique<TVLDataToGrid>(*this);
+    return *renderer_;
+}
+
+TVLMove& TVLMain::Mover() {
+    if (!mover_)
+        mover_ = std::make_unique<TVLMove>(*this);
+    return *mover_;
 }
 
 QString TVLMain::TrainTypeOf(const QString& text) {
@@ -96,7 +139,7 @@ kvx::PageControl* TVLMain::TrackPageControl() const {
 
 // The grids draw with QFont on the screen, so measuring with the same font
 // metrics gives the pixels the user sees.
-int TVLMain::TextWidth(const QFont& font, const QString& text) const {
+int TVLMain::TextWidth(const QFont& font, const QString& text) {
     kvx::TextFont measured;
     measured.family = font.family();
     measured.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
@@ -106,28 +149,21 @@ int TVLMain::TextWidth(const QFont& font, const QString& text) const {
     return TextWidth(measured, text);
 }
 
-int TVLMain::TextWidth(const kvx::TextFont& font, const QString& text) const {
+int TVLMain::TextWidth(const kvx::TextFont& font, const QString& text) {
     // The one measuring service: the widths a dialog measures are compared
     // with the track's widest texts, which the poster fonts give.
     return TextFitFonts::Width(font, text);
 }
 
 TVLTrack* TVLMain::FindTrack(const QString& name) const {
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    if (!renderer->Tracks)
-        return nullptr;
-    for (const auto& track : *renderer->Tracks) {
-        if (TVLDataToGrid::Trim(track->No) == name)
-            return track.get();
-    }
-    return nullptr;
+    return station_.FindTrack(name);
 }
 
 bool TVLMain::WriteTrainCells(kvx::StringGrid* grid, int row, TVLTrain* train) {
     try {
         if (!grid || !train)
             return false;
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        TVLDataToGrid* renderer = &Renderer();
         grid->SetObject(0, row, train);
         train->GridRow = row;
         grid->SetCell(1, row, TVLDataToGrid::CellHtml(TVLDataToGrid::ckTime, true, false, {train->Time}));

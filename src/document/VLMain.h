@@ -27,6 +27,9 @@ class TFormTrainHead;
 class TFormZuggattung_ZugNr;
 class QListWidget;
 class QStatusBar;
+class TVLDataToGrid;
+class TVLMove;
+class TVLStation;
 
 namespace kvx {
 class IniFile;
@@ -35,26 +38,45 @@ class StringGrid;
 struct TextFont;
 } // namespace kvx
 
-// The document controller: one per process, made on first use and never
-// destroyed. The settings, the dialogs and the renderer reach it through
-// Instance().
+// The document controller of a station. Its owner (the main window's
+// document, a tool, a test) makes it with the station it works on; the
+// controller makes the renderer and the mover that work with it, and lives
+// as long as its owner: what it keeps between commands (the clipboards, the
+// frozen rows and columns, the renderer's row height) outlasts every file
+// opened into the station.
 class TVLMain {
 public:
+    explicit TVLMain(TVLStation& station);
+    ~TVLMain();
+    TVLMain(const TVLMain&) = delete;
+    TVLMain& operator=(const TVLMain&) = delete;
+
+    // The station worked on.
+    TVLStation& Station() const { return station_; }
+    // The renderer of the station's pages, made on first use (it loads the
+    // colour bars of the two-coloured cars then).
+    TVLDataToGrid& Renderer();
+    // The mover of marked items and trains, made on first use.
+    TVLMove& Mover();
+
+    // --- transitional: until the tests make their own station ------------
     static TVLMain* Instance();
-    // Destroys the controller so that the next Instance() makes a new one.
-    // For tests only: the program keeps its controller to the end.
     static void ReleaseInstance();
+    // The controller that Instance() gives while it lives (the main
+    // window's); null puts the process's own back.
+    static void SetCurrent(TVLMain* controller);
+    static TVLMain* Current();
 
     // The category letters of a train text: trimmed, without the digits and
     // "/", trimmed again ("ICE 595" -> "ICE", "IC/EC 23" -> "ICEC").
-    QString TrainTypeOf(const QString& text);
+    static QString TrainTypeOf(const QString& text);
 
     // The name of a pictogram letter; a character that is no pictogram gives
     // an information box and the empty text.
-    QString SymbolNameOf(QChar letter);
+    static QString SymbolNameOf(QChar letter);
     // The letter of a pictogram name (exact, case counts); empty when the
     // name is none.
-    QString SymbolLetterOf(const QString& name);
+    static QString SymbolLetterOf(const QString& name);
 
     // --- Version numbers (VLMainVersions.cpp) ------------------------------
     // A version text is four decimal numbers joined by "."; for comparing it
@@ -64,10 +86,10 @@ public:
     // The number of the second text minus that of the first: negative when
     // the second is older. A text that cannot be read gives an error box
     // and -1.
-    qint64 CompareVersions(const QString& first, const QString& second);
+    static qint64 CompareVersions(const QString& first, const QString& second);
     // The program's number minus that of the text: negative when the text
     // names a newer version. A text that cannot be read: error box and -1.
-    qint64 CompareWithProgramVersion(const QString& version);
+    static qint64 CompareWithProgramVersion(const QString& version);
 
     // Index of the last used named pictogram sorting, as the car dialog's
     // list counts it (the default sorting at 0).
@@ -79,23 +101,27 @@ public:
     // (VLMainServices.cpp) ----------------------------------------------------
 
     // Loads a raw-data file (by its byte-order mark, else as UTF-8 when its
-    // bytes are UTF-8 beyond ASCII, else Windows-1252) and parses it. A
-    // missing file gives false without a message; a file that cannot be
-    // read, an empty, binary or too big file, and one from which no train is
-    // read, a German box and false. A refused file leaves the renderer's
-    // track list and the import track as they were.
+    // bytes are UTF-8 beyond ASCII, else Windows-1252) and parses it into the
+    // controller's station, or into the station given (the main window reads
+    // into a new station, which its open one adopts). A missing file gives
+    // false without a message; a file that cannot be read, an empty, binary
+    // or too big file, and one from which no train is read, a German box and
+    // false. A refused file leaves the station's track list and the import
+    // track as they were.
     bool OpenRawData(const QString& fileName);
+    bool OpenRawData(const QString& fileName, TVLStation& into);
     // The largest raw-data file read: some thirty times a large station's
     // (2,000 trains take half a megabyte).
     // A bigger one (a wrong file, most likely) is refused with a message
     // before it is read, as its document and pages would take gigabytes.
     static constexpr qint64 kMaxRawDataBytes = 16 * 1024 * 1024;
-    // Starts the renderer's new track list and fills the track "ohne
+    // Starts the station's new track list and fills the track "ohne
     // Gleisnummer" with every whole train block of the lines. Fewer than two
     // lines leave the track list as it was (box, false). A block that cannot
     // be read, or an unfinished last block, is left out and reported; the
     // trains before and after it stay.
     bool ParseRawData(const QStringList& lines);
+    bool ParseRawData(const QStringList& lines, TVLStation& into);
 
     // The text of the last raw-data file. The strings of RawLines are views
     // into it, not copies (a large file has tens of thousands of lines): a
@@ -107,11 +133,12 @@ public:
     QString RawRow1;
     QString RawRow2;
     // The track "ohne Gleisnummer" of the last import; owned by the track
-    // list, which may have freed it since: only an import reads it.
+    // list it was read into, which may have freed it since: only an import
+    // reads it.
     TVLTrack* ImportTrack = nullptr;
 
     // The digits of a train text ("ICE 595" -> "595").
-    QString TrainNumberOf(const QString& text);
+    static QString TrainNumberOf(const QString& text);
     // Fills the car dialog's width list for the item (one choice for a short
     // car, two for anything else) and selects the item's DiffWidthIndex.
     // Each entry carries its TVLDiffWaggonWidth as item data (Qt::UserRole).
@@ -136,12 +163,12 @@ public:
     static void SetStationCodes(const QStringList& lines);
     static const QStringList& StationCodes();
     // The code of the first station of exactly that name; empty for none.
-    QString StationCodeOfName(const QString& name);
+    static QString StationCodeOfName(const QString& name);
     // The name of the first station whose code or name equals the text
     // without regard to case; "0" for none.
-    QString StationNameOfCode(const QString& text);
+    static QString StationNameOfCode(const QString& text);
     // Replaces a typed station code (or name) in the edit by the name.
-    bool NormalizeStationEdit(QLineEdit* edit);
+    static bool NormalizeStationEdit(QLineEdit* edit);
 
     // Transfer-file names: letters, umlauts, "ß", digits, "-", "_", blank,
     // ".", "(" and ")" only.
@@ -188,8 +215,8 @@ public:
 
     // Width in 96-dpi pixels of the text in the font, from the program's one
     // measuring service (the metrics of the fonts the posters embed).
-    int TextWidth(const QFont& font, const QString& text) const;
-    int TextWidth(const kvx::TextFont& font, const QString& text) const;
+    static int TextWidth(const QFont& font, const QString& text);
+    static int TextWidth(const kvx::TextFont& font, const QString& text);
 
     // The track whose name, trimmed, equals the text exactly (the text itself
     // is not trimmed); null when none.
@@ -317,25 +344,25 @@ public:
     // column or formation item, or with ImageMode the picture dialog. False
     // when the dialog was cancelled or the cell opens nothing that can fail.
     bool EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl);
-    // The order sheet's dialogs belong to the showcase code, which sets this
-    // hook: it makes the showcase-row or order-number dialog for the cell,
-    // shows it modally and frees it. Unset, those cells open nothing.
+    // The order sheet's dialogs belong to the showcase code; the owner of the
+    // controller (the main window) sets this hook: it makes the showcase-row or order-number dialog for the
+    // cell, shows it modally and frees it. Unset, those cells open nothing.
     enum OrderSheetDialog { OrderSheetShowcaseRow, OrderSheetOrderNumber };
     using OrderSheetEditorFunction =
         std::function<void(OrderSheetDialog dialog, kvx::StringGrid* grid, int row, int col)>;
-    static OrderSheetEditorFunction OrderSheetEditor;
-    // The cell editors are dialogs of the shell, which sets this hook when it
-    // makes them: it opens the editor of a cell as EditCell does. The
+    OrderSheetEditorFunction OrderSheetEditor;
+    // The cell editors are dialogs of the shell, which sets this hook on the
+    // controller when it makes them: it opens the editor of a cell as EditCell does. The
     // controller's own operations (a new car or locomotive) open editors
     // through it; unset, they open nothing and nothing counts as cancelled.
     using CellEditorFunction =
         std::function<bool(int row, int col, bool ImageMode, kvx::PageControl* pageControl)>;
-    static CellEditorFunction CellEditor;
+    CellEditorFunction CellEditor;
     // The one destination for the marked cars, asked by the shell's dialog
     // (set with the cell editors): the entry after OK; empty after cancel or
     // for an empty entry. Unset, nothing is asked and the answer is empty.
     using MarkedCarsDestinationFunction = std::function<QString()>;
-    static MarkedCarsDestinationFunction MarkedCarsDestination;
+    MarkedCarsDestinationFunction MarkedCarsDestination;
 
     // The exchanges find the train (or item) at the row (and column) of every
     // track named as the main window's active page; the grid only serves to
@@ -370,16 +397,16 @@ public:
     void PlaceDestinationGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning, QWidget* limitMark);
     void UpdateDestinationGauge(QWidget* edit, QWidget* mark, QLabel* warning, QWidget* limitMark);
     // The widest line of the memo, trimmed, in its font; -1 without lines.
-    int MaxLineWidth(QPlainTextEdit* memo);
+    static int MaxLineWidth(QPlainTextEdit* memo);
     // A failed exchange is logged; when the dialog's values were to reach
     // the model, the user also hears that they did not.
     void ExchangeFailed(int mode, const char* method, int line, const std::exception& e);
     // --- end of cell dialog exchange -------------------------------------------
 
 private:
-    TVLMain();
-    TVLMain(const TVLMain&) = delete;
-    TVLMain& operator=(const TVLMain&) = delete;
+    TVLStation& station_;
+    std::unique_ptr<TVLDataToGrid> renderer_;
+    std::unique_ptr<TVLMove> mover_;
 
     // Rows 0 and 1 and every train row of a track's grid, as a new page has them.
     void RedrawTrackGrid(TVLTrack* track);

@@ -18,12 +18,11 @@ constexpr double kSharedWidth = 608.58060858; // both columns together
 
 const QString kCutWarning = QStringLiteral("!!! Achtung! Text wird auf dem Ausdruck abgeschnitten !!!");
 
-TVLTrack* GaugeTrack() {
-    TVLMain* controller = TVLMain::Instance();
-    kvx::PageControl* pages = controller->TrackPageControl();
+TVLTrack* GaugeTrack(const TVLMain& controller) {
+    kvx::PageControl* pages = controller.TrackPageControl();
     if (!pages || pages->ActivePageIndex() < 0)
         return nullptr;
-    return controller->FindTrack(TVLDataToGrid::Trim(pages->Caption(pages->ActivePageIndex())));
+    return controller.FindTrack(TVLDataToGrid::Trim(pages->Caption(pages->ActivePageIndex())));
 }
 
 void SetPen(QWidget* mark, const QColor& colour) {
@@ -49,7 +48,7 @@ void ShowWarning(QLabel* label, const QString& text, const QColor& textColour, c
 void TVLMain::PlaceRemarkGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning, QWidget* cutMark,
                                QWidget* shrinkMark) {
     try {
-        TVLTrack* track = GaugeTrack();
+        TVLTrack* track = GaugeTrack(*this);
         if (!track || !edit || !mark || !cutMark || !shrinkMark)
             return;
         const int effective = width < 0 || width <= track->TextWidthMaxAnno ? track->TextWidthMaxAnno : width;
@@ -82,7 +81,7 @@ void TVLMain::UpdateRemarkGauge(QWidget* edit, QWidget* mark, QLabel* warning, Q
 void TVLMain::PlaceDestinationGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning,
                                     QWidget* limitMark) {
     try {
-        TVLTrack* track = GaugeTrack();
+        TVLTrack* track = GaugeTrack(*this);
         if (!track || !edit || !mark || !limitMark)
             return;
         const int effective = width < 0 || width <= track->TextWidthMaxDest ? track->TextWidthMaxDest : width;

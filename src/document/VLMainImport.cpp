@@ -2,6 +2,7 @@
 // the track "ohne Gleisnummer" with every train of the file.
 
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 
 #include <QFileInfo>
 
@@ -156,6 +157,10 @@ QString LineList(const QList<qsizetype>& lines) {
 } // namespace
 
 bool TVLMain::OpenRawData(const QString& fileName) {
+    return OpenRawData(fileName, station_);
+}
+
+bool TVLMain::OpenRawData(const QString& fileName, TVLStation& into) {
     const QFileInfo info(fileName);
     if (!info.isFile())
         return false;
@@ -190,16 +195,15 @@ bool TVLMain::OpenRawData(const QString& fileName) {
     // The open document is put aside while the file is read: a file from
     // which no train is read (a wrong file, most likely) must not replace
     // the station with an empty one.
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    std::unique_ptr<TrackList> open = renderer->TakeTrackList();
+    std::unique_ptr<TrackList> open = into.TakeTrackList();
     TVLTrack* openImport = ImportTrack;
     const auto putBack = [&] {
-        renderer->PutTrackListBack(std::move(open));
+        into.PutTrackListBack(std::move(open));
         ImportTrack = openImport;
     };
     bool read = false;
     try {
-        read = ParseRawData(RawLines);
+        read = ParseRawData(RawLines, into);
     } catch (...) {
         putBack();
         throw;
@@ -225,6 +229,10 @@ bool TVLMain::OpenRawData(const QString& fileName) {
 }
 
 bool TVLMain::ParseRawData(const QStringList& lines) {
+    return ParseRawData(lines, station_);
+}
+
+bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
     noTrainReason_.clear();
     try {
         // Without the two header lines there is no station and no train:
@@ -235,10 +243,9 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
                                "Es wurden keine Daten eingelesen."));
             return false;
         }
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
         // The new list frees the old one, and with it the track of the last
         // import: the reference is only dropped, never followed.
-        renderer->NewTrackList();
+        into.NewTrackList();
         ImportTrack = nullptr;
         // Copies: the lines may be views into a text that the next import
         // replaces.
@@ -248,7 +255,7 @@ bool TVLMain::ParseRawData(const QStringList& lines) {
         auto track = std::make_unique<TVLTrack>();
         track->SetHeader(RawRow1, RawRow2, QStringLiteral("ohne Gleisnummer"));
         ImportTrack = track.get();
-        renderer->Tracks->push_back(std::move(track));
+        into.Tracks->push_back(std::move(track));
 
         // Every block starts after the last line of the one before, so the
         // walk only ever goes forward: a block that cannot be read is left

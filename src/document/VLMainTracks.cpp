@@ -87,7 +87,7 @@ bool TVLMain::RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row) {
         grid->BeginUpdate();
         grid->ClearRow(row);
         WriteTrainCells(grid, row, train);
-        TVLDataToGrid::Instance()->WriteFormation(row, train, grid);
+        Renderer().WriteFormation(row, train, grid);
         grid->EndUpdate();
         ShowStatus(nullptr, TrainInfo(*train));
         return true;
@@ -117,7 +117,7 @@ bool TVLMain::ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pa
 
 void TVLMain::RedrawTrackGrid(TVLTrack* track) {
     kvx::StringGrid* grid = track->Grid;
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    TVLDataToGrid* renderer = &Renderer();
     grid->BeginUpdate();
     grid->SetRowCount(0);
     grid->Clear();
@@ -155,12 +155,11 @@ bool TVLMain::RebuildTrackGrid(TVLTrack* track) {
 
 bool TVLMain::RebuildModifiedTracks(kvx::PageControl* pageControl) {
     try {
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        if (!renderer->Tracks)
+        if (!station_.Tracks)
             return true;
         const int active = pageControl ? pageControl->ActivePageIndex() : -1;
         int lastSheet = -1;
-        for (const auto& track : *renderer->Tracks) {
+        for (const auto& track : *station_.Tracks) {
             if (!track->Modified)
                 continue;
             if (pageControl && track->Grid) {
@@ -216,17 +215,16 @@ bool TVLMain::ClearPages(kvx::PageControl* pageControl) {
     try {
         if (!pageControl)
             return false;
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
         // Which tracks each grid draws, found once: the pages may be many.
         QMultiHash<const kvx::StringGrid*, TVLTrack*> tracksOfGrid;
-        if (renderer->Tracks) {
-            for (const auto& track : *renderer->Tracks) {
+        if (station_.Tracks) {
+            for (const auto& track : *station_.Tracks) {
                 if (track && track->Grid)
                     tracksOfGrid.insert(track->Grid, track.get());
             }
         }
-        if (renderer->TrainStore->Grid)
-            tracksOfGrid.insert(renderer->TrainStore->Grid, renderer->TrainStore);
+        if (station_.TrainStore->Grid)
+            tracksOfGrid.insert(station_.TrainStore->Grid, station_.TrainStore);
         ForEachPageFromLast(pageControl, [&](int i) {
             // No track may keep a grid that goes with its page.
             if (const kvx::StringGrid* grid = pageControl->Grid(i)) {
@@ -274,14 +272,13 @@ bool TVLMain::SortTracks(kvx::PageControl* pageControl) {
         // in the list and last among the pages), so it goes by each track's
         // grid; tracks without a page keep their place among themselves
         // behind the others.
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        if (renderer->Tracks) {
+        if (station_.Tracks) {
             QHash<const kvx::StringGrid*, int> pageOfGrid;
             for (int i = 0; i < pageControl->PageCount(); ++i) {
                 if (const kvx::StringGrid* grid = pageControl->Grid(i))
                     pageOfGrid.insert(grid, i);
             }
-            TrackList& tracks = *renderer->Tracks;
+            TrackList& tracks = *station_.Tracks;
             auto pageOf = [&pageOfGrid](const std::unique_ptr<TVLTrack>& track) {
                 return track && track->Grid ? pageOfGrid.value(track->Grid, INT_MAX) : INT_MAX;
             };
@@ -300,7 +297,6 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
     try {
         if (!pageControl)
             return false;
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
         const auto special = [](const QString& caption) {
             return caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher");
         };
@@ -317,15 +313,15 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
         }
         QSet<QString> emptied;
         QSet<const kvx::StringGrid*> drawn;
-        if (renderer->Tracks) {
-            std::erase_if(*renderer->Tracks, [&](const auto& track) {
-                const bool goes = track.get() != renderer->TrainStore && track->Trains.empty() &&
+        if (station_.Tracks) {
+            std::erase_if(*station_.Tracks, [&](const auto& track) {
+                const bool goes = track.get() != station_.TrainStore && track->Trains.empty() &&
                                   captions.contains(track->No);
                 if (goes)
                     emptied.insert(track->No);
                 return goes;
             });
-            for (const auto& track : *renderer->Tracks)
+            for (const auto& track : *station_.Tracks)
                 drawn.insert(track->Grid);
         }
         ForEachPageFromLast(pageControl, [&](int i) {
@@ -351,7 +347,7 @@ bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBa
         return false;
     }
     try {
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        TVLDataToGrid* renderer = &Renderer();
         // Zooming out ends at a row that still shows a line of text.
         renderer->RowHeight = std::max(renderer->RowHeight + step, TVLDataToGrid::kMinRowHeight);
         if (kvx::StringGrid* grid = track->Grid) {

@@ -82,16 +82,16 @@ bool TVLMain::TransferTrains(kvx::PageControl* pageControl, int first, int last,
             kvx::ui().Error(kNoTrack);
             return false;
         }
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        TVLDataToGrid* renderer = &Renderer();
         TVLTrack* destination = FindTrack(name);
         if (!destination) {
             auto track = std::make_unique<TVLTrack>();
             track->Grid = renderer->CreatePage(pageControl, name);
             track->SetHeader(source->Row1, source->Row2, name);
             destination = track.get();
-            if (!renderer->Tracks)
-                renderer->NewTrackList();
-            renderer->Tracks->push_back(std::move(track));
+            if (!station_.Tracks)
+                station_.NewTrackList();
+            station_.Tracks->push_back(std::move(track));
         }
         kvx::StringGrid* sourceGrid = source->Grid;
 

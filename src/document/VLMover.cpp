@@ -30,8 +30,7 @@ int IndexOfTrain(const TVLTrack& track, const TVLTrain* train) {
 } // namespace
 
 TVLMove* TVLMove::Instance() {
-    static TVLMove* instance = new TVLMove();
-    return instance;
+    return &TVLMain::Instance()->Mover();
 }
 
 int TVLMove::ShowMoveMessage(int kind) {
@@ -127,7 +126,7 @@ bool TVLMove::MoveWholeTrain(int direction, int step, int row) {
             ShowMoveMessage(1);
             return false;
         }
-        TVLDataToGrid::Instance()->WriteTrains(Track);
+        controller_.Renderer().WriteTrains(Track);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassMover", "TVLMove::MoveWholeTrain", &e);
@@ -158,8 +157,8 @@ void TVLMove::InsertCollected(int direction, int step) {
 void TVLMove::RefreshRow(int row) {
     Grid->BeginUpdate();
     Grid->ClearRow(row);
-    TVLMain::Instance()->WriteTrainCells(Grid, row, Train);
-    TVLDataToGrid::Instance()->WriteFormation(row, Train, Grid);
+    controller_.WriteTrainCells(Grid, row, Train);
+    controller_.Renderer().WriteFormation(row, Train, Grid);
     Grid->EndUpdate();
 }
 
@@ -254,7 +253,7 @@ void TVLMove::MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, in
             ClearMarks();
         }
 
-        const int fixedRows = TVLMain::Instance()->FixedRows;
+        const int fixedRows = controller_.FixedRows;
         if (grid->RowCount() >= fixedRows)
             grid->SetFixedRows(fixedRows);
 

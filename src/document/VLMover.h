@@ -5,6 +5,7 @@
 
 #include "document/VLWaggon.h"
 
+class TVLMain;
 class TVLTrack;
 class TVLTrain;
 
@@ -21,10 +22,12 @@ public:
     // Directions of a move.
     enum Direction { Right = 0, Left = 1, Up = 2, Down = 3 };
 
-    // The one mover, made on first use; it lives to the end of the process.
+    // The mover of the controller, which makes it; the moves redraw through
+    // the controller and its renderer.
+    explicit TVLMove(TVLMain& controller) : controller_(controller) {}
+    // Transitional: until the tests make their own station.
     static TVLMove* Instance();
 
-    TVLMove() = default;
     ~TVLMove() = default;
     TVLMove(const TVLMove&) = delete;
     TVLMove& operator=(const TVLMove&) = delete;
@@ -51,6 +54,8 @@ public:
     std::vector<std::unique_ptr<TVLWaggon>> MoveList;
 
 private:
+    TVLMain& controller_;
+
     bool SelectTrainAtRow(int row);
     void CollectMarked(int left, int right);
     bool MovesWholeTrain(int direction, int top, int bottom) const;

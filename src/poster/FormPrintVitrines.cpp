@@ -5,7 +5,8 @@
 #include <QListWidget>
 
 #include "document/VLClassVitrineData.h"
-#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -17,7 +18,12 @@
 #include "ui_FormPrintVitrines.h"
 
 TFormPrintVitrines::TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::FormPrintVitrines>()), pages_(pages) {
+    : TFormPrintVitrines(*TVLMain::Instance(), *TVLEPS::Instance(), pages, parent) {}
+
+TFormPrintVitrines::TFormPrintVitrines(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages,
+                                       QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FormPrintVitrines>()), controller_(controller), eps_(eps),
+      pages_(pages) {
     ui_->setupUi(this);
     setFixedSize(504, 287);
     frmListboxVitrines = ui_->frmListboxVitrines;
@@ -152,7 +158,7 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
     settings.SetPDFOutPath(folder);
     QStringList joinedFiles;
 
-    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const TVLShowCase* header = controller_.Station().OrderHeader.get();
     const QString station = header ? header->StationName : QString();
     const bool merge = frmCheckMergePDF->isChecked();
 
@@ -169,7 +175,7 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
         TVLPrintOptions options = OptionsFor(*vitrine, controlPrint, station, folder);
         options.MergePdf = merge;
 
-        TPrintInterfaceForm job(pages_);
+        TPrintInterfaceForm job(controller_, eps_, pages_);
         if (!job.PrintVitrine(options)) {
             kvx::ui().Error(QStringLiteral("Der Druck wurde abgebrochen."));
             return;
@@ -193,7 +199,7 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
     }
 
     if (merge) {
-        TPrintInterfaceForm job(pages_);
+        TPrintInterfaceForm job(controller_, eps_, pages_);
         QString failure;
         if (!job.MergePostScriptToPdf(joinedFiles, folder, &failure))
             kvx::ui().Error(kvx::WithReason(

@@ -8,6 +8,8 @@
 class QCheckBox;
 class QListWidget;
 class QPushButton;
+class TVLEPS;
+class TVLMain;
 class TVLPrintOptions;
 class VLClassVitrineData;
 
@@ -25,11 +27,14 @@ class FormPrintVitrines;
 // zusammenfassen" the jobs stop at their PostScript files, which are joined
 // into one PDF per track and size afterwards.
 //
-// The main window makes the dialog with its track pages, fills it, shows it
-// modally and deletes it.
+// The main window makes the dialog with the controller of its station, its
+// post-processor and its track pages, fills it, shows it modally and
+// deletes it.
 class TFormPrintVitrines : public QDialog {
     Q_OBJECT
 public:
+    TFormPrintVitrines(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages, QWidget* parent = nullptr);
+    // Transitional: until the tests make their own station.
     explicit TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent = nullptr);
     ~TFormPrintVitrines() override;
 
@@ -65,5 +70,7 @@ private:
     void RunPrint(bool controlPrint);
 
     std::unique_ptr<Ui::FormPrintVitrines> ui_;
+    TVLMain& controller_;
+    TVLEPS& eps_;
     kvx::PageControl* pages_;
 };

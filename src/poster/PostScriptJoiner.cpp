@@ -66,6 +66,13 @@ QString TVLPostScriptJoiner::JoinFolder() {
 bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
                                                const QString& stationName, const Progress& progress,
                                                QString* failure) {
+    return MergePostScriptToPdf(*VLPrinterToolBox::Instance(), files, outputFolder, stationName, progress,
+                                failure);
+}
+
+bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
+                                               const QString& outputFolder, const QString& stationName,
+                                               const Progress& progress, QString* failure) {
     Call(progress.Show);
     Call(progress.SetStatus, QStringLiteral("Vorbereitung Zusammenführung..."));
     bool ok = true;
@@ -108,7 +115,7 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const Q
                 group.visibleWidth + QStringLiteral("_Papier_") + group.paperWidth + QStringLiteral(".pdf"));
             const QString pdf = QDir(outputFolder).filePath(pdfName);
             QString error;
-            if (VLPrinterToolBox::Instance()->PS2Pdf(groupFile, pdf, library, &error)) {
+            if (printers.PS2Pdf(groupFile, pdf, library, &error)) {
                 QFile::remove(groupFile);
             } else {
                 ok = false; // the group file stays for another try

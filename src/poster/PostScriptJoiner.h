@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class VLPrinterToolBox;
+
 // Joins the post-processed PostScript files of several posters into one PDF
 // per group of posters that share visible width, paper width and track.
 //
@@ -35,6 +37,11 @@ public:
     // written, a name has too few fields, or a conversion failed - the group
     // files that did not become PDFs then stay in JoinFolder(), so no poster
     // is lost, and *failure says why (German, naming the file).
+    // The PDFs are made through the printer service.
+    static bool MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
+                                     const QString& outputFolder, const QString& stationName,
+                                     const Progress& progress = {}, QString* failure = nullptr);
+    // Transitional: until the tests own their service.
     static bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
                                      const QString& stationName, const Progress& progress = {},
                                      QString* failure = nullptr);

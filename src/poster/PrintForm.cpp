@@ -8,6 +8,8 @@
 
 #include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
@@ -285,7 +287,13 @@ void TPrintForm::FormShow() {
 
 bool TPrintForm::SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
                           std::optional<std::vector<TVLTrack*>> printTracks) {
+    return SetUpJob(TVLMain::Instance()->Station(), options, track, std::move(printTracks));
+}
+
+bool TPrintForm::SetUpJob(const TVLStation& station, const TVLPrintOptions& options, TVLTrack* track,
+                          std::optional<std::vector<TVLTrack*>> printTracks) {
     try {
+        Station = &station;
         PrintTracks = std::move(printTracks);
         CurrentTrack = PrintTracks && !PrintTracks->empty() ? PrintTracks->front() : track;
         if (!CurrentTrack)
@@ -384,7 +392,7 @@ void TPrintForm::qrMainReportBeforePrint(bool&) {
         if (PaperWidth > 0)
             qrMainReport.SetPageLength(PaperWidth);
 
-        const auto& header = TVLDataToGrid::Instance()->OrderHeader;
+        const TVLShowCase* header = Station ? Station->OrderHeader.get() : nullptr;
         if (header) {
             qrStation_Name->SetText(header->StationName);
             qrErstellDatum->SetText(header->OrderRangeFrom + QStringLiteral(" - ") + header->OrderRangeTo);
@@ -525,7 +533,7 @@ bool TPrintForm::CollectTrainGraphics(kvx::ReportContainer* band) {
     try {
         if (!MovedControls)
             MovedControls.emplace();
-        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+        const TrackList* tracks = Station ? Station->Tracks.get() : nullptr;
         if (!tracks)
             return true;
         for (const auto& track : *tracks) {

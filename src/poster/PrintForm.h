@@ -11,6 +11,7 @@
 #include "poster/PrintedReport.h"
 #include "poster/ReportItems.h"
 
+class TVLStation;
 class TVLTrack;
 class TVLTrain;
 class TVLWaggon;
@@ -44,6 +45,11 @@ public:
     // header caption and layout, the header languages, the legend band,
     // trains per page, row limit, page size, language variant and flags.
     // A language text that names no variant prints German only.
+    // The station of the tracks gives the header's station name and
+    // validity and the tracks whose car symbols the report takes.
+    bool SetUpJob(const TVLStation& station, const TVLPrintOptions& options, TVLTrack* track,
+                  std::optional<std::vector<TVLTrack*>> printTracks = std::nullopt);
+    // Transitional: until the tests make their own station.
     bool SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
                   std::optional<std::vector<TVLTrack*>> printTracks = std::nullopt);
     // The header layout of the job: the large header with title, logo and
@@ -170,6 +176,7 @@ public:
     // --- State of the running print ---------------------------------------
     std::optional<std::vector<TVLTrack*>> PrintTracks; // collective poster; not owned
     TVLTrack* CurrentTrack = nullptr;                  // not owned
+    const TVLStation* Station = nullptr;               // of the job; not owned
     int TrackIndex = 0;
     int RowIndex = 0;
     int CurrentRow = 0;

@@ -10,6 +10,7 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
@@ -50,7 +51,12 @@ private:
 } // namespace
 
 TPrintInterfaceForm::TPrintInterfaceForm(kvx::PageControl* pages, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::PrintInterfaceForm>()), pages_(pages) {
+    : TPrintInterfaceForm(*TVLMain::Instance(), *TVLEPS::Instance(), pages, parent) {}
+
+TPrintInterfaceForm::TPrintInterfaceForm(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages,
+                                         QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::PrintInterfaceForm>()), controller_(controller), eps_(eps),
+      pages_(pages) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint);
     setFixedSize(229, 53);
@@ -97,7 +103,7 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
     const QString pdfTarget = options.OutputFolder.isEmpty()
                                   ? FolderPart(settings.PDFPath) + options.PdfFileName
                                   : WithSeparator(options.OutputFolder) + options.PdfFileName;
-    TVLEPS* eps = TVLEPS::Instance();
+    TVLEPS* eps = &eps_;
     eps->SetJobFiles(options.AdvertisingFile, settings.PostScriptPath, settings.OutputPath, pdfTarget,
                      settings.GhostScriptPath);
 
@@ -165,13 +171,13 @@ bool TPrintInterfaceForm::PrintReport() {
         // The car symbols of the tracks this poster prints: the collective
         // poster's list, or the showcase's own track.
         const std::vector<TVLTrack*> printed = printTracks_ ? *printTracks_ : std::vector<TVLTrack*>{track_};
-        TVLMain::Instance()->PrepareWaggonGraphics(pages_, true, &printed);
+        controller_.PrepareWaggonGraphics(pages_, true, &printed);
         // Header, languages, legend band, trains per page, rows, page size.
-        if (!PrintForm->SetUpJob(*Options, track_, printTracks_))
+        if (!PrintForm->SetUpJob(controller_.Station(), *Options, track_, printTracks_))
             return false;
 
         const VLConfigurationData& settings = *VLConfigurationData::Instance();
-        VLPrinterToolBox* printers = VLPrinterToolBox::Instance();
+        VLPrinterToolBox* printers = &eps_.Printers();
         const QString port = settings.PostScriptPath;
         if (!printers->IsLocalPort(port)) {
             const std::int32_t result = printers->AddLocalPort(port);
@@ -231,7 +237,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
             if (!collective)
                 return false;
             std::vector<TVLTrack*> list;
-            const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+            const auto& tracks = controller_.Station().Tracks;
             // Every entry of the list, the text after the last comma too, in
             // list order; each track once.
             for (const QString& entry : collective->AUX.split(u','))
@@ -258,7 +264,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
         }
         if (!pages_ || pages_->ActivePageIndex() < 0)
             return false;
-        TVLTrack* track = TVLMain::Instance()->FindTrack(Options->TrackCaption());
+        TVLTrack* track = controller_.FindTrack(Options->TrackCaption());
         if (!track) {
             kvx::ui().Error(QStringLiteral("ERROR: Gleis nicht gefunden !"));
             FailureTold = true;
@@ -358,7 +364,7 @@ double TPrintInterfaceForm::ComputeScale() {
 }
 
 void TPrintInterfaceForm::FreeCachedGraphics() {
-    const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+    const auto& tracks = controller_.Station().Tracks;
     if (!tracks)
         return;
     for (const auto& track : *tracks)
@@ -369,7 +375,7 @@ void TPrintInterfaceForm::FreeCachedGraphics() {
 
 bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
                                                QString* failure) {
-    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const TVLShowCase* header = controller_.Station().OrderHeader.get();
     TVLPostScriptJoiner::Progress progress;
     progress.Show = [this] { show(); };
     progress.Hide = [this] { hide(); };
@@ -377,5 +383,5 @@ bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const Q
     progress.SetStatus = [this](const QString& status) { SetStatus(status); };
     // The joiner hides the window however it ends.
     return TVLPostScriptJoiner::MergePostScriptToPdf(
-        files, outputFolder, header ? header->StationName : QString(), progress, failure);
+        eps_.Printers(), files, outputFolder, header ? header->StationName : QString(), progress, failure);
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 class QLabel;
+class TVLEPS;
+class TVLMain;
 class TVLPrintOptions;
 class TVLTrack;
 
@@ -32,11 +34,14 @@ class PrintInterfaceForm;
 // from the record and deletes the window. The same window joins the
 // PostScript files of several jobs into PDFs (MergePostScriptToPdf).
 //
-// The track pages are those of the main window, handed in by the caller;
-// the job leaves the page in front as it is.
+// The station printed is that of the controller, the post-processor (with
+// its printer service) and the track pages are those of the main window,
+// all handed in by the caller; the job leaves the page in front as it is.
 class TPrintInterfaceForm : public QDialog {
     Q_OBJECT
 public:
+    TPrintInterfaceForm(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages, QWidget* parent = nullptr);
+    // Transitional: until the tests make their own station.
     explicit TPrintInterfaceForm(kvx::PageControl* pages, QWidget* parent = nullptr);
     ~TPrintInterfaceForm() override;
 
@@ -92,6 +97,8 @@ private:
     void SetStatus(const QString& text);
 
     std::unique_ptr<Ui::PrintInterfaceForm> ui_;
+    TVLMain& controller_;
+    TVLEPS& eps_;
     kvx::PageControl* pages_;
     // The tracks chosen by PrepareTrackList (not owned).
     TVLTrack* track_ = nullptr;

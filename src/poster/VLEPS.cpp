@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "document/VLWaggon.h"
 #include "platform/Environment.h"
@@ -26,32 +27,36 @@
 
 namespace {
 
-std::unique_ptr<TVLEPS>& TheInstance() {
-    static std::unique_ptr<TVLEPS> instance;
+// Transitional; never destroyed at the end of the process, when what its
+// release needs is gone.
+TVLEPS*& TheInstance() {
+    static TVLEPS* instance = nullptr;
     return instance;
 }
 
 } // namespace
 
-TVLEPS::TVLEPS() = default;
+TVLEPS::TVLEPS(VLPrinterToolBox& printers) : printers_(printers) {}
 
-TVLEPS::~TVLEPS() = default;
+TVLEPS::~TVLEPS() {
+    ReleaseLibrary();
+}
+
+void TVLEPS::ReleaseLibrary() {
+    removeTempPath();
+    // The version goes with the post-processor that unpacked it.
+    LibraryFolders::LibraryVersion().clear();
+}
 
 TVLEPS* TVLEPS::Instance() {
-    std::unique_ptr<TVLEPS>& instance = TheInstance();
+    TVLEPS*& instance = TheInstance();
     if (!instance)
-        instance.reset(new TVLEPS());
-    return instance.get();
+        instance = new TVLEPS(*VLPrinterToolBox::Instance());
+    return instance;
 }
 
 void TVLEPS::ReleaseInstance() {
-    std::unique_ptr<TVLEPS>& instance = TheInstance();
-    if (!instance)
-        return;
-    removeTempPath();
-    instance.reset();
-    // The version goes with the post-processor that unpacked it.
-    LibraryFolders::LibraryVersion().clear();
+    delete std::exchange(TheInstance(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -252,7 +257,7 @@ bool TVLEPS::RunJob(bool skipPdf, QString* failure) {
     if (!skipPdf) {
         const VLConfigurationData* settings = VLConfigurationData::Instance();
         const QString library = settings ? settings->GhostScriptPath : QString();
-        if (!VLPrinterToolBox::Instance()->PS2Pdf(MergedFile, PdfFile, library, failure))
+        if (!printers_.PS2Pdf(MergedFile, PdfFile, library, failure))
             return false;
     }
     if (QFileInfo::exists(PsFile))

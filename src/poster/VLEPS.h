@@ -9,10 +9,13 @@
 #include "settings/LibraryFolders.h"
 
 class TVLWaggon;
+class VLPrinterToolBox;
 
-// The PostScript post-processor of the process. Besides merging the printed
-// poster with fonts and EPS pictures it knows where the unpacked graphic
-// library lives and unpacks a published library archive there.
+// The PostScript post-processor of the program's run. Besides merging the
+// printed poster with fonts and EPS pictures it knows where the unpacked
+// graphic library lives and unpacks a published library archive there. The
+// main window owns it and hands it to the poster jobs and the library
+// update; a test makes its own.
 //
 // The graphic library is kept unpacked in "VOD_TMP" of the program's own
 // folder below the temporary folder (TMP itself when it is the user's own,
@@ -27,14 +30,20 @@ class TVLWaggon;
 // files of the library are found without regard to letter case.
 class TVLEPS {
 public:
-    // The one post-processor, made on first use.
+    // The post-processor that converts into PDF through the printer service.
+    explicit TVLEPS(VLPrinterToolBox& printers);
+    // Releases the library (ReleaseLibrary).
+    ~TVLEPS();
+    // Transitional: until the tests own their post-processor.
     static TVLEPS* Instance();
-    // Removes the library folder when it is empty (a library stays for the
-    // next run) and deletes the post-processor. Called when the main window
-    // closes, and by tests.
     static void ReleaseInstance();
 
-    ~TVLEPS();
+    // The printer service of the jobs.
+    VLPrinterToolBox& Printers() const { return printers_; }
+    // Removes the library folder when it is empty (a library stays for the
+    // next run) and forgets the version unpacked in this run. The main
+    // window calls it when it closes.
+    void ReleaseLibrary();
     TVLEPS(const TVLEPS&) = delete;
     TVLEPS& operator=(const TVLEPS&) = delete;
 
@@ -77,7 +86,7 @@ public:
 
     // Version of a library unpacked in this run; empty when none was. The
     // same text as LibraryFolders::LibraryVersion, where the transfer file's
-    // reader finds it; ReleaseInstance empties it.
+    // reader finds it; ReleaseLibrary empties it.
     QString& LibraryVersion = LibraryFolders::LibraryVersion();
 
     // ---------------------------------------------------------------------
@@ -196,5 +205,5 @@ public:
     TVLPrintedReport PrintedReport;
 
 private:
-    TVLEPS();
+    VLPrinterToolBox& printers_;
 };

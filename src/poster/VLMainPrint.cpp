@@ -27,7 +27,7 @@ bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collecti
     if (!pageControl || pageControl->ActivePageIndex() < 0)
         return false;
     try {
-        const auto& tracks = TVLDataToGrid::Instance()->Tracks;
+        const auto& tracks = station_.Tracks;
         if (!tracks)
             return true;
         const TVLTrack* active = TrackNamed(*tracks, pageControl->Caption(pageControl->ActivePageIndex()));

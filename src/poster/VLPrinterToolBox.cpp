@@ -33,7 +33,7 @@ VLPrinterToolBox::~VLPrinterToolBox() = default;
 VLPrinterToolBox* VLPrinterToolBox::Instance() {
     std::unique_ptr<VLPrinterToolBox>& instance = TheInstance();
     if (!instance)
-        instance.reset(new VLPrinterToolBox());
+        instance = std::make_unique<VLPrinterToolBox>();
     return instance.get();
 }
 

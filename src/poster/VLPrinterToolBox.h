@@ -11,7 +11,9 @@ struct DisplayDocument;
 struct PrintSetup;
 } // namespace kvx
 
-// The printer service of the poster road. There is no print spooler here:
+// The printer service of the poster road, one for the program's run: the
+// main window owns it, with the post-processor that converts through it
+// (TVLEPS::Printers), and hands it on with that. There is no print spooler here:
 // the program's PostScript printer is our PsWriter, and its "local port" is
 // the file it writes (the setting PostScriptPath). The service keeps the
 // ports and printers set up in this run, prints a report's pages into a
@@ -26,12 +28,12 @@ public:
     static constexpr std::int32_t kUnknownPort = 1796;        // printer on a port never added
     static constexpr std::int32_t kInvalidPrinterName = 1801; // empty printer name
 
-    // The one service, made on first use.
+    VLPrinterToolBox();
+    ~VLPrinterToolBox();
+    // Transitional: until the tests own their service.
     static VLPrinterToolBox* Instance();
-    // Deletes the service (tests).
     static void ReleaseInstance();
 
-    ~VLPrinterToolBox();
     VLPrinterToolBox(const VLPrinterToolBox&) = delete;
     VLPrinterToolBox& operator=(const VLPrinterToolBox&) = delete;
 
@@ -69,8 +71,6 @@ public:
     QString getGhostScriptPathFromReg() const;
 
 private:
-    VLPrinterToolBox();
-
     std::set<QString> ports_;             // lower-case port names
     std::map<QString, QString> printers_; // printer name -> port
 };

@@ -88,7 +88,11 @@ bool CopyFolder(const QString& from, const QString& to) {
 } // namespace
 
 VLUpdater::VLUpdater(VLUpdateWizard* wizard, const QString& sourceFolder)
-    : Wizard(wizard), SourceFolder(sourceFolder), Certificate(std::make_unique<VLCertificateData>()) {
+    : VLUpdater(*TVLEPS::Instance(), wizard, sourceFolder) {}
+
+VLUpdater::VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder)
+    : Wizard(wizard), SourceFolder(sourceFolder), Certificate(std::make_unique<VLCertificateData>()),
+      eps_(eps) {
     // The program update itself is the main window's; once it finds a newer
     // program, its wizard runs through without asking and writes no log file.
     if (Wizard) {
@@ -224,8 +228,8 @@ void VLUpdater::updateLibrary() {
         // name promises is installed: one whose version file disagrees with
         // the name would be unpacked again at every start and leave the
         // library version of this run at "-1" while it is in use.
-        const bool valid = TVLEPS::Instance()->ExtractImageZIP(SourceFolder, unpackFolder, &failure,
-                                                               [&](int percent) { progress->Set(percent); });
+        const bool valid = eps_.ExtractImageZIP(SourceFolder, unpackFolder, &failure,
+                                                [&](int percent) { progress->Set(percent); });
         OfferedVersion = Certificate->OpenCertificate(unpackFolder, -1);
         if (valid && OfferedVersion >= 0 && Certificate->State == 1 && InstalledVersion < OfferedVersion)
             installFolder(unpackFolder);

@@ -8,6 +8,7 @@
 #include "poster/VLCertificateData.h"
 
 class QLockFile;
+class TVLEPS;
 class VLUpdateWizard;
 
 // Brings the unpacked graphic library up to date at start. The constructor
@@ -30,8 +31,11 @@ class VLUpdateWizard;
 // same time leaves them alone.
 class VLUpdater {
 public:
+    // eps: the post-processor that unpacks the library, not owned.
     // wizard: the main window's program-update wizard, not owned; may be null.
     // sourceFolder: the published library folder (setting LibraryPath).
+    VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder);
+    // Transitional: until the tests own their post-processor.
     VLUpdater(VLUpdateWizard* wizard, const QString& sourceFolder);
     ~VLUpdater();
     VLUpdater(const VLUpdater&) = delete;
@@ -66,5 +70,6 @@ private:
     // library in the side folder and none in its place: put it back.
     void restoreInterruptedSwap();
 
+    TVLEPS& eps_;
     std::unique_ptr<QLockFile> lock_;
 };

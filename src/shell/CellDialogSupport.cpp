@@ -6,8 +6,8 @@
 
 namespace kvxshell {
 
-QString CellDialogCaption(const QString& title) {
-    return (title + TVLMain::Instance()->VersionText).trimmed();
+QString CellDialogCaption(const QString& title, const TVLMain& controller) {
+    return (title + controller.VersionText).trimmed();
 }
 
 void MakeToolDialog(QDialog* dialog) {

@@ -20,20 +20,24 @@
 #include "showcases/FormShowcaseFormat.h"
 
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
+    CreateCellEditors(owner, pageControl, *TVLMain::Instance());
+}
+
+void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl, TVLMain& controller) {
     if (!FormChangeDateTime)
-        FormChangeDateTime = new TFormChangeDateTime(owner, pageControl);
+        FormChangeDateTime = new TFormChangeDateTime(controller, owner, pageControl);
     if (!FormZuggattung_ZugNr)
-        FormZuggattung_ZugNr = new TFormZuggattung_ZugNr(owner, pageControl);
+        FormZuggattung_ZugNr = new TFormZuggattung_ZugNr(controller, owner, pageControl);
     if (!FormTrainHead)
-        FormTrainHead = new TFormTrainHead(owner, pageControl);
+        FormTrainHead = new TFormTrainHead(controller, owner, pageControl);
     if (!FormCellImage)
-        FormCellImage = new TFormCellImage(owner, pageControl);
+        FormCellImage = new TFormCellImage(controller, owner, pageControl);
     if (!FormRefers) {
-        FormRefers = new TFormRefers(owner, pageControl);
+        FormRefers = new TFormRefers(controller, owner, pageControl);
         // An empty remark entry is composed in a new remark editor.
         TFormRefers::EditRemark = [](TFormRefers& refers, const QString& entryText, int fontSize) {
             delete FormEditRemarks;
-            FormEditRemarks = new TFormEditRemarks(&refers);
+            FormEditRemarks = new TFormEditRemarks(refers.Controller(), &refers);
             QFont font = FormEditRemarks->eRemarkString->font();
             font.setPointSize(fontSize);
             FormEditRemarks->eRemarkString->setFont(font);
@@ -44,29 +48,29 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
         };
     }
     if (!FormEditDestStation)
-        FormEditDestStation = new TFormEditDestStation(owner, pageControl);
+        FormEditDestStation = new TFormEditDestStation(controller, owner, pageControl);
     if (!FormEditWagon)
-        FormEditWagon = new TFormEditWagon(owner, pageControl);
+        FormEditWagon = new TFormEditWagon(controller, owner, pageControl);
     if (!FormManyDest)
-        FormManyDest = new TFormManyDest(owner);
+        FormManyDest = new TFormManyDest(controller, owner);
     if (!FrameDateChange)
         FrameDateChange = new TFrameDateChange(owner);
     // The controller opens the cell editors and asks the destination of
     // marked cars through these.
-    TVLMain::CellEditor = [](int row, int col, bool imageMode, kvx::PageControl* pages) {
-        return TVLMain::Instance()->EditCell(row, col, imageMode, pages);
+    controller.CellEditor = [&controller](int row, int col, bool imageMode, kvx::PageControl* pages) {
+        return controller.EditCell(row, col, imageMode, pages);
     };
-    TVLMain::MarkedCarsDestination = [] { return AskDestinationForMarkedCars(); };
+    controller.MarkedCarsDestination = [] { return AskDestinationForMarkedCars(); };
     // The order sheet's dialogs are made for each use.
-    TVLMain::OrderSheetEditor = [owner, pageControl](TVLMain::OrderSheetDialog kind, kvx::StringGrid* grid,
-                                                     int row, int col) {
+    controller.OrderSheetEditor = [owner, pageControl, &controller](TVLMain::OrderSheetDialog kind,
+                                                                    kvx::StringGrid* grid, int row, int col) {
         if (kind == TVLMain::OrderSheetShowcaseRow) {
-            TFormShowcaseFormat dialog(owner, pageControl);
+            TFormShowcaseFormat dialog(controller, owner, pageControl);
             dialog.CellRow = row;
             dialog.CellCol = col;
             kvx::ui().ExecDialog(dialog);
         } else {
-            TFormEditPartNumber dialog(owner);
+            TFormEditPartNumber dialog(controller, owner);
             dialog.SheetGrid = grid;
             dialog.CellRow = row;
             dialog.CellCol = col;
@@ -75,18 +79,28 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
     };
 }
 
-void ShowSortPictogramsDialog(QWidget* owner, const QString& letters, const QString& sortingName) {
-    TFormSortPictograms dialog(owner, sortingName, letters);
+void ShowSortPictogramsDialog(QWidget* owner) {
+    ShowSortPictogramsDialog(*TVLMain::Instance(), owner);
+}
+
+void ShowSortPictogramsDialog(TVLMain& controller, QWidget* owner, const QString& letters,
+                              const QString& sortingName) {
+    TFormSortPictograms dialog(controller, owner, sortingName, letters);
     kvx::ui().ExecDialog(dialog);
 }
 
-bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight, int& selLeft) {
-    return TVLMain::Instance()->EditMarkedWaggons(pageControl, selTop, selRight, selLeft);
+bool EditMarkedWaggons(TVLMain& controller, kvx::PageControl* pageControl, int& selTop, int& selRight,
+                       int& selLeft) {
+    return controller.EditMarkedWaggons(pageControl, selTop, selRight, selLeft);
 }
 
 void ShowTrainTypesDialog(QWidget* owner) {
+    ShowTrainTypesDialog(*TVLMain::Instance(), owner);
+}
+
+void ShowTrainTypesDialog(TVLMain& controller, QWidget* owner) {
     if (!FormEditTrainTypes)
-        FormEditTrainTypes = new TFormEditTrainTypes(owner);
+        FormEditTrainTypes = new TFormEditTrainTypes(controller, owner);
     kvx::ui().ExecDialog(*FormEditTrainTypes);
 }
 

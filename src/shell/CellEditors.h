@@ -3,27 +3,37 @@
 #include <QString>
 
 class QWidget;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
 
 // Makes the cell editors of the run (time, train numbers, remarks,
 // destination, head, picture, car) and the destination box for marked
-// cars once, owned by the main window, with its
-// page control; a second call makes nothing new.
+// cars once, owned by the main window, with its controller and page
+// control; a second call makes nothing new. The controller opens them
+// through the hooks set here on it.
+void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl, TVLMain& controller);
+// Transitional: until the tests make their own station.
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl);
 
 // "Sort. Piktoramme" and the car dialog's sorting button: the pictogram
 // sortings dialog, made for this use and freed afterwards. Without a name
 // it opens on the default sorting.
-void ShowSortPictogramsDialog(QWidget* owner, const QString& letters = {}, const QString& sortingName = {});
+void ShowSortPictogramsDialog(TVLMain& controller, QWidget* owner, const QString& letters = {},
+                              const QString& sortingName = {});
+// Transitional: until the tests make their own station.
+void ShowSortPictogramsDialog(QWidget* owner);
 
 // "Markierte Wagen bearbeiten": a common destination, length and picture for
 // the marked cars of one train (the main window's SelTop, SelRight, SelLeft).
-bool EditMarkedWaggons(kvx::PageControl* pageControl, int& selTop, int& selRight, int& selLeft);
+bool EditMarkedWaggons(TVLMain& controller, kvx::PageControl* pageControl, int& selTop, int& selRight,
+                       int& selLeft);
 
 // "Zuggatungen bearbeiten": the train categories dialog, made on first use
 // and kept for the run.
+void ShowTrainTypesDialog(TVLMain& controller, QWidget* owner);
+// Transitional: until the tests make their own station.
 void ShowTrainTypesDialog(QWidget* owner);
 
 // The destination for all marked cars ("FormManyDest", made by

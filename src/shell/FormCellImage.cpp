@@ -8,7 +8,11 @@
 TFormCellImage* FormCellImage = nullptr;
 
 TFormCellImage::TFormCellImage(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormCellImage>()) {
+    : TFormCellImage(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormCellImage::TFormCellImage(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormCellImage>()),
+      controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     TreeView1 = ui_->TreeView1;
@@ -60,7 +64,7 @@ void TFormCellImage::FormShow() {
 }
 
 void TFormCellImage::btOkClick() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferCellImage(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
                                   CellRow, CellCol);
     Tag = 1;

@@ -9,6 +9,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class TVLMain;
 class TVLWaggon;
 namespace kvx {
 class PageControl;
@@ -22,6 +23,8 @@ class FormCellImage;
 class TFormCellImage : public QDialog {
     Q_OBJECT
 public:
+    TFormCellImage(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormCellImage(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormCellImage() override;
 
@@ -57,6 +60,7 @@ protected:
 private:
     std::unique_ptr<Ui::FormCellImage> ui_;
     std::unique_ptr<TWaggonImageTree> tree_;
+    TVLMain& controller_;
 };
 
 extern TFormCellImage* FormCellImage;

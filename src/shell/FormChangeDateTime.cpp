@@ -12,7 +12,11 @@
 TFormChangeDateTime* FormChangeDateTime = nullptr;
 
 TFormChangeDateTime::TFormChangeDateTime(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormChangeDateTime>()) {
+    : TFormChangeDateTime(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormChangeDateTime::TFormChangeDateTime(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormChangeDateTime>()),
+      controller_(controller) {
     ui_->setupUi(this);
     kvxshell::MakeToolDialog(this);
     meZeit = ui_->meZeit;
@@ -102,7 +106,7 @@ void TFormChangeDateTime::showEvent(QShowEvent* event) {
 }
 
 void TFormChangeDateTime::FormShow() {
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bearbeiten: ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bearbeiten: "), controller_));
     if (meZeit->text() == QStringLiteral("99.99"))
         meZeit->clear();
     btOk->setFocus();
@@ -140,7 +144,7 @@ void TFormChangeDateTime::btOkClick() {
         kvx::ui().Error(e.Message());
         return;
     }
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferTime(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this, CellRow);
     meZeit->clear();
     accept();
@@ -148,7 +152,7 @@ void TFormChangeDateTime::btOkClick() {
 
 void TFormChangeDateTime::bOhneZeitClick() {
     meZeit->clear();
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferTime(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this, CellRow);
     meZeit->clear();
     accept();

@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
@@ -18,6 +19,8 @@ class FormChangeDateTime;
 class TFormChangeDateTime : public QDialog {
     Q_OBJECT
 public:
+    TFormChangeDateTime(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormChangeDateTime(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormChangeDateTime() override;
 
@@ -53,6 +56,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FormChangeDateTime> ui_;
+    TVLMain& controller_;
 };
 
 // The time dialog of the run (made at the main window's first show).

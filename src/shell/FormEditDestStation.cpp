@@ -26,7 +26,11 @@ constexpr int kExpandDelay = 3000; // ms after the last keystroke
 }
 
 TFormEditDestStation::TFormEditDestStation(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditDestStation>()) {
+    : TFormEditDestStation(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormEditDestStation::TFormEditDestStation(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditDestStation>()),
+      controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     pNormalEdit = ui_->pNormalEdit;
@@ -114,15 +118,15 @@ void TFormEditDestStation::ShowPanel(QWidget* panel) {
 }
 
 int TFormEditDestStation::WidthOf(QLineEdit* edit) const {
-    return TVLMain::Instance()->TextWidth(edit->font(), edit->text());
+    return TVLMain::TextWidth(edit->font(), edit->text());
 }
 
 void TFormEditDestStation::PlaceGauge(const Gauge& gauge, QLineEdit* anchor, int width) {
-    TVLMain::Instance()->PlaceDestinationGauge(anchor, gauge.current, width, lCutWarning, gauge.max);
+    controller_.PlaceDestinationGauge(anchor, gauge.current, width, lCutWarning, gauge.max);
 }
 
 void TFormEditDestStation::UpdateGauge(const Gauge& gauge, QLineEdit* anchor) {
-    TVLMain::Instance()->UpdateDestinationGauge(anchor, gauge.current, lCutWarning, gauge.max);
+    controller_.UpdateDestinationGauge(anchor, gauge.current, lCutWarning, gauge.max);
 }
 
 void TFormEditDestStation::JoinPart(int k) {
@@ -153,9 +157,10 @@ void TFormEditDestStation::showEvent(QShowEvent* event) {
 }
 
 void TFormEditDestStation::FormShow() {
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Eingabe Ziel/Zwischenbahnhöfe ")));
+    setWindowTitle(
+        kvxshell::CellDialogCaption(QStringLiteral("Eingabe Ziel/Zwischenbahnhöfe "), controller_));
     Memo1OnExit();
-    if (TVLTrack* track = TVLMain::Instance()->ActiveTrack(TrackPageControl))
+    if (TVLTrack* track = controller_.ActiveTrack(TrackPageControl))
         track->MeasureTextWidths();
     UpdateGauge(normal_, eDestStation);
     UpdateGauge(second_[0], eRange1);
@@ -219,7 +224,8 @@ void TFormEditDestStation::btEditClick(QObject* sender) {
     }
     if (!edit)
         return;
-    FormEditTrackRange = new TFormEditTrackRange(this, TrackPageControl, edit->text(), shortWords);
+    FormEditTrackRange =
+        new TFormEditTrackRange(controller_, this, TrackPageControl, edit->text(), shortWords);
     kvx::ui().ExecDialog(*FormEditTrackRange);
     edit->setText(RangeText);
     if (edit == eRange1 || edit == eRange2)
@@ -237,13 +243,12 @@ bool TFormEditDestStation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TFormEditDestStation::ViaText(const QStringList& lines) {
-    TVLMain* controller = TVLMain::Instance();
     QStringList tidied;
     for (const QString& line : lines) {
         tidied << line.trimmed();
         if (tidied.last().isEmpty())
             continue;
-        const QString name = controller->StationNameOfCode(tidied.last());
+        const QString name = TVLMain::StationNameOfCode(tidied.last());
         if (name != QStringLiteral("0"))
             tidied.last() = name;
     }
@@ -261,7 +266,7 @@ void TFormEditDestStation::Memo1OnExit() {
 
 void TFormEditDestStation::Memo1Change() {
     RestartTimer(ChangeTimer2);
-    PlaceGauge(normal_, eDestStation, TVLMain::Instance()->MaxLineWidth(Memo1));
+    PlaceGauge(normal_, eDestStation, TVLMain::MaxLineWidth(Memo1));
 }
 
 void TFormEditDestStation::ChangeTimer2Timer() {
@@ -272,7 +277,7 @@ void TFormEditDestStation::ChangeTimer2Timer() {
         const QString line = block.text().trimmed();
         if (line.isEmpty())
             return;
-        const QString name = TVLMain::Instance()->StationNameOfCode(line);
+        const QString name = TVLMain::StationNameOfCode(line);
         if (name == QStringLiteral("0"))
             return;
         QSignalBlocker blocker(Memo1);
@@ -313,7 +318,7 @@ void TFormEditDestStation::eDestStationExit(QObject* sender) {
             edit = byTag[ChangeTimerTag - 1];
     }
     if (edit && !edit->text().isEmpty())
-        TVLMain::Instance()->NormalizeStationEdit(edit);
+        TVLMain::NormalizeStationEdit(edit);
     ChangeTimer->stop();
 }
 
@@ -327,7 +332,7 @@ void TFormEditDestStation::eZugteil1BereichChange(QObject*) {
 }
 
 void TFormEditDestStation::btOkClick() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferDestination(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
                                     CellRow, CellCol);
     eDestStation->clear();

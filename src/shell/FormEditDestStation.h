@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
@@ -26,6 +27,8 @@ class FormEditDestStation;
 class TFormEditDestStation : public QDialog {
     Q_OBJECT
 public:
+    TFormEditDestStation(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormEditDestStation(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormEditDestStation() override;
 
@@ -115,6 +118,7 @@ private:
     Gauge second_[2];
     Gauge parts_[4];
     QLineEdit* checkMarkers_[4];
+    TVLMain& controller_;
 };
 
 extern TFormEditDestStation* FormEditDestStation;

@@ -26,8 +26,11 @@
 
 TFormEditRemarks* FormEditRemarks = nullptr;
 
-TFormEditRemarks::TFormEditRemarks(QWidget* owner)
-    : QDialog(owner), OwnerForm(owner), ui_(std::make_unique<Ui::FormEditRemarks>()) {
+TFormEditRemarks::TFormEditRemarks(QWidget* owner) : TFormEditRemarks(*TVLMain::Instance(), owner) {}
+
+TFormEditRemarks::TFormEditRemarks(TVLMain& controller, QWidget* owner)
+    : QDialog(owner), OwnerForm(owner), ui_(std::make_unique<Ui::FormEditRemarks>()),
+      controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     rbWeekDay = ui_->rbWeekDay;
@@ -180,7 +183,7 @@ void TFormEditRemarks::showEvent(QShowEvent* event) {
 void TFormEditRemarks::FormShow() {
     RemarkControl->LoadRemark();
     mcDate->setSelectedDate(QDate::currentDate());
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bemerkungsfeld bearbeiten ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bemerkungsfeld bearbeiten "), controller_));
     lbDays->clear();
     lbDays->addItems({QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
                       QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"),
@@ -268,7 +271,7 @@ void TFormEditRemarks::btAbbrechenClick() {
 }
 
 void TFormEditRemarks::eRemarkStringChange() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->PlaceRemarkGauge(eRemarkString, shCurrent,
                                  controller->TextWidth(eRemarkString->font(), eRemarkString->text()),
                                  lCutWarning, shMax2, shMax1);

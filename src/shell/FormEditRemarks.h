@@ -5,16 +5,17 @@
 
 #include <memory>
 
+class QAction;
 class QCalendarWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QAction;
 class QPushButton;
 class QRadioButton;
 class TRemarkControl;
+class TVLMain;
 namespace Ui {
 class FormEditRemarks;
 }
@@ -25,6 +26,8 @@ class FormEditRemarks;
 class TFormEditRemarks : public QDialog {
     Q_OBJECT
 public:
+    TFormEditRemarks(TVLMain& controller, QWidget* owner);
+    // Transitional: until the tests make their own station.
     explicit TFormEditRemarks(QWidget* owner);
     ~TFormEditRemarks() override;
 
@@ -84,6 +87,7 @@ private:
     void ReplaceSelection(const QString& text, const QString& plainSuffix);
 
     std::unique_ptr<Ui::FormEditRemarks> ui_;
+    TVLMain& controller_;
 };
 
 // The remark editor while it is shown.

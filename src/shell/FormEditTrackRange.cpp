@@ -14,8 +14,13 @@ TFormEditTrackRange* FormEditTrackRange = nullptr;
 
 TFormEditTrackRange::TFormEditTrackRange(QWidget* owner, kvx::PageControl* pageControl, const QString& text,
                                          bool shortWords)
+    : TFormEditTrackRange(*TVLMain::Instance(), owner, pageControl, text, shortWords) {}
+
+TFormEditTrackRange::TFormEditTrackRange(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
+                                         const QString& text, bool shortWords)
     : QDialog(owner), OwnerForm(owner), ShortWords(shortWords), InitialText(text),
-      TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditTrackRange>()) {
+      TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditTrackRange>()),
+      controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     cbTrackRange = ui_->cbTrackRange;
@@ -58,7 +63,7 @@ void TFormEditTrackRange::showEvent(QShowEvent* event) {
 }
 
 void TFormEditTrackRange::FormShow() {
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Angabe des Gleisbereichs ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Angabe des Gleisbereichs "), controller_));
     QSignalBlocker block(cbTrackRange);
     cbTrackRange->clear();
     if (ShortWords)
@@ -95,7 +100,7 @@ void TFormEditTrackRange::HandBack(const QString& text) {
 
 void TFormEditTrackRange::btOkClick() {
     HandBack(ePreview->text());
-    if (TVLTrack* track = TVLMain::Instance()->ActiveTrack(TrackPageControl))
+    if (TVLTrack* track = controller_.ActiveTrack(TrackPageControl))
         track->MeasureTextWidths();
     accept();
 }

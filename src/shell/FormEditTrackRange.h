@@ -7,6 +7,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
@@ -20,6 +21,9 @@ class TFormEditTrackRange : public QDialog {
     Q_OBJECT
 public:
     // shortWords: the short phrases of the four-part layout.
+    TFormEditTrackRange(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
+                        const QString& text, bool shortWords);
+    // Transitional: until the tests make their own station.
     TFormEditTrackRange(QWidget* owner, kvx::PageControl* pageControl, const QString& text, bool shortWords);
     ~TFormEditTrackRange() override;
 
@@ -49,6 +53,7 @@ private:
     void HandBack(const QString& text);
 
     std::unique_ptr<Ui::FormEditTrackRange> ui_;
+    TVLMain& controller_;
 };
 
 // The track-range dialog while it is shown.

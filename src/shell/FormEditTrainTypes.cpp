@@ -14,8 +14,10 @@
 
 TFormEditTrainTypes* FormEditTrainTypes = nullptr;
 
-TFormEditTrainTypes::TFormEditTrainTypes(QWidget* owner)
-    : QDialog(owner), ui_(std::make_unique<Ui::FormEditTrainTypes>()) {
+TFormEditTrainTypes::TFormEditTrainTypes(QWidget* owner) : TFormEditTrainTypes(*TVLMain::Instance(), owner) {}
+
+TFormEditTrainTypes::TFormEditTrainTypes(TVLMain& controller, QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormEditTrainTypes>()), controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     lbTrainTypes = ui_->lbTrainTypes;
@@ -68,7 +70,7 @@ void TFormEditTrainTypes::showEvent(QShowEvent* event) {
 
 void TFormEditTrainTypes::FormShow() {
     ClearFields();
-    TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
+    controller_.ReadTrainTypes(lbTrainTypes);
     SetNewMode(false);
     btCancel->setFocus();
 }
@@ -84,7 +86,7 @@ void TFormEditTrainTypes::lbTrainTypesClick() {
             kvx::ui().Error(QStringLiteral("Keine Zuggattung markiert!"));
             return;
         }
-        TVLMain* controller = TVLMain::Instance();
+        TVLMain* controller = &controller_;
         const QString priority = controller->ReadTrainTypePriority(shortName).trimmed();
         if (!priority.isEmpty())
             ePrio->setText(priority);
@@ -129,7 +131,7 @@ void TFormEditTrainTypes::btSaveClick() {
         const QString shortName = eShortName->text().trimmed();
         const QString colour = eCMYK1->text().trimmed() + u'-' + eCMYK2->text().trimmed() + u'-' +
                                eCMYK3->text().trimmed() + u'-' + eCMYK4->text().trimmed();
-        TVLMain* controller = TVLMain::Instance();
+        TVLMain* controller = &controller_;
         controller->WriteTrainTypePriority(shortName, ePrio->text().trimmed());
         controller->WriteTrainTypeLongName(shortName, eLongName->text().trimmed());
         controller->WriteTrainTypeCmyk(shortName, colour);
@@ -144,7 +146,7 @@ void TFormEditTrainTypes::btSaveClick() {
 void TFormEditTrainTypes::btNewClick() {
     try {
         ClearFields();
-        TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
+        controller_.ReadTrainTypes(lbTrainTypes);
         SetNewMode(true);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::btNewClick", &e);
@@ -158,9 +160,9 @@ void TFormEditTrainTypes::btDeleteClick() {
             kvx::ui().Error(QStringLiteral("Keine Zuggatung zum Löschen ausgewählt !"));
             return;
         }
-        TVLMain::Instance()->DeleteTrainType(item->text().trimmed());
+        controller_.DeleteTrainType(item->text().trimmed());
         ClearFields();
-        TVLMain::Instance()->ReadTrainTypes(lbTrainTypes);
+        controller_.ReadTrainTypes(lbTrainTypes);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::btDeleteClick", &e);
     }

@@ -7,6 +7,7 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TVLMain;
 namespace Ui {
 class FormEditTrainTypes;
 }
@@ -16,6 +17,8 @@ class FormEditTrainTypes;
 class TFormEditTrainTypes : public QDialog {
     Q_OBJECT
 public:
+    TFormEditTrainTypes(TVLMain& controller, QWidget* owner);
+    // Transitional: until the tests make their own station.
     explicit TFormEditTrainTypes(QWidget* owner);
     ~TFormEditTrainTypes() override;
 
@@ -46,6 +49,7 @@ private:
     void SetNewMode(bool newMode);
 
     std::unique_ptr<Ui::FormEditTrainTypes> ui_;
+    TVLMain& controller_;
 };
 
 // The dialog of the run, made on first use.

@@ -58,7 +58,11 @@ const QStringList& TFormEditWagon::ClassEntries() {
 }
 
 TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditWagon>()) {
+    : TFormEditWagon(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormEditWagon::TFormEditWagon(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditWagon>()),
+      controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     eDestStation = ui_->eDestStation;
@@ -194,7 +198,7 @@ void TFormEditWagon::EnableWaggonFields() {
 }
 
 bool TFormEditWagon::HasDoubleDeckSymbol(const QString& name, const QListWidget* list) const {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     if (controller->SymbolLetterOf(name) == kDoubleDeckLetter)
         return true;
     if (list && list->count() > 0) {
@@ -209,7 +213,7 @@ bool TFormEditWagon::HasDoubleDeckSymbol(const QString& name, const QListWidget*
 bool TFormEditWagon::CheckSymbolLimits() {
     try {
         VLConfigurationData* settings = VLConfigurationData::Instance();
-        TVLMain* controller = TVLMain::Instance();
+        TVLMain* controller = &controller_;
         bool doubleDeck = false;
         for (int i = 0; i < lbWagonItems->count(); ++i)
             doubleDeck =
@@ -260,7 +264,7 @@ void TFormEditWagon::LoadSortings() {
     for (const TextWithObject& sorting : sortings)
         comboBoxSortAllItems->addItem(sorting.Text, sorting.Object ? sorting.Object->Text : QString());
     comboBoxSortAllItems->setCurrentIndex(
-        TVLMain::Instance()->lastsort < comboBoxSortAllItems->count() ? TVLMain::Instance()->lastsort : -1);
+        controller_.lastsort < comboBoxSortAllItems->count() ? controller_.lastsort : -1);
 }
 
 QString TFormEditWagon::SelectedSortingLetters() const {
@@ -305,7 +309,7 @@ void TFormEditWagon::FitPictogramLists() {
 }
 
 void TFormEditWagon::FormShow() {
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Wagen bearbeiten ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Wagen bearbeiten "), controller_));
     FitPictogramLists();
     CheckSymbolLimits();
     const bool regio = IsRegioClass();
@@ -350,7 +354,7 @@ void TFormEditWagon::cbWaggonClassChange() {
 }
 
 void TFormEditWagon::SortSymbolList(QListWidget* list) {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     QStringList letters;
     for (int i = 0; i < list->count(); ++i)
         letters << controller->SymbolLetterOf(list->item(i)->text());
@@ -429,19 +433,20 @@ void TFormEditWagon::cbCheckDailyClick() {
 }
 
 void TFormEditWagon::eDestStationExit() {
-    TVLMain::Instance()->NormalizeStationEdit(eDestStation);
+    TVLMain::NormalizeStationEdit(eDestStation);
 }
 
 void TFormEditWagon::comboBoxSortAllItemsChange() {
     const int index = comboBoxSortAllItems->currentIndex();
     if (index < 0)
         return;
-    TVLMain::Instance()->SetLastSortIndex(index);
-    TVLMain::Instance()->GetAllSymbols(lbAllItems, SelectedSortingLetters());
+    controller_.SetLastSortIndex(index);
+    controller_.GetAllSymbols(lbAllItems, SelectedSortingLetters());
 }
 
 void TFormEditWagon::btEditSortingClick() {
-    ShowSortPictogramsDialog(this, SelectedSortingLetters(), comboBoxSortAllItems->currentText());
+    ShowSortPictogramsDialog(controller_, this, SelectedSortingLetters(),
+                             comboBoxSortAllItems->currentText());
     LoadSortings();
     comboBoxSortAllItemsChange();
 }
@@ -456,7 +461,7 @@ void TFormEditWagon::btResetClick() {
 }
 
 void TFormEditWagon::btOkClick() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     if (VLConfigurationData* settings = VLConfigurationData::Instance())
         settings->SetLastSorting(controller->lastsort);
     if (cbWaggonClass->isEnabled())

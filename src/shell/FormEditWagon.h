@@ -14,6 +14,7 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class TVLMain;
 class TVLWaggon;
 namespace kvx {
 class PageControl;
@@ -29,6 +30,8 @@ class FormEditWagon;
 class TFormEditWagon : public QDialog {
     Q_OBJECT
 public:
+    TFormEditWagon(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormEditWagon() override;
 
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<Ui::FormEditWagon> ui_;
     std::unique_ptr<TWaggonImageTree> tree_;
     QListWidget* activeHalf_ = nullptr;
+    TVLMain& controller_;
 };
 
 extern TFormEditWagon* FormEditWagon;

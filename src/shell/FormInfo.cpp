@@ -9,7 +9,10 @@
 
 TFormInfo* FormInfo = nullptr;
 
-TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::FormInfo>()) {
+TFormInfo::TFormInfo(QWidget* parent) : TFormInfo(*TVLMain::Instance(), parent) {}
+
+TFormInfo::TFormInfo(TVLMain& controller, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FormInfo>()), controller_(controller) {
     ui_->setupUi(this);
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(428, 294);
@@ -50,7 +53,7 @@ void TFormInfo::showEvent(QShowEvent* event) {
 }
 
 void TFormInfo::FormShow() {
-    TVLMain::Instance()->ReadProgramVersion(Major, Minor, Release, Build);
+    controller_.ReadProgramVersion(Major, Minor, Release, Build);
     ui_->labelAppName->setText(ProductName() + u' ' + QString::number(Major) + u'.' + QString::number(Minor));
     ui_->labelProgramName->setText(ProductName());
     ui_->labelVersion->setText(kvxshell::VersionText(Major, Minor, Release, Build));

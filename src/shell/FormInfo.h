@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class TVLMain;
+
 namespace Ui {
 class FormInfo;
 }
@@ -14,6 +16,8 @@ class FormInfo;
 class TFormInfo : public QDialog {
     Q_OBJECT
 public:
+    TFormInfo(TVLMain& controller, QWidget* parent = nullptr);
+    // Transitional: until the tests make their own station.
     explicit TFormInfo(QWidget* parent = nullptr);
     ~TFormInfo() override;
 
@@ -46,6 +50,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FormInfo> ui_;
+    TVLMain& controller_;
 };
 
 // The about box, made on first use and kept for the run.

@@ -11,7 +11,10 @@
 
 TFormManyDest* FormManyDest = nullptr;
 
-TFormManyDest::TFormManyDest(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::FormManyDest>()) {
+TFormManyDest::TFormManyDest(QWidget* owner) : TFormManyDest(*TVLMain::Instance(), owner) {}
+
+TFormManyDest::TFormManyDest(TVLMain& controller, QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormManyDest>()), controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     eManyDests = ui_->eManyDests;
@@ -37,7 +40,8 @@ void TFormManyDest::showEvent(QShowEvent* event) {
 void TFormManyDest::FormShow() {
     eManyDests->clear();
     ManyDestResult.clear();
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Zielbahnhof für alle markierten Wagen: ")));
+    setWindowTitle(
+        kvxshell::CellDialogCaption(QStringLiteral("Zielbahnhof für alle markierten Wagen: "), controller_));
     btOk->setFocus();
 }
 
@@ -54,7 +58,7 @@ bool TFormManyDest::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormManyDest::eManyDestsExit() {
-    TVLMain::Instance()->NormalizeStationEdit(eManyDests);
+    TVLMain::NormalizeStationEdit(eManyDests);
 }
 
 void TFormManyDest::btOkClick() {

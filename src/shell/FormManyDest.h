@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TVLMain;
 namespace Ui {
 class FormManyDest;
 }
@@ -15,6 +16,8 @@ class FormManyDest;
 class TFormManyDest : public QDialog {
     Q_OBJECT
 public:
+    TFormManyDest(TVLMain& controller, QWidget* owner);
+    // Transitional: until the tests make their own station.
     explicit TFormManyDest(QWidget* owner);
     ~TFormManyDest() override;
 
@@ -35,6 +38,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FormManyDest> ui_;
+    TVLMain& controller_;
 };
 
 extern TFormManyDest* FormManyDest;

@@ -17,6 +17,7 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
@@ -35,14 +36,19 @@ namespace {
 
 const QString kCollective = QStringLiteral("Sammel-KVX");
 
-TVLShowCase* Header() {
-    return TVLDataToGrid::Instance()->OrderHeader.get();
+TVLShowCase* Header(const TVLMain& controller) {
+    return controller.Station().OrderHeader.get();
 }
 
 } // namespace
 
 TFormOrderingProcessVitrines::TFormOrderingProcessVitrines(kvx::PageControl* pages, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::FormOrderingProcessVitrines>()), pages_(pages) {
+    : TFormOrderingProcessVitrines(*TVLMain::Instance(), *TVLEPS::Instance(), pages, parent) {}
+
+TFormOrderingProcessVitrines::TFormOrderingProcessVitrines(TVLMain& controller, TVLEPS& eps,
+                                                           kvx::PageControl* pages, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FormOrderingProcessVitrines>()), pages_(pages),
+      controller_(controller), eps_(eps) {
     ui_->setupUi(this);
     setFixedSize(550, 418);
     AdvOfficePager1 = ui_->AdvOfficePager1;
@@ -169,7 +175,7 @@ void TFormOrderingProcessVitrines::AdvGlowButton1Click() {
     AdvOfficePager1->setTabEnabled(1, true);
     AdvOfficePager1->setCurrentIndex(1);
 
-    const TVLShowCase* header = Header();
+    const TVLShowCase* header = Header(controller_);
     // A validity that names no day (none set, "(leer)", "0", or a text that
     // is no date) starts at today, and the user is told to check it.
     bool reset = false;
@@ -184,7 +190,7 @@ void TFormOrderingProcessVitrines::AdvGlowButton1Click() {
     pick(dtFrom, header ? header->OrderRangeFrom : QString());
     const QString stationName = header ? header->StationName : QString();
     const QString stationCode = header ? header->StationShortName : QString();
-    const QString found = TVLMain::Instance()->StationNameOfCode(stationName);
+    const QString found = TVLMain::StationNameOfCode(stationName);
     eDS100->setText(stationCode);
     eStationName->setText(found != QLatin1String("0") ? found : stationName);
     pick(dtTo, header ? header->OrderRangeTo : QString());
@@ -252,11 +258,11 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
         // The station file goes into the hand-over folder. When it cannot be
         // written the order is not complete: the user hears why and the
         // wizard stays open.
-        const QString exportFile = StationExportFileName();
+        const QString exportFile = StationExportFileName(controller_.Station());
         if (exportFile.isEmpty())
             return;
         QString error;
-        if (!ExportStationXml(exportFile, &error)) {
+        if (!ExportStationXml(controller_.Station(), exportFile, &error)) {
             kvx::ui().Error(error);
             return;
         }
@@ -264,7 +270,7 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
         // went the main window says when the wizard is closed.
         StationFile = exportFile;
 
-        const TVLShowCase* header = Header();
+        const TVLShowCase* header = Header(controller_);
         WriteOrderForm(lines, TOrderForm::FileName(folder.endsWith(u'/') ? folder : folder + u'/',
                                                    header ? header->StationName : QString()));
         kvx::ui().Information(QStringLiteral("Die Bestelldateien wurden unter ") + folder +
@@ -278,12 +284,12 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
 // ---------------------------------------------------------------- station edits
 
 void TFormOrderingProcessVitrines::eDS100Exit() {
-    TVLShowCase* header = Header();
+    TVLShowCase* header = Header(controller_);
     if (!header)
         return;
     const QString code = eDS100->text();
     header->SetStationShortName(code);
-    const QString name = TVLMain::Instance()->StationNameOfCode(code);
+    const QString name = TVLMain::StationNameOfCode(code);
     if (name == QLatin1String("0")) {
         if (code.isEmpty())
             return;
@@ -300,11 +306,11 @@ void TFormOrderingProcessVitrines::eDS100Exit() {
 }
 
 void TFormOrderingProcessVitrines::eStationNameExit() {
-    TVLShowCase* header = Header();
+    TVLShowCase* header = Header(controller_);
     if (!header)
         return;
     header->SetStationName(eStationName->text());
-    const QString code = TVLMain::Instance()->StationCodeOfName(eStationName->text());
+    const QString code = TVLMain::StationCodeOfName(eStationName->text());
     if (!code.isEmpty() && code != eDS100->text()) {
         eDS100->setText(code);
         header->SetStationShortName(code);
@@ -317,7 +323,7 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
     lines << TOrderForm::DeliveredFilesHead();
     QStringList copies;
     const VLConfigurationData& settings = *VLConfigurationData::Instance();
-    const TVLShowCase* header = Header();
+    const TVLShowCase* header = Header(controller_);
     const QString station = header ? header->StationName : QString();
     QString previousListed;
     bool rowWritten = false;
@@ -357,7 +363,7 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
             options.PositionMarker = MarkerTicked(row);
         }
 
-        TPrintInterfaceForm job(pages_);
+        TPrintInterfaceForm job(controller_, eps_, pages_);
         if (!job.PrintVitrine(options))
             return false;
 
@@ -396,7 +402,7 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
     }
     lines << TOrderForm::DeliveredFilesEnd();
 
-    TPrintInterfaceForm join(pages_);
+    TPrintInterfaceForm join(controller_, eps_, pages_);
     QString failure;
     if (!join.MergePostScriptToPdf(copies, folder, &failure))
         kvx::ui().Error(kvx::WithReason(
@@ -406,7 +412,7 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
 
 void TFormOrderingProcessVitrines::WriteOrderForm(const QStringList& lines, const QString& fileName) {
     TOrderForm::Data data;
-    const TVLShowCase* header = Header();
+    const TVLShowCase* header = Header(controller_);
     data.StationName = header ? header->StationName : QString();
     data.From = dtFrom->date();
     data.To = dtTo->date();

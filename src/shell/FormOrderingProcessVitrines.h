@@ -14,6 +14,8 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class TVLEPS;
+class TVLMain;
 
 namespace kvx {
 class PageControl;
@@ -38,6 +40,9 @@ class FormOrderingProcessVitrines;
 class TFormOrderingProcessVitrines : public QDialog {
     Q_OBJECT
 public:
+    TFormOrderingProcessVitrines(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages,
+                                 QWidget* parent = nullptr);
+    // Transitional: until the tests make their own station.
     explicit TFormOrderingProcessVitrines(kvx::PageControl* pages, QWidget* parent = nullptr);
     ~TFormOrderingProcessVitrines() override;
 
@@ -103,4 +108,6 @@ private:
 
     std::unique_ptr<Ui::FormOrderingProcessVitrines> ui_;
     kvx::PageControl* pages_;
+    TVLMain& controller_;
+    TVLEPS& eps_;
 };

@@ -22,7 +22,11 @@ const QString kRemarkFont = QStringLiteral("ZA Vuve Zeze");
 }
 
 TFormRefers::TFormRefers(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormRefers>()) {
+    : TFormRefers(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormRefers::TFormRefers(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormRefers>()),
+      controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     eTrainname = ui_->eTrainname;
@@ -115,13 +119,13 @@ QLineEdit* TFormRefers::EntryOfButton(QObject* sender) const {
 }
 
 void TFormRefers::PlaceGaugeForPreview(QLineEdit* anchor) {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->PlaceRemarkGauge(anchor, shCurrent, controller->MaxLineWidth(mPreview), lCutWarning, shMax2,
                                  shMax1);
 }
 
 void TFormRefers::MeasureAndUpdateGauge() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     if (TVLTrack* track = controller->ActiveTrack(TrackPageControl))
         track->MeasureTextWidths();
     controller->UpdateRemarkGauge(eEntry1, shCurrent, lCutWarning, shMax2, shMax1);
@@ -134,7 +138,7 @@ void TFormRefers::showEvent(QShowEvent* event) {
 
 void TFormRefers::FormShow() {
     UpdatePreview();
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Hinweise ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Hinweise "), controller_));
     MeasureAndUpdateGauge();
     btOk->setFocus();
 }
@@ -204,7 +208,7 @@ void TFormRefers::eEditFieldExit(QLineEdit* entry) {
 }
 
 void TFormRefers::btApplyClick() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferRefers(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
                                CellRow, CellCol);
     MeasureAndUpdateGauge();

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
@@ -22,8 +23,13 @@ class FormRefers;
 class TFormRefers : public QDialog {
     Q_OBJECT
 public:
+    TFormRefers(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormRefers(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormRefers() override;
+
+    // The controller whose trains the dialog edits.
+    TVLMain& Controller() const { return controller_; }
 
     void UpdatePreview();
     // The entry whose number the button's name holds; null for none.
@@ -80,6 +86,7 @@ private:
     QList<QLineEdit*> Entries() const;
 
     std::unique_ptr<Ui::FormRefers> ui_;
+    TVLMain& controller_;
 };
 
 extern TFormRefers* FormRefers;

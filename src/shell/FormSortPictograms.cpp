@@ -11,8 +11,12 @@
 #include "settings/VLConfigurationData.h"
 #include "ui_FormSortPictograms.h"
 
-TFormSortPictograms::TFormSortPictograms(QWidget* owner, const QString& sortingName, const QString&)
-    : QDialog(owner), ui_(std::make_unique<Ui::FormSortPictograms>()) {
+TFormSortPictograms::TFormSortPictograms(QWidget* owner, const QString& sortingName, const QString& letters)
+    : TFormSortPictograms(*TVLMain::Instance(), owner, sortingName, letters) {}
+
+TFormSortPictograms::TFormSortPictograms(TVLMain& controller, QWidget* owner, const QString& sortingName,
+                                         const QString&)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormSortPictograms>()), controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -39,7 +43,7 @@ TFormSortPictograms::TFormSortPictograms(QWidget* owner, const QString& sortingN
     const int index = comboBoxSortAllItems->findText(SortingName, Qt::MatchExactly);
     comboBoxSortAllItems->setCurrentIndex(index);
     if (index >= 0)
-        TVLMain::Instance()->GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
+        controller_.GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
     kvx::KeepEnterInFields(this);
 }
 
@@ -70,8 +74,8 @@ void TFormSortPictograms::comboBoxSortAllItemsChange() {
     if (index < 0)
         return;
     SortingName = comboBoxSortAllItems->currentText();
-    TVLMain::Instance()->SetLastSortIndex(index);
-    TVLMain::Instance()->GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
+    controller_.SetLastSortIndex(index);
+    controller_.GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
 }
 
 bool TFormSortPictograms::AskNewSorting() {
@@ -121,7 +125,7 @@ void TFormSortPictograms::btOKClick() {
         }
     }
     settings->SetUserSorting(SortingName, letters);
-    TVLMain::Instance()->SetLastSortIndex(comboBoxSortAllItems->currentIndex());
+    controller_.SetLastSortIndex(comboBoxSortAllItems->currentIndex());
     accept();
 }
 

@@ -8,6 +8,7 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class TVLMain;
 namespace Ui {
 class FormSortPictograms;
 }
@@ -19,6 +20,9 @@ class TFormSortPictograms : public QDialog {
     Q_OBJECT
 public:
     // The letter string is not used: the sorting is read from the settings.
+    TFormSortPictograms(TVLMain& controller, QWidget* owner, const QString& sortingName,
+                        const QString& letters);
+    // Transitional: until the tests make their own station.
     TFormSortPictograms(QWidget* owner, const QString& sortingName, const QString& letters);
     ~TFormSortPictograms() override;
 
@@ -46,4 +50,5 @@ private:
     void MoveSelected(int step);
 
     std::unique_ptr<Ui::FormSortPictograms> ui_;
+    TVLMain& controller_;
 };

@@ -8,7 +8,10 @@
 
 TForm_Support* Form_Support = nullptr;
 
-TForm_Support::TForm_Support(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::Form_Support>()) {
+TForm_Support::TForm_Support(QWidget* parent) : TForm_Support(*TVLMain::Instance(), parent) {}
+
+TForm_Support::TForm_Support(TVLMain& controller, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::Form_Support>()), controller_(controller) {
     ui_->setupUi(this);
     kvxshell::OnLabelClick(ui_->LabelMail, [this] { LabelMailClick(); });
 }
@@ -38,7 +41,7 @@ void TForm_Support::FormShow() {
 
 void TForm_Support::LabelMailClick() {
     int major = 0, minor = 0, release = 0, build = 0;
-    TVLMain::Instance()->ReadProgramVersion(major, minor, release, build);
+    controller_.ReadProgramVersion(major, minor, release, build);
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     const QString mail = settings ? settings->mail : QString();
     const QString subject = settings ? settings->subject : QString();

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class TVLMain;
+
 namespace Ui {
 class Form_Support;
 }
@@ -13,6 +15,8 @@ class Form_Support;
 class TForm_Support : public QDialog {
     Q_OBJECT
 public:
+    TForm_Support(TVLMain& controller, QWidget* parent = nullptr);
+    // Transitional: until the tests make their own station.
     explicit TForm_Support(QWidget* parent = nullptr);
     ~TForm_Support() override;
 
@@ -24,6 +28,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::Form_Support> ui_;
+    TVLMain& controller_;
 };
 
 // Made by the program entry, kept for the run.

@@ -8,7 +8,11 @@
 TFormTrainHead* FormTrainHead = nullptr;
 
 TFormTrainHead::TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormTrainHead>()) {
+    : TFormTrainHead(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormTrainHead::TFormTrainHead(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormTrainHead>()),
+      controller_(controller) {
     ui_->setupUi(this);
     kvxshell::MakeToolDialog(this);
     lbLocSymbol = ui_->lbLocSymbol;
@@ -46,12 +50,12 @@ void TFormTrainHead::showEvent(QShowEvent* event) {
 }
 
 void TFormTrainHead::FormShow() {
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Loksymbol bearbeiten ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Loksymbol bearbeiten "), controller_));
     btOk->setFocus();
 }
 
 void TFormTrainHead::btOkClick() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferTrainHead(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
                                   CellRow, CellCol);
     SelectEntry(QStringLiteral("normale Lok"));

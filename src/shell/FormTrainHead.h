@@ -6,6 +6,7 @@
 
 class QListWidget;
 class QPushButton;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
@@ -17,6 +18,8 @@ class FormTrainHead;
 class TFormTrainHead : public QDialog {
     Q_OBJECT
 public:
+    TFormTrainHead(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormTrainHead() override;
 
@@ -42,6 +45,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FormTrainHead> ui_;
+    TVLMain& controller_;
 };
 
 extern TFormTrainHead* FormTrainHead;

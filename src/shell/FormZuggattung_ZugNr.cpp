@@ -8,7 +8,12 @@
 TFormZuggattung_ZugNr* FormZuggattung_ZugNr = nullptr;
 
 TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormZuggattung_ZugNr>()) {
+    : TFormZuggattung_ZugNr(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(TVLMain& controller, QWidget* owner,
+                                             kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormZuggattung_ZugNr>()),
+      controller_(controller) {
     ui_->setupUi(this);
     kvxshell::MakeToolDialog(this);
     eZugTyp = ui_->eZugTyp;
@@ -38,12 +43,12 @@ void TFormZuggattung_ZugNr::showEvent(QShowEvent* event) {
 }
 
 void TFormZuggattung_ZugNr::FormShow() {
-    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bearbeiten: ")));
+    setWindowTitle(kvxshell::CellDialogCaption(QStringLiteral("Bearbeiten: "), controller_));
     btOk->setFocus();
 }
 
 void TFormZuggattung_ZugNr::btOkClick() {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &controller_;
     controller->TransferTrainNumbers(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
                                      CellRow, CellCol);
     for (QLineEdit* edit : {eZugTyp, eNummer, eZugTyp2, eNummer2, eZugTyp3, eNummer3, eZugTyp4, eNummer4})

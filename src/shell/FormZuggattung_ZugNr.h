@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TVLMain;
 namespace kvx {
 class PageControl;
 }
@@ -18,6 +19,8 @@ class FormZuggattung_ZugNr;
 class TFormZuggattung_ZugNr : public QDialog {
     Q_OBJECT
 public:
+    TFormZuggattung_ZugNr(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormZuggattung_ZugNr() override;
 
@@ -45,6 +48,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FormZuggattung_ZugNr> ui_;
+    TVLMain& controller_;
 };
 
 extern TFormZuggattung_ZugNr* FormZuggattung_ZugNr;

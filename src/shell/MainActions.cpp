@@ -12,6 +12,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLMover.h"
+#include "document/VLStation.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
@@ -543,10 +544,6 @@ namespace {
 const QString kLeftEdge = QStringLiteral("Der Zug kann nicht noch weiter nach links veschoben werden!");
 const QString kOneCar = QStringLiteral("Bitte wählen Sie zum \"Wagen drehen\" nur einen Wagen aus !");
 
-TVLMain* Controller() {
-    return TVLMain::Instance();
-}
-
 // Commands without their precondition set the normal cursor and do nothing.
 bool Refused(bool refuse) {
     if (refuse)
@@ -559,14 +556,14 @@ bool Refused(bool refuse) {
 void InsertArrows(TMainForm& form, int kind) {
     const int top = form.SelTop, bottom = form.SelBottom, left = form.SelLeft;
     for (int row = top; row <= bottom; ++row)
-        TVLMain::Instance()->InsertObject(form.PageControl, row, left, true, kind);
+        form.Controller().InsertObject(form.PageControl, row, left, true, kind);
 }
 
 // Redraws the active page with the controller's frozen rows and columns,
 // the row height changed by the step.
 void RedrawActivePage(TMainForm& form, int step) {
     kvx::BusyCursor busy;
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &form.Controller();
     controller->ChangeRowHeight(step, form.PageControl, form.StatusBar1, controller->FixedRows,
                                 controller->FixedCols);
 }
@@ -592,7 +589,7 @@ void MoveByCount(TMainForm& form, int direction) {
     kvx::ui().ExecDialog(*FormShiftCount);
     for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
         if (Refused(!HasPages(form) || form.SelLeft < 7)) {
-            TVLMove::Instance()->ShowMoveMessage(3);
+            form.Controller().Mover().ShowMoveMessage(3);
             return;
         }
         if (left && Refused(form.SelLeft == 7)) {
@@ -611,10 +608,10 @@ void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
         return;
     {
         kvx::BusyCursor busy;
-        Controller()->TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true,
-                                     form.StatusBar1, target, copy);
+        form.Controller().TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true,
+                                         form.StatusBar1, target, copy);
     }
-    kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+    kvx::StringGrid* grid = form.Controller().ActiveGrid(form.PageControl);
     if (!grid)
         return;
     if (!grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelTop)) {
@@ -631,7 +628,7 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
         return;
     try {
         kvx::BusyCursor busy;
-        kvx::StringGrid* grid = Controller()->ActiveGrid(form.PageControl);
+        kvx::StringGrid* grid = form.Controller().ActiveGrid(form.PageControl);
         if (!grid)
             return;
         QList<int> rows;
@@ -644,9 +641,9 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
             }
         }
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
-            Controller()->TransferTrains(form.PageControl, rows[i], rows[i], false, false, form.StatusBar1,
-                                         targets[i], copy);
-        Controller()->RebuildModifiedTracks(form.PageControl);
+            form.Controller().TransferTrains(form.PageControl, rows[i], rows[i], false, false,
+                                             form.StatusBar1, targets[i], copy);
+        form.Controller().RebuildModifiedTracks(form.PageControl);
     } catch (const std::exception& e) {
         // Some trains may have gone and others not: the user must know.
         VL_LOG_EXCEPTION(&form, "Code\\Main", "TMainForm::TransferTrainsDirectly", &e);
@@ -660,19 +657,19 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
 void TMainForm::CutMarkedObjectsExecute() {
     if (Refused(!HasPages() || SelLeft < 7))
         return;
-    Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, false);
+    Controller().CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, false);
 }
 
 void TMainForm::CopyMarkedObjectsExecute() {
     if (Refused(!HasPages() || SelLeft < 7))
         return;
-    Controller()->CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, true);
+    Controller().CopyMarkedObjects(PageControl, SelTop, SelLeft, SelRight, true);
 }
 
 void TMainForm::PasteObjectsExecute() {
     if (Refused(!HasPages() || SelLeft < 7))
         return;
-    Controller()->PasteObjects(PageControl, SelTop, SelLeft);
+    Controller().PasteObjects(PageControl, SelTop, SelLeft);
 }
 
 void TMainForm::MirrorObjectsExecute() {
@@ -680,7 +677,7 @@ void TMainForm::MirrorObjectsExecute() {
         return;
     const int top = SelTop, bottom = SelBottom, left = SelLeft, right = SelRight;
     for (int row = top; row <= bottom; ++row)
-        Controller()->MirrorObjects(PageControl, row, left, right);
+        Controller().MirrorObjects(PageControl, row, left, right);
 }
 
 void TMainForm::DeleteObjectExecute() {
@@ -688,20 +685,20 @@ void TMainForm::DeleteObjectExecute() {
         return;
     if (SelTop == 1)
         return;
-    Controller()->DeleteObjects(PageControl, SelTop, SelLeft, SelRight);
+    Controller().DeleteObjects(PageControl, SelTop, SelLeft, SelRight);
 }
 
 void TMainForm::EditObjectExecute() {
     if (Refused(!HasPages()))
         return;
-    Controller()->EditCell(SelectedRow, SelectedCol, false, PageControl);
+    Controller().EditCell(SelectedRow, SelectedCol, false, PageControl);
 }
 
 void TMainForm::EditCellImageExecute() {
     if (Refused(!HasPages()))
         return;
     try {
-        Controller()->EditCell(SelectedRow, SelectedCol, true, PageControl);
+        Controller().EditCell(SelectedRow, SelectedCol, true, PageControl);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::EditCellImageExecute", &e);
         // A picture that cannot be shown must not end the command loudly.
@@ -711,45 +708,45 @@ void TMainForm::EditCellImageExecute() {
 void TMainForm::EditMarkedWaggonsExecute() {
     if (Refused(!HasPages()))
         return;
-    EditMarkedWaggons(PageControl, SelTop, SelRight, SelLeft);
+    EditMarkedWaggons(Controller(), PageControl, SelTop, SelRight, SelLeft);
 }
 
 void TMainForm::MehrereWagenzielebearbeiten1Click() {
     if (Refused(!HasPages()))
         return;
-    Controller()->SetDestinationOfObjects(PageControl, SelTop, SelLeft, SelRight);
+    Controller().SetDestinationOfObjects(PageControl, SelTop, SelLeft, SelRight);
 }
 
 void TMainForm::CopyCellTextExecute() {
-    Controller()->CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextCopy, PageControl);
+    Controller().CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextCopy, PageControl);
 }
 
 void TMainForm::CutCellTextExecute() {
-    Controller()->CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextCut, PageControl);
+    Controller().CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextCut, PageControl);
 }
 
 void TMainForm::PasteCellTextExecute() {
-    Controller()->CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextPaste, PageControl);
+    Controller().CellTextClipboard(SelectedRow, SelectedCol, TVLMain::CellTextPaste, PageControl);
 }
 
 void TMainForm::EditTrainTypesExecute() {
-    ShowTrainTypesDialog(this);
+    ShowTrainTypesDialog(Controller(), this);
 }
 
 void TMainForm::ActionSortPictoListExecute() {
-    ShowSortPictogramsDialog(this);
+    ShowSortPictogramsDialog(Controller(), this);
 }
 
 void TMainForm::InsertTrainExecute() {
     if (Refused(!HasPages() || SelLeft < 7))
         return;
-    Controller()->InsertObject(PageControl, SelTop, SelLeft, true, 0);
+    Controller().InsertObject(PageControl, SelTop, SelLeft, true, 0);
 }
 
 void TMainForm::InsertWaggonExecute() {
     if (Refused(!HasPages() || SelLeft < 6))
         return;
-    Controller()->InsertObject(PageControl, SelTop, SelLeft, false, 0);
+    Controller().InsertObject(PageControl, SelTop, SelLeft, false, 0);
 }
 
 void TMainForm::InsertArrowLeftExecute() {
@@ -772,14 +769,14 @@ void TMainForm::MirrorWaggonExecute() {
         kvx::ui().Information(kOneCar);
         return;
     }
-    kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
+    kvx::StringGrid* grid = Controller().ActiveGrid(PageControl);
     if (!grid)
         return;
     if (grid->Cell(SelRight, SelTop) != grid->Cell(SelLeft, SelTop)) {
         kvx::ui().Information(kOneCar);
         return;
     }
-    TVLDataToGrid::Instance()->MirrorWaggon(SelectedRow, SelectedCol, grid, PageControl);
+    Controller().Renderer().MirrorWaggon(SelectedRow, SelectedCol, grid, PageControl);
 }
 
 void TMainForm::MoveObjectsLeftMultipleExecute() {
@@ -816,13 +813,13 @@ void TMainForm::AdjustTrainExecute() {
                             QStringLiteral("Ausrichtung nach Buchstabe:"), letter))
         return;
     kvx::BusyCursor busy;
-    kvx::StringGrid* grid = Controller()->ActiveGrid(PageControl);
+    kvx::StringGrid* grid = Controller().ActiveGrid(PageControl);
     if (!grid)
         return;
     int column = 0;
     for (int row = SelTop; row <= SelBottom; ++row) {
-        if (Controller()->IsRowSelected(grid, row))
-            column = Controller()->AdjustTrain(PageControl, row, SelLeft, letter);
+        if (Controller().IsRowSelected(grid, row))
+            column = Controller().AdjustTrain(PageControl, row, SelLeft, letter);
     }
     grid->ClearSelection();
     grid->SelectRange(column, SelTop, column + (SelRight - SelLeft), SelBottom);
@@ -864,7 +861,7 @@ void TMainForm::RenameTrackExecute() {
             const QString newCaption = FormTrackRename->TrackCaption;
             if (newCaption == oldCaption)
                 return;
-            TrackList* tracks = TVLDataToGrid::Instance()->Tracks.get();
+            TrackList* tracks = Document().Station().Tracks.get();
             if (!tracks)
                 return;
             const bool taken = std::any_of(tracks->begin(), tracks->end(),
@@ -889,27 +886,27 @@ void TMainForm::RenameTrackExecute() {
 }
 
 void TMainForm::SortTracksExecute() {
-    Controller()->SortTracks(PageControl);
+    Controller().SortTracks(PageControl);
 }
 
 void TMainForm::SortTrainsByTimeExecute() {
     if (Refused(!HasPages()))
         return;
     kvx::BusyCursor busy;
-    Controller()->SortTrainsByTime(PageControl);
+    Controller().SortTrainsByTime(PageControl);
 }
 
 void TMainForm::SortTrainsByNumberExecute() {
     if (Refused(!HasPages()))
         return;
     kvx::BusyCursor busy;
-    Controller()->SortTrainsByNumber(PageControl);
+    Controller().SortTrainsByNumber(PageControl);
 }
 
 void TMainForm::ShowTrainInformationAlwaysExecute() {
     if (Refused(!HasPages()))
         return;
-    TVLMain* controller = Controller();
+    TVLMain* controller = &Controller();
     controller->FixedCols = controller->FixedCols == 5 ? 1 : 5;
     RedrawActivePage(*this, 0);
 }
@@ -917,7 +914,7 @@ void TMainForm::ShowTrainInformationAlwaysExecute() {
 void TMainForm::ShowStationsAlwaysExecute() {
     if (Refused(!HasPages()))
         return;
-    TVLMain* controller = Controller();
+    TVLMain* controller = &Controller();
     controller->FixedRows = controller->FixedRows == 2 ? 0 : 2;
     RedrawActivePage(*this, 0);
 }
@@ -938,17 +935,17 @@ void TMainForm::InsertBlankLineExecute() {
     if (Refused(!HasPages()))
         return;
     kvx::BusyCursor busy;
-    Controller()->InsertEmptyTrain(PageControl, SelBottom);
+    Controller().InsertEmptyTrain(PageControl, SelBottom);
 }
 
 void TMainForm::MarkLeftEndExecute() {
-    Controller()->SetTrainAlignment(SelTop, -1);
-    ClickCell(Controller()->ActiveGrid(PageControl), SelTop, SelLeft);
+    Controller().SetTrainAlignment(SelTop, -1);
+    ClickCell(Controller().ActiveGrid(PageControl), SelTop, SelLeft);
 }
 
 void TMainForm::MarkRightEndExecute() {
-    Controller()->SetTrainAlignment(SelTop, 1);
-    ClickCell(Controller()->ActiveGrid(PageControl), SelTop, SelLeft);
+    Controller().SetTrainAlignment(SelTop, 1);
+    ClickCell(Controller().ActiveGrid(PageControl), SelTop, SelLeft);
 }
 
 void TMainForm::SetBannerToTrackExecute() {
@@ -965,7 +962,7 @@ void TMainForm::SetBannerToTrackExecute() {
         const QString file = kvx::ui().OpenFileName(request);
         if (file.isEmpty())
             return;
-        Controller()->SetBannerToTrack(PageControl, file);
+        Controller().SetBannerToTrack(PageControl, file);
         if (settings)
             settings->SetPicturePath(QFileInfo(file).absolutePath() + u'/');
     } catch (const std::exception& e) {

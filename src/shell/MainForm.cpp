@@ -22,6 +22,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLMover.h"
+#include "document/VLStation.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
@@ -33,6 +34,7 @@
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "poster/VLEPS.h"
+#include "poster/VLPrinterToolBox.h"
 #include "poster/VLUpdater.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -128,7 +130,9 @@ QString FolderOf(const QString& fileName) {
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::MainForm>()), document_(MakeShellDocument()) {
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainForm>()),
+      printers_(std::make_unique<VLPrinterToolBox>()), eps_(std::make_unique<TVLEPS>(*printers_)),
+      document_(MakeShellDocument(*eps_)) {
     ui_->setupUi(this);
     MainForm = this;
     PageControl = ui_->PageControl;
@@ -197,15 +201,20 @@ TMainForm::TMainForm(QWidget* parent)
 TMainForm::~TMainForm() {
     if (MainForm == this)
         MainForm = nullptr;
-    TVLMain* controller = TVLMain::Instance();
-    if (controller->MainWindow == this)
-        controller->MainWindow = nullptr;
+    TVLMain& controller = Controller();
+    if (controller.MainWindow == this)
+        controller.MainWindow = nullptr;
     // The grids go with the pages; the zoom window must not keep one.
     delete FormZoom;
     FormZoom = nullptr;
 }
 
 void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
+    // The new document's controller takes over the window's link and what
+    // the start-up read into the old one.
+    TVLMain& next = document->Controller();
+    next.MainWindow = this;
+    next.VersionText = Controller().VersionText;
     document_ = std::move(document);
 }
 
@@ -214,7 +223,7 @@ void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
 
 bool TMainForm::Startup() {
     try {
-        TVLMain* controller = TVLMain::Instance();
+        TVLMain* controller = &Controller();
         // The document code reaches the window (its pages, grid events and
         // status bar) through this link.
         controller->MainWindow = this;
@@ -232,7 +241,7 @@ bool TMainForm::Startup() {
 
         // Installs a newer graphic library before the support file is read
         // from the unpacked library.
-        Updater = std::make_unique<VLUpdater>(WebUpdateWizardVOD, settings->LibraryPath);
+        Updater = std::make_unique<VLUpdater>(*eps_, WebUpdateWizardVOD, settings->LibraryPath);
 
         if (!settings->OpenGlobalIni()) {
             kvx::ui().Information(
@@ -287,7 +296,7 @@ void TMainForm::FormShow() {
     PageControl->update();
     // The seven shared cell editors, each with this window as owner and
     // PageControl as their page control.
-    CreateCellEditors(this, PageControl);
+    CreateCellEditors(this, PageControl, Controller());
 
     NewVersionFound = false;
     const VLConfigurationData* settings = VLConfigurationData::Instance();
@@ -360,7 +369,7 @@ bool TMainForm::FormClose() {
     }
     try {
         Updater.reset();
-        TVLEPS::ReleaseInstance();
+        eps_->ReleaseLibrary();
         VLConfigurationData::ReleaseInstance();
         delete FormZoom;
         FormZoom = nullptr;
@@ -788,13 +797,13 @@ void TMainForm::ActionEditVitrinenDatenExecute() {
 
 void TMainForm::System1Click() {
     if (!FormInfo)
-        FormInfo = new TFormInfo(this);
+        FormInfo = new TFormInfo(Controller(), this);
     kvx::ui().ExecDialog(*FormInfo);
 }
 
 void TMainForm::Support1Click() {
     if (!Form_Support)
-        Form_Support = new TForm_Support(this);
+        Form_Support = new TForm_Support(Controller(), this);
     kvx::ui().ExecDialog(*Form_Support);
 }
 
@@ -865,8 +874,8 @@ kvx::StringGridView* GridViewOf(QObject* sender) {
 }
 
 // The train drawn in a row of the active track; null when none.
-TVLTrain* TrainAtRow(kvx::PageControl* pageControl, int row) {
-    TVLTrack* track = TVLMain::Instance()->ActiveTrack(pageControl);
+TVLTrain* TrainAtRow(const TVLMain& controller, kvx::PageControl* pageControl, int row) {
+    TVLTrack* track = controller.ActiveTrack(pageControl);
     if (!track)
         return nullptr;
     for (const auto& train : track->Trains) {
@@ -986,7 +995,7 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
         trainItems();
         enable({"PopUpInsertTrain", "PopUpInsertWaggon", "PopUpInsertArrowLeft", "PopUpInsertArrowRight",
                 "PopUpSetBannerToTrack", "PopUpInsertImage"});
-        const TVLTrain* train = TrainAtRow(PageControl, SelTop);
+        const TVLTrain* train = TrainAtRow(Controller(), PageControl, SelTop);
         const TVLWaggon* item = train ? train->ItemAtColumn(SelLeft) : nullptr;
         if (item && item->IsWaggon)
             enable({"PopUpMarkedWaggons", "PopUpMirrorWaggon"});
@@ -1001,7 +1010,7 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
             menu->menuAction()->setEnabled(oneRow);
     }
     if (oneRow) {
-        const bool leftEnd = TVLMain::Instance()->GetTrainAlignment(SelTop) == -1;
+        const bool leftEnd = Controller().GetTrainAlignment(SelTop) == -1;
         for (const char* name : {"MenuMarkLeftEnd", "PopUpMarkLeftEnd"}) {
             for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
                 item->setChecked(leftEnd);
@@ -1010,7 +1019,7 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
             for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
                 item->setChecked(!leftEnd);
         }
-        TVLMain::Instance()->ShowTrainInfo(SelTop, StatusBar1, PageControl);
+        Controller().ShowTrainInfo(SelTop, StatusBar1, PageControl);
     }
     Q_UNUSED(grid);
 }
@@ -1063,14 +1072,13 @@ void TMainForm::ChangeGridSelection(int direction, bool extend) {
 
 void TMainForm::MoveMarked(int direction, int count) {
     try {
-        TVLTrack* track =
-            TVLMain::Instance()->FindTrack(PageControl->Caption(PageControl->ActivePageIndex()));
+        TVLTrack* track = Controller().FindTrack(PageControl->Caption(PageControl->ActivePageIndex()));
         kvx::StringGrid* grid = track ? track->Grid : nullptr;
         if (!grid)
             return;
         int selectedRows = 0;
         for (int row = SelTop; row <= SelBottom; ++row) {
-            if (TVLMain::Instance()->IsRowSelected(grid, row))
+            if (Controller().IsRowSelected(grid, row))
                 ++selectedRows;
         }
         if (SelectionChanged && selectedRows != SelBottom - SelTop + 1) {
@@ -1080,7 +1088,7 @@ void TMainForm::MoveMarked(int direction, int count) {
         }
         grid->BeginUpdate();
         const auto resume = qScopeGuard([grid] { grid->EndUpdate(); });
-        TVLMove::Instance()->MoveMarkedObjects(grid, SelLeft, SelRight, SelTop, SelBottom, direction, count,
+        Controller().Mover().MoveMarkedObjects(grid, SelLeft, SelRight, SelTop, SelBottom, direction, count,
                                                track);
         SelectionChanged = false;
         grid->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
@@ -1097,7 +1105,7 @@ void TMainForm::GridCellsChanged(QObject* sender) {
             kvx::ui().SetBusyCursor(false);
             return;
         }
-        TVLTrack* track = TVLMain::Instance()->ActiveTrack(PageControl);
+        TVLTrack* track = Controller().ActiveTrack(PageControl);
         kvx::StringGrid* grid = track ? track->Grid : nullptr;
         if (!grid) {
             if (const kvx::StringGridView* view = GridViewOf(sender))
@@ -1146,7 +1154,7 @@ void TMainForm::SelectCell(QObject* sender, int col, int row, bool& canSelect) {
 void TMainForm::DblClickCell(QObject* sender, int row, int col) {
     if (row < 2 || !GridViewOf(sender))
         return;
-    TVLMain::Instance()->EditCell(row, col, false, PageControl);
+    Controller().EditCell(row, col, false, PageControl);
     RefreshStatusBar();
 }
 
@@ -1280,10 +1288,10 @@ void TMainForm::pmPageControlPopup() {
         return;
     }
     rename->setEnabled(true);
-    const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    if (!renderer->Tracks)
+    const TVLStation& station = Document().Station();
+    if (!station.Tracks)
         return;
-    for (const auto& track : *renderer->Tracks) {
+    for (const auto& track : *station.Tracks) {
         if (track->No == caption) {
             remove->setEnabled(track->Trains.empty());
             break;
@@ -1308,7 +1316,7 @@ void TMainForm::ZoomExecute() {
 void TMainForm::MoveObjectsLeftExecute() {
     if (!HasPages() || SelLeft < 7) {
         kvx::ui().SetBusyCursor(false);
-        TVLMove::Instance()->ShowMoveMessage(3);
+        Controller().Mover().ShowMoveMessage(3);
         return;
     }
     if (SelLeft == 7) {
@@ -1326,7 +1334,7 @@ void TMainForm::MoveObjectsLeftExecute() {
 void TMainForm::MoveObjectsRightExecute() {
     if (!HasPages() || SelLeft < 7) {
         kvx::ui().SetBusyCursor(false);
-        TVLMove::Instance()->ShowMoveMessage(3);
+        Controller().Mover().ShowMoveMessage(3);
         return;
     }
     if (TMenuItem::Invoking() && TMenuItem::Invoking()->parent() != ToolBar2) {
@@ -1344,10 +1352,10 @@ void TMainForm::DeleteTrackExecute() {
         const QString caption = PageControl->Caption(index);
         if (caption == kOrderPage || caption == kTrainStore)
             return;
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        if (!renderer->Tracks)
+        TVLStation& station = Document().Station();
+        if (!station.Tracks)
             return;
-        TrackList& tracks = *renderer->Tracks;
+        TrackList& tracks = *station.Tracks;
         const auto track =
             std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t->No == caption; });
         if (track == tracks.end())

@@ -17,8 +17,10 @@ class QMenuBar;
 class QProgressBar;
 class QStatusBar;
 class QToolBar;
+class TVLEPS;
 class TWebUpdate;
 class TWebUpdateWizard;
+class VLPrinterToolBox;
 class VLUpdater;
 
 namespace kvx {
@@ -78,10 +80,17 @@ public:
     // The program was asked to end without the close steps (program update).
     bool Terminated() const { return terminated_; }
 
-    // The document services (the controller, renderer, transfer files and
-    // showcases behind one interface). Replaceable for tests.
+    // The document services (the station with its controller, renderer and
+    // mover, transfer files and showcases behind one interface). Replaceable
+    // for tests, before the window is shown: the cell editors made then work
+    // with the controller of the document of that time.
     TShellDocument& Document() { return *document_; }
     void SetDocument(std::unique_ptr<TShellDocument> document);
+    // The controller of the document's station.
+    TVLMain& Controller() { return document_->Controller(); }
+    // The post-processor of the run, with its printer service: the poster
+    // jobs and the library update work with it.
+    TVLEPS& Eps() { return *eps_; }
 
     // --- Components ---------------------------------------------------------
 
@@ -298,6 +307,8 @@ private:
     void ConnectCommand(QAction* command, void (TMainForm::*handler)());
 
     std::unique_ptr<Ui::MainForm> ui_;
+    std::unique_ptr<VLPrinterToolBox> printers_;
+    std::unique_ptr<TVLEPS> eps_;
     std::unique_ptr<TShellDocument> document_;
     QList<QAction*> actions_;
     QString designCaption_;

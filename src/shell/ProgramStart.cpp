@@ -5,7 +5,6 @@
 #include "poster/PrintForm.h"
 #include "shell/FormSupport.h"
 #include "shell/MainForm.h"
-#include "transfer/dm_XML.h"
 
 std::unique_ptr<TMainForm> StartProgram() {
     // Our own fonts (the pictogram font "ZR") before any grid draws.
@@ -21,9 +20,8 @@ std::unique_ptr<TMainForm> StartProgram() {
     // dialog, the destination list dialog, the train-category dialog and the
     // remark date frame.
     CreatePrintForm();
-    dm_XML();
     if (!Form_Support)
-        Form_Support = new TForm_Support(form.get());
+        Form_Support = new TForm_Support(form->Controller(), form.get());
     form->show();
     return form;
 }

@@ -5,9 +5,11 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
 #include "poster/FormPrintVitrines.h"
+#include "poster/VLEPS.h"
 #include "shell/FormOrderingProcessVitrines.h"
 #include "shell/MainForm.h"
 #include "showcases/FormEditVitrineData.h"
@@ -17,71 +19,60 @@
 
 namespace {
 
-// The document of the renderer: its track list and order header, imported
-// from raw data, read and written as transfer files and shown as pages by
-// the renderer and the controller, with the showcase editor and the print
-// and order dialogs on it.
+// The station of the main window: imported from raw data, read and written
+// as transfer files and shown as pages by the controller and its renderer,
+// with the showcase editor and the print and order dialogs on it.
 class TModelShellDocument : public TShellDocument {
 public:
+    explicit TModelShellDocument(TVLEPS& eps) : eps_(eps) {}
+
     int TrackCount() const override {
-        const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        return renderer->Tracks ? int(renderer->Tracks->size()) : -1;
+        const TVLStation& station = Station();
+        return station.Tracks ? int(station.Tracks->size()) : -1;
     }
     QString StationName() const override { return Header() ? Header()->StationName : QString(); }
     QString OrderRangeFrom() const override { return Header() ? Header()->OrderRangeFrom : QString(); }
     QString OrderRangeTo() const override { return Header() ? Header()->OrderRangeTo : QString(); }
     void ClearPages(kvx::PageControl& pages, bool) override {
-        TVLMain::Instance()->ClearPages(&pages);
+        Controller().ClearPages(&pages);
         // The grids of the replaced document are gone: now its tracks may go.
-        replacedTracks_.reset();
-        replacedHeader_.reset();
+        replaced_.reset();
     }
 
-    bool CheckSchema(const QString& schemaPath) override { return dm_XML()->CheckSchema(schemaPath); }
+    bool CheckSchema(const QString& schemaPath) override { return xml_.CheckSchema(schemaPath); }
     bool ReadTransferFile(const QString& fileName, const QString& folder) override {
         // The editor of the last use refers to the showcases that a read
         // replaces and frees.
         FreeShowcaseEditor();
-        bool read = false;
-        TVLXML_Data data(read, fileName, folder, nullptr);
-        return read;
+        // The file is read into a new station; the open one takes its
+        // document over only when the whole file could be read.
+        auto read = std::make_unique<TVLStation>();
+        bool ok = false;
+        TVLXML_Data data(ok, fileName, folder, *read, TVLXML_Data::Read, xml_);
+        if (!ok)
+            return false;
+        Replace(std::move(read));
+        return true;
     }
     bool WriteTransferFile(const QString& fileName, const QString& folder) override {
         writeFailure_.clear();
         bool written = false;
-        TVLXML_Data data(written, fileName, folder, TVLDataToGrid::Instance()->Tracks.get());
+        TVLXML_Data data(written, fileName, folder, Station(), TVLXML_Data::Write, xml_);
         return written && data.Save(&writeFailure_);
     }
     QString WriteFailure() const override { return writeFailure_; }
-    QString StationExportFileName() override { return ::StationExportFileName(); }
+    QString StationExportFileName() override { return ::StationExportFileName(Station()); }
     bool ExportStationXml(const QString& path, QString* error) override {
-        return ::ExportStationXml(path, error);
+        return ::ExportStationXml(Station(), path, error);
     }
 
     bool ImportRawData(const QString& fileName) override {
-        // The import starts a new track list of its own: the open document
-        // is put aside, and back when the file cannot be read.
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        std::unique_ptr<TrackList> openTracks = renderer->TakeTrackList();
-        std::unique_ptr<TVLShowCase> openHeader = std::move(renderer->OrderHeader);
-        const auto putBack = [&] {
-            renderer->PutTrackListBack(std::move(openTracks));
-            renderer->OrderHeader = std::move(openHeader);
-        };
-        bool read = false;
-        try {
-            read = TVLMain::Instance()->OpenRawData(fileName);
-        } catch (...) {
-            putBack();
-            throw;
-        }
-        if (!read || !renderer->Tracks) {
-            putBack();
+        // The import reads into a new station: a file that cannot be read
+        // leaves the open document as it was.
+        auto read = std::make_unique<TVLStation>();
+        if (!Controller().OpenRawData(fileName, *read) || !read->Tracks)
             return false;
-        }
-        // The pages still show the old tracks: they are freed with the pages.
-        replacedTracks_ = std::move(openTracks);
-        replacedHeader_ = std::move(openHeader);
+        Replace(std::move(read));
         // The showcases go with the document they belonged to (and the
         // editor of the last use, which refers to them, before them).
         FreeShowcaseEditor();
@@ -89,49 +80,47 @@ public:
         return true;
     }
     bool BuildPages(kvx::PageControl& pages, int mode) override {
-        return TVLDataToGrid::Instance()->BuildPages(&pages, mode);
+        return Controller().Renderer().BuildPages(&pages, mode);
     }
-    void SortTracks(kvx::PageControl& pages) override { TVLMain::Instance()->SortTracks(&pages); }
-    void DeleteEmptyTracks(kvx::PageControl& pages) override {
-        TVLMain::Instance()->DeleteEmptyTracks(&pages);
-    }
+    void SortTracks(kvx::PageControl& pages) override { Controller().SortTracks(&pages); }
+    void DeleteEmptyTracks(kvx::PageControl& pages) override { Controller().DeleteEmptyTracks(&pages); }
     QString CountTrains() override {
-        TVLMain* controller = TVLMain::Instance();
-        const kvx::PageControl* pages = controller->TrackPageControl();
+        TVLMain& controller = Controller();
+        const kvx::PageControl* pages = controller.TrackPageControl();
         const QString caption =
             pages && pages->ActivePageIndex() >= 0 ? pages->Caption(pages->ActivePageIndex()) : QString();
-        return controller->CountTrains(TVLDataToGrid::Instance()->Tracks.get(), caption);
+        return controller.CountTrains(Station().Tracks.get(), caption);
     }
     QString MakeValidFileName(const QString& name) override { return TVLMain::MakeValidFileName(name); }
-    bool CleanupTemDir() override { return TVLMain::Instance()->CleanupTemDir(); }
+    bool CleanupTemDir() override { return Controller().CleanupTemDir(); }
     // The editor is made anew for each opening and kept until the next one:
     // the main window frees it before its next use.
     void ShowShowcaseEditor(QWidget* owner, bool normalStart, bool offerNewShowcase, bool) override {
         FreeShowcaseEditor();
         auto* mainForm = qobject_cast<TMainForm*>(owner);
-        const bool noMessage = TVLMain::Instance()->no_message;
-        editor_ = new TFormEditVitrineData(owner, mainForm ? mainForm->PageControl : nullptr, noMessage,
-                                           normalStart || offerNewShowcase);
+        const bool noMessage = Controller().no_message;
+        editor_ = new TFormEditVitrineData(Controller(), owner, mainForm ? mainForm->PageControl : nullptr,
+                                           noMessage, normalStart || offerNewShowcase);
         kvx::ui().ExecDialog(*editor_);
     }
     void FreeShowcaseEditor() override { delete editor_.data(); }
     bool ShowPrintDialogForTrack(QWidget* owner, const QString& pageCaption) override {
-        const TVLTrack* track = TVLMain::Instance()->FindTrack(pageCaption);
+        const TVLTrack* track = Controller().FindTrack(pageCaption);
         if (!track)
             return false;
-        TFormPrintVitrines dialog(PagesOf(owner), owner);
+        TFormPrintVitrines dialog(Controller(), eps_, PagesOf(owner), owner);
         QString number = track->No;
         dialog.FillForTrack(number.remove(QStringLiteral("Gleis ")));
         kvx::ui().ExecDialog(dialog);
         return true;
     }
     void ShowPrintDialogForStation(QWidget* owner) override {
-        TFormPrintVitrines dialog(PagesOf(owner), owner);
+        TFormPrintVitrines dialog(Controller(), eps_, PagesOf(owner), owner);
         dialog.FillForStation();
         kvx::ui().ExecDialog(dialog);
     }
     QString ShowOrderWizard(QWidget* owner) override {
-        TFormOrderingProcessVitrines wizard(PagesOf(owner), owner);
+        TFormOrderingProcessVitrines wizard(Controller(), eps_, PagesOf(owner), owner);
         kvx::ui().ExecDialog(wizard);
         return wizard.StationFile;
     }
@@ -144,18 +133,42 @@ private:
         return MainForm ? MainForm->PageControl : nullptr;
     }
 
+    // The open station takes over the document read; the one it replaces
+    // is kept until its pages go.
+    void Replace(std::unique_ptr<TVLStation> read) {
+        Station().AdoptDocument(*read);
+        replaced_ = std::move(read);
+    }
+
+    const TVLShowCase* Header() const { return Station().OrderHeader.get(); }
+
+    // The main window's post-processor, for the poster jobs.
+    TVLEPS& eps_;
     QPointer<TFormEditVitrineData> editor_;
-
-    static const TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
-
-    // The document replaced by the last import, kept until its pages go.
-    std::unique_ptr<TrackList> replacedTracks_;
-    std::unique_ptr<TVLShowCase> replacedHeader_;
+    // The transfer document of the reads and writes.
+    Tdm_XML xml_;
+    // The document replaced by the last import or open, kept until its pages go.
+    std::unique_ptr<TVLStation> replaced_;
     QString writeFailure_;
 };
 
 } // namespace
 
+TShellDocument::TShellDocument()
+    : station_(std::make_unique<TVLStation>()), controller_(std::make_unique<TVLMain>(*station_)),
+      previousCurrent_(TVLMain::Current()) {
+    TVLMain::SetCurrent(controller_.get());
+}
+
+TShellDocument::~TShellDocument() {
+    if (TVLMain::Current() == controller_.get())
+        TVLMain::SetCurrent(previousCurrent_);
+}
+
+std::unique_ptr<TShellDocument> MakeShellDocument(TVLEPS& eps) {
+    return std::make_unique<TModelShellDocument>(eps);
+}
+
 std::unique_ptr<TShellDocument> MakeShellDocument() {
-    return std::make_unique<TModelShellDocument>();
+    return MakeShellDocument(*TVLEPS::Instance());
 }

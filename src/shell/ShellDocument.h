@@ -5,21 +5,36 @@
 #include <memory>
 
 class QWidget;
+class TVLEPS;
+class TVLMain;
+class TVLStation;
 
 namespace kvx {
 class PageControl;
 class StringGrid;
 } // namespace kvx
 
-// What the main window's file flows, validity check and close need of the
-// document: the controller, the renderer with its track list and order
-// header, the transfer-file reader and writer, the showcase list and the
-// showcase editor. The main window reaches them only through here, so that
-// its flows run in tests against a small fake and the model code can grow
-// behind this one class.
+// The main window's document: the open station and the controller that
+// works on it (with its renderer and mover), which the document owns, and
+// what the window's file flows, validity check and close need of them: the
+// transfer-file reader and writer, the showcase list and the showcase
+// editor. The main window reaches them only through here, so that its flows
+// run in tests against a small fake (which has a station and a controller
+// of its own) and the model code can grow behind this one class.
 class TShellDocument {
 public:
-    virtual ~TShellDocument() = default;
+    TShellDocument();
+    virtual ~TShellDocument();
+    TShellDocument(const TShellDocument&) = delete;
+    TShellDocument& operator=(const TShellDocument&) = delete;
+
+    // The open station: one object for the document's life, which every
+    // successful import or open fills with the document read (the train
+    // store stays).
+    TVLStation& Station() { return *station_; }
+    const TVLStation& Station() const { return *station_; }
+    // The controller of the station, which the main window links to itself.
+    TVLMain& Controller() { return *controller_; }
 
     // Tracks in the renderer's track list, the train store included; -1 when
     // there is no list. Two or more mean an open document.
@@ -95,7 +110,15 @@ public:
 
     // Deletes transfer-file backups older than 90 days.
     virtual bool CleanupTemDir() = 0;
+
+private:
+    std::unique_ptr<TVLStation> station_;
+    std::unique_ptr<TVLMain> controller_;
+    TVLMain* previousCurrent_ = nullptr; // transitional
 };
 
-// The renderer's document (track list, order header and showcases).
+// The document of a station, made with the post-processor that its print
+// and order dialogs hand to their poster jobs.
+std::unique_ptr<TShellDocument> MakeShellDocument(TVLEPS& eps);
+// Transitional: until the tests own their post-processor.
 std::unique_ptr<TShellDocument> MakeShellDocument();

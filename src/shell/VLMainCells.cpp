@@ -38,10 +38,10 @@ bool IsHeadCellText(const QString& text) {
     return false;
 }
 
-bool ShowCellImageDialog(kvx::StringGrid* grid, int row, int col) {
+bool ShowCellImageDialog(TVLMain& controller, kvx::StringGrid* grid, int row, int col) {
     if (!FormCellImage)
         return true; // no editor made yet: nothing was cancelled
-    TVLMain::Instance()->TransferCellImage(TVLMain::ModelToDialog, grid, FormCellImage, row, col);
+    controller.TransferCellImage(TVLMain::ModelToDialog, grid, FormCellImage, row, col);
     FormCellImage->Tag = 2;
     kvx::ui().ExecDialog(*FormCellImage);
     return FormCellImage->Tag != 2;
@@ -68,7 +68,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
             // from nothing keeps the row of its last use, and its OK would
             // write the leftovers into that train.
             bool trainHere = false;
-            kvxcells::ForEachTrainAtRow(row, [&](TVLTrain&) {
+            kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain&) {
                 trainHere = true;
                 return false;
             });
@@ -112,7 +112,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
             if (leftSame)
                 --col;
             if (ImageMode)
-                return ShowCellImageDialog(grid, row, col);
+                return ShowCellImageDialog(*this, grid, row, col);
             if (!FormTrainHead)
                 return true; // no editor made yet: nothing was cancelled
             TransferTrainHead(ModelToDialog, grid, FormTrainHead, row, col);
@@ -128,7 +128,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
         if (leftSame && grid->IsBaseCell(col - 1, row))
             --col;
         if (ImageMode)
-            return ShowCellImageDialog(grid, row, col);
+            return ShowCellImageDialog(*this, grid, row, col);
         if (!FormEditWagon)
             return true; // no editor made yet: nothing was cancelled
         TransferWaggon(ModelToDialog, grid, FormEditWagon, row, col);
@@ -145,7 +145,7 @@ bool TVLMain::TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime*
     if (!dialog || (mode != DialogToModel && mode != ModelToDialog))
         return mode != DialogToModel && mode != ModelToDialog;
     try {
-        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+        kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain& train) {
             if (mode == ModelToDialog) {
                 dialog->meZeit->setText(train.Time);
                 dialog->CellRow = row;
@@ -172,7 +172,7 @@ bool TVLMain::TransferTrainNumbers(int mode, kvx::StringGrid* grid, TFormZuggatt
     if (!dialog)
         return false;
     try {
-        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+        kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain& train) {
             QString* fields[] = {&train.Type,  &train.No,  &train.Type2, &train.No2,
                                  &train.Type3, &train.No3, &train.Type4, &train.No4};
             QLineEdit* edits[] = {dialog->eZugTyp,  dialog->eNummer,  dialog->eZugTyp2, dialog->eNummer2,
@@ -210,7 +210,7 @@ bool TVLMain::TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead*
         return false;
     try {
         bool ok = true;
-        kvxcells::ForEachItemAtCell(row, col, [&](TVLTrain& train, TVLWaggon& item) {
+        kvxcells::ForEachItemAtCell(*this, row, col, [&](TVLTrain& train, TVLWaggon& item) {
             QListWidget* list = dialog->lbLocSymbol;
             if (mode == ModelToDialog) {
                 list->setCurrentRow(-1);
@@ -257,7 +257,7 @@ bool TVLMain::TransferCellImage(int mode, kvx::StringGrid* grid, TFormCellImage*
     try {
         if (!dialog)
             throw std::runtime_error("no picture dialog");
-        kvxcells::ForEachItemAtCell(row, col, [&](TVLTrain& train, TVLWaggon& item) {
+        kvxcells::ForEachItemAtCell(*this, row, col, [&](TVLTrain& train, TVLWaggon& item) {
             if (mode == ModelToDialog) {
                 dialog->LoadWaggonImageList(&item);
                 dialog->CellRow = row;

@@ -70,11 +70,11 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
     if (mode < DialogToModel || mode > CutCellBlock)
         return true;
     if (mode != DialogToModel && mode != ModelToDialog)
-        return kvxcells::RefersBlockClipboard(mode, grid, row, col);
+        return kvxcells::RefersBlockClipboard(*this, mode, grid, row, col);
     if (!dialog)
         return false;
     try {
-        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+        kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain& train) {
             switch (mode) {
             case ModelToDialog: {
                 dialog->eTrainname->setText(train.Name);
@@ -127,7 +127,7 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
     if (mode < DialogToModel || mode > CutCellBlock)
         return true;
     if (mode != DialogToModel && mode != ModelToDialog)
-        return kvxcells::DestinationBlockClipboard(mode, grid, row, col);
+        return kvxcells::DestinationBlockClipboard(*this, mode, grid, row, col);
     if (!dialog)
         return false;
     try {
@@ -136,7 +136,7 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
         if (mode == ModelToDialog)
             dialog->ClearFields();
         bool ok = true;
-        kvxcells::ForEachTrainAtRow(row, [&](TVLTrain& train) {
+        kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain& train) {
             switch (mode) {
             case ModelToDialog: {
                 if (train.SecondDestination) {

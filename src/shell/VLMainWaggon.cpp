@@ -63,7 +63,7 @@ void SetWidthFromEntry(TVLWaggon& item, QComboBox* widths) {
 QString LettersOf(QListWidget* list) {
     QString letters;
     for (int i = 0; i < list->count(); ++i)
-        letters += TVLMain::Instance()->SymbolLetterOf(list->item(i)->text());
+        letters += TVLMain::SymbolLetterOf(list->item(i)->text());
     return letters;
 }
 
@@ -91,7 +91,7 @@ QString ShownLetters(const QString& letters, bool upperHalf) {
 QStringList ShownNames(const QString& letters, bool upperHalf) {
     QStringList names;
     for (QChar letter : ShownLetters(letters, upperHalf))
-        names << TVLMain::Instance()->SymbolNameOf(letter);
+        names << TVLMain::SymbolNameOf(letter);
     return names;
 }
 
@@ -117,7 +117,7 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
         dialog->RefreshSortings();
         if (lastsort >= 0 && lastsort < dialog->comboBoxSortAllItems->count())
             GetAllSymbols(dialog->lbAllItems, dialog->comboBoxSortAllItems->itemData(lastsort).toString());
-        kvxcells::ForEachItemAtCell(row, col, [&](TVLTrain& train, TVLWaggon& item) {
+        kvxcells::ForEachItemAtCell(*this, row, col, [&](TVLTrain& train, TVLWaggon& item) {
             if (mode == ModelToDialog) {
                 dialog->lbWagonItems->clear();
                 dialog->lbRegioItems->clear();

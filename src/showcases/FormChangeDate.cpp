@@ -40,8 +40,10 @@ public:
 
 } // namespace
 
-TFormChangeDate::TFormChangeDate(QWidget* owner)
-    : QDialog(owner), ui_(std::make_unique<Ui::FormChangeDate>()), OwnerForm(owner) {
+TFormChangeDate::TFormChangeDate(QWidget* owner) : TFormChangeDate(*TVLMain::Instance(), owner) {}
+
+TFormChangeDate::TFormChangeDate(TVLMain& controller, QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormChangeDate>()), OwnerForm(owner), controller_(controller) {
     ui_->setupUi(this);
     ui_->meDatum->setValidator(new DateTextValidator(ui_->meDatum));
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormChangeDate::btOkClick);
@@ -63,7 +65,7 @@ void TFormChangeDate::showEvent(QShowEvent* event) {
 void TFormChangeDate::FormShow() {
     FormChangeDate = this;
     ui_->meDatum->setText(DateText);
-    setWindowTitle(QStringLiteral("Datum bearbeiten: ") + TVLMain::Instance()->VersionText.trimmed());
+    setWindowTitle(QStringLiteral("Datum bearbeiten: ") + controller_.VersionText.trimmed());
 }
 
 QString TFormChangeDate::CheckDate(const QString& text) {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TVLMain;
+
 namespace Ui {
 class FormChangeDate;
 }
@@ -17,6 +19,8 @@ class FormChangeDate;
 class TFormChangeDate : public QDialog {
     Q_OBJECT
 public:
+    TFormChangeDate(TVLMain& controller, QWidget* owner);
+    // Transitional: until the tests make their own station.
     explicit TFormChangeDate(QWidget* owner);
     ~TFormChangeDate() override;
 
@@ -41,6 +45,7 @@ protected:
 private:
     std::unique_ptr<Ui::FormChangeDate> ui_;
     QPointer<QWidget> OwnerForm;
+    TVLMain& controller_;
 };
 
 // The date dialog while it is open.

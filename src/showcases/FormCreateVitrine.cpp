@@ -7,7 +7,12 @@
 #include "ui_FormCreateVitrine.h"
 
 TFormCreateVitrine::TFormCreateVitrine(QWidget* owner, const kvx::PageControl* pageControl)
-    : QDialog(owner), ui_(std::make_unique<Ui::FormCreateVitrine>()), pageControl_(pageControl) {
+    : TFormCreateVitrine(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormCreateVitrine::TFormCreateVitrine(TVLMain& controller, QWidget* owner,
+                                       const kvx::PageControl* pageControl)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormCreateVitrine>()), pageControl_(pageControl),
+      controller_(controller) {
     ui_->setupUi(this);
     connect(ui_->buttonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -37,8 +42,7 @@ void TFormCreateVitrine::FormCreate() {
 }
 
 void TFormCreateVitrine::cbTrackSelect() {
-    const TVLTrack* track =
-        TVLMain::Instance()->FindTrack(QStringLiteral("Gleis ") + ui_->cbTrack->currentText());
+    const TVLTrack* track = controller_.FindTrack(QStringLiteral("Gleis ") + ui_->cbTrack->currentText());
     if (!track)
         return;
     ui_->cbSection->setEnabled(true);

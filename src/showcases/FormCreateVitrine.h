@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class TVLMain;
+
 namespace Ui {
 class FormCreateVitrine;
 }
@@ -19,6 +21,8 @@ class TFormCreateVitrine : public QDialog {
     Q_OBJECT
 public:
     // The track pages of pageControl give the tracks that can be chosen.
+    TFormCreateVitrine(TVLMain& controller, QWidget* owner, const kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormCreateVitrine(QWidget* owner, const kvx::PageControl* pageControl);
     ~TFormCreateVitrine() override;
 
@@ -34,4 +38,5 @@ public:
 private:
     std::unique_ptr<Ui::FormCreateVitrine> ui_;
     const kvx::PageControl* pageControl_ = nullptr;
+    TVLMain& controller_;
 };

@@ -1,6 +1,7 @@
 #include "showcases/FormEditPartNumber.h"
 
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
@@ -19,8 +20,10 @@ void SelectText(QComboBox* box, const QString& text) {
 
 } // namespace
 
-TFormEditPartNumber::TFormEditPartNumber(QWidget* owner)
-    : QDialog(owner), ui_(std::make_unique<Ui::FormEditPartNumber>()) {
+TFormEditPartNumber::TFormEditPartNumber(QWidget* owner) : TFormEditPartNumber(*TVLMain::Instance(), owner) {}
+
+TFormEditPartNumber::TFormEditPartNumber(TVLMain& controller, QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::FormEditPartNumber>()), controller_(controller) {
     ui_->setupUi(this);
     ui_->pExtra->setEnabled(false);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormEditPartNumber::btOkClick);
@@ -47,7 +50,7 @@ void TFormEditPartNumber::FormShow() {
 
 bool TFormEditPartNumber::LoadFromShowCase() {
     try {
-        const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        const TVLShowCase* header = controller_.Station().OrderHeader.get();
         if (!header)
             return true;
         ui_->ePartNumber->setText(header->PartNumber);
@@ -77,7 +80,7 @@ bool TFormEditPartNumber::LoadFromShowCase() {
 
 bool TFormEditPartNumber::SaveToShowCase() {
     try {
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+        TVLDataToGrid* renderer = &controller_.Renderer();
         // A header made for this save goes to the document only when the
         // whole save succeeds.
         std::unique_ptr<TVLShowCase> created;
@@ -169,7 +172,7 @@ void TFormEditPartNumber::PickDate(bool first) {
     QPushButton* button = first ? ui_->btDate1 : ui_->btDate2;
     try {
         PickedDate.clear();
-        TFormChangeDate dialog(this);
+        TFormChangeDate dialog(controller_, this);
         if (button->text() != NoDateCaption)
             dialog.DateText = button->text();
         kvx::ui().ExecDialog(dialog);
@@ -195,7 +198,7 @@ void TFormEditPartNumber::btOkClick() {
         return;
     if (!SaveToShowCase())
         return;
-    TVLDataToGrid::Instance()->FillOrderSheet(SheetGrid);
+    controller_.Renderer().FillOrderSheet(SheetGrid);
     accept();
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class TVLMain;
+
 namespace Ui {
 class FormEditPartNumber;
 }
@@ -20,6 +22,8 @@ class StringGrid;
 class TFormEditPartNumber : public QDialog {
     Q_OBJECT
 public:
+    TFormEditPartNumber(TVLMain& controller, QWidget* owner);
+    // Transitional: until the tests make their own station.
     explicit TFormEditPartNumber(QWidget* owner);
     ~TFormEditPartNumber() override;
 
@@ -55,4 +59,5 @@ private:
     void PickDate(bool first);
 
     std::unique_ptr<Ui::FormEditPartNumber> ui_;
+    TVLMain& controller_;
 };

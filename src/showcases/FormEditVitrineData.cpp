@@ -39,8 +39,12 @@ bool ReadNumber(const QString& text, int& value) {
 
 TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
                                            bool autoOpenCreate)
+    : TFormEditVitrineData(*TVLMain::Instance(), owner, pageControl, noMessage, autoOpenCreate) {}
+
+TFormEditVitrineData::TFormEditVitrineData(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
+                                           bool noMessage, bool autoOpenCreate)
     : QDialog(owner), NoMessage(noMessage), AutoOpenCreate(autoOpenCreate),
-      ui_(std::make_unique<Ui::FormEditVitrineData>()), pageControl_(pageControl) {
+      ui_(std::make_unique<Ui::FormEditVitrineData>()), pageControl_(pageControl), controller_(controller) {
     ui_->setupUi(this);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit* edit : {ui_->labelPaperWidth, ui_->labelPaperHeight, ui_->labelMaxTrainCountPerPage})
@@ -91,7 +95,7 @@ TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pag
 TFormEditVitrineData::~TFormEditVitrineData() = default;
 
 TVLShowCase& TFormEditVitrineData::Header() {
-    auto& header = TVLDataToGrid::Instance()->OrderHeader;
+    auto& header = controller_.Station().OrderHeader;
     if (!header)
         header = std::make_unique<TVLShowCase>();
     return *header;
@@ -126,7 +130,7 @@ void TFormEditVitrineData::FormCreate() {
     TVLShowCase& header = Header();
     ui_->eStationName->setText(header.StationName);
     if (header.StationShortName.isEmpty()) {
-        const QString code = TVLMain::Instance()->StationCodeOfName(header.StationName);
+        const QString code = TVLMain::StationCodeOfName(header.StationName);
         if (!code.isEmpty()) {
             ui_->eDS100->setText(code);
             header.SetStationShortName(code);
@@ -234,7 +238,7 @@ void TFormEditVitrineData::EnsureCollectiveVitrine() {
 }
 
 void TFormEditVitrineData::AddVitrine() {
-    TFormCreateVitrine dialog(this, pageControl_);
+    TFormCreateVitrine dialog(controller_, this, pageControl_);
     if (kvx::ui().ExecDialog(dialog) != QDialog::Accepted)
         return;
     QString name = QStringLiteral("Gleis ") + dialog.TrackText();
@@ -378,7 +382,7 @@ void TFormEditVitrineData::ShowCollectiveVitrine() {
 
 QString TFormEditVitrineData::getSectionEndLetter(const QString& track, const QString& section) {
     try {
-        const TVLTrack* found = TVLMain::Instance()->FindTrack(QStringLiteral("Gleis ") + track);
+        const TVLTrack* found = controller_.FindTrack(QStringLiteral("Gleis ") + track);
         if (!found)
             return QString();
         bool passed = section.contains(QStringLiteral("vor "));
@@ -577,7 +581,7 @@ void TFormEditVitrineData::eDS100Exit() {
     TVLShowCase& header = Header();
     const QString text = ui_->eDS100->text();
     header.SetStationShortName(text);
-    const QString name = TVLMain::Instance()->StationNameOfCode(text);
+    const QString name = TVLMain::StationNameOfCode(text);
     if (name == QStringLiteral("0") && !text.isEmpty()) {
         kvx::ui().Warning(QStringLiteral("Das eingegebene Kürzel ") + text +
                           QStringLiteral(" ist nicht bekannt!") +
@@ -593,7 +597,7 @@ void TFormEditVitrineData::eDS100Exit() {
 void TFormEditVitrineData::eStationNameExit() {
     TVLShowCase& header = Header();
     header.SetStationName(ui_->eStationName->text());
-    const QString code = TVLMain::Instance()->StationCodeOfName(ui_->eStationName->text());
+    const QString code = TVLMain::StationCodeOfName(ui_->eStationName->text());
     if (!code.isEmpty() && code != ui_->eDS100->text()) {
         ui_->eDS100->setText(code);
         header.SetStationShortName(code);

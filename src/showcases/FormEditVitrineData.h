@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class TVLMain;
 class TVLShowCase;
 class VLClassVitrineData;
 
@@ -28,6 +29,9 @@ public:
     // pageControl: the main window's track pages (the tracks that showcases
     // can stand at). autoOpenCreate: offer a new showcase at once when the
     // collective showcase is the only one.
+    TFormEditVitrineData(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
+                         bool autoOpenCreate = true);
+    // Transitional: until the tests make their own station.
     TFormEditVitrineData(QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
                          bool autoOpenCreate = true);
     ~TFormEditVitrineData() override;
@@ -100,4 +104,5 @@ private:
     std::unique_ptr<kvx::IniFile> IniFile;
     std::vector<std::pair<QString, VLClassVitrineData*>> NameList;
     bool filling_ = false;
+    TVLMain& controller_;
 };

@@ -10,7 +10,11 @@
 #include "ui_FormShowcaseFormat.h"
 
 TFormShowcaseFormat::TFormShowcaseFormat(QWidget* owner, kvx::PageControl* pageControl)
-    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormShowcaseFormat>()) {
+    : TFormShowcaseFormat(*TVLMain::Instance(), owner, pageControl) {}
+
+TFormShowcaseFormat::TFormShowcaseFormat(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
+    : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormShowcaseFormat>()),
+      controller_(controller) {
     ui_->setupUi(this);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormShowcaseFormat::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormShowcaseFormat::btCancelClick);
@@ -26,12 +30,12 @@ TFormShowcaseFormat::TFormShowcaseFormat(QWidget* owner, kvx::PageControl* pageC
 TFormShowcaseFormat::~TFormShowcaseFormat() = default;
 
 kvx::StringGrid* TFormShowcaseFormat::Sheet() const {
-    return TVLMain::Instance()->ActiveGrid(TrackPageControl);
+    return controller_.ActiveGrid(TrackPageControl);
 }
 
 TVLShowCaseRows* TFormShowcaseFormat::FindRow() {
     IsNewRow = false;
-    if (TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get())
+    if (TVLShowCase* header = controller_.Station().OrderHeader.get())
         for (const auto& row : header->Rows)
             if (row->SheetRow == CellRow)
                 return row.get();
@@ -46,7 +50,7 @@ void TFormShowcaseFormat::showEvent(QShowEvent* event) {
 }
 
 void TFormShowcaseFormat::FormShow() {
-    if (TVLDataToGrid::Instance()->OrderHeader) {
+    if (controller_.Station().OrderHeader) {
         Row = FindRow();
     } else {
         ownRow_ = std::make_unique<TVLShowCaseRows>();
@@ -155,16 +159,16 @@ void TFormShowcaseFormat::btOkClick() {
     kvx::StringGrid* grid = Sheet();
     if (!ReadRow())
         return;
-    TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    TVLShowCase* header = controller_.Station().OrderHeader.get();
     if (IsNewRow && header && ownRow_)
         header->AddRow(std::move(ownRow_));
-    TVLDataToGrid::Instance()->FillOrderSheet(grid);
+    controller_.Renderer().FillOrderSheet(grid);
     accept();
 }
 
 void TFormShowcaseFormat::btDeleteRowClick() {
     try {
-        if (TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get()) {
+        if (TVLShowCase* header = controller_.Station().OrderHeader.get()) {
             for (auto it = header->Rows.begin(); it != header->Rows.end(); ++it) {
                 if ((*it)->SheetRow == CellRow) {
                     if (Row == it->get())
@@ -178,7 +182,7 @@ void TFormShowcaseFormat::btDeleteRowClick() {
         VL_LOG_EXCEPTION(this, "Code\\showcases\\FormShowcaseFormat", "TFormShowcaseFormat::btDeleteRowClick",
                          &e);
     }
-    TVLDataToGrid::Instance()->FillOrderSheet(Sheet());
+    controller_.Renderer().FillOrderSheet(Sheet());
     accept();
 }
 

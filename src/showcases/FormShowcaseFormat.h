@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TVLMain;
 class TVLShowCaseRows;
 
 namespace Ui {
@@ -21,6 +22,8 @@ class StringGrid;
 class TFormShowcaseFormat : public QDialog {
     Q_OBJECT
 public:
+    TFormShowcaseFormat(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
+    // Transitional: until the tests make their own station.
     TFormShowcaseFormat(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormShowcaseFormat() override;
 
@@ -59,4 +62,5 @@ private:
     std::unique_ptr<Ui::FormShowcaseFormat> ui_;
     // A row that belongs to no order header yet.
     std::unique_ptr<TVLShowCaseRows> ownRow_;
+    TVLMain& controller_;
 };

@@ -26,6 +26,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLShowCase.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "document/VLTrain.h"
 #include "platform/Application.h"
@@ -79,7 +80,8 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
     if (ui.Boxes().size() != 1 || !ui.Boxes()[0].text.contains(QStringLiteral("Gültigkeitszeitraum")))
         return Fail(QStringLiteral("the import did not end as expected"), ui);
     ui.Clear();
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &form->Controller();
+    TVLStation& stationDocument = form->Document().Station();
     TVLTrack* imported = controller->ImportTrack;
     if (!imported || imported->Trains.empty())
         return Fail(QStringLiteral("the raw data holds no trains"), ui);
@@ -141,10 +143,10 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
 
     // The order header: the station of the station list and the validity
     // period that the raw data's header line names.
-    TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    TVLShowCase* header = stationDocument.OrderHeader.get();
     if (!header)
         return Fail(QStringLiteral("the import made no order header"), ui);
-    const QString station = controller->StationNameOfCode(header->StationShortName);
+    const QString station = TVLMain::StationNameOfCode(header->StationShortName);
     if (station.isEmpty() || station == QStringLiteral("0"))
         return Fail(QStringLiteral("the station list does not name the station ") + header->StationShortName,
                     ui);
@@ -189,7 +191,7 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
     QTextStream out(stdout);
     out << "korvanex_sample_station: " << QFileInfo(transferFile).fileName() << ": " << station << ", "
         << header->OrderRangeFrom << " - " << header->OrderRangeTo << ";";
-    for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
+    for (const auto& track : *stationDocument.Tracks)
         out << " " << track->No << " (" << track->Trains.size() << ")";
     out << "; " << VitrineList.size() << " showcases\n";
     return 0;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -296,6 +298,14 @@ void SectionLettersOfTrain(const TVLTrain& train, const TVLTrack& track, QString
 }
 
 QString StationExportFileName() {
+    return StationExportFileName(TVLMain::Instance()->Station());
+}
+
+bool ExportStationXml(const QString& fileName, QString* error) {
+    return ExportStationXml(TVLMain::Instance()->Station(), fileName, error);
+}
+
+QString StationExportFileName(const TVLStation& station) {
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     const QString folder = settings ? settings->RodedorIzavOutputPath : QString();
     if (folder.trimmed().isEmpty() || folder == u"/" || folder == u"\\") {
@@ -304,7 +314,7 @@ QString StationExportFileName() {
                                        "wurden nicht geschrieben."));
         return QString();
     }
-    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const TVLShowCase* header = station.OrderHeader.get();
     if (header == nullptr) {
         kvx::ui().Error(QStringLiteral("Der Bahnhof hat keine Bestelldaten.\nDie Bahnhofsdaten wurden nicht "
                                        "geschrieben."));
@@ -320,15 +330,14 @@ QString StationExportWrittenText(const QString& fileName) {
            QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
-bool ExportStationXml(const QString& fileName, QString* error) {
+bool ExportStationXml(const TVLStation& station, const QString& fileName, QString* error) {
     QString reason;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why + QStringLiteral("\nDie Bahnhofsdaten wurden nicht geschrieben.");
         return false;
     };
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    const TVLShowCase* header = renderer->OrderHeader.get();
+    const TVLShowCase* header = station.OrderHeader.get();
     if (header == nullptr || header->StationShortName.isEmpty()) {
         const QString name = header ? header->StationName.trimmed() : QString();
         return fail(name.isEmpty()
@@ -357,8 +366,8 @@ bool ExportStationXml(const QString& fileName, QString* error) {
     out.Add(1, QStringLiteral("</validity>"));
 
     out.Add(1, QStringLiteral("<tracks>"));
-    if (renderer->Tracks) {
-        for (const auto& track : *renderer->Tracks) {
+    if (station.Tracks) {
+        for (const auto& track : *station.Tracks) {
             if (!IsTrackExported(track->No))
                 continue;
             out.Add(2, QStringLiteral("<track>"));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class TVLStation;
 class TVLTrack;
 class TVLTrain;
 class TVLWaggon;
@@ -16,16 +17,19 @@ class TVLWaggon;
 // The file name in the hand-over folder (setting RodedorIzavOutputPath):
 // folder + short code + "_" + the time as "yyyy-MM-dd_hh-nn-ss" + ".xml",
 // the short code made safe for a file name. Without a folder setting or
-// without an order header an error box and the empty text.
-QString StationExportFileName();
+// without an order header of the station an error box and the empty text.
+QString StationExportFileName(const TVLStation& station);
 
-// Writes the open document's station file. False, with nothing written and
+// Writes the station file of the station. False, with nothing written and
 // the German reason in *error (ready for a box: it names the station
 // without code, quotes the validity that is no date, names the train whose
 // time is not hours "." minutes or the missing hand-over folder, and says
 // that nothing was written), when the file cannot be made.
 // It runs no event loop: nothing may change the document while it is
 // written out.
+bool ExportStationXml(const TVLStation& station, const QString& fileName, QString* error = nullptr);
+// Transitional: until the tests make their own station.
+QString StationExportFileName();
 bool ExportStationXml(const QString& fileName, QString* error = nullptr);
 
 // The status-bar line after the station file was written: its full path.

@@ -10,14 +10,17 @@
 #include "document/VLTrack.h"
 #include "transfer/VLXML_Handle.h"
 
+class Tdm_XML;
+class TVLStation;
 class VLClassVitrineData;
 
-// One save or one load of a transfer file ("wagenstand.xsd"): made with a
-// track list it writes the whole document in one pass into a new file beside
-// the target, which Save() then puts in place of the target; made without one it opens the file and, when
-// the whole file could be read, replaces the document's track list, order
-// header and showcase list by what it read. A load that fails leaves the
-// document as it was.
+// One save or one load of a transfer file ("wagenstand.xsd") of a station,
+// through the transfer document of the XML data module it is given. A save
+// writes the station's whole document in one pass into a new file beside the
+// target, which Save() then puts in place of the target. A load opens the
+// file and, when the whole file could be read, replaces the station's track
+// list, order header and showcase list by what it read (the train store
+// stays); a load that fails leaves the station as it was.
 //
 // Neither runs the event loop: a timer or queued call handled in the middle
 // would see, or change, a document half written or a file half read. A save
@@ -25,7 +28,7 @@ class VLClassVitrineData;
 // caller shows the busy cursor meanwhile.
 //
 //   bool ok = false;
-//   TVLXML_Data data(ok, file, folder, TVLDataToGrid::Instance()->Tracks.get());
+//   TVLXML_Data data(ok, file, folder, station, TVLXML_Data::Write, module);
 //   if (ok && data.Save()) ...
 class TVLXML_Data : public TVLXML_Handle {
 public:
@@ -44,9 +47,12 @@ public:
         ReadResult& operator=(ReadResult&&) noexcept;
     };
 
-    // With tracks: writes (success tells whether the whole document is in
-    // the transfer document). Without: reads (success tells whether the file
-    // was read and handed over).
+    enum Direction { Write, Read };
+    // Write: success tells whether the station's whole document is in the
+    // transfer document. Read: whether the file was read and handed over.
+    TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
+                Direction direction, Tdm_XML& module);
+    // Transitional: until the tests make their own station.
     TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks);
     ~TVLXML_Data() override;
 
@@ -56,8 +62,8 @@ public:
 
     QString Folder;
     QString FileName;
-    // Writing: the list written (not owned). After a successful read: the
-    // renderer's new list.
+    // Writing: the station's list written (not owned). After a successful
+    // read: the station's new list.
     TrackList* Tracks = nullptr;
 
     // --- Writing ------------------------------------------------------------
@@ -88,4 +94,8 @@ public:
     // Reads the open transfer document into result; false (with nothing
     // handed over) when the file is damaged, newer or cannot be read.
     bool ReadData(ReadResult& result);
+
+private:
+    // The station read into or written.
+    TVLStation& station_;
 };

@@ -137,11 +137,11 @@ private:
 };
 
 QString NumberOf(const QString& text) {
-    return TVLMain::Instance()->TrainNumberOf(text);
+    return TVLMain::TrainNumberOf(text);
 }
 
 QString CategoryOf(const QString& text) {
-    return TVLMain::Instance()->TrainTypeOf(text);
+    return TVLMain::TrainTypeOf(text);
 }
 
 // Files before 1.3.4.2 could hold a category and a number, and a second one
@@ -500,10 +500,9 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             const QString text = version.Text();
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element Version ist leer."));
-            TVLMain* controller = TVLMain::Instance();
-            if (controller->CompareVersions(kOldFileVersion, text) < 0)
+            if (TVLMain::CompareVersions(kOldFileVersion, text) < 0)
                 oldFile = true;
-            if (controller->CompareWithProgramVersion(text) < 0) {
+            if (TVLMain::CompareWithProgramVersion(text) < 0) {
                 kvx::ui().Error(
                     QStringLiteral("Die Datei benötigt eine aktuellere Version des KVX um bearbeitet "
                                    "werden zu können !"));

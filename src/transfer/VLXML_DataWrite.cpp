@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "document/VLClassVitrineData.h"
-#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
+#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -30,9 +32,14 @@ using Name = QLatin1StringView;
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks)
-    : Folder(folder), FileName(fileName) {
+    : TVLXML_Data(success, fileName, folder, TVLMain::Instance()->Station(), tracks ? Write : Read,
+                  *dm_XML()) {}
+
+TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
+                         Direction direction, Tdm_XML& module)
+    : TVLXML_Handle(module), Folder(folder), FileName(fileName), station_(station) {
     success = false;
-    if (tracks == nullptr) {
+    if (direction == Read) {
         // Read path: the document changes only when the whole file was read.
         ReadResult result;
         if (!OpenDocument(TransferDocument(), FileName) || !ReadData(result)) {
@@ -40,14 +47,13 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
                 kvx::WithReason(QStringLiteral("Laden der XML-Daten fehlgeschlagen !"), FailureReason));
             return;
         }
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        renderer->SetTrackList(std::move(result.Tracks));
-        renderer->OrderHeader = std::move(result.OrderHeader);
+        station_.SetTrackList(std::move(result.Tracks));
+        station_.OrderHeader = std::move(result.OrderHeader);
         // The showcases of the document read replace those of the open one.
         VLClassVitrineData::FreeVitrineList();
         for (auto& vitrine : result.Vitrines)
             VitrineList.append(vitrine.release());
-        Tracks = renderer->Tracks.get();
+        Tracks = station_.Tracks.get();
         success = true;
         if (!result.SkippedShowcaseRows.isEmpty())
             kvx::ui().Warning(QStringLiteral("Diese Vitrinenangaben enthalten ungültige Werte und wurden "
@@ -60,7 +66,7 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
             kvx::WithReason(QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"), FailureReason));
         return;
     }
-    Tracks = tracks;
+    Tracks = station_.Tracks.get();
     if (!WriteData(CreateStream(FileName, 0))) {
         // A full disk or a folder that takes no file shows in the stream;
         // anything else WriteData has said.
@@ -100,7 +106,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
                 NoteRefusalPlace(place);
         };
 
-        const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        const TVLShowCase* header = station_.OrderHeader.get();
         for (const auto& track : *Tracks) {
             if (track->No == kTrainStoreName)
                 continue;

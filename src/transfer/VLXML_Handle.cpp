@@ -127,11 +127,12 @@ void TVLXML_Handle::SetLimits(qint64 fileBytes, int tracks) {
     maxTracks = tracks;
 }
 
-TVLXML_Handle::TVLXML_Handle() = default;
+TVLXML_Handle::TVLXML_Handle(Tdm_XML& module) : module_(module) {}
+TVLXML_Handle::TVLXML_Handle() : module_(*dm_XML()) {}
 TVLXML_Handle::~TVLXML_Handle() = default;
 
 kvx::XmlDocument& TVLXML_Handle::TransferDocument() {
-    return dm_XML()->xmldoc_ExportData;
+    return module_.xmldoc_ExportData;
 }
 
 QString TVLXML_Handle::GetEmptyDocumentText() {

@@ -7,8 +7,10 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlWriter.h"
 
+class Tdm_XML;
+
 // The document operations that the transfer-file writer and reader share,
-// on the transfer document of the XML data module.
+// on the transfer document of the XML data module they are given.
 //
 // A save never touches the target file before the whole document is ready:
 // CreateDocument only prepares the document in memory (and CreateStream
@@ -16,6 +18,8 @@
 // in place of the target. A failed save leaves the old file whole.
 class TVLXML_Handle {
 public:
+    explicit TVLXML_Handle(Tdm_XML& module);
+    // Transitional: until the tests own their module.
     TVLXML_Handle();
     virtual ~TVLXML_Handle();
     TVLXML_Handle(const TVLXML_Handle&) = delete;
@@ -99,5 +103,6 @@ protected:
 
 private:
     struct Stream;
+    Tdm_XML& module_;
     std::unique_ptr<Stream> stream_;
 };

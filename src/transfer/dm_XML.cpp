@@ -18,7 +18,7 @@ std::unique_ptr<Tdm_XML>& TheModule() {
 Tdm_XML* Tdm_XML::Instance() {
     std::unique_ptr<Tdm_XML>& module = TheModule();
     if (!module)
-        module.reset(new Tdm_XML());
+        module = std::make_unique<Tdm_XML>();
     return module.get();
 }
 

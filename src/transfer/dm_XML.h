@@ -4,14 +4,19 @@
 
 #include "platform/XmlDocument.h"
 
-// The XML data module: the one transfer document of the program, through
-// which every transfer file is written and read in turn, and the schema
-// document that serves only the check before a transfer file is opened.
-// Made at program start and kept to the end.
+// The XML data module: the transfer document through which every transfer
+// file of its owner is written and read in turn, and the schema document
+// that serves only the check before a transfer file is opened. The main
+// window's document owns one and hands it to every read and write
+// (TVLXML_Data).
 class Tdm_XML {
 public:
+    Tdm_XML() = default;
+    Tdm_XML(const Tdm_XML&) = delete;
+    Tdm_XML& operator=(const Tdm_XML&) = delete;
+
+    // Transitional: until the tests own their module.
     static Tdm_XML* Instance();
-    // Destroys the module so that the next Instance() makes a new one (tests).
     static void ReleaseInstance();
 
     // True when the schema file exists and loads as an XML document. A
@@ -22,12 +27,9 @@ public:
     // The transfer document: empty (inactive) between two uses.
     kvx::XmlDocument xmldoc_ExportData;
     kvx::XmlDocument xmldoc_schema;
-
-private:
-    Tdm_XML() = default;
 };
 
-// The module, as the program's other code reaches it.
+// Transitional.
 inline Tdm_XML* dm_XML() {
     return Tdm_XML::Instance();
 }

@@ -281,13 +281,14 @@ TEST_F(CellExchangeTest, OrderSheetRowsGoToTheirDialogs) {
     ShowTrains({});
     pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
     QStringList opened;
-    TVLMain::OrderSheetEditor = [&](TVLMain::OrderSheetDialog dialog, kvx::StringGrid*, int row, int) {
+    TVLMain::Instance()->OrderSheetEditor = [&](TVLMain::OrderSheetDialog dialog, kvx::StringGrid*, int row,
+                                                int) {
         opened << QStringLiteral("%1:%2").arg(row).arg(dialog == TVLMain::OrderSheetShowcaseRow ? "showcase"
                                                                                                 : "order");
     };
     for (int row : {7, 8, 12, 13})
         EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
-    TVLMain::OrderSheetEditor = nullptr;
+    TVLMain::Instance()->OrderSheetEditor = nullptr;
     EXPECT_EQ(opened, QStringList({"7:order", "13:showcase"}));
     EXPECT_TRUE(Ui().Dialogs().empty());
 }
@@ -299,7 +300,7 @@ TEST_F(CellExchangeTest, OrderSheetRowsOpenTheShowcaseDialogs) {
         Ui().OnDialog(Press("btCancel"));
         EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
     }
-    TVLMain::OrderSheetEditor = nullptr;
+    TVLMain::Instance()->OrderSheetEditor = nullptr;
     ASSERT_EQ(Ui().Dialogs().size(), 2u);
     EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditPartNumber");
     EXPECT_EQ(Ui().Dialogs()[1].objectName, "FormShowcaseFormat");

@@ -36,7 +36,7 @@ protected:
         delete FormEditDestStation;
         delete FormManyDest;
         delete FrameDateChange;
-        TVLMain::OrderSheetEditor = nullptr;
+        TVLMain::Instance()->OrderSheetEditor = nullptr;
         CellPagesTest::TearDown();
     }
 };

@@ -9,6 +9,7 @@
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintJobTestSupport.h"
 
+#include "document/VLStation.h"
 #include "shell/FormOrderingProcessVitrines.h"
 #include "shell/ShellDocument.h"
 #include "showcases/FormEditVitrineData.h"
@@ -54,7 +55,9 @@ class MainWindowPrintTest : public printjobtest::StationTest {};
 TEST_F(MainWindowPrintTest, TheMainWindowOpensTheDialogForItsTrackOrTheStation) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    TVLStation& built = TVLMain::Instance()->Station();
     const std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    document->Station().AdoptDocument(built);
     QStringList seen;
     auto look = [&seen](QDialog& dialog) {
         auto& print = dynamic_cast<TFormPrintVitrines&>(dialog);

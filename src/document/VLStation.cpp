@@ -1,0 +1,113 @@
+#include "document/VLStation.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "document/VLDataToGrid.h"
+#include "platform/Ui.h"
+
+namespace {
+
+const QString kTrainStore = QStringLiteral("Zugspeicher");
+
+} // namespace
+
+TVLStation::TVLStation() {
+    trainStoreKept_ = std::make_unique<TVLTrack>();
+    TrainStore = trainStoreKept_.get();
+    TrainStore->SetHeader(QString(), QStringLiteral(";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;"), kTrainStore);
+    NewTrackList();
+}
+
+TVLStation::~TVLStation() = default;
+
+// --- the track list -----------------------------------------------------------
+
+void TVLStation::NewTrackList() {
+    try {
+        FreeTrackList();
+        Tracks = std::make_unique<TrackList>();
+        Tracks->push_back(std::move(trainStoreKept_));
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Anlegen der Gleisliste (VL-1376)!"));
+    }
+}
+
+void TVLStation::SetTrackList(std::unique_ptr<TrackList> tracks) {
+    try {
+        FreeTrackList();
+        if (!tracks)
+            tracks = std::make_unique<TrackList>();
+        const bool holdsStore = std::any_of(tracks->begin(), tracks->end(),
+                                            [this](const auto& track) { return track.get() == TrainStore; });
+        Tracks = std::move(tracks);
+        if (!holdsStore)
+            Tracks->push_back(std::move(trainStoreKept_));
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Setzen der Gleisliste (VL-1353)!"));
+    }
+}
+
+void TVLStation::FreeTrackList() {
+    try {
+        if (!Tracks)
+            return;
+        for (auto& track : *Tracks) {
+            if (track.get() == TrainStore) {
+                trainStoreKept_ = std::move(track);
+                break;
+            }
+        }
+        Tracks.reset();
+    } catch (const std::exception&) {
+        kvx::ui().Error(QStringLiteral("Fehler beim Löschen der Gleisliste (VL-1364)!"));
+    }
+}
+
+std::unique_ptr<TrackList> TVLStation::TakeTrackList() {
+    if (!Tracks)
+        return nullptr;
+    for (auto& track : *Tracks) {
+        if (track.get() == TrainStore) {
+            trainStoreKept_ = std::move(track); // leaves the empty place
+            break;
+        }
+    }
+    return std::move(Tracks);
+}
+
+void TVLStation::PutTrackListBack(std::unique_ptr<TrackList> tracks) {
+    FreeTrackList();
+    if (!tracks)
+        return;
+    const auto place = std::find(tracks->begin(), tracks->end(), nullptr);
+    if (!trainStoreKept_)
+        tracks->erase(std::remove(tracks->begin(), tracks->end(), nullptr), tracks->end());
+    else if (place != tracks->end())
+        *place = std::move(trainStoreKept_);
+    else
+        tracks->push_back(std::move(trainStoreKept_));
+    Tracks = std::move(tracks);
+}
+
+TVLTrack* TVLStation::FindTrack(const QString& name) const {
+    if (!Tracks)
+        return nullptr;
+    for (const auto& track : *Tracks) {
+        if (TVLDataToGrid::Trim(track->No) == name)
+            return track.get();
+    }
+    return nullptr;
+}
+
+// --- a document read into a new station -----------------------------------------
+
+void TVLStation::AdoptDocument(TVLStation& read) {
+    // Each list gives up its train store, keeping its place; each store then
+    // goes into the place of the other list.
+    std::unique_ptr<TrackList> open = TakeTrackList();
+    std::unique_ptr<TrackList> fresh = read.TakeTrackList();
+    PutTrackListBack(std::move(fresh));
+    read.PutTrackListBack(std::move(open));
+    std::swap(OrderHeader, read.OrderHeader);
+}
