@@ -16,6 +16,7 @@
 #include "platform/StringGrid.h"
 #include "platform/StringGridView.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -85,136 +86,31 @@ QColor SettingsColour(WinColor VLConfigurationData::*member) {
     return {};
 }
 
-// The first class code of a car's Type that decides its look: "1" to "9",
-// "a" to "e", "g" (also for "k"), "h", "i"; a null character for none. The
-// codes are ranked in that order and the Type is read once for the best.
-QChar CarClass(const QString& type) {
-    static constexpr char kOrder[] = "123456789abcdekhi";
-    static constexpr int kNone = int(sizeof(kOrder));
-    static const std::array<signed char, 128> kRank = [] {
-        std::array<signed char, 128> rank{};
-        rank.fill(kNone);
-        for (int i = 0; kOrder[i]; ++i)
-            rank[size_t(kOrder[i])] = static_cast<signed char>(i);
-        rank['g'] = rank['k'];
-        return rank;
-    }();
-    int best = kNone;
-    for (QChar c : type) {
-        if (c.unicode() < kRank.size() && kRank[c.unicode()] < best) {
-            best = kRank[c.unicode()];
-            if (best == 0)
-                break;
-        }
-    }
-    if (best == kNone)
-        return {};
-    return kOrder[best] == 'k' ? QChar(u'g') : QChar(QLatin1Char(kOrder[best]));
+// The class of a car as the grid draws it.
+const CarClassCode* GridClassOf(const QString& type) {
+    return FormationCodes::CarClassOf(type, ClassReading::Grid);
 }
 
-bool IsTwoColoured(QChar cls) {
-    return cls == u'3' || cls == u'4' || cls == u'6' || cls == u'7' || cls == u'i';
+// The class whose colour side a car has, as the side choice and the mirror
+// read it ("3" or "3. Kl"); class "i" has none of them.
+const CarClassCode* MixedClassOf(const QString& type) {
+    return FormationCodes::CarClassOf(type, ClassReading::GridSides);
 }
 
-// The class of a two-coloured car as the side choice and the mirror see it:
-// the first of "3", "4", "6", "7" in the Type ("3" or "3. Kl"); "i" is none.
-QChar MixedClass(const QString& type) {
-    for (QChar c : {u'3', u'4', u'6', u'7'}) {
-        if (type.contains(c))
-            return c;
-    }
-    return {};
+// Plain background of a one-coloured class; a Type of no class is grey, as
+// class "a".
+QColor ClassColour(const CarClassCode* cls) {
+    return SettingsColour(cls && cls->GridBackground ? cls->GridBackground : &VLConfigurationData::CMYK_GREY);
 }
 
-// Plain background of a one-coloured class.
-QColor ClassColour(QChar cls) {
-    using S = VLConfigurationData;
-    switch (cls.unicode()) {
-    case u'1':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_1);
-    case u'2':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_2);
-    case u'5':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_5);
-    case u'8':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_8);
-    case u'9':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_9);
-    case u'b':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_b);
-    case u'c':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_c);
-    case u'd':
-        return SettingsColour(&S::CMYK_ORANGE);
-    case u'e':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_e);
-    case u'g':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_g);
-    case u'h':
-        return SettingsColour(&S::CMYK_WAGGONCLASS_h);
-    default:
-        return SettingsColour(&S::CMYK_GREY); // "a" and codes outside the table
-    }
+// Whether the item code is a head of the kind, facing left or right.
+bool IsHead(const HeadCode* head, HeadKind kind, bool facesLeft) {
+    return head && head->Kind == kind && head->FacesLeft == facesLeft;
 }
 
-struct SideLook {
-    WinColor VLConfigurationData::*colour = nullptr; // none: only the hatching
-    int bar = -1;
-    int margin = 1;
-};
-
-SideLook LookOfSide(QChar cls, int side) {
-    using S = VLConfigurationData;
-    using G = TVLDataToGrid;
-    const bool two = side == 2;
-    switch (cls.unicode()) {
-    case u'3':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenYellow}
-                   : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowGreen};
-    case u'4':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_b, G::cbRedYellow}
-                   : SideLook{&S::CMYK_WAGGONCLASS_1, G::cbYellowRed};
-    case u'6':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_8, G::cbGreyGreen}
-                   : SideLook{&S::CMYK_WAGGONCLASS_2, G::cbGreenGrey};
-    case u'7':
-        return two ? SideLook{&S::CMYK_WAGGONCLASS_7_2, G::cbRedGreen}
-                   : SideLook{&S::CMYK_WAGGONCLASS_7_1, G::cbGreenRed};
-    case u'i':
-        return two ? SideLook{} : SideLook{&S::CMYK_WAGGONCLASS_i_1, G::cbYellowGreenRegio, 0};
-    default:
-        return {};
-    }
-}
-
-// Texts that make the neighbour of a two-coloured car turn it to side 2.
-struct NeighbourTexts {
-    QStringList previous;
-    QStringList next;
-};
-
-const NeighbourTexts& NeighboursOf(QChar cls) {
-    static const NeighbourTexts k3{{QStringLiteral("2")}, {QStringLiteral("1")}};
-    static const NeighbourTexts k4{{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("1")}};
-    static const NeighbourTexts k6{{QStringLiteral("2")}, {QStringLiteral("2")}};
-    static const NeighbourTexts k7{{QStringLiteral("b"), QStringLiteral("e")}, {QStringLiteral("2")}};
-    static const NeighbourTexts kNone;
-    switch (cls.unicode()) {
-    case u'3':
-        return k3;
-    case u'4':
-        return k4;
-    case u'6':
-        return k6;
-    case u'7':
-        return k7;
-    default:
-        return kNone;
-    }
-}
-
-bool ContainsAny(const QString& text, const QStringList& parts) {
-    return std::any_of(parts.begin(), parts.end(), [&](const QString& p) { return text.contains(p); });
+// Whether the text holds one of the characters.
+bool ContainsAny(const QString& text, const QString& characters) {
+    return std::any_of(characters.begin(), characters.end(), [&](QChar c) { return text.contains(c); });
 }
 
 // The six opening font tags of the cell texts.
@@ -258,11 +154,7 @@ QString TVLDataToGrid::Trim(const QString& text) {
 // --- renderer and track list ---------------------------------------------------
 
 const std::array<QString, TVLDataToGrid::cbCount>& TVLDataToGrid::ClassBarNames() {
-    static const std::array<QString, cbCount> names = {
-        QStringLiteral("Yellow_Green"), QStringLiteral("Green_Yellow"), QStringLiteral("Red_Yellow"),
-        QStringLiteral("Yellow_Red"),   QStringLiteral("Grey_Green"),   QStringLiteral("Green_Grey"),
-        QStringLiteral("Red_Green"),    QStringLiteral("Green_Red"),    QStringLiteral("Yellow_Green_Regio")};
-    return names;
+    return FormationCodes::ClassBarNames();
 }
 
 TVLDataToGrid* TVLDataToGrid::Instance() {
@@ -580,8 +472,8 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
             item->GridCol = col;
             if (item->IsWaggon) {
                 if (item->ImageFile().isEmpty()) {
-                    const QChar cls = CarClass(item->Type);
-                    if (IsTwoColoured(cls)) {
+                    const CarClassCode* cls = GridClassOf(item->Type);
+                    if (cls && cls->TwoColoured) {
                         grid->SetHatch(col, row, true);
                         if (item->WaggonAlign == 0)
                             WriteMixedClassCar(grid, train, i, item);
@@ -611,10 +503,10 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                 if (afterLeftIce3Head) {
                     afterLeftIce3Head = false;
                 } else if (i < count - 1) {
-                    const QString& next = train->Waggons[i + 1]->Type;
-                    if (next != QStringLiteral("v")) {
+                    const HeadCode* next = FormationCodes::FindHeadCode(train->Waggons[i + 1]->Type);
+                    if (!IsHead(next, HeadKind::Ice3Head, false)) {
                         item->Length = 2;
-                        if (next == QStringLiteral("Ä") || afterLeftRegioHead)
+                        if (IsHead(next, HeadKind::RegioHead, false) || afterLeftRegioHead)
                             item->DiffWidthIndex = 1;
                         grid->MergeCells(col, row, 2, 1);
                         ++shift;
@@ -628,17 +520,15 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
                     ++shift;
                 }
             } else {
-                static const QStringList kSingle = {QStringLiteral("t"), QStringLiteral("v"),
-                                                    QStringLiteral(">"), QStringLiteral("&lt;"),
-                                                    QStringLiteral("Ä"), QStringLiteral("Ü")};
-                if (!kSingle.contains(item->Type)) {
+                const HeadCode* head = FormationCodes::FindHeadCode(item->Type);
+                if (!head || head->Columns == 2) {
                     item->Length = 2;
                     grid->MergeCells(col, row, 2, 1);
                     ++shift;
                     afterLeftIce3Head = false;
                 } else {
-                    afterLeftIce3Head = item->Type == QStringLiteral("t");
-                    afterLeftRegioHead = item->Type == QStringLiteral("Ü");
+                    afterLeftIce3Head = IsHead(head, HeadKind::Ice3Head, true);
+                    afterLeftRegioHead = IsHead(head, HeadKind::RegioHead, true);
                 }
             }
         }
@@ -652,12 +542,13 @@ bool TVLDataToGrid::WriteFormation(int row, TVLTrain* train, kvx::StringGrid* gr
 void TVLDataToGrid::WriteMixedClassCar(kvx::StringGrid* grid, TVLTrain* train, int index, TVLWaggon* item) {
     if (!train || !item)
         return;
-    const QChar mixed = MixedClass(item->Type);
-    const NeighbourTexts& texts = NeighboursOf(mixed);
+    const CarClassCode* mixed = MixedClassOf(item->Type);
     item->WaggonAlign = 1;
     const int count = int(train->Waggons.size());
-    const bool byNext = index < count - 1 && ContainsAny(train->Waggons[index + 1]->Type, texts.next);
-    const bool byPrevious = index > 0 && ContainsAny(train->Waggons[index - 1]->Type, texts.previous);
+    const bool byNext =
+        mixed && index < count - 1 && ContainsAny(train->Waggons[index + 1]->Type, mixed->TurnedByNext);
+    const bool byPrevious =
+        mixed && index > 0 && ContainsAny(train->Waggons[index - 1]->Type, mixed->TurnedByPrevious);
     bool second = false;
     if (count > 1) {
         if (index == 0)
@@ -670,23 +561,26 @@ void TVLDataToGrid::WriteMixedClassCar(kvx::StringGrid* grid, TVLTrain* train, i
     if (second)
         item->WaggonAlign = 2;
     if (grid)
-        PaintSide(grid, *item, CarClass(item->Type));
+        PaintSide(grid, *item, GridClassOf(item->Type));
 }
 
-void TVLDataToGrid::PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, QChar cls) {
-    const SideLook look = LookOfSide(cls, item.WaggonAlign);
+void TVLDataToGrid::PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, const CarClassCode* cls) {
+    // Side 0, not chosen yet, is drawn as side 1; a one-coloured class has
+    // no sides.
+    const GridSide look = cls ? cls->GridSides[item.WaggonAlign == 2 ? 1 : 0] : GridSide();
+    const int bar = int(look.Bar);
     const int col = item.GridCol;
     const int row = item.GridRow;
-    grid->SetColor(col, row, look.colour ? SettingsColour(look.colour) : QColor());
-    if (look.bar < 0 || ClassBarPictures[look.bar].isNull()) {
+    grid->SetColor(col, row, look.Background ? SettingsColour(look.Background) : QColor());
+    if (bar < 0 || ClassBarPictures[bar].isNull()) {
         grid->RemovePicture(col, row);
         return;
     }
     kvx::CellPicture picture;
-    picture.image = ClassBarPictures[look.bar];
+    picture.image = ClassBarPictures[bar];
     picture.transparent = true;
     picture.stretch = true;
-    picture.margin = look.margin;
+    picture.margin = look.BarMargin;
     picture.alignment = Qt::AlignCenter;
     grid->SetPicture(col, row, picture);
 }
@@ -712,8 +606,8 @@ void TVLDataToGrid::MirrorWaggon(int row, int col, kvx::StringGrid* grid, kvx::P
                 for (const auto& item : train->Waggons) {
                     if (item->GridRow != row || item->GridCol != col)
                         continue;
-                    const QChar mixed = MixedClass(item->Type);
-                    if (mixed.isNull())
+                    const CarClassCode* mixed = MixedClassOf(item->Type);
+                    if (!mixed)
                         continue;
                     item->WaggonAlign = item->WaggonAlign == 1 ? 2 : 1;
                     PaintSide(grid, *item, mixed);

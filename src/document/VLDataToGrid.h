@@ -11,6 +11,7 @@
 #include "document/VLShowCase.h"
 #include "document/VLStation.h"
 #include "document/VLTrack.h"
+#include "settings/FormationCodes.h"
 
 class TVLMain;
 
@@ -38,16 +39,16 @@ public:
 
     // The colour bars of the two-coloured cars, in the order of the files.
     enum ClassBar {
-        cbYellowGreen = 0,
-        cbGreenYellow,
-        cbRedYellow,
-        cbYellowRed,
-        cbGreyGreen,
-        cbGreenGrey,
-        cbRedGreen,
-        cbGreenRed,
-        cbYellowGreenRegio,
-        cbCount
+        cbYellowGreen = int(::ClassBar::YellowGreen),
+        cbGreenYellow = int(::ClassBar::GreenYellow),
+        cbRedYellow = int(::ClassBar::RedYellow),
+        cbYellowRed = int(::ClassBar::YellowRed),
+        cbGreyGreen = int(::ClassBar::GreyGreen),
+        cbGreenGrey = int(::ClassBar::GreenGrey),
+        cbRedGreen = int(::ClassBar::RedGreen),
+        cbGreenRed = int(::ClassBar::GreenRed),
+        cbYellowGreenRegio = int(::ClassBar::YellowGreenRegio),
+        cbCount = int(::ClassBar::Count)
     };
     // The stems of the nine bitmaps in the folder "Graphics" beside the
     // program ("Yellow_Green" -> "Graphics/Yellow_Green_100x50px.bmp").
@@ -150,7 +151,7 @@ private:
     static QString MakeCellHtml(int kind, bool isCar, bool whiteBackground, const QStringList& texts);
 
     // Background and colour bar of a two-coloured car for its side.
-    void PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, QChar cls);
+    void PaintSide(kvx::StringGrid* grid, const TVLWaggon& item, const CarClassCode* cls);
     int EffectiveRowHeight() const;
 
     TVLMain& controller_;

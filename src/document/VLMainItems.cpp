@@ -10,6 +10,7 @@
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
@@ -41,18 +42,6 @@ std::size_t InsertPosition(const TVLTrain& train, int& column, const TVLWaggon*&
         column = train.TrainBeginIndex;
     target = ItemAtOrBefore(train, column, column > train.TrainBeginIndex);
     return target ? IndexOfItem(train, target) : train.Waggons.size();
-}
-
-// The direction code an item takes when the formation is turned round.
-QString TurnedCode(const QString& code) {
-    static const std::pair<const char16_t*, const char16_t*> kTurns[] = {
-        {u"v", u"t"},    {u"t", u"v"},    {u"q", u"r"}, {u"r", u"q"},
-        {u"&lt;", u">"}, {u">", u"&lt;"}, {u"Ä", u"Ü"}, {u"Ü", u"Ä"}};
-    for (const auto& [from, to] : kTurns) {
-        if (code == QString::fromUtf16(from))
-            return QString::fromUtf16(to);
-    }
-    return code;
 }
 
 } // namespace
@@ -153,7 +142,7 @@ bool TVLMain::MirrorObjects(kvx::PageControl* pageControl, int row, int left, in
         CopyMarkedObjects(pageControl, row, left, right, false);
         for (auto it = ClipboardTrain->Waggons.rbegin(); it != ClipboardTrain->Waggons.rend(); ++it) {
             if (!(*it)->IsWaggon)
-                (*it)->SetType(TurnedCode((*it)->Type));
+                (*it)->SetType(FormationCodes::HeadCounterpart((*it)->Type));
             reversed->Waggons.push_back(std::move(*it));
         }
         ClipboardTrain = std::move(reversed);

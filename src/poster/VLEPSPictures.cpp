@@ -21,6 +21,7 @@
 #include "poster/PosterGeometry.h"
 #include "poster/ReportItems.h"
 #include "poster/VLEPS.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 
 namespace {
@@ -189,44 +190,13 @@ struct ClassColours {
     QString number;
 };
 
-// The first row of the class table whose text occurs in the car's type.
+// The class colours and digit of a car as the poster reads its type.
 ClassColours ClassColoursOf(const QString& type, const VLConfigurationData& s) {
-    // "2. Kl" holds "2", so looking for the bare code finds both spellings.
-    const auto has = [&](const char* code) { return type.contains(QLatin1String(code)); };
-    if (has("1"))
-        return {s.CMYK_WAGGONCLASS_1, s.CMYK_WAGGONCLASS_1, QStringLiteral("1")};
-    if (has("2"))
-        return {s.CMYK_WAGGONCLASS_2, s.CMYK_WAGGONCLASS_2, QStringLiteral("2")};
-    if (has("3"))
-        return {s.CMYK_WAGGONCLASS_3_1, s.CMYK_WAGGONCLASS_3_2, {}};
-    if (has("4"))
-        return {s.CMYK_WAGGONCLASS_4_1, s.CMYK_WAGGONCLASS_4_2, {}};
-    if (has("5"))
-        return {s.CMYK_WAGGONCLASS_5, s.CMYK_WAGGONCLASS_5, {}};
-    if (has("6"))
-        return {s.CMYK_WAGGONCLASS_6_1, s.CMYK_WAGGONCLASS_6_2, {}};
-    if (has("7"))
-        return {s.CMYK_WAGGONCLASS_7_1, s.CMYK_WAGGONCLASS_7_2, {}};
-    if (has("8"))
-        return {s.CMYK_WAGGONCLASS_8, s.CMYK_WAGGONCLASS_8, {}};
-    if (has("b"))
-        return {s.CMYK_WAGGONCLASS_b, s.CMYK_WAGGONCLASS_b, {}};
-    if (has("c"))
-        return {s.CMYK_WAGGONCLASS_c, s.CMYK_WAGGONCLASS_c, {}};
-    if (has("e"))
-        return {s.CMYK_WAGGONCLASS_e, s.CMYK_WAGGONCLASS_e, {}};
-    if (has("g"))
-        return {s.CMYK_WAGGONCLASS_g, s.CMYK_WAGGONCLASS_g, {}};
-    if (has("a"))
-        return {s.CMYK_GREY, s.CMYK_GREY, {}};
-    if (has("9"))
-        return {s.CMYK_WAGGONCLASS_9, s.CMYK_WAGGONCLASS_9, {}};
-    if (has("h"))
-        return {s.CMYK_WAGGONCLASS_h, s.CMYK_WAGGONCLASS_h, QStringLiteral("2")};
-    if (has("i"))
-        return {s.CMYK_WAGGONCLASS_i_2, s.CMYK_WAGGONCLASS_i_1, {}};
-    const WinColor orange = 250u + 120u * 256u + 8u * 65536u;
-    return {orange, orange, {}};
+    const CarClassCode* cls = FormationCodes::CarClassOf(type, ClassReading::Poster);
+    if (!cls || !cls->PosterMain)
+        return {FormationCodes::PosterNoClassColour, FormationCodes::PosterNoClassColour, {}};
+    const WinColor main = s.*cls->PosterMain;
+    return {main, cls->PosterSecond ? s.*cls->PosterSecond : main, cls->Digit};
 }
 
 QString Rgb(WinColor colour) {

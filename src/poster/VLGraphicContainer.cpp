@@ -9,6 +9,7 @@
 #include "platform/TextMeasure.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -17,9 +18,6 @@ namespace {
 VLConfigurationData& Settings() {
     return VLConfigurationData::Required();
 }
-
-// The colour of the cars of no known class.
-constexpr WinColor kNoClassColour = 555258; // red 250, green 120, blue 8
 
 // Millimetres between a car number and its frame on either side.
 constexpr double kNumberRoom = 0.4;
@@ -42,83 +40,27 @@ TVLGraphicContainer* TVLGraphicContainer::Of(const TVLWaggon* item) {
 }
 
 QChar TVLGraphicContainer::ClassCodeOf(const QString& type) {
-    static const QString order = QStringLiteral("12345678bcega9hi");
-    for (QChar code : order)
-        if (type.contains(code))
-            return code;
-    return {};
+    const CarClassCode* cls = FormationCodes::CarClassOf(type, ClassReading::Poster);
+    return cls ? cls->Code : QChar();
 }
 
 TVLGraphicContainer::CarClass TVLGraphicContainer::ClassOf(const QString& type) {
     const VLConfigurationData& s = Settings();
     CarClass c;
-    c.Code = ClassCodeOf(type);
-    switch (c.Code.unicode()) {
-    case u'1':
-        c.Main = s.CMYK_WAGGONCLASS_1;
-        c.Digit = QStringLiteral("1");
-        break;
-    case u'2':
-        c.Main = s.CMYK_WAGGONCLASS_2;
-        c.Digit = QStringLiteral("2");
-        break;
-    case u'3':
-        c.Main = s.CMYK_WAGGONCLASS_3_1;
-        c.Second = s.CMYK_WAGGONCLASS_3_2;
-        c.TwoColoured = true;
-        break;
-    case u'4':
-        c.Main = s.CMYK_WAGGONCLASS_4_1;
-        c.Second = s.CMYK_WAGGONCLASS_4_2;
-        c.TwoColoured = true;
-        break;
-    case u'5':
-        c.Main = s.CMYK_WAGGONCLASS_5;
-        break;
-    case u'6':
-        c.Main = s.CMYK_WAGGONCLASS_6_1;
-        c.Second = s.CMYK_WAGGONCLASS_6_2;
-        c.TwoColoured = true;
-        break;
-    case u'7':
-        c.Main = s.CMYK_WAGGONCLASS_7_1;
-        c.Second = s.CMYK_WAGGONCLASS_7_2;
-        c.TwoColoured = true;
-        break;
-    case u'8':
-        c.Main = s.CMYK_WAGGONCLASS_8;
-        break;
-    case u'b':
-        c.Main = s.CMYK_WAGGONCLASS_b;
-        break;
-    case u'c':
-        c.Main = s.CMYK_WAGGONCLASS_c;
-        break;
-    case u'e':
-        c.Main = s.CMYK_WAGGONCLASS_e;
-        break;
-    case u'g':
-        c.Main = s.CMYK_WAGGONCLASS_g;
-        break;
-    case u'a':
-        c.Main = s.CMYK_GREY;
-        break;
-    case u'9':
-        c.Main = s.CMYK_WAGGONCLASS_9;
-        break;
-    case u'h':
-        c.Main = s.CMYK_WAGGONCLASS_h;
-        c.Digit = QStringLiteral("2");
-        break;
-    // The split marker paints the second colour of a class-i car.
-    case u'i':
-        c.Main = s.CMYK_WAGGONCLASS_i_2;
-        c.Second = s.CMYK_WAGGONCLASS_i_1;
-        break;
-    default:
-        c.Main = kNoClassColour;
-        break;
+    const CarClassCode* cls = FormationCodes::CarClassOf(type, ClassReading::Poster);
+    if (!cls || !cls->PosterMain) {
+        c.Main = FormationCodes::PosterNoClassColour;
+        return c;
     }
+    c.Code = cls->Code;
+    c.Main = s.*cls->PosterMain;
+    if (cls->PosterSecond)
+        c.Second = s.*cls->PosterSecond;
+    // Class i shows its two colours on its decks, not side by side.
+    c.TwoColoured = cls->TwoColoured && !cls->TwoDeck;
+    c.TwoDeck = cls->TwoDeck;
+    c.ColouredDeck = cls->TwoDeck && cls->TwoColoured;
+    c.Digit = cls->Digit;
     return c;
 }
 
@@ -143,14 +85,15 @@ bool TVLGraphicContainer::BuildTractionSymbol() {
         if (Waggon->Length == 1) {
             shape->SetBounds(s.LOC_SHAPE_LEFT_SHORT, s.LOC_SHAPE_TOP_SHORT, s.SIZE_Wagon_Short_WIDTH,
                              s.SIZE_Wagon_Short_HEIGHT);
-            if (type == QLatin1String("&lt;") || type == QLatin1String("<") || type == QLatin1String(">")) {
+            if (FormationCodes::IsArrow(type)) {
                 label->SetTop(s.LOC_LABEL_TOP_ARROW);
                 label->SetLeft(s.LOC_LABEL_LEFT_ARROW);
                 label->SetFontSize(20);
             } else {
                 // Only the regional head facing left sits further right.
-                label->SetLeft(type == QStringLiteral("Ü") ? s.LOC_LABEL_LEFT_SHORT_REGIO
-                                                           : s.LOC_LABEL_LEFT_SHORT);
+                const HeadCode* head = FormationCodes::FindHeadCode(type);
+                const bool leftRegio = head && head->Kind == HeadKind::RegioHead && head->FacesLeft;
+                label->SetLeft(leftRegio ? s.LOC_LABEL_LEFT_SHORT_REGIO : s.LOC_LABEL_LEFT_SHORT);
                 label->SetFontSize(int(s.LOC_SHORT_SIZE));
                 label->SetTop(s.LOC_LABEL_TOP_SHORT);
             }
@@ -161,7 +104,8 @@ bool TVLGraphicContainer::BuildTractionSymbol() {
             label->SetTop(s.LOC_LABEL_TOP_LONG);
             label->SetLeft(s.LOC_LABEL_LEFT_LONG);
         }
-        label->SetText(type == QLatin1String("&lt;") ? QStringLiteral("<") : type);
+        const HeadCode* head = FormationCodes::FindHeadCode(type);
+        label->SetText(head ? head->Shown : type);
         Items.push_back(shape);
         Items.push_back(label);
         return true;
@@ -190,10 +134,8 @@ bool TVLGraphicContainer::BuildWaggonSymbol() {
         AddBackground(c.Main, c.Second, Waggon->Length == 1 ? QString() : c.Digit, c.TwoColoured);
         // The split marker belongs to the car's colours: the car number is
         // drawn over it, never under its coloured upper half.
-        if (c.Code == u'h')
-            AddSplitMarker(false, Settings().CMYK_BLACK);
-        else if (c.Code == u'i')
-            AddSplitMarker(true, c.Second);
+        if (c.TwoDeck)
+            AddSplitMarker(c.ColouredDeck, c.ColouredDeck ? c.Second : Settings().CMYK_BLACK);
         const QString number = Waggon->No.trimmed();
         if (!Waggon->Type.contains(u'9') && !number.isEmpty())
             AddWaggonIcon(number);
@@ -202,7 +144,7 @@ bool TVLGraphicContainer::BuildWaggonSymbol() {
         if (!days.isEmpty())
             AddPictograms(days, 17, c.Main);
 
-        const bool twoDeck = c.Code == u'h' || c.Code == u'i';
+        const bool twoDeck = c.TwoDeck;
         const bool noWeekdays = Waggon->getFromWeekdayName() == QLatin1String("0");
         bool placeholderDrawn = false, pictogramDrawn = false;
         const QString symbols = Waggon->Symbols.trimmed();

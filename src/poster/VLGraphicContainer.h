@@ -26,8 +26,10 @@ public:
         QChar Code; // 1..9, a..i; a null character for none of the known codes
         WinColor Main = 0;
         WinColor Second = 0;
-        bool TwoColoured = false;
-        QString Digit; // the class digit of a long car, often empty
+        bool TwoColoured = false;  // two halves side by side
+        bool TwoDeck = false;      // an upper and a lower deck, split by a bar
+        bool ColouredDeck = false; // the upper deck in the second colour
+        QString Digit;             // the class digit of a long car, often empty
     };
 
     // Builds the whole symbol; shows an error box when that fails and keeps
@@ -45,8 +47,9 @@ public:
     // The symbol the print run made for the item; null when it has none.
     static TVLGraphicContainer* Of(const TVLWaggon* item);
 
-    // The class of a car type: the first of 1, 2, 3, 4, 5, 6, 7, 8, b, c, e,
-    // g, a, 9, h, i found anywhere in the text, with its colours.
+    // The class of a car type as the poster reads it (the first of 1, 2, 3,
+    // 4, 5, 6, 7, 8, b, c, e, g, a, 9, h, i found anywhere in the text), with
+    // its colours.
     static CarClass ClassOf(const QString& type);
     // The class code alone (a null character for none).
     static QChar ClassCodeOf(const QString& type);

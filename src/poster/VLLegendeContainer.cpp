@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
 #include "poster/PrintForm.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 
 using kvx::ReportLabel;
@@ -42,8 +43,9 @@ int Compare(int a, int b) {
 
 // Keys whose legend text is German only.
 bool GermanOnly(const QString& text) {
-    return text == QLatin1String("p") || text == QLatin1String("A") || text == QLatin1String("e.Kl") ||
-           text == QLatin1String("b.Kl");
+    if (const CarClassCode* cls = FormationCodes::CarClassOfKey(text))
+        return cls->LegendGermanOnly;
+    return text == QLatin1String("p") || text == QLatin1String("A");
 }
 
 } // namespace
@@ -161,68 +163,10 @@ bool TVLLegendeContainerLegendItem::BuildTextLines() {
 }
 
 void TVLLegendeContainerLegendItem::SetClassColor(ReportShape* box) const {
-    const VLConfigurationData& s = Settings();
-    WinColor colour = 0;
-    const QChar code = Text.isEmpty() ? QChar() : Text[0];
-    switch (code.unicode()) {
-    case u'1':
-        colour = s.CMYK_WAGGONCLASS_1;
-        break;
-    case u'2':
-        colour = s.CMYK_WAGGONCLASS_2;
-        break;
-    case u'3':
-        colour = s.CMYK_WAGGONCLASS_3_2;
-        break;
-    case u'4':
-        colour = s.CMYK_WAGGONCLASS_4_2;
-        break;
-    case u'6':
-        colour = s.CMYK_WAGGONCLASS_6_2;
-        break;
-    case u'7':
-        colour = s.CMYK_WAGGONCLASS_7_2;
-        break;
-    case u'i':
-        colour = s.CMYK_WAGGONCLASS_i_2;
-        break;
-    case u'5':
-        colour = s.CMYK_WAGGONCLASS_5;
-        break;
-    case u'8':
-        colour = s.CMYK_WAGGONCLASS_8;
-        break;
-    case u'9':
-        colour = s.CMYK_WAGGONCLASS_9;
-        break;
-    case u'b':
-        colour = s.CMYK_WAGGONCLASS_b;
-        break;
-    case u'c':
-        colour = s.CMYK_WAGGONCLASS_c;
-        break;
-    case u'e':
-        colour = s.CMYK_WAGGONCLASS_e;
-        break;
-    case u'g':
-        colour = s.CMYK_WAGGONCLASS_g;
-        break;
-    case u'h':
-        colour = s.CMYK_WAGGONCLASS_h;
-        break;
-    case u'k':
-        colour = s.CMYK_WAGGONCLASS_k;
-        break;
-    case u'a':
-        colour = s.CMYK_GREY;
-        break;
-    case u'd':
-        colour = s.CMYK_ORANGE;
-        break;
-    default:
+    const CarClassCode* cls = Text.isEmpty() ? nullptr : FormationCodes::CarClass(Text[0]);
+    if (!cls || !cls->LegendBox)
         return;
-    }
-    box->SetBrushColor(posteritems::Colour(colour));
+    box->SetBrushColor(posteritems::Colour(Settings().*cls->LegendBox));
 }
 
 void TVLLegendeContainerLegendItem::BuildSymbolParts() {
@@ -264,45 +208,21 @@ void TVLLegendeContainerLegendItem::BuildSymbolParts() {
         Parts.push_back(
             TransparentLabel(QStringLiteral("R"), Font(zr, 16, true, false, categoryColour), 0, -10));
         Parts.push_back(TransparentLabel(QStringLiteral("Q"), Font(zr, 16, true), 0, -10));
-    } else if (Text == QLatin1String("1.Kl")) {
-        digit(QStringLiteral("1"));
-    } else if (Text == QLatin1String("2.Kl")) {
-        digit(QStringLiteral("2"));
-    } else if (Text == QLatin1String("3.Kl")) {
-        halfBox(s.CMYK_WAGGONCLASS_3_1);
-    } else if (Text == QLatin1String("4.Kl")) {
-        halfBox(s.CMYK_WAGGONCLASS_4_1);
-        whiteSquare();
-        glyph(QStringLiteral("p"));
-    } else if (Text == QLatin1String("5.Kl")) {
-        whiteSquare();
-        glyph(QStringLiteral("m"));
-    } else if (Text == QLatin1String("6.Kl")) {
-        halfBox(s.CMYK_WAGGONCLASS_6_1);
-    } else if (Text == QLatin1String("7.Kl")) {
-        halfBox(s.CMYK_WAGGONCLASS_7_1);
-        whiteSquare();
-        glyph(QStringLiteral("p"));
-    } else if (Text == QLatin1String("b.Kl")) {
-        whiteSquare(3.55);
-        glyph(QStringLiteral("p"));
-    } else if (Text == QLatin1String("e.Kl")) {
-        whiteSquare();
-        glyph(QStringLiteral("A"));
-    } else if (Text == QLatin1String("c.Kl")) {
-        whiteSquare();
-        glyph(QStringLiteral("l"));
-    } else if (Text == QLatin1String("g.Kl")) {
-        whiteSquare(3.55);
-        glyph(QStringLiteral("y"));
-    } else if (Text == QLatin1String("a.Kl")) {
-        whiteSquare();
-        glyph(QStringLiteral("b"));
-    } else if (Text == QLatin1String("h.Kl")) {
-        upperHalfBox(s.CMYK_WAGGONCLASS_h);
-        digit(QStringLiteral("2"));
-    } else if (Text == QLatin1String("i.Kl")) {
-        upperHalfBox(s.CMYK_WAGGONCLASS_i_1);
+    } else if (const CarClassCode* cls = FormationCodes::CarClassOfKey(Text)) {
+        // The half box of a two-coloured class, over the box in its other
+        // colour; the pictogram the class brings; the class digit.
+        if (cls->LegendHalf) {
+            if (cls->TwoDeck)
+                upperHalfBox(s.*cls->LegendHalf);
+            else
+                halfBox(s.*cls->LegendHalf);
+        }
+        if (!cls->Pictogram.isNull()) {
+            whiteSquare(cls->LegendSquareHeight);
+            glyph(QString(cls->Pictogram));
+        }
+        if (!cls->Digit.isEmpty())
+            digit(cls->Digit);
     } else if (Kind == Pictogram && Text == QLatin1String("C")) {
         halfBox(s.CMYK_GREY);
         Parts.push_back(TransparentLabel(
@@ -372,9 +292,6 @@ TVLLegendeContainer::~TVLLegendeContainer() = default;
 
 void TVLLegendeContainer::CollectSymbols() {
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzßöüä{}");
-    static const QStringList heads = {QStringLiteral("v"), QStringLiteral("q"), QStringLiteral("r"),
-                                      QStringLiteral("s"), QStringLiteral("t"), QStringLiteral("Ä"),
-                                      QStringLiteral("Ü")};
     std::set<QString> trainTypes, classes, symbols;
     for (const TVLTrack* track : Tracks) {
         if (!track)
@@ -393,8 +310,8 @@ void TVLLegendeContainer::CollectSymbols() {
             for (const auto& item : train->Waggons) {
                 if (item->TrainLimit().UseLimitation)
                     symbols.insert(QStringLiteral("U"));
-                if (!item->Type.isEmpty() && !heads.contains(item->Type) && !item->Type.trimmed().isEmpty())
-                    classes.insert(item->Type.trimmed().left(1));
+                if (const CarClassCode* cls = FormationCodes::CarClassOf(item->Type, ClassReading::Legend))
+                    classes.insert(QString(cls->Code));
                 for (const QString& text : {item->Symbols.trimmed(), item->SymbolsRegio().trimmed()})
                     for (QChar c : text)
                         if (c != u' ')
@@ -425,24 +342,15 @@ void TVLLegendeContainer::BuildEntries(int variant) {
         TrainTypeItems.push_back(std::move(item));
     }
 
-    static const QStringList knownClasses = {
-        QStringLiteral("1.Kl"), QStringLiteral("2.Kl"), QStringLiteral("3.Kl"), QStringLiteral("4.Kl"),
-        QStringLiteral("5.Kl"), QStringLiteral("6.Kl"), QStringLiteral("7.Kl"), QStringLiteral("8.Kl"),
-        QStringLiteral("9.Kl"), QStringLiteral("a.Kl"), QStringLiteral("b.Kl"), QStringLiteral("c.Kl"),
-        QStringLiteral("d.Kl"), QStringLiteral("e.Kl"), QStringLiteral("g.Kl"), QStringLiteral("k.Kl"),
-        QStringLiteral("h.Kl"), QStringLiteral("i.Kl")};
     QStringList keys;
     for (const QString& code : ClassCodes)
-        keys << (code.size() < 2 ? code + QStringLiteral(".Kl") : code);
+        keys << FormationCodes::CarClass(code[0])->Key();
     std::stable_sort(keys.begin(), keys.end(),
                      [](const QString& a, const QString& b) { return CompareWaggonTypes(a, b) < 0; });
     const VLConfigurationData& s = Settings();
     for (const QString& key : keys) {
-        if (!knownClasses.contains(key))
-            continue;
         auto item = std::make_unique<Item>(key, variant, Item::CarClass);
-        const bool germanOnly = key == QLatin1String("e.Kl") || key == QLatin1String("b.Kl");
-        item->SetLanguageTexts(germanOnly ? 1 : variant, form_);
+        item->SetLanguageTexts(FormationCodes::CarClassOfKey(key)->LegendGermanOnly ? 1 : variant, form_);
         item->BuildTextLines();
         auto box = posteritems::Shape(0);
         box->SetBounds(0, 0, s.WAGGON_LEGENDE_WIDTH, s.WAGGON_LEGENDE_HEIGHT);

@@ -13,6 +13,7 @@
 #include "document/SortComparers.h"
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
@@ -35,25 +36,12 @@ QString GreyList() {
 } // namespace
 
 const QStringList& TFormEditWagon::ClassEntries() {
-    static const QStringList entries = {
-        QStringLiteral("1. Klasse"),
-        QStringLiteral("2. Klasse"),
-        QStringLiteral("1./2. Klasse"),
-        QStringLiteral("1. Klasse / Restaurant"),
-        QStringLiteral("2. Klasse / Liegewagen"),
-        QStringLiteral("2. Klasse / Gepäckabteil"),
-        QStringLiteral("2. Klasse / Restaurant"),
-        QStringLiteral("Gepäckwagen"),
-        QStringLiteral("BordRestaurant"),
-        QStringLiteral("BordBistro"),
-        QStringLiteral("Schlafwagen"),
-        QStringLiteral("Schlafabteile Deluxe"),
-        QStringLiteral("weitere Wagenkategorien"),
-        QStringLiteral("Autotransport"),
-        QStringLiteral("Sonderwagen"),
-        QStringLiteral("Regio 2. Klasse"),
-        QStringLiteral("Regio 1./2. Klasse"),
-    };
+    static const QStringList entries = [] {
+        QStringList list;
+        for (const CarClassCode* cls : FormationCodes::DialogClasses())
+            list << cls->Category;
+        return list;
+    }();
     return entries;
 }
 
@@ -152,7 +140,8 @@ TFormEditWagon::~TFormEditWagon() {
 
 bool TFormEditWagon::IsRegioClass() const {
     const QString text = cbWaggonClass->currentIndex() < 0 ? QString() : cbWaggonClass->currentText();
-    return text == QStringLiteral("Regio 2. Klasse") || text == QStringLiteral("Regio 1./2. Klasse");
+    const CarClassCode* cls = FormationCodes::CarClassOfCategory(text);
+    return cls && cls->TwoDeck;
 }
 
 void TFormEditWagon::LoadWaggonImageList(TVLWaggon* item) {
@@ -333,18 +322,10 @@ void TFormEditWagon::cbWaggonClassChange() {
     lbWagonItems->clear();
     lbRegioItems->clear();
     eWagonNr->setEnabled(true);
-    const QString entry = cbWaggonClass->currentText();
-    QString brought;
-    if (entry == QStringLiteral("BordRestaurant") || entry == QStringLiteral("1. Klasse / Restaurant") ||
-        entry == QStringLiteral("2. Klasse / Restaurant"))
-        brought = QStringLiteral("BordRestaurant");
-    else if (entry == QStringLiteral("2. Klasse / Liegewagen"))
-        brought = QStringLiteral("Liegewagen");
-    else if (entry == QStringLiteral("BordBistro") || entry == QStringLiteral("Schlafwagen") ||
-             entry == QStringLiteral("Schlafabteile Deluxe") || entry == QStringLiteral("Autotransport"))
-        brought = entry;
-    if (!brought.isEmpty())
-        lbWagonItems->addItem(brought);
+    // The pictogram that the class brings with it.
+    const CarClassCode* cls = FormationCodes::CarClassOfCategory(cbWaggonClass->currentText());
+    if (cls && !cls->Pictogram.isNull())
+        lbWagonItems->addItem(FormationCodes::PictogramName(cls->Pictogram));
     ShowRegioHalf(IsRegioClass());
     SetActiveHalf(lbWagonItems);
     MessageOut3->clear();

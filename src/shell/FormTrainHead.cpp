@@ -2,6 +2,7 @@
 
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
+#include "settings/FormationCodes.h"
 #include "shell/CellDialogSupport.h"
 #include "ui_FormTrainHead.h"
 
@@ -31,10 +32,10 @@ TFormTrainHead::~TFormTrainHead() {
 
 void TFormTrainHead::FormCreate() {
     lbLocSymbol->clear();
-    lbLocSymbol->addItems({QStringLiteral("ICE - Triebkopf links"), QStringLiteral("ICE - Triebkopf rechts"),
-                           QStringLiteral("normale Lok"), QStringLiteral("ICE 3-Kopf links"),
-                           QStringLiteral("ICE 3-Kopf rechts"), QStringLiteral("Regio-Kopf links"),
-                           QStringLiteral("Regio-Kopf rechts")});
+    for (const HeadCode& head : FormationCodes::HeadCodes()) {
+        if (!head.IsArrow)
+            lbLocSymbol->addItem(head.Text);
+    }
     SelectEntry(QStringLiteral("normale Lok"));
 }
 

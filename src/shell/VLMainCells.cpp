@@ -8,6 +8,7 @@
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLErrorManagement.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
@@ -19,20 +20,10 @@
 
 namespace {
 
-// The head codes and the entries of the head dialog's list.
-struct HeadEntry {
-    const char16_t* code;
-    const char16_t* entry;
-};
-constexpr HeadEntry kHeadEntries[] = {
-    {u"s", u"normale Lok"},       {u"q", u"ICE - Triebkopf links"}, {u"r", u"ICE - Triebkopf rechts"},
-    {u"t", u"ICE 3-Kopf links"},  {u"v", u"ICE 3-Kopf rechts"},     {u"Ü", u"Regio-Kopf links"},
-    {u"Ä", u"Regio-Kopf rechts"},
-};
-
-bool IsHeadCellText(const QString& text) {
-    for (const HeadEntry& head : kHeadEntries) {
-        if (text.contains(u'>' + QString::fromUtf16(head.code) + u'<'))
+// Whether a cell text shows a head (arrow false) or an arrow (arrow true).
+bool ShowsHeadCode(const QString& text, bool arrow) {
+    for (const HeadCode& head : FormationCodes::HeadCodes()) {
+        if (head.IsArrow == arrow && text.contains(u'>' + head.Code + u'<'))
             return true;
     }
     return false;
@@ -108,7 +99,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
 
         const QString text = grid->Cell(col, row);
         const bool leftSame = col > 0 && grid->IsMerged(col, row) && grid->Cell(col - 1, row) == text;
-        if (IsHeadCellText(text)) {
+        if (ShowsHeadCode(text, false)) {
             if (leftSame)
                 --col;
             if (ImageMode)
@@ -120,7 +111,7 @@ bool TVLMain::EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageC
             kvx::ui().ExecDialog(*FormTrainHead);
             return FormTrainHead->Tag != 2;
         }
-        const bool arrow = text.contains(QStringLiteral(">><")) || text.contains(QStringLiteral(">&lt;<"));
+        const bool arrow = ShowsHeadCode(text, true);
         if (arrow && !ImageMode)
             return false;
         if (!arrow && text.trimmed().isEmpty())
@@ -215,12 +206,11 @@ bool TVLMain::TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead*
             if (mode == ModelToDialog) {
                 list->setCurrentRow(-1);
                 list->clearSelection();
-                for (const HeadEntry& head : kHeadEntries) {
-                    if (item.Type == QString::fromUtf16(head.code)) {
-                        const auto found = list->findItems(QString::fromUtf16(head.entry), Qt::MatchExactly);
-                        if (!found.isEmpty())
-                            list->setCurrentItem(found.first());
-                    }
+                const HeadCode* head = FormationCodes::FindHeadCode(item.Type);
+                if (head && !head->IsArrow) {
+                    const auto found = list->findItems(head->Text, Qt::MatchExactly);
+                    if (!found.isEmpty())
+                        list->setCurrentItem(found.first());
                 }
                 dialog->CellRow = row;
                 dialog->CellCol = col;
@@ -231,11 +221,7 @@ bool TVLMain::TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead*
                 ok = false;
                 return false;
             }
-            QString code;
-            for (const HeadEntry& head : kHeadEntries) {
-                if (selected->text() == QString::fromUtf16(head.entry))
-                    code = QString::fromUtf16(head.code);
-            }
+            const QString code = FormationCodes::HeadCodeOfText(selected->text());
             if (code.isEmpty()) {
                 ok = false;
                 return false;

@@ -3,44 +3,26 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
+
 #include "document/CellWalk.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
+#include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/FormEditWagon.h"
 
 namespace {
 
-// The class codes in the order the dialog's class list shows them, with what
-// choosing them does to the colour side (-1 leaves it).
-struct WaggonClass {
-    const char16_t* code;
-    int align;
-};
-constexpr WaggonClass kClasses[] = {
-    {u"1", -1}, {u"2", -1}, {u"3", 0},  {u"4", 0},  {u"5", -1}, {u"6", 0},
-    {u"7", 1},  {u"8", -1}, {u"b", -1}, {u"e", -1}, {u"c", -1}, {u"g", -1},
-    {u"d", -1}, {u"a", -1}, {u"9", -1}, {u"h", -1}, {u"i", -1},
-};
-// The order in which a stored class text is recognised; "d" and the
-// regional codes come last, so that "2. Kl" is class 2.
-constexpr const char16_t* kRecognitionOrder[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"b",
-                                                 u"c", u"e", u"g", u"a", u"9", u"d", u"h", u"i"};
-
+// The entry of the dialog's class list that a stored class text selects;
+// a text of none of the codes selects "weitere Wagenkategorien".
 int ClassEntryOf(const QString& type) {
-    for (const char16_t* code : kRecognitionOrder) {
-        const QString c = QString::fromUtf16(code);
-        if (type.contains(c)) {
-            for (int i = 0; i < int(std::size(kClasses)); ++i) {
-                if (c == QString::fromUtf16(kClasses[i].code))
-                    return i;
-            }
-        }
-    }
-    return 12; // "weitere Wagenkategorien"
+    const auto& entries = FormationCodes::DialogClasses();
+    const CarClassCode* cls = FormationCodes::CarClassOf(type, ClassReading::CarDialog);
+    return int(std::find(entries.begin(), entries.end(), cls) - entries.begin());
 }
 
 int IndexOfText(QComboBox* combo, const QString& text) {
@@ -98,8 +80,7 @@ QStringList ShownNames(const QString& letters, bool upperHalf) {
 // The dialog shows the two regional classes with a lower car half and
 // without a number, the others without a lower half.
 bool IsRegional(const TVLWaggon& item) {
-    const QString code = QString::fromUtf16(kClasses[ClassEntryOf(item.Type)].code);
-    return code == u"h" || code == u"i";
+    return FormationCodes::CarClassOf(item.Type, ClassReading::CarDialog)->TwoDeck;
 }
 
 bool ShownDaily(const TVLWaggon& item) {
@@ -175,11 +156,13 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 item.SetUseLimitation(dialog->cbCheckDaily->isChecked());
             }
             const int classIndex = dialog->cbWaggonClass->currentIndex();
-            if (classIndex >= 0 && classIndex < int(std::size(kClasses)) &&
+            const auto& classes = FormationCodes::DialogClasses();
+            if (classIndex >= 0 && classIndex < int(classes.size()) &&
                 classIndex != ClassEntryOf(item.Type)) {
-                item.SetType(QString::fromUtf16(kClasses[classIndex].code));
-                if (kClasses[classIndex].align >= 0)
-                    item.WaggonAlign = kClasses[classIndex].align;
+                const CarClassCode* chosen = classes[size_t(classIndex)];
+                item.SetType(QString(chosen->Code));
+                if (chosen->DialogSide >= 0)
+                    item.WaggonAlign = chosen->DialogSide;
             }
             // The running-day placeholder " U" belongs to the upper
             // pictograms: either change writes both.

@@ -59,3 +59,65 @@ TEST(FormationCodesTest, HeadCodesAndTheirCounterparts) {
     EXPECT_EQ(FormationCodes::HeadCodeOfText(QString()), QString());
     EXPECT_EQ(FormationCodes::HeadCodeOfText("Lok"), QString());
 }
+
+namespace {
+
+// The class code a view reads from a Type; '-' for none.
+char ClassRead(const char* type, ClassReading reading) {
+    const CarClassCode* cls = FormationCodes::CarClassOf(QString::fromUtf8(type), reading);
+    return cls ? char(cls->Code.unicode()) : '-';
+}
+
+} // namespace
+
+TEST(FormationCodesTest, EachViewReadsTheClassOfATypeInItsOwnOrder) {
+    // Types of two codes, codes with ". Kl", heads and texts of no class. The
+    // legend column is the class whose entry the legend shows ('-' none).
+    const struct {
+        const char* type;
+        char grid, sides, dialog, poster, legend;
+    } cases[] = {
+        {"2", '2', '-', '2', '2', '2'},     {"2. Kl", '2', '-', '2', '2', '2'},
+        {"2.Kl", '2', '-', '2', '2', '2'},  {" 2", '2', '-', '2', '2', '2'},
+        {"1/2", '1', '-', '1', '1', '1'},   {"21", '1', '-', '1', '1', '2'},
+        {"23", '2', '3', '2', '2', '2'},    {"32", '2', '3', '2', '2', '3'},
+        {"3. Kl", '3', '3', '3', '3', '3'}, {"73", '3', '3', '3', '3', '7'},
+        {"64", '4', '4', '4', '4', '6'},    {"6b", '6', '6', '6', '6', '6'},
+        {"i2", '2', '-', '2', '2', 'i'},    {"ih", 'h', '-', 'h', 'h', 'i'},
+        {"i. Kl", 'i', '-', 'i', 'i', 'i'}, {"h. Kl", 'h', '-', 'h', 'h', 'h'},
+        {"9a", '9', '-', 'a', 'a', '9'},    {"a5", '5', '-', '5', '5', 'a'},
+        {"d. Kl", 'd', '-', 'd', '-', 'd'}, {"dh", 'd', '-', 'd', 'h', 'd'},
+        {"da", 'a', '-', 'a', 'a', 'd'},    {"k", 'g', '-', 'd', '-', 'k'},
+        {"kb", 'b', '-', 'b', 'b', 'k'},    {"eb", 'b', '-', 'b', 'b', 'e'},
+        {"ge", 'e', '-', 'e', 'e', 'g'},    {"ag", 'a', '-', 'g', 'g', 'a'},
+        {"ei", 'e', '-', 'e', 'e', 'e'},    {"x2", '2', '-', '2', '2', '-'},
+        {"x", '-', '-', 'd', '-', '-'},     {"", '-', '-', 'd', '-', '-'},
+        {"Kl", '-', '-', 'd', '-', '-'},    {"f", '-', '-', 'd', '-', '-'},
+        {"s", '-', '-', 'd', '-', '-'},     {"Ü", '-', '-', 'd', '-', '-'},
+        {"&lt;", '-', '-', 'd', '-', '-'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(ClassRead(c.type, ClassReading::Grid), c.grid);
+        EXPECT_EQ(ClassRead(c.type, ClassReading::GridSides), c.sides);
+        EXPECT_EQ(ClassRead(c.type, ClassReading::CarDialog), c.dialog);
+        EXPECT_EQ(ClassRead(c.type, ClassReading::Poster), c.poster);
+        EXPECT_EQ(ClassRead(c.type, ClassReading::Legend), c.legend);
+    }
+}
+
+TEST(FormationCodesTest, TheCarDialogFindsTheClassItWrote) {
+    // A class chosen in the dialog is stored as its bare code (or came from
+    // the raw data with ". Kl"); the next opening selects the same entry.
+    const auto& entries = FormationCodes::DialogClasses();
+    ASSERT_EQ(entries.size(), 17u);
+    QSet<QString> categories;
+    for (const CarClassCode* cls : entries) {
+        SCOPED_TRACE(cls->Category.toStdString());
+        categories.insert(cls->Category);
+        EXPECT_EQ(FormationCodes::CarClassOfCategory(cls->Category), cls);
+        for (const QString& type : {QString(cls->Code), cls->Code + QStringLiteral(". Kl")})
+            EXPECT_EQ(FormationCodes::CarClassOf(type, ClassReading::CarDialog), cls) << type.toStdString();
+    }
+    EXPECT_EQ(categories.size(), 17);
+}
