@@ -12,6 +12,7 @@
 #include "BenchRatio.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/PageControl.h"
@@ -22,27 +23,33 @@
 
 namespace {
 
-// The staged program folder (settings and colour bars) and a Ui that never
-// waits for a click.
+// The staged program folder (settings and colour bars), a Ui that never
+// waits for a click, and a station with its controller and renderer.
 class StagedProgram {
 public:
     StagedProgram() {
         kvx::Environment::SetProgramFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/"));
         previous_ = kvx::setUi(&ui_);
         VLConfigurationData::Instance();
-        TVLDataToGrid::Instance();
+        controller_ = std::make_unique<TVLMain>(station_);
+        controller_->Renderer();
     }
     ~StagedProgram() {
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
+        controller_.reset();
         VLConfigurationData::ReleaseInstance();
         kvx::setUi(previous_);
         kvx::Environment::ResetOverrides();
     }
 
+    TVLStation& Station() { return station_; }
+    TVLMain& Controller() { return *controller_; }
+    TVLDataToGrid& Renderer() { return controller_->Renderer(); }
+
 private:
     kvx::ScriptedUi ui_;
     kvx::Ui* previous_ = nullptr;
+    TVLStation station_;
+    std::unique_ptr<TVLMain> controller_;
 };
 
 std::unique_ptr<TVLWaggon> Item(const QString& code, int number) {
@@ -96,8 +103,8 @@ std::unique_ptr<TrackList> Document(int tracks, int trainsPerTrack) {
 
 void BM_BuildPagesOf2000Trains(benchmark::State& state) {
     StagedProgram program;
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    renderer->SetTrackList(Document(10, 200));
+    TVLDataToGrid* renderer = &program.Renderer();
+    program.Station().SetTrackList(Document(10, 200));
     for (auto _ : state) {
         state.PauseTiming();
         auto pages = std::make_unique<kvx::PageControl>();
@@ -118,8 +125,8 @@ BENCHMARK(BM_BuildPagesOf2000Trains)->Unit(benchmark::kMillisecond);
 // tabs out again for every page added. A file holds at most 999 tracks.
 void BM_OpenPagesOfManyTracks(benchmark::State& state) {
     StagedProgram program;
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    TVLMain* controller = TVLMain::Instance();
+    TVLDataToGrid* renderer = &program.Renderer();
+    TVLMain* controller = &program.Controller();
     const int tracks = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -132,7 +139,7 @@ void BM_OpenPagesOfManyTracks(benchmark::State& state) {
             v.No = QStringLiteral("Gleis %1").arg(t);
             list->push_back(std::make_unique<TVLTrack>(v, std::move(trains)));
         }
-        renderer->SetTrackList(std::move(list));
+        program.Station().SetTrackList(std::move(list));
         auto pages = std::make_unique<kvx::PageControl>();
         state.ResumeTiming();
         renderer->BuildPages(pages.get(), 2);
@@ -149,14 +156,14 @@ BENCHMARK(BM_OpenPagesOfManyTracks)->Arg(250)->Arg(999)->Unit(benchmark::kMillis
 
 void BM_ControllerRefreshTrainRow(benchmark::State& state) {
     StagedProgram program;
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    TVLDataToGrid* renderer = &program.Renderer();
     const int trains = int(state.range(0));
-    renderer->SetTrackList(Document(1, trains));
+    program.Station().SetTrackList(Document(1, trains));
     kvx::PageControl pages;
     renderer->BuildPages(&pages, 2);
-    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrack* track = program.Station().Tracks->front().get();
     TVLTrain* train = track->Trains[trains / 2].get();
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &program.Controller();
     for (auto _ : state)
         benchmark::DoNotOptimize(controller->RefreshTrainRow(track->Grid, train, train->GridRow));
 }
@@ -166,14 +173,14 @@ BENCHMARK(BM_ControllerRefreshTrainRow)->Arg(30)->Arg(300)->Unit(benchmark::kMic
 // one of 30, both tracks of one document.
 void BM_ControllerRefreshTrainRowRatio(benchmark::State& state) {
     StagedProgram program;
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    TVLDataToGrid* renderer = &program.Renderer();
     auto list = Document(1, 300);
     auto shortTrack = Document(1, 30);
     list->push_back(std::move(shortTrack->front()));
-    renderer->SetTrackList(std::move(list));
+    program.Station().SetTrackList(std::move(list));
     kvx::PageControl pages;
     renderer->BuildPages(&pages, 2);
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &program.Controller();
     const auto redraw = [controller](TVLTrack* track) {
         TVLTrain* train = track->Trains[track->Trains.size() / 2].get();
         return [controller, track, train] {
@@ -181,8 +188,8 @@ void BM_ControllerRefreshTrainRowRatio(benchmark::State& state) {
                 benchmark::DoNotOptimize(controller->RefreshTrainRow(track->Grid, train, train->GridRow));
         };
     };
-    const kvxbench::Step longRedraw{redraw((*renderer->Tracks)[0].get())};
-    const kvxbench::Step shortRedraw{redraw((*renderer->Tracks)[1].get())};
+    const kvxbench::Step longRedraw{redraw((*program.Station().Tracks)[0].get())};
+    const kvxbench::Step shortRedraw{redraw((*program.Station().Tracks)[1].get())};
     kvxbench::MeasureRatio(state, QStringLiteral("controller row redraw (300 trains)"),
                            QStringLiteral("(30 trains)"), 1.1, longRedraw, shortRedraw);
 }

@@ -5,11 +5,12 @@
 
 #include "common/LargeStation.h"
 #include "common/RawDataGenerator.h"
-#include "document/VLDataToGrid.h"
+#include "document/VLStation.h"
 #include "platform/Environment.h"
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
 #include "transfer/VLXML_Data.h"
+#include "transfer/dm_XML.h"
 
 namespace kvxbench {
 
@@ -24,32 +25,34 @@ void StageProgramFolder(const QString& folder) {
     VLConfigurationData::Instance();
 }
 
-bool SaveTransferFile(const QString& path) {
+bool SaveTransferFile(TVLStation& station, const QString& path) {
+    Tdm_XML module;
     bool ok = false;
-    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"),
-                     TVLDataToGrid::Instance()->Tracks.get());
+    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), station,
+                     TVLXML_Data::Write, module);
     return ok && data.Save();
 }
 
-bool OpenTransferFile(const QString& path) {
+bool OpenTransferFile(TVLStation& station, const QString& path) {
+    Tdm_XML module;
     bool ok = false;
-    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), nullptr);
+    TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), station,
+                     TVLXML_Data::Read, module);
     return ok;
 }
 
 bool WriteLargeStationFile(const QString& path, qint64 bytes) {
     constexpr int kTracks = 20;
     constexpr int kProbeTrains = 10;
+    TVLStation station;
     // A small station first gives the bytes of a train.
-    kvxtest::BuildLargeStation(kTracks, kProbeTrains);
-    if (!SaveTransferFile(path))
+    kvxtest::BuildLargeStation(station, kTracks, kProbeTrains);
+    if (!SaveTransferFile(station, path))
         return false;
     const double perTrain = double(QFileInfo(path).size()) / (kTracks * kProbeTrains);
     const int trainsPerTrack = qMax(1, int(double(bytes) / perTrain / kTracks + 0.5));
-    kvxtest::BuildLargeStation(kTracks, trainsPerTrack);
-    const bool saved = SaveTransferFile(path);
-    TVLDataToGrid::Instance()->FreeTrackList();
-    return saved;
+    kvxtest::BuildLargeStation(station, kTracks, trainsPerTrack);
+    return SaveTransferFile(station, path);
 }
 
 QByteArray RawDataOfSize(qint64 bytes) {

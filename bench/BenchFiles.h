@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class TVLStation;
+
 // The large files the benchmarks and the bounds measurement read, made by
 // the program's own writers from the shared generators, and what the kernel
 // says of this process's memory.
@@ -12,10 +14,12 @@ namespace kvxbench {
 // sample settings in it.
 void StageProgramFolder(const QString& folder);
 
-// Saves the open document into a transfer file through the program's writer.
-bool SaveTransferFile(const QString& path);
-// Reads a transfer file through the program's reader into a new document.
-bool OpenTransferFile(const QString& path);
+// Saves the station's document into a transfer file through the program's
+// writer.
+bool SaveTransferFile(TVLStation& station, const QString& path);
+// Reads a transfer file through the program's reader into the station,
+// whose document it replaces.
+bool OpenTransferFile(TVLStation& station, const QString& path);
 
 // A transfer file of the large station (20 tracks of trains of ten items)
 // with so many trains per track that it comes to about `bytes`. The

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "BenchRatio.h"
-#include "document/VLDataToGrid.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/FontMap.h"
@@ -29,6 +29,7 @@ constexpr int kTrains = 40;
 
 struct Station {
     QTemporaryDir folder;
+    TVLStation document;
     TVLTrack* track = nullptr;
 
     Station() {
@@ -40,19 +41,18 @@ struct Station {
             folder.path() + QStringLiteral("/Lumetra.ini"),
             kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
         const VLConfigurationData& s = *VLConfigurationData::Instance();
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        renderer->NewTrackList();
+        document.NewTrackList();
         TVLShowCase::Values header;
         header.StationName = QStringLiteral("Lumetra Hbf");
         header.OrderRangeFrom = QStringLiteral("15.12.2026");
         header.OrderRangeTo = QStringLiteral("12.12.2027");
-        renderer->OrderHeader = std::make_unique<TVLShowCase>(header);
+        document.OrderHeader = std::make_unique<TVLShowCase>(header);
         TVLTrack::Values v;
         v.No = QStringLiteral("Gleis 5");
         v.Reference = TVLTrack::DefaultReference;
         auto owned = std::make_unique<TVLTrack>(v, TrainList());
         track = owned.get();
-        renderer->Tracks->insert(renderer->Tracks->begin(), std::move(owned));
+        document.Tracks->insert(document.Tracks->begin(), std::move(owned));
         const char* classes[] = {"1", "1", "4", "2", "2", "7", "2", "3", "2", "i", "h", "2"};
         for (int t = 0; t < kTrains; ++t) {
             TVLTrain::Values tv;
@@ -108,7 +108,7 @@ kvx::DisplayDocument LayOut(TVLTrack* track) {
             item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
         }
     TPrintForm* form = CreatePrintForm();
-    form->SetUpJob(options, track);
+    form->SetUpJob(TheStation().document, options, track);
     kvx::DisplayDocument doc = form->Print();
     DestroyPrintForm();
     return doc;

@@ -10,6 +10,7 @@
 #include "common/RawDataGenerator.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/PageControl.h"
@@ -28,6 +29,9 @@ struct RawFile {
     QTemporaryDir folder;
     QString path;
     kvx::ScriptedUi ui;
+    // The station imported into and its controller, made with the settings.
+    TVLStation station;
+    std::unique_ptr<TVLMain> controller;
 
     RawFile() {
         // The staged sample settings give the categories and car widths.
@@ -37,8 +41,12 @@ struct RawFile {
         kvx::TextFile::WriteBytes(
             path, kvxtest::RawDataGenerator::FileBytes(kvxtest::RawDataGenerator::Lines(kTrains)));
         VLConfigurationData::Instance();
+        controller = std::make_unique<TVLMain>(station);
     }
-    ~RawFile() { kvx::setUi(nullptr); }
+    ~RawFile() {
+        controller.reset();
+        kvx::setUi(nullptr);
+    }
 };
 
 RawFile& File() {
@@ -54,7 +62,7 @@ QString ReadAndDecode(const QString& path) {
 }
 
 bool Import(const QString& path) {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = File().controller.get();
     return controller->OpenRawData(path) && controller->ImportTrack &&
            controller->ImportTrack->Trains.size() == size_t(kTrains);
 }
@@ -63,8 +71,8 @@ bool Import(const QString& path) {
 // frees the open document before it imports; freeing it here, untimed,
 // keeps that work out of whatever runs next.
 void FreeImport() {
-    TVLDataToGrid::Instance()->FreeTrackList();
-    TVLMain* controller = TVLMain::Instance();
+    File().station.FreeTrackList();
+    TVLMain* controller = File().controller.get();
     controller->RawLines.clear();
     controller->ImportTrack = nullptr;
 }
@@ -92,7 +100,7 @@ void BM_RawImportRatio(benchmark::State& state) {
                            FloorStep(path, text));
     if (!File().ui.Boxes().empty())
         state.SkipWithError("the import showed a box");
-    TVLDataToGrid::Instance()->NewTrackList();
+    File().station.NewTrackList();
     state.counters["trains"] = kTrains;
 }
 BENCHMARK(BM_RawImportRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -105,7 +113,7 @@ void BM_RawImportPagesRatio(benchmark::State& state) {
     std::unique_ptr<kvx::PageControl> pages;
     const kvxbench::Step importAndPages{[&] {
                                             if (!Import(path) ||
-                                                !TVLDataToGrid::Instance()->BuildPages(pages.get(), 1))
+                                                !File().controller->Renderer().BuildPages(pages.get(), 1))
                                                 state.SkipWithError("the import or its pages failed");
                                         },
                                         [&] { pages = std::make_unique<kvx::PageControl>(); },
@@ -117,7 +125,7 @@ void BM_RawImportPagesRatio(benchmark::State& state) {
                            importAndPages, FloorStep(path, text));
     if (!File().ui.Boxes().empty())
         state.SkipWithError("the import showed a box");
-    TVLDataToGrid::Instance()->NewTrackList();
+    File().station.NewTrackList();
     state.counters["trains"] = kTrains;
 }
 BENCHMARK(BM_RawImportPagesRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -156,7 +164,7 @@ void BM_RawDocumentRatio(benchmark::State& state) {
     std::vector<size_t> formationOf;
     {
         std::map<QString, size_t> known;
-        for (const std::unique_ptr<TVLTrain>& train : TVLMain::Instance()->ImportTrack->Trains) {
+        for (const std::unique_ptr<TVLTrain>& train : File().controller->ImportTrack->Trains) {
             TVLTrain::RawValues raw;
             raw.RawKey = train->RawKey;
             raw.Time = train->Time;
@@ -235,7 +243,7 @@ BENCHMARK(BM_RawFileReadAndDecode)->Unit(benchmark::kMillisecond);
 // (--benchmark_filter=BM_RawFileImport under valgrind --tool=callgrind).
 void BM_RawFileImport(benchmark::State& state) {
     const QString path = File().path;
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = File().controller.get();
     size_t trains = 0;
     for (auto _ : state) {
         if (!controller->OpenRawData(path))
@@ -248,7 +256,7 @@ void BM_RawFileImport(benchmark::State& state) {
     if (trains != size_t(kTrains) || !File().ui.Boxes().empty())
         state.SkipWithError("the import did not read every train");
     state.counters["trains"] = double(trains);
-    TVLDataToGrid::Instance()->NewTrackList();
+    File().station.NewTrackList();
 }
 BENCHMARK(BM_RawFileImport)->Unit(benchmark::kMillisecond);
 

@@ -74,13 +74,15 @@ struct LargeDocument {
     QString folder;
     QString file;
     QByteArray bytes;
+    // The station every benchmark here opens into and saves.
+    TVLStation station;
 
     LargeDocument() {
         folder = dir.path() + QStringLiteral("/");
         StageProgramFolder(folder);
-        kvxtest::BuildLargeStation();
+        kvxtest::BuildLargeStation(station);
         file = folder + QStringLiteral("station.xml");
-        if (!SaveTransferFile(file))
+        if (!SaveTransferFile(station, file))
             qFatal("the large station could not be saved");
         bytes = kvx::TextFile::ReadBytes(file);
     }
@@ -98,11 +100,11 @@ static void BM_TransferOpenRatio(benchmark::State& state) {
     xmlDocPtr tree = nullptr;
     // The main window frees the open document before it opens another.
     const kvxbench::Step open{[&] {
-                                  if (!OpenTransferFile(doc.file))
+                                  if (!OpenTransferFile(doc.station, doc.file))
                                       state.SkipWithError("open failed");
                               },
                               {},
-                              [] { TVLDataToGrid::Instance()->FreeTrackList(); }};
+                              [&] { doc.station.FreeTrackList(); }};
     // The tree is freed after the timing: what the floor is, is building it.
     const kvxbench::Step parse{[&] {
                                    tree = ParseFile(doc.file);
@@ -121,7 +123,7 @@ BENCHMARK(BM_TransferOpenRatio)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 static void BM_TransferSaveRatio(benchmark::State& state) {
     LargeDocument& doc = Document();
-    kvxtest::BuildLargeStation();
+    kvxtest::BuildLargeStation(doc.station);
     const QString saved = doc.folder + QStringLiteral("saved.xml");
     const QByteArray floorFile = QFile::encodeName(doc.folder + QStringLiteral("libxml2.xml"));
     // The same tree, without the white space between elements, so that
@@ -131,7 +133,7 @@ static void BM_TransferSaveRatio(benchmark::State& state) {
     const char* oldIndent = xmlTreeIndentString;
     xmlTreeIndentString = "\t";
     const kvxbench::Step save{[&] {
-        if (!SaveTransferFile(saved))
+        if (!SaveTransferFile(doc.station, saved))
             state.SkipWithError("save failed");
     }};
     const kvxbench::Step write{[&] { xmlSaveFormatFileEnc(floorFile.constData(), tree, "ISO-8859-1", 1); }};
@@ -148,9 +150,9 @@ static void BM_TransferOpen(benchmark::State& state) {
     LargeDocument& doc = Document();
     for (auto _ : state) {
         state.PauseTiming();
-        TVLDataToGrid::Instance()->FreeTrackList();
+        doc.station.FreeTrackList();
         state.ResumeTiming();
-        if (!OpenTransferFile(doc.file))
+        if (!OpenTransferFile(doc.station, doc.file))
             state.SkipWithError("open failed");
     }
 }
@@ -158,10 +160,10 @@ BENCHMARK(BM_TransferOpen)->Unit(benchmark::kMillisecond);
 
 static void BM_TransferSave(benchmark::State& state) {
     LargeDocument& doc = Document();
-    kvxtest::BuildLargeStation();
+    kvxtest::BuildLargeStation(doc.station);
     const QString saved = doc.folder + QStringLiteral("saved.xml");
     for (auto _ : state) {
-        if (!SaveTransferFile(saved))
+        if (!SaveTransferFile(doc.station, saved))
             state.SkipWithError("save failed");
     }
 }
@@ -201,15 +203,18 @@ BENCHMARK(BM_TransferOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecon
 int kvxbench::PeakRssChild(const QString& mode, const QString& file) {
     const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");
     StageProgramFolder(folder);
-    TVLMain::Instance();
-    TVLDataToGrid::Instance();
+    // The station and the controller with its renderer, as the main window
+    // has them before it opens a file.
+    TVLStation station;
+    TVLMain controller(station);
+    controller.Renderer();
 
     const qint64 before = StatusBytes("VmRSS:");
     // The peak so far is forgotten: from here on VmHWM is this step's.
     kvxbench::ResetPeakRss();
 
     if (mode == QLatin1String("open")) {
-        if (!OpenTransferFile(file))
+        if (!OpenTransferFile(station, file))
             return 1;
     } else if (mode == QLatin1String("parse")) {
         xmlDocPtr tree = ParseFileInPieces(file);

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 #include "poster/VLEPS.h"
+#include "poster/VLPrinterToolBox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvxfuzz::NextInput();
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (width == -1 || height == -1 || width == 0 || height == 0)
         return 0;
-    TVLEPS* post = TVLEPS::Instance();
+    // The post-processor lives as long as the run, as the main window's does.
+    static VLPrinterToolBox* printers = new VLPrinterToolBox;
+    static TVLEPS* post = new TVLEPS(*printers);
     post->PosterWidth = 1065;
     QString ps = QStringLiteral("%!PS\r\n") + TVLEPS::PageMarker(1) + QStringLiteral("\r\n");
     post->insertWaggonGraphic(ps, 1, kvx::TextCodec::JoinLines(eps), 40, 12, 0.5 / width, 0.25 / height);

@@ -24,6 +24,7 @@
 #include "platform/IniFile.h"
 #include "platform/ZipArchive.h"
 #include "poster/VLEPS.h"
+#include "poster/VLPrinterToolBox.h"
 #include "poster/VLUpdater.h"
 
 namespace {
@@ -93,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList oldLibrary = kvxfuzz::Listing(installed);
     const QStringList outsideBefore = Outside();
 
-    { VLUpdater updater(nullptr, published); }
+    {
+        // The post-processor lives as long as the run, as the main window's does.
+        static VLPrinterToolBox* printers = new VLPrinterToolBox;
+        static TVLEPS* eps = new TVLEPS(*printers);
+        VLUpdater updater(*eps, nullptr, published);
+    }
 
     const QStringList outsideAfter = Outside();
     if (outsideAfter != outsideBefore)

@@ -7,6 +7,7 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/PageControl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,18 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static kvx::PageControl* pages = new kvx::PageControl;
     const QString file = kvxfuzz::WriteFile(kvxfuzz::ProgramFolder() + QStringLiteral("Rohdaten/roh.csv"),
                                             kvxfuzz::Bytes(data, size));
-    TVLMain* controller = TVLMain::Instance();
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    // The station and its controller live as long as the run, as the main
+    // window's do.
+    static TVLStation* station = new TVLStation;
+    static TVLMain* controller = new TVLMain(*station);
     controller->ClearPages(pages);
-    renderer->FreeTrackList();
+    station->FreeTrackList();
     if (controller->OpenRawData(file)) {
-        if (!renderer->Tracks)
+        if (!station->Tracks)
             kvxfuzz::Fail("a raw-data file that was read gives a track list");
-        renderer->BuildPages(pages, 1);
+        controller->Renderer().BuildPages(pages, 1);
     }
     controller->ClearPages(pages);
-    renderer->FreeTrackList();
-    renderer->OrderHeader.reset();
+    station->FreeTrackList();
+    station->OrderHeader.reset();
     // Nothing of this input is kept for the next: libFuzzer then sees the
     // memory of each input come back and looks for leaks only where some
     // did not.

@@ -8,6 +8,7 @@
 #include "FuzzWorld.h"
 
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "settings/UnicodeStringAsObject.h"
 #include "settings/VLConfigurationData.h"
 
@@ -29,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TextObjectList sortings;
         settings->GetUserSorting(sortings);
         QStringList categories;
-        TVLMain* controller = TVLMain::Instance();
+        // A controller made now, as the program makes its own after the
+        // settings: it reads the categories through its own access to the file.
+        TVLStation station;
+        TVLMain made(station);
+        TVLMain* controller = &made;
         controller->ReadTrainTypeList(categories);
         for (const QString& category : categories) {
             controller->ReadTrainTypePriority(category);

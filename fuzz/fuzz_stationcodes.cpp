@@ -12,15 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvxfuzz::NextInput();
     const QStringList lines = kvx::TextCodec::SplitLines(kvx::TextCodec::Decode(kvxfuzz::Bytes(data, size)));
     TVLMain::SetStationCodes(lines);
-    TVLMain* controller = TVLMain::Instance();
     for (const QString& line : lines) {
         const QString code = line.section(u';', 0, 0);
         const QString name = line.section(u';', 1, 1);
-        controller->StationNameOfCode(code);
-        controller->StationCodeOfName(name);
+        TVLMain::StationNameOfCode(code);
+        TVLMain::StationCodeOfName(name);
     }
-    controller->StationNameOfCode(QStringLiteral("LUM"));
-    controller->StationCodeOfName(QString());
+    TVLMain::StationNameOfCode(QStringLiteral("LUM"));
+    TVLMain::StationCodeOfName(QString());
     TVLMain::SetStationCodes({});
     return 0;
 }

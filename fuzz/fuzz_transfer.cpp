@@ -9,21 +9,36 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/PageControl.h"
 #include "transfer/VLXML_Data.h"
 #include "transfer/dm_XML.h"
 
 namespace {
 
+// The station and its controller live as long as the run, as the main
+// window's do; each read and save goes through a data module of its own.
+TVLStation& Station() {
+    static TVLStation* station = new TVLStation;
+    return *station;
+}
+
+TVLMain& Controller() {
+    static TVLMain* controller = new TVLMain(Station());
+    return *controller;
+}
+
 bool Read(const QString& file) {
+    Tdm_XML module;
     bool read = false;
-    TVLXML_Data data(read, file, kvxfuzz::ProgramFolder(), nullptr);
+    TVLXML_Data data(read, file, kvxfuzz::ProgramFolder(), Station(), TVLXML_Data::Read, module);
     return read;
 }
 
 QByteArray Save(const QString& file) {
+    Tdm_XML module;
     bool written = false;
-    TVLXML_Data data(written, file, kvxfuzz::ProgramFolder(), TVLDataToGrid::Instance()->Tracks.get());
+    TVLXML_Data data(written, file, kvxfuzz::ProgramFolder(), Station(), TVLXML_Data::Write, module);
     if (!written || !data.Save())
         kvxfuzz::Fail("a document that was read can be saved", file);
     return kvxfuzz::ReadFile(file);
@@ -72,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = kvxfuzz::ProgramFolder() + QStringLiteral("Transferdaten/");
     const QString input =
         kvxfuzz::WriteFile(folder + QStringLiteral("eingang.xml"), kvxfuzz::Bytes(data, size));
-    TVLMain* controller = TVLMain::Instance();
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
+    TVLMain* controller = &Controller();
     controller->ClearPages(pages);
     if (Read(input)) {
         const QByteArray first = Save(folder + QStringLiteral("erste.xml"));
@@ -93,13 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kvxfuzz::Fail("a file the program wrote reads back to the same document",
                           QStringLiteral("second:\n%1\nthird:\n%2")
                               .arg(QString::fromLatin1(second), QString::fromLatin1(third)));
-        renderer->BuildPages(pages, 2);
+        controller->Renderer().BuildPages(pages, 2);
         controller->ClearPages(pages);
     }
-    renderer->NewTrackList();
-    renderer->OrderHeader.reset();
+    Station().NewTrackList();
+    Station().OrderHeader.reset();
     // Nothing of this input is kept for the next (see fuzz_rawimport.cpp).
     VLClassVitrineData::FreeVitrineList();
-    Tdm_XML::ReleaseInstance();
     return 0;
 }

@@ -30,7 +30,7 @@
 
 #include "BenchFiles.h"
 #include "document/VLClassVitrineData.h"
-#include "document/VLDataToGrid.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Application.h"
 #include "platform/Environment.h"
@@ -98,17 +98,16 @@ int Make(const QString& kind, double megabytes, const QString& file) {
     return Usage();
 }
 
-QString Outcome(const kvx::ScriptedUi& ui) {
+QString Outcome(const kvx::ScriptedUi& ui, const TVLStation& station) {
     QStringList refusals;
     for (const kvx::ScriptedUi::Box& box : ui.Boxes()) {
         if (box.kind == kvx::MsgKind::Warning || box.kind == kvx::MsgKind::Error)
             refusals << box.text;
     }
-    const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
     int tracks = 0;
     qsizetype trains = 0;
-    if (renderer->Tracks) {
-        for (const auto& track : *renderer->Tracks) {
+    if (station.Tracks) {
+        for (const auto& track : *station.Tracks) {
             ++tracks;
             trains += qsizetype(track->Trains.size());
         }
@@ -157,7 +156,7 @@ int Measure(const QString& mode, const QString& file) {
     const qint64 peak = kvxbench::StatusBytes("VmHWM:");
 
     std::printf("%lld\t%s\t%.2f\t%lld\t%lld\n", static_cast<long long>(QFileInfo(file).size()),
-                qPrintable(Outcome(ui)), seconds, static_cast<long long>(peak),
+                qPrintable(Outcome(ui, form->Document().Station())), seconds, static_cast<long long>(peak),
                 static_cast<long long>(peak - before));
     std::fflush(stdout);
     // A picture of the window as the user sees it after the step, to look at

@@ -157,17 +157,7 @@ const std::array<QString, TVLDataToGrid::cbCount>& TVLDataToGrid::ClassBarNames(
     return FormationCodes::ClassBarNames();
 }
 
-TVLDataToGrid* TVLDataToGrid::Instance() {
-    return &TVLMain::Instance()->Renderer();
-}
-
-void TVLDataToGrid::ReleaseInstance() {
-    TVLMain::ReleaseInstance();
-}
-
-TVLDataToGrid::TVLDataToGrid(TVLMain& controller)
-    : TrainStore(controller.Station().TrainStore), Tracks(controller.Station().Tracks),
-      OrderHeader(controller.Station().OrderHeader), controller_(controller), station_(controller.Station()) {
+TVLDataToGrid::TVLDataToGrid(TVLMain& controller) : controller_(controller), station_(controller.Station()) {
     LoadClassBarPictures();
 }
 

@@ -63,18 +63,6 @@ public:
     // The station drawn.
     TVLStation& Station() const { return station_; }
 
-    // --- transitional: until the tests make their own station ------------
-    static TVLDataToGrid* Instance();
-    static void ReleaseInstance();
-    void NewTrackList() { station_.NewTrackList(); }
-    void SetTrackList(std::unique_ptr<TrackList> tracks) { station_.SetTrackList(std::move(tracks)); }
-    void FreeTrackList() { station_.FreeTrackList(); }
-    std::unique_ptr<TrackList> TakeTrackList() { return station_.TakeTrackList(); }
-    void PutTrackListBack(std::unique_ptr<TrackList> tracks) { station_.PutTrackListBack(std::move(tracks)); }
-    TVLTrack*& TrainStore;
-    std::unique_ptr<TrackList>& Tracks;
-    std::unique_ptr<TVLShowCase>& OrderHeader;
-
     // --- pages and rows -----------------------------------------------------
 
     // One page and grid per track (mode 1, a raw import, also makes the

@@ -20,58 +20,6 @@
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
-namespace {
-
-// Transitional: the controller of Instance().
-struct DefaultController {
-    std::unique_ptr<TVLStation> station;
-    std::unique_ptr<TVLMain> controller;
-};
-DefaultController& TheDefault() {
-    static DefaultController made;
-    return made;
-}
-TVLMain*& TheCurrent() {
-    static TVLMain* current = nullptr;
-    return current;
-}
-
-// The controller keeps the last sorting the settings read for the car
-// dialog, and is made for it when there is none yet: the settings learn of
-// it from the start of the process, before any dialog reads the sortings.
-[[maybe_unused]] const bool kHearsLastSorting = [] {
-    VLConfigurationData::SetLastSortingListener(
-        [](int index) { TVLMain::Instance()->SetLastSortIndex(index); });
-    return true;
-}();
-
-} // namespace
-
-TVLMain* TVLMain::Instance() {
-    if (TheCurrent())
-        return TheCurrent();
-    DefaultController& made = TheDefault();
-    if (!made.controller) {
-        made.station = std::make_unique<TVLStation>();
-        made.controller = std::make_unique<TVLMain>(*made.station);
-    }
-    return made.controller.get();
-}
-
-void TVLMain::ReleaseInstance() {
-    DefaultController& made = TheDefault();
-    made.controller.reset();
-    made.station.reset();
-}
-
-void TVLMain::SetCurrent(TVLMain* controller) {
-    TheCurrent() = controller;
-}
-
-TVLMain* TVLMain::Current() {
-    return TheCurrent();
-}
-
 TVLMain::TVLMain(TVLStation& station) : station_(station) {
     try {
         ClipboardTrain = std::make_unique<TVLTrain>();

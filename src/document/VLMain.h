@@ -59,14 +59,6 @@ public:
     // The mover of marked items and trains, made on first use.
     TVLMove& Mover();
 
-    // --- transitional: until the tests make their own station ------------
-    static TVLMain* Instance();
-    static void ReleaseInstance();
-    // The controller that Instance() gives while it lives (the main
-    // window's); null puts the process's own back.
-    static void SetCurrent(TVLMain* controller);
-    static TVLMain* Current();
-
     // The category letters of a train text: trimmed, without the digits and
     // "/", trimmed again ("ICE 595" -> "ICE", "IC/EC 23" -> "ICEC").
     static QString TrainTypeOf(const QString& text);

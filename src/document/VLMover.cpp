@@ -29,10 +29,6 @@ int IndexOfTrain(const TVLTrack& track, const TVLTrain* train) {
 
 } // namespace
 
-TVLMove* TVLMove::Instance() {
-    return &TVLMain::Instance()->Mover();
-}
-
 int TVLMove::ShowMoveMessage(int kind) {
     if (kind == 1)
         return static_cast<int>(

@@ -25,8 +25,6 @@ public:
     // The mover of the controller, which makes it; the moves redraw through
     // the controller and its renderer.
     explicit TVLMove(TVLMain& controller) : controller_(controller) {}
-    // Transitional: until the tests make their own station.
-    static TVLMove* Instance();
 
     ~TVLMove() = default;
     TVLMove(const TVLMove&) = delete;

@@ -17,9 +17,6 @@
 #include "settings/VLConfigurationData.h"
 #include "ui_FormPrintVitrines.h"
 
-TFormPrintVitrines::TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent)
-    : TFormPrintVitrines(*TVLMain::Instance(), *TVLEPS::Instance(), pages, parent) {}
-
 TFormPrintVitrines::TFormPrintVitrines(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages,
                                        QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormPrintVitrines>()), controller_(controller), eps_(eps),

@@ -34,8 +34,6 @@ class TFormPrintVitrines : public QDialog {
     Q_OBJECT
 public:
     TFormPrintVitrines(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages, QWidget* parent = nullptr);
-    // Transitional: until the tests make their own station.
-    explicit TFormPrintVitrines(kvx::PageControl* pages, QWidget* parent = nullptr);
     ~TFormPrintVitrines() override;
 
     // The showcases of one track (its number, without "Gleis ").

@@ -63,13 +63,6 @@ QString TVLPostScriptJoiner::JoinFolder() {
     return kvx::Environment::PrivateFolder() + QStringLiteral("Temp/");
 }
 
-bool TVLPostScriptJoiner::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                                               const QString& stationName, const Progress& progress,
-                                               QString* failure) {
-    return MergePostScriptToPdf(*VLPrinterToolBox::Instance(), files, outputFolder, stationName, progress,
-                                failure);
-}
-
 bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
                                                const QString& outputFolder, const QString& stationName,
                                                const Progress& progress, QString* failure) {

@@ -41,8 +41,4 @@ public:
     static bool MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
                                      const QString& outputFolder, const QString& stationName,
                                      const Progress& progress = {}, QString* failure = nullptr);
-    // Transitional: until the tests own their service.
-    static bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                                     const QString& stationName, const Progress& progress = {},
-                                     QString* failure = nullptr);
 };

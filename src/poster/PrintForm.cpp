@@ -285,11 +285,6 @@ void TPrintForm::FormShow() {
 
 // ---------------------------------------------------------------- job set-up
 
-bool TPrintForm::SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
-                          std::optional<std::vector<TVLTrack*>> printTracks) {
-    return SetUpJob(TVLMain::Instance()->Station(), options, track, std::move(printTracks));
-}
-
 bool TPrintForm::SetUpJob(const TVLStation& station, const TVLPrintOptions& options, TVLTrack* track,
                           std::optional<std::vector<TVLTrack*>> printTracks) {
     try {

@@ -49,9 +49,6 @@ public:
     // validity and the tracks whose car symbols the report takes.
     bool SetUpJob(const TVLStation& station, const TVLPrintOptions& options, TVLTrack* track,
                   std::optional<std::vector<TVLTrack*>> printTracks = std::nullopt);
-    // Transitional: until the tests make their own station.
-    bool SetUpJob(const TVLPrintOptions& options, TVLTrack* track,
-                  std::optional<std::vector<TVLTrack*>> printTracks = std::nullopt);
     // The header layout of the job: the large header with title, logo and
     // validity, or the narrow header of the A4 control print, and the
     // header languages of LanguageVariant (large header only).

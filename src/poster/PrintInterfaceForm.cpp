@@ -50,9 +50,6 @@ private:
 
 } // namespace
 
-TPrintInterfaceForm::TPrintInterfaceForm(kvx::PageControl* pages, QWidget* parent)
-    : TPrintInterfaceForm(*TVLMain::Instance(), *TVLEPS::Instance(), pages, parent) {}
-
 TPrintInterfaceForm::TPrintInterfaceForm(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages,
                                          QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::PrintInterfaceForm>()), controller_(controller), eps_(eps),

@@ -41,8 +41,6 @@ class TPrintInterfaceForm : public QDialog {
     Q_OBJECT
 public:
     TPrintInterfaceForm(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages, QWidget* parent = nullptr);
-    // Transitional: until the tests make their own station.
-    explicit TPrintInterfaceForm(kvx::PageControl* pages, QWidget* parent = nullptr);
     ~TPrintInterfaceForm() override;
 
     // Runs one whole poster job; true when the report was printed and the

@@ -25,17 +25,6 @@
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
-namespace {
-
-// Transitional; never destroyed at the end of the process, when what its
-// release needs is gone.
-TVLEPS*& TheInstance() {
-    static TVLEPS* instance = nullptr;
-    return instance;
-}
-
-} // namespace
-
 TVLEPS::TVLEPS(VLPrinterToolBox& printers) : printers_(printers) {}
 
 TVLEPS::~TVLEPS() {
@@ -46,17 +35,6 @@ void TVLEPS::ReleaseLibrary() {
     removeTempPath();
     // The version goes with the post-processor that unpacked it.
     LibraryFolders::LibraryVersion().clear();
-}
-
-TVLEPS* TVLEPS::Instance() {
-    TVLEPS*& instance = TheInstance();
-    if (!instance)
-        instance = new TVLEPS(*VLPrinterToolBox::Instance());
-    return instance;
-}
-
-void TVLEPS::ReleaseInstance() {
-    delete std::exchange(TheInstance(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

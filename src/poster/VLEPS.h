@@ -34,9 +34,6 @@ public:
     explicit TVLEPS(VLPrinterToolBox& printers);
     // Releases the library (ReleaseLibrary).
     ~TVLEPS();
-    // Transitional: until the tests own their post-processor.
-    static TVLEPS* Instance();
-    static void ReleaseInstance();
 
     // The printer service of the jobs.
     VLPrinterToolBox& Printers() const { return printers_; }

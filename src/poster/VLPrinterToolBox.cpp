@@ -18,28 +18,8 @@
 #include "platform/report/PsWriter.h"
 #include "settings/VLErrorManagement.h"
 
-namespace {
-
-std::unique_ptr<VLPrinterToolBox>& TheInstance() {
-    static std::unique_ptr<VLPrinterToolBox> instance;
-    return instance;
-}
-
-} // namespace
-
 VLPrinterToolBox::VLPrinterToolBox() = default;
 VLPrinterToolBox::~VLPrinterToolBox() = default;
-
-VLPrinterToolBox* VLPrinterToolBox::Instance() {
-    std::unique_ptr<VLPrinterToolBox>& instance = TheInstance();
-    if (!instance)
-        instance = std::make_unique<VLPrinterToolBox>();
-    return instance.get();
-}
-
-void VLPrinterToolBox::ReleaseInstance() {
-    TheInstance().reset();
-}
 
 bool VLPrinterToolBox::IsLocalPort(const QString& portName) const {
     return ports_.count(portName.toLower()) > 0;

@@ -30,9 +30,6 @@ public:
 
     VLPrinterToolBox();
     ~VLPrinterToolBox();
-    // Transitional: until the tests own their service.
-    static VLPrinterToolBox* Instance();
-    static void ReleaseInstance();
 
     VLPrinterToolBox(const VLPrinterToolBox&) = delete;
     VLPrinterToolBox& operator=(const VLPrinterToolBox&) = delete;

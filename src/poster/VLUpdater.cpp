@@ -87,9 +87,6 @@ bool CopyFolder(const QString& from, const QString& to) {
 
 } // namespace
 
-VLUpdater::VLUpdater(VLUpdateWizard* wizard, const QString& sourceFolder)
-    : VLUpdater(*TVLEPS::Instance(), wizard, sourceFolder) {}
-
 VLUpdater::VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder)
     : Wizard(wizard), SourceFolder(sourceFolder), Certificate(std::make_unique<VLCertificateData>()),
       eps_(eps) {

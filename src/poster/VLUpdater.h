@@ -35,8 +35,6 @@ public:
     // wizard: the main window's program-update wizard, not owned; may be null.
     // sourceFolder: the published library folder (setting LibraryPath).
     VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder);
-    // Transitional: until the tests own their post-processor.
-    VLUpdater(VLUpdateWizard* wizard, const QString& sourceFolder);
     ~VLUpdater();
     VLUpdater(const VLUpdater&) = delete;
     VLUpdater& operator=(const VLUpdater&) = delete;

@@ -525,20 +525,8 @@ void VLConfigurationData::addPictoPrio(std::unique_ptr<PictoPrio> pictoPrio) {
 // ---------------------------------------------------------------------------
 // Named pictogram sortings
 
-namespace {
-
-std::function<void(int)>& LastSortingListener() {
-    static std::function<void(int)> listener;
-    return listener;
-}
-
-} // namespace
-
-void VLConfigurationData::SetLastSortingListener(std::function<void(int index)> listener) {
-    LastSortingListener() = std::move(listener);
-}
-
-bool VLConfigurationData::GetUserSorting(TextObjectList& list) {
+bool VLConfigurationData::GetUserSorting(TextObjectList& list,
+                                         const std::function<void(int index)>& lastSorting) {
     try {
         const QString defaultKey = setUnderLine(DefaultSortingName());
         if (!SettingsFile->ValueExists(kSorting, defaultKey)) {
@@ -554,8 +542,8 @@ bool VLConfigurationData::GetUserSorting(TextObjectList& list) {
         if (def != list.end())
             std::rotate(list.begin(), def, def + 1);
         const int last = SettingsFile->ReadInteger(kLastSort, QStringLiteral("lastsort"), 0);
-        if (last >= 0 && last < int(list.size()) && LastSortingListener())
-            LastSortingListener()(last);
+        if (last >= 0 && last < int(list.size()) && lastSorting)
+            lastSorting(last);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::GetUserSorting", &e);

@@ -135,14 +135,11 @@ public:
 
     // Appends every sorting (name with blanks, letter string as object),
     // the default sorting "Vorgabe KVX" first; writes the default sorting
-    // into the file when it is missing. Tells the last-sorting listener the
-    // index of ADV_LASTSORT when that index is in the list. False after an
-    // error (logged); entries appended before it stay.
-    bool GetUserSorting(TextObjectList& list);
-    // Who hears the last sorting that GetUserSorting reads: the document's
-    // controller, which keeps it for the car dialog. Nobody until it is set;
-    // one listener for the process.
-    static void SetLastSortingListener(std::function<void(int index)> listener);
+    // into the file when it is missing. Tells lastSorting (when given: the
+    // caller's controller, which keeps it for the car dialog) the index of
+    // ADV_LASTSORT when that index is in the list. False after an error
+    // (logged); entries appended before it stay.
+    bool GetUserSorting(TextObjectList& list, const std::function<void(int index)>& lastSorting = {});
     // Stores a sorting under its name (blanks become "_"). Refused: the
     // default sorting (false, silently, for its exact name; with a message
     // for any other spelling of its key) and names that the file cannot

@@ -19,10 +19,6 @@
 #include "showcases/FormEditPartNumber.h"
 #include "showcases/FormShowcaseFormat.h"
 
-void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl) {
-    CreateCellEditors(owner, pageControl, *TVLMain::Instance());
-}
-
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl, TVLMain& controller) {
     if (!FormChangeDateTime)
         FormChangeDateTime = new TFormChangeDateTime(controller, owner, pageControl);
@@ -79,10 +75,6 @@ void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl, TVLMain& c
     };
 }
 
-void ShowSortPictogramsDialog(QWidget* owner) {
-    ShowSortPictogramsDialog(*TVLMain::Instance(), owner);
-}
-
 void ShowSortPictogramsDialog(TVLMain& controller, QWidget* owner, const QString& letters,
                               const QString& sortingName) {
     TFormSortPictograms dialog(controller, owner, sortingName, letters);
@@ -92,10 +84,6 @@ void ShowSortPictogramsDialog(TVLMain& controller, QWidget* owner, const QString
 bool EditMarkedWaggons(TVLMain& controller, kvx::PageControl* pageControl, int& selTop, int& selRight,
                        int& selLeft) {
     return controller.EditMarkedWaggons(pageControl, selTop, selRight, selLeft);
-}
-
-void ShowTrainTypesDialog(QWidget* owner) {
-    ShowTrainTypesDialog(*TVLMain::Instance(), owner);
 }
 
 void ShowTrainTypesDialog(TVLMain& controller, QWidget* owner) {

@@ -14,16 +14,12 @@ class PageControl;
 // control; a second call makes nothing new. The controller opens them
 // through the hooks set here on it.
 void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl, TVLMain& controller);
-// Transitional: until the tests make their own station.
-void CreateCellEditors(QWidget* owner, kvx::PageControl* pageControl);
 
 // "Sort. Piktoramme" and the car dialog's sorting button: the pictogram
 // sortings dialog, made for this use and freed afterwards. Without a name
 // it opens on the default sorting.
 void ShowSortPictogramsDialog(TVLMain& controller, QWidget* owner, const QString& letters = {},
                               const QString& sortingName = {});
-// Transitional: until the tests make their own station.
-void ShowSortPictogramsDialog(QWidget* owner);
 
 // "Markierte Wagen bearbeiten": a common destination, length and picture for
 // the marked cars of one train (the main window's SelTop, SelRight, SelLeft).
@@ -33,8 +29,6 @@ bool EditMarkedWaggons(TVLMain& controller, kvx::PageControl* pageControl, int& 
 // "Zuggatungen bearbeiten": the train categories dialog, made on first use
 // and kept for the run.
 void ShowTrainTypesDialog(TVLMain& controller, QWidget* owner);
-// Transitional: until the tests make their own station.
-void ShowTrainTypesDialog(QWidget* owner);
 
 // The destination for all marked cars ("FormManyDest", made by
 // CreateCellEditors): the entry after OK; empty after cancel or for an

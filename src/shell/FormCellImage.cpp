@@ -7,9 +7,6 @@
 
 TFormCellImage* FormCellImage = nullptr;
 
-TFormCellImage::TFormCellImage(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormCellImage(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormCellImage::TFormCellImage(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormCellImage>()),
       controller_(controller) {

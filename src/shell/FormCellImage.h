@@ -24,8 +24,6 @@ class TFormCellImage : public QDialog {
     Q_OBJECT
 public:
     TFormCellImage(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormCellImage(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormCellImage() override;
 
     void LoadWaggonImageList(TVLWaggon* item);

@@ -11,9 +11,6 @@
 
 TFormChangeDateTime* FormChangeDateTime = nullptr;
 
-TFormChangeDateTime::TFormChangeDateTime(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormChangeDateTime(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormChangeDateTime::TFormChangeDateTime(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormChangeDateTime>()),
       controller_(controller) {

@@ -20,8 +20,6 @@ class TFormChangeDateTime : public QDialog {
     Q_OBJECT
 public:
     TFormChangeDateTime(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormChangeDateTime(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormChangeDateTime() override;
 
     // Rewrites the edit's text into two-digit hours and minutes joined by a

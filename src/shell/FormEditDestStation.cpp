@@ -25,9 +25,6 @@ namespace {
 constexpr int kExpandDelay = 3000; // ms after the last keystroke
 }
 
-TFormEditDestStation::TFormEditDestStation(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormEditDestStation(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormEditDestStation::TFormEditDestStation(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditDestStation>()),
       controller_(controller) {

@@ -28,8 +28,6 @@ class TFormEditDestStation : public QDialog {
     Q_OBJECT
 public:
     TFormEditDestStation(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormEditDestStation(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormEditDestStation() override;
 
     // Range and destination of parts 1 to 4, in this order.

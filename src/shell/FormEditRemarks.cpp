@@ -26,8 +26,6 @@
 
 TFormEditRemarks* FormEditRemarks = nullptr;
 
-TFormEditRemarks::TFormEditRemarks(QWidget* owner) : TFormEditRemarks(*TVLMain::Instance(), owner) {}
-
 TFormEditRemarks::TFormEditRemarks(TVLMain& controller, QWidget* owner)
     : QDialog(owner), OwnerForm(owner), ui_(std::make_unique<Ui::FormEditRemarks>()),
       controller_(controller) {

@@ -27,8 +27,6 @@ class TFormEditRemarks : public QDialog {
     Q_OBJECT
 public:
     TFormEditRemarks(TVLMain& controller, QWidget* owner);
-    // Transitional: until the tests make their own station.
-    explicit TFormEditRemarks(QWidget* owner);
     ~TFormEditRemarks() override;
 
     QList<QPushButton*> ConnectorButtons() const;

@@ -12,10 +12,6 @@
 
 TFormEditTrackRange* FormEditTrackRange = nullptr;
 
-TFormEditTrackRange::TFormEditTrackRange(QWidget* owner, kvx::PageControl* pageControl, const QString& text,
-                                         bool shortWords)
-    : TFormEditTrackRange(*TVLMain::Instance(), owner, pageControl, text, shortWords) {}
-
 TFormEditTrackRange::TFormEditTrackRange(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
                                          const QString& text, bool shortWords)
     : QDialog(owner), OwnerForm(owner), ShortWords(shortWords), InitialText(text),

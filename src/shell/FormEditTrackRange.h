@@ -23,8 +23,6 @@ public:
     // shortWords: the short phrases of the four-part layout.
     TFormEditTrackRange(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
                         const QString& text, bool shortWords);
-    // Transitional: until the tests make their own station.
-    TFormEditTrackRange(QWidget* owner, kvx::PageControl* pageControl, const QString& text, bool shortWords);
     ~TFormEditTrackRange() override;
 
     void FormShow();

@@ -14,8 +14,6 @@
 
 TFormEditTrainTypes* FormEditTrainTypes = nullptr;
 
-TFormEditTrainTypes::TFormEditTrainTypes(QWidget* owner) : TFormEditTrainTypes(*TVLMain::Instance(), owner) {}
-
 TFormEditTrainTypes::TFormEditTrainTypes(TVLMain& controller, QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::FormEditTrainTypes>()), controller_(controller) {
     ui_->setupUi(this);

@@ -18,8 +18,6 @@ class TFormEditTrainTypes : public QDialog {
     Q_OBJECT
 public:
     TFormEditTrainTypes(TVLMain& controller, QWidget* owner);
-    // Transitional: until the tests make their own station.
-    explicit TFormEditTrainTypes(QWidget* owner);
     ~TFormEditTrainTypes() override;
 
     bool ClearFields();

@@ -45,9 +45,6 @@ const QStringList& TFormEditWagon::ClassEntries() {
     return entries;
 }
 
-TFormEditWagon::TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormEditWagon(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormEditWagon::TFormEditWagon(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormEditWagon>()),
       controller_(controller) {
@@ -249,7 +246,7 @@ void TFormEditWagon::LoadSortings() {
     comboBoxSortAllItems->clear();
     TextObjectList sortings;
     if (VLConfigurationData* settings = VLConfigurationData::Instance())
-        settings->GetUserSorting(sortings);
+        settings->GetUserSorting(sortings, [this](int index) { controller_.SetLastSortIndex(index); });
     for (const TextWithObject& sorting : sortings)
         comboBoxSortAllItems->addItem(sorting.Text, sorting.Object ? sorting.Object->Text : QString());
     comboBoxSortAllItems->setCurrentIndex(

@@ -31,8 +31,6 @@ class TFormEditWagon : public QDialog {
     Q_OBJECT
 public:
     TFormEditWagon(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormEditWagon(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormEditWagon() override;
 
     // The most pictograms a car carries (the double-deck one aside).

@@ -9,8 +9,6 @@
 
 TFormInfo* FormInfo = nullptr;
 
-TFormInfo::TFormInfo(QWidget* parent) : TFormInfo(*TVLMain::Instance(), parent) {}
-
 TFormInfo::TFormInfo(TVLMain& controller, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormInfo>()), controller_(controller) {
     ui_->setupUi(this);

@@ -17,8 +17,6 @@ class TFormInfo : public QDialog {
     Q_OBJECT
 public:
     TFormInfo(TVLMain& controller, QWidget* parent = nullptr);
-    // Transitional: until the tests make their own station.
-    explicit TFormInfo(QWidget* parent = nullptr);
     ~TFormInfo() override;
 
     // What the program's version information says of it.

@@ -11,8 +11,6 @@
 
 TFormManyDest* FormManyDest = nullptr;
 
-TFormManyDest::TFormManyDest(QWidget* owner) : TFormManyDest(*TVLMain::Instance(), owner) {}
-
 TFormManyDest::TFormManyDest(TVLMain& controller, QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::FormManyDest>()), controller_(controller) {
     ui_->setupUi(this);

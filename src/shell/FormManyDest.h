@@ -17,8 +17,6 @@ class TFormManyDest : public QDialog {
     Q_OBJECT
 public:
     TFormManyDest(TVLMain& controller, QWidget* owner);
-    // Transitional: until the tests make their own station.
-    explicit TFormManyDest(QWidget* owner);
     ~TFormManyDest() override;
 
     void FormShow();

@@ -42,9 +42,6 @@ TVLShowCase* Header(const TVLMain& controller) {
 
 } // namespace
 
-TFormOrderingProcessVitrines::TFormOrderingProcessVitrines(kvx::PageControl* pages, QWidget* parent)
-    : TFormOrderingProcessVitrines(*TVLMain::Instance(), *TVLEPS::Instance(), pages, parent) {}
-
 TFormOrderingProcessVitrines::TFormOrderingProcessVitrines(TVLMain& controller, TVLEPS& eps,
                                                            kvx::PageControl* pages, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormOrderingProcessVitrines>()), pages_(pages),

@@ -42,8 +42,6 @@ class TFormOrderingProcessVitrines : public QDialog {
 public:
     TFormOrderingProcessVitrines(TVLMain& controller, TVLEPS& eps, kvx::PageControl* pages,
                                  QWidget* parent = nullptr);
-    // Transitional: until the tests make their own station.
-    explicit TFormOrderingProcessVitrines(kvx::PageControl* pages, QWidget* parent = nullptr);
     ~TFormOrderingProcessVitrines() override;
 
     // Grid columns.

@@ -21,9 +21,6 @@ namespace {
 const QString kRemarkFont = QStringLiteral("ZA Vuve Zeze");
 }
 
-TFormRefers::TFormRefers(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormRefers(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormRefers::TFormRefers(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormRefers>()),
       controller_(controller) {

@@ -24,8 +24,6 @@ class TFormRefers : public QDialog {
     Q_OBJECT
 public:
     TFormRefers(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormRefers(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormRefers() override;
 
     // The controller whose trains the dialog edits.

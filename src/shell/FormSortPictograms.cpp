@@ -11,9 +11,6 @@
 #include "settings/VLConfigurationData.h"
 #include "ui_FormSortPictograms.h"
 
-TFormSortPictograms::TFormSortPictograms(QWidget* owner, const QString& sortingName, const QString& letters)
-    : TFormSortPictograms(*TVLMain::Instance(), owner, sortingName, letters) {}
-
 TFormSortPictograms::TFormSortPictograms(TVLMain& controller, QWidget* owner, const QString& sortingName,
                                          const QString&)
     : QDialog(owner), ui_(std::make_unique<Ui::FormSortPictograms>()), controller_(controller) {
@@ -37,7 +34,7 @@ TFormSortPictograms::TFormSortPictograms(TVLMain& controller, QWidget* owner, co
     SortingName = sortingName.isEmpty() ? VLConfigurationData::DefaultSortingName() : sortingName;
     TextObjectList sortings;
     if (VLConfigurationData* settings = VLConfigurationData::Instance())
-        settings->GetUserSorting(sortings);
+        settings->GetUserSorting(sortings, [this](int index) { controller_.SetLastSortIndex(index); });
     for (const TextWithObject& sorting : sortings)
         comboBoxSortAllItems->addItem(sorting.Text, sorting.Object ? sorting.Object->Text : QString());
     const int index = comboBoxSortAllItems->findText(SortingName, Qt::MatchExactly);

@@ -22,8 +22,6 @@ public:
     // The letter string is not used: the sorting is read from the settings.
     TFormSortPictograms(TVLMain& controller, QWidget* owner, const QString& sortingName,
                         const QString& letters);
-    // Transitional: until the tests make their own station.
-    TFormSortPictograms(QWidget* owner, const QString& sortingName, const QString& letters);
     ~TFormSortPictograms() override;
 
     void AdvToolButtonUpClick();

@@ -8,8 +8,6 @@
 
 TForm_Support* Form_Support = nullptr;
 
-TForm_Support::TForm_Support(QWidget* parent) : TForm_Support(*TVLMain::Instance(), parent) {}
-
 TForm_Support::TForm_Support(TVLMain& controller, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::Form_Support>()), controller_(controller) {
     ui_->setupUi(this);

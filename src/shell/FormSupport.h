@@ -16,8 +16,6 @@ class TForm_Support : public QDialog {
     Q_OBJECT
 public:
     TForm_Support(TVLMain& controller, QWidget* parent = nullptr);
-    // Transitional: until the tests make their own station.
-    explicit TForm_Support(QWidget* parent = nullptr);
     ~TForm_Support() override;
 
     void FormShow();

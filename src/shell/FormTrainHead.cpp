@@ -8,9 +8,6 @@
 
 TFormTrainHead* FormTrainHead = nullptr;
 
-TFormTrainHead::TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormTrainHead(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormTrainHead::TFormTrainHead(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormTrainHead>()),
       controller_(controller) {

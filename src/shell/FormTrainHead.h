@@ -19,8 +19,6 @@ class TFormTrainHead : public QDialog {
     Q_OBJECT
 public:
     TFormTrainHead(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormTrainHead(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormTrainHead() override;
 
     void FormCreate();

@@ -7,9 +7,6 @@
 
 TFormZuggattung_ZugNr* FormZuggattung_ZugNr = nullptr;
 
-TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormZuggattung_ZugNr(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(TVLMain& controller, QWidget* owner,
                                              kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormZuggattung_ZugNr>()),

@@ -20,8 +20,6 @@ class TFormZuggattung_ZugNr : public QDialog {
     Q_OBJECT
 public:
     TFormZuggattung_ZugNr(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormZuggattung_ZugNr(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormZuggattung_ZugNr() override;
 
     void FormShow();

@@ -155,20 +155,10 @@ private:
 } // namespace
 
 TShellDocument::TShellDocument()
-    : station_(std::make_unique<TVLStation>()), controller_(std::make_unique<TVLMain>(*station_)),
-      previousCurrent_(TVLMain::Current()) {
-    TVLMain::SetCurrent(controller_.get());
-}
+    : station_(std::make_unique<TVLStation>()), controller_(std::make_unique<TVLMain>(*station_)) {}
 
-TShellDocument::~TShellDocument() {
-    if (TVLMain::Current() == controller_.get())
-        TVLMain::SetCurrent(previousCurrent_);
-}
+TShellDocument::~TShellDocument() = default;
 
 std::unique_ptr<TShellDocument> MakeShellDocument(TVLEPS& eps) {
     return std::make_unique<TModelShellDocument>(eps);
-}
-
-std::unique_ptr<TShellDocument> MakeShellDocument() {
-    return MakeShellDocument(*TVLEPS::Instance());
 }

@@ -36,7 +36,7 @@ public:
     // The controller of the station, which the main window links to itself.
     TVLMain& Controller() { return *controller_; }
 
-    // Tracks in the renderer's track list, the train store included; -1 when
+    // Tracks in the station's track list, the train store included; -1 when
     // there is no list. Two or more mean an open document.
     virtual int TrackCount() const = 0;
 
@@ -114,11 +114,8 @@ public:
 private:
     std::unique_ptr<TVLStation> station_;
     std::unique_ptr<TVLMain> controller_;
-    TVLMain* previousCurrent_ = nullptr; // transitional
 };
 
 // The document of a station, made with the post-processor that its print
 // and order dialogs hand to their poster jobs.
 std::unique_ptr<TShellDocument> MakeShellDocument(TVLEPS& eps);
-// Transitional: until the tests own their post-processor.
-std::unique_ptr<TShellDocument> MakeShellDocument();

@@ -40,8 +40,6 @@ public:
 
 } // namespace
 
-TFormChangeDate::TFormChangeDate(QWidget* owner) : TFormChangeDate(*TVLMain::Instance(), owner) {}
-
 TFormChangeDate::TFormChangeDate(TVLMain& controller, QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::FormChangeDate>()), OwnerForm(owner), controller_(controller) {
     ui_->setupUi(this);

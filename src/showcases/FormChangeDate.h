@@ -20,8 +20,6 @@ class TFormChangeDate : public QDialog {
     Q_OBJECT
 public:
     TFormChangeDate(TVLMain& controller, QWidget* owner);
-    // Transitional: until the tests make their own station.
-    explicit TFormChangeDate(QWidget* owner);
     ~TFormChangeDate() override;
 
     // Shown in the edit when the dialog opens.

@@ -6,9 +6,6 @@
 #include "showcases/ShowcaseSupport.h"
 #include "ui_FormCreateVitrine.h"
 
-TFormCreateVitrine::TFormCreateVitrine(QWidget* owner, const kvx::PageControl* pageControl)
-    : TFormCreateVitrine(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormCreateVitrine::TFormCreateVitrine(TVLMain& controller, QWidget* owner,
                                        const kvx::PageControl* pageControl)
     : QDialog(owner), ui_(std::make_unique<Ui::FormCreateVitrine>()), pageControl_(pageControl),

@@ -22,8 +22,6 @@ class TFormCreateVitrine : public QDialog {
 public:
     // The track pages of pageControl give the tracks that can be chosen.
     TFormCreateVitrine(TVLMain& controller, QWidget* owner, const kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormCreateVitrine(QWidget* owner, const kvx::PageControl* pageControl);
     ~TFormCreateVitrine() override;
 
     void FormCreate();

@@ -20,8 +20,6 @@ void SelectText(QComboBox* box, const QString& text) {
 
 } // namespace
 
-TFormEditPartNumber::TFormEditPartNumber(QWidget* owner) : TFormEditPartNumber(*TVLMain::Instance(), owner) {}
-
 TFormEditPartNumber::TFormEditPartNumber(TVLMain& controller, QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::FormEditPartNumber>()), controller_(controller) {
     ui_->setupUi(this);
@@ -80,11 +78,11 @@ bool TFormEditPartNumber::LoadFromShowCase() {
 
 bool TFormEditPartNumber::SaveToShowCase() {
     try {
-        TVLDataToGrid* renderer = &controller_.Renderer();
+        TVLStation& station = controller_.Station();
         // A header made for this save goes to the document only when the
         // whole save succeeds.
         std::unique_ptr<TVLShowCase> created;
-        TVLShowCase* header = renderer->OrderHeader.get();
+        TVLShowCase* header = station.OrderHeader.get();
         if (!header) {
             created = std::make_unique<TVLShowCase>();
             header = created.get();
@@ -128,7 +126,7 @@ bool TFormEditPartNumber::SaveToShowCase() {
         header->OrderRangeFrom = ui_->btDate1->text() != NoDateCaption ? ui_->btDate1->text() : QString();
         header->OrderRangeTo = ui_->btDate2->text() != NoDateCaption ? ui_->btDate2->text() : QString();
         if (created)
-            renderer->OrderHeader = std::move(created);
+            station.OrderHeader = std::move(created);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\showcases\\FormEditPartNumber", "TFormEditPartNumber::SaveToShowCase",

@@ -23,8 +23,6 @@ class TFormEditPartNumber : public QDialog {
     Q_OBJECT
 public:
     TFormEditPartNumber(TVLMain& controller, QWidget* owner);
-    // Transitional: until the tests make their own station.
-    explicit TFormEditPartNumber(QWidget* owner);
     ~TFormEditPartNumber() override;
 
     // The order sheet (not owned) and the edited cell.

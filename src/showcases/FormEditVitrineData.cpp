@@ -37,10 +37,6 @@ bool ReadNumber(const QString& text, int& value) {
 
 } // namespace
 
-TFormEditVitrineData::TFormEditVitrineData(QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
-                                           bool autoOpenCreate)
-    : TFormEditVitrineData(*TVLMain::Instance(), owner, pageControl, noMessage, autoOpenCreate) {}
-
 TFormEditVitrineData::TFormEditVitrineData(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
                                            bool noMessage, bool autoOpenCreate)
     : QDialog(owner), NoMessage(noMessage), AutoOpenCreate(autoOpenCreate),

@@ -31,9 +31,6 @@ public:
     // collective showcase is the only one.
     TFormEditVitrineData(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
                          bool autoOpenCreate = true);
-    // Transitional: until the tests make their own station.
-    TFormEditVitrineData(QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
-                         bool autoOpenCreate = true);
     ~TFormEditVitrineData() override;
 
     bool NoMessage = false;

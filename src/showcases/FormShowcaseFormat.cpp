@@ -9,9 +9,6 @@
 #include "showcases/ShowcaseSupport.h"
 #include "ui_FormShowcaseFormat.h"
 
-TFormShowcaseFormat::TFormShowcaseFormat(QWidget* owner, kvx::PageControl* pageControl)
-    : TFormShowcaseFormat(*TVLMain::Instance(), owner, pageControl) {}
-
 TFormShowcaseFormat::TFormShowcaseFormat(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormShowcaseFormat>()),
       controller_(controller) {

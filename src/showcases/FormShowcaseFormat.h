@@ -23,8 +23,6 @@ class TFormShowcaseFormat : public QDialog {
     Q_OBJECT
 public:
     TFormShowcaseFormat(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl);
-    // Transitional: until the tests make their own station.
-    TFormShowcaseFormat(QWidget* owner, kvx::PageControl* pageControl);
     ~TFormShowcaseFormat() override;
 
     kvx::PageControl* TrackPageControl = nullptr; // not owned

@@ -297,14 +297,6 @@ void SectionLettersOfTrain(const TVLTrain& train, const TVLTrack& track, QString
     AppendLettersFromTo(line, p, q, list);
 }
 
-QString StationExportFileName() {
-    return StationExportFileName(TVLMain::Instance()->Station());
-}
-
-bool ExportStationXml(const QString& fileName, QString* error) {
-    return ExportStationXml(TVLMain::Instance()->Station(), fileName, error);
-}
-
 QString StationExportFileName(const TVLStation& station) {
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     const QString folder = settings ? settings->RodedorIzavOutputPath : QString();

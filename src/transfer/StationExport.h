@@ -28,9 +28,6 @@ QString StationExportFileName(const TVLStation& station);
 // It runs no event loop: nothing may change the document while it is
 // written out.
 bool ExportStationXml(const TVLStation& station, const QString& fileName, QString* error = nullptr);
-// Transitional: until the tests make their own station.
-QString StationExportFileName();
-bool ExportStationXml(const QString& fileName, QString* error = nullptr);
 
 // The status-bar line after the station file was written: its full path.
 QString StationExportWrittenText(const QString& fileName);

@@ -52,8 +52,6 @@ public:
     // transfer document. Read: whether the file was read and handed over.
     TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
                 Direction direction, Tdm_XML& module);
-    // Transitional: until the tests make their own station.
-    TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks);
     ~TVLXML_Data() override;
 
     // Writes the transfer document to FileName, whole or not at all; on

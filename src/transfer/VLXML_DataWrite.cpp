@@ -31,10 +31,6 @@ using Name = QLatin1StringView;
 
 } // namespace
 
-TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TrackList* tracks)
-    : TVLXML_Data(success, fileName, folder, TVLMain::Instance()->Station(), tracks ? Write : Read,
-                  *dm_XML()) {}
-
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
                          Direction direction, Tdm_XML& module)
     : TVLXML_Handle(module), Folder(folder), FileName(fileName), station_(station) {

@@ -128,7 +128,6 @@ void TVLXML_Handle::SetLimits(qint64 fileBytes, int tracks) {
 }
 
 TVLXML_Handle::TVLXML_Handle(Tdm_XML& module) : module_(module) {}
-TVLXML_Handle::TVLXML_Handle() : module_(*dm_XML()) {}
 TVLXML_Handle::~TVLXML_Handle() = default;
 
 kvx::XmlDocument& TVLXML_Handle::TransferDocument() {

@@ -19,8 +19,6 @@ class Tdm_XML;
 class TVLXML_Handle {
 public:
     explicit TVLXML_Handle(Tdm_XML& module);
-    // Transitional: until the tests own their module.
-    TVLXML_Handle();
     virtual ~TVLXML_Handle();
     TVLXML_Handle(const TVLXML_Handle&) = delete;
     TVLXML_Handle& operator=(const TVLXML_Handle&) = delete;

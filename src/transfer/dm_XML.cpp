@@ -2,29 +2,9 @@
 
 #include <QFileInfo>
 
-#include <memory>
-
 #include "platform/Exception.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
-
-namespace {
-std::unique_ptr<Tdm_XML>& TheModule() {
-    static std::unique_ptr<Tdm_XML> module;
-    return module;
-}
-} // namespace
-
-Tdm_XML* Tdm_XML::Instance() {
-    std::unique_ptr<Tdm_XML>& module = TheModule();
-    if (!module)
-        module = std::make_unique<Tdm_XML>();
-    return module.get();
-}
-
-void Tdm_XML::ReleaseInstance() {
-    TheModule().reset();
-}
 
 bool Tdm_XML::CheckSchema(const QString& schemaPath) {
     if (!QFileInfo(schemaPath).isFile()) {

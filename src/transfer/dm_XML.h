@@ -15,10 +15,6 @@ public:
     Tdm_XML(const Tdm_XML&) = delete;
     Tdm_XML& operator=(const Tdm_XML&) = delete;
 
-    // Transitional: until the tests own their module.
-    static Tdm_XML* Instance();
-    static void ReleaseInstance();
-
     // True when the schema file exists and loads as an XML document. A
     // missing file gives an error box; a damaged one gives false silently.
     // The transfer file itself is never validated against it.
@@ -28,8 +24,3 @@ public:
     kvx::XmlDocument xmldoc_ExportData;
     kvx::XmlDocument xmldoc_schema;
 };
-
-// Transitional.
-inline Tdm_XML* dm_XML() {
-    return Tdm_XML::Instance();
-}

@@ -4,6 +4,7 @@
 
 #include "document/VLDataToGrid.h"
 #include "document/VLShowCase.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Format.h"
 
@@ -93,11 +94,10 @@ QString TrainDumpName(const TVLTrack& track, const TVLTrain& train) {
     return track.No + u'/' + train.Type + u' ' + train.No;
 }
 
-QStringList DocumentDump() {
+QStringList DocumentDump(const TVLStation& station) {
     QStringList lines;
-    const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    if (renderer->Tracks) {
-        for (const auto& track : *renderer->Tracks) {
+    if (station.Tracks) {
+        for (const auto& track : *station.Tracks) {
             lines << Line(QStringLiteral("track ") + track->No)("Row1", track->Row1)("Row2", track->Row2)(
                          "Annotation", track->Annotation)("Reference", track->Reference)(
                          "BannerText", track->BannerText)("Trains", int(track->Trains.size()))
@@ -106,8 +106,8 @@ QStringList DocumentDump() {
                 DumpTrain(lines, *track, *train);
         }
     }
-    if (renderer->OrderHeader)
-        DumpHeader(lines, *renderer->OrderHeader);
+    if (station.OrderHeader)
+        DumpHeader(lines, *station.OrderHeader);
     return lines;
 }
 

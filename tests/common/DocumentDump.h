@@ -3,12 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// The open document as lines of text, to show that an edit changed what the
-// user entered and nothing else:
+// The document of a station as lines of text, to show that an edit changed
+// what the user entered and nothing else:
 //
-//   const QStringList before = kvxtest::DocumentDump();
+//   const QStringList before = kvxtest::DocumentDump(Station());
 //   ... the user edits ...
-//   EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump()),
+//   EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump(Station())),
 //             kvxtest::Changed(before, "train ohne Gleisnummer/ICE 596", "Dest", "Hamm"));
 //
 // One line per track, train, formation item and order header, in document
@@ -17,12 +17,13 @@
 // rows and columns, marks, measured widths) is left out. A train is named by
 // its track, category and number ("Gleis 1/ICE 595"), an item by its train
 // and its position ("item Gleis 1/ICE 595/3").
+class TVLStation;
 class TVLTrack;
 class TVLTrain;
 
 namespace kvxtest {
 
-QStringList DocumentDump();
+QStringList DocumentDump(const TVLStation& station);
 QString TrainDumpName(const TVLTrack& track, const TVLTrain& train);
 
 // The lines that differ, as a diff: "- old line" and "+ new line", in

@@ -4,18 +4,19 @@
 
 #include <memory>
 
-#include "document/VLDataToGrid.h"
 #include "document/VLShowCase.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 
 namespace kvxtest {
 
-// A station of any size as the renderer's open document: tracks of trains
+// A document of any size in the station: tracks of trains
 // of items, every train with umlauts, a character outside Latin-1, line
 // breaks in its remarks and via stations, and an order header. The default
 // size (20 tracks × 100 trains × 10 items) saves to a transfer file of
 // 11 MB, the benchmark's large station.
-inline void BuildLargeStation(int tracks = 20, int trainsPerTrack = 100, int itemsPerTrain = 10) {
+inline void BuildLargeStation(TVLStation& station, int tracks = 20, int trainsPerTrack = 100,
+                              int itemsPerTrain = 10) {
     auto list = std::make_unique<TrackList>();
     for (int t = 0; t < tracks; ++t) {
         TrainList trains;
@@ -50,11 +51,11 @@ inline void BuildLargeStation(int tracks = 20, int trainsPerTrack = 100, int ite
         tv.Reference = TVLTrack::DefaultReference;
         list->push_back(std::make_unique<TVLTrack>(tv, std::move(trains)));
     }
-    TVLDataToGrid::Instance()->SetTrackList(std::move(list));
+    station.SetTrackList(std::move(list));
     TVLShowCase::Values h;
     h.StationName = QStringLiteral("Kvxstadt Hbf");
     h.StationShortName = QStringLiteral("KVX");
-    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
+    station.OrderHeader = std::make_unique<TVLShowCase>(h);
 }
 
 } // namespace kvxtest

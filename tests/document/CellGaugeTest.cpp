@@ -21,7 +21,7 @@ protected:
         label = new QLabel(&area);
         label->setVisible(false);
     }
-    TVLTrack& Track() { return *TVLDataToGrid::Instance()->Tracks->front(); }
+    TVLTrack& Track() { return *Station().Tracks->front(); }
     static QColor Pen(const QWidget* mark) { return mark->property("penColor").value<QColor>(); }
 
     QWidget area;

@@ -15,13 +15,13 @@ protected:
     void SetUp() override {
         GridTest::SetUp();
         window.pages = &pages;
-        TVLMain::Instance()->MainWindow = &window;
+        Controller().MainWindow = &window;
     }
 
     // Builds the pages of the tracks and shows the first.
     void Show(std::unique_ptr<TrackList> tracks) {
-        TVLDataToGrid::Instance()->SetTrackList(std::move(tracks));
-        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 2));
+        Station().SetTrackList(std::move(tracks));
+        ASSERT_TRUE(Renderer().BuildPages(&pages, 2));
         pages.SetActivePageIndex(0);
     }
     // One track "Gleis 1" with the trains; the first train lies in row 2.
@@ -29,11 +29,10 @@ protected:
         auto list = std::make_unique<TrackList>();
         list->push_back(Track(name, std::move(trains)));
         Show(std::move(list));
-        return *TVLDataToGrid::Instance()->Tracks;
+        return *Station().Tracks;
     }
-    TVLTrain& FirstTrain() { return *TVLDataToGrid::Instance()->Tracks->front()->Trains.front(); }
-    kvx::StringGrid* Grid() { return TVLMain::Instance()->ActiveGrid(&pages); }
-    TVLMain& Controller() { return *TVLMain::Instance(); }
+    TVLTrain& FirstTrain() { return *Station().Tracks->front()->Trains.front(); }
+    kvx::StringGrid* Grid() { return Controller().ActiveGrid(&pages); }
 
     // The column of the item.
     static int ColumnOf(const TVLTrain& train, int index) { return train.Waggons[index]->GridCol; }

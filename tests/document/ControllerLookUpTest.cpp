@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/VLMain.h"
 #include "settings/SettingsTestSupport.h"
 
 namespace {
 
-class ControllerLookUpTest : public kvxtest::SandboxTest {
-protected:
-    void TearDown() override { TVLMain::ReleaseInstance(); }
-};
+class ControllerLookUpTest : public kvxtest::SandboxTest, public kvxtest::TestStation {};
 
-// The settings tell the controller the last sorting they read.
-class LastSortingTest : public kvxtest::SettingsTest {
+// The settings tell the controller that reads them the last sorting they read.
+class LastSortingTest : public kvxtest::SettingsTest, public kvxtest::TestStation {
 protected:
-    void TearDown() override {
-        kvxtest::SettingsTest::TearDown();
-        TVLMain::ReleaseInstance();
-    }
     VLConfigurationData* LoadSortings(const QString& sections) {
         return Load(kvxtest::kColourType + sections);
     }
@@ -36,13 +30,13 @@ TEST_F(ControllerLookUpTest, TrainTypeOf) {
         {"", ""},           {"TGV9580", "TGV"},   {"Ü-Zug 12", "Ü-Zug"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TVLMain::Instance()->TrainTypeOf(QString::fromUtf8(c.text)), QString::fromUtf8(c.letters))
+        EXPECT_EQ(Controller().TrainTypeOf(QString::fromUtf8(c.text)), QString::fromUtf8(c.letters))
             << c.text;
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
 TEST_F(ControllerLookUpTest, SymbolNamesAndLetters) {
-    TVLMain* main = TVLMain::Instance();
+    TVLMain* main = &Controller();
     EXPECT_EQ(main->SymbolNameOf(u'Z'), QStringLiteral("Doppelstockwagen"));
     EXPECT_EQ(main->SymbolNameOf(u'h'), QStringLiteral("Fahrrad-Beförderung"));
     EXPECT_TRUE(Ui().Boxes().empty());
@@ -58,11 +52,11 @@ TEST_F(ControllerLookUpTest, SymbolNamesAndLetters) {
 }
 
 TEST_F(ControllerLookUpTest, OneControllerWithTheLastSorting) {
-    TVLMain* main = TVLMain::Instance();
-    EXPECT_EQ(TVLMain::Instance(), main);
+    TVLMain* main = &Controller();
+    EXPECT_EQ(&Controller(), main);
     EXPECT_EQ(main->lastsort, 0);
     main->SetLastSortIndex(3);
-    EXPECT_EQ(TVLMain::Instance()->lastsort, 3);
+    EXPECT_EQ(Controller().lastsort, 3);
 }
 
 TEST_F(LastSortingTest, TheLastSortingIsTakenWhenItIsInTheList) {
@@ -77,9 +71,9 @@ TEST_F(LastSortingTest, TheLastSortingIsTakenWhenItIsInTheList) {
                                                              "[ADV_LASTSORT]\nlastsort=%2\n")
                                                   .arg(kDefaultLetters, c.lastsort));
         ASSERT_NE(s, nullptr);
-        TVLMain::Instance()->SetLastSortIndex(7);
+        Controller().SetLastSortIndex(7);
         TextObjectList list;
-        EXPECT_TRUE(s->GetUserSorting(list));
-        EXPECT_EQ(TVLMain::Instance()->lastsort, c.expected);
+        EXPECT_TRUE(s->GetUserSorting(list, [this](int index) { Controller().SetLastSortIndex(index); }));
+        EXPECT_EQ(Controller().lastsort, c.expected);
     }
 }

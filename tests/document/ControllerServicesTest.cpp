@@ -262,7 +262,7 @@ TEST_F(ControllerServicesTest, CopiesOfImportedTrainsShareNothingTheyOwn) {
     }
     const size_t items = track->Trains[0]->Waggons.size();
     // Freeing the source document must leave every copy whole.
-    TVLDataToGrid::Instance()->NewTrackList();
+    Station().NewTrackList();
     ASSERT_EQ(copies[0]->Waggons.size(), items);
     EXPECT_EQ(copies[0]->Waggons[1]->Type, QStringLiteral("1.Kl"));
     EXPECT_EQ(copies[0]->DestVia.size(), 0);

@@ -10,12 +10,8 @@
 
 namespace {
 
-class ControllerTest : public kvxtest::SandboxTest {
+class ControllerTest : public kvxtest::SandboxTest, public kvxtest::TestStation {
 protected:
-    void TearDown() override {
-        TVLMain::ReleaseInstance();
-        TVLDataToGrid::ReleaseInstance();
-    }
     QString IniPath() const { return sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"); }
     void WriteIni(const QByteArray& text) const { sandbox.WriteFile(QStringLiteral("Lumetra.ini"), text); }
     QString IniText() const { return QString::fromLatin1(sandbox.ReadFile(IniPath())); }
@@ -25,7 +21,7 @@ protected:
 
 TEST_F(ControllerTest, CreationReadsNoMessageFromItsOwnSettingsAccess) {
     WriteIni("[DEROREVA]\r\nno_message=1\r\n");
-    TVLMain* c = TVLMain::Instance();
+    TVLMain* c = &Controller();
     ASSERT_TRUE(c->IniFile);
     EXPECT_TRUE(c->no_message);
     ASSERT_TRUE(c->ClipboardTrain);
@@ -39,7 +35,7 @@ TEST_F(ControllerTest, CreationReadsNoMessageFromItsOwnSettingsAccess) {
 }
 
 TEST_F(ControllerTest, WithoutASettingsFileTheControllerStaysUsable) {
-    TVLMain* c = TVLMain::Instance();
+    TVLMain* c = &Controller();
     EXPECT_FALSE(c->IniFile);
     EXPECT_FALSE(c->no_message);
     EXPECT_TRUE(Ui().Boxes().empty()); // the settings object reports the missing file
@@ -64,7 +60,7 @@ TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFil
     WriteIni(
         "[SYMBOLS_TRAINTYPES]\r\nICE=1\r\nIC=2\r\n[TRAINTYPES]\r\nICE=Intercity-Express\r\nNUR=Nur lang\r\n"
         "[CMYK_RGB_COLORS]\r\nColorType=CMYK\r\nCMYK_TRAINTYPE_ICE=0-100-100-0\r\n");
-    TVLMain* c = TVLMain::Instance();
+    TVLMain* c = &Controller();
     ASSERT_TRUE(c->WriteTrainTypePriority("X", "5"));
     ASSERT_TRUE(c->WriteTrainTypeLongName("X", "Beispiel"));
     ASSERT_TRUE(c->WriteTrainTypeCmyk("X", "0-60-100-0"));
@@ -100,7 +96,7 @@ TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFil
 
 TEST_F(ControllerTest, TheProgramVersionIsRead) {
     WriteIni("[DEROREVA]\r\n");
-    TVLMain* c = TVLMain::Instance();
+    TVLMain* c = &Controller();
     int major = 0, minor = 0, release = 0, build = 0;
     ASSERT_TRUE(c->ReadProgramVersion(major, minor, release, build));
     EXPECT_EQ(c->VersionText, kvx::Environment::ProgramVersion());
@@ -110,7 +106,7 @@ TEST_F(ControllerTest, TheProgramVersionIsRead) {
 
 TEST_F(ControllerTest, TextWidthMeasuresAsTheGridDraws) {
     WriteIni("[DEROREVA]\r\n");
-    TVLMain* c = TVLMain::Instance();
+    TVLMain* c = &Controller();
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(10);
     const int narrow = c->TextWidth(arial, QStringLiteral("iii"));

@@ -3,17 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/TestStation.h"
 #include "document/TextFitFonts.h"
-#include "document/VLDataToGrid.h"
-#include "document/VLMain.h"
 #include "settings/SettingsTestSupport.h"
 
 namespace kvxtest {
 
 // A sandbox with a settings file that configures the categories ICE, IC and
-// TGV (TGV with widths of its own) and a few pictogram values; every
-// process-wide object of the document is forgotten after each test.
-class DocumentTest : public SettingsTest {
+// TGV (TGV with widths of its own) and a few pictogram values, and a station
+// of its own.
+class DocumentTest : public SettingsTest, public TestStation {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
@@ -39,14 +38,12 @@ protected:
         TVLMain::SetStationCodes({});
     }
     void TearDown() override {
-        TVLDataToGrid::ReleaseInstance();
         TextFitFonts::SetSource({});
         TVLMain::SetStationCodes({});
         SettingsTest::TearDown();
     }
 
-    TVLMain& Controller() { return *TVLMain::Instance(); }
-    TrackList& Tracks() { return *TVLDataToGrid::Instance()->Tracks; }
+    TrackList& Tracks() { return *Station().Tracks; }
 
     // Writes a raw-data file as the stations deliver it: Windows-1252, CR LF.
     QString WriteRawFile(const QStringList& lines, const QString& name = QStringLiteral("roh.csv")) {

@@ -16,16 +16,16 @@ protected:
         int left, right, top, bottom;
     };
     Sel Move(Sel sel, int direction) {
-        TVLMove::Instance()->MoveMarkedObjects(Grid(), sel.left, sel.right, sel.top, sel.bottom, direction, 1,
-                                               TrackNamed(QStringLiteral("Gleis 1")));
+        Mover().MoveMarkedObjects(Grid(), sel.left, sel.right, sel.top, sel.bottom, direction, 1,
+                                  TrackNamed(QStringLiteral("Gleis 1")));
         return sel;
     }
-    static bool NoMarks(const TVLTrack* track) {
+    bool NoMarks(const TVLTrack* track) {
         for (const auto& train : track->Trains)
             for (const auto& item : train->Waggons)
                 if (item->Marked)
                     return false;
-        return TVLMove::Instance()->MoveList.empty();
+        return Mover().MoveList.empty();
     }
 };
 
@@ -139,9 +139,9 @@ TEST_F(EditMoverTest, ABlockAtTheFrontCannotMoveBeforeTheTrain) {
 }
 
 TEST_F(EditMoverTest, TheMessagesOfTheKinds) {
-    EXPECT_EQ(TVLMove::Instance()->ShowMoveMessage(2), 0);
-    TVLMove::Instance()->ShowMoveMessage(3);
-    TVLMove::Instance()->ShowMoveMessage(1);
+    EXPECT_EQ(Mover().ShowMoveMessage(2), 0);
+    Mover().ShowMoveMessage(3);
+    Mover().ShowMoveMessage(1);
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Fehlerhafte Markierung !", kRefused}));
 }
 

@@ -24,8 +24,8 @@ class EditTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        renderer = TVLDataToGrid::Instance();
-        controller = TVLMain::Instance();
+        renderer = &Renderer();
+        controller = &Controller();
         window.pages = &pages;
         controller->MainWindow = &window;
     }
@@ -54,7 +54,7 @@ protected:
                 owned.push_back(std::move(train));
             list->push_back(Track(name, std::move(owned)));
         }
-        renderer->SetTrackList(std::move(list));
+        Station().SetTrackList(std::move(list));
         ASSERT_TRUE(renderer->BuildPages(&pages, 2));
         pages.SetActivePageIndex(0);
     }

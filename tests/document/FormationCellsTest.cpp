@@ -16,7 +16,7 @@ class FormationCellsTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        renderer = TVLDataToGrid::Instance();
+        renderer = &Renderer();
         grid.SetColCount(100);
         grid.SetRowCount(3);
     }
@@ -291,10 +291,10 @@ TEST_F(FormationCellsTest, MirrorTurnsTheSideOfTheCarOnTheActiveTrack) {
     TrainList trains;
     trains.push_back(kvxtest::Train("07.05", "IC", "1", {"1", "3", "i"}));
     list->push_back(kvxtest::Track(QStringLiteral("Gleis 1"), std::move(trains)));
-    renderer->SetTrackList(std::move(list));
+    Station().SetTrackList(std::move(list));
     ASSERT_TRUE(renderer->BuildPages(&pages, 2));
     pages.SetActivePageIndex(0);
-    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrack* track = Station().Tracks->front().get();
     TVLWaggon& car = *track->Trains[0]->Waggons[1];
     ASSERT_EQ(car.GridCol, 9);
     EXPECT_EQ(car.WaggonAlign, 1);

@@ -7,9 +7,8 @@
 
 #include <memory>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
-#include "document/VLDataToGrid.h"
-#include "document/VLMain.h"
 #include "document/VLTrack.h"
 #include "platform/Environment.h"
 #include "platform/TextFile.h"
@@ -64,9 +63,8 @@ inline std::unique_ptr<TVLTrack> Track(const QString& name, TrainList trains = {
 }
 
 // A sandbox with the sample settings and colour bars of the staged program
-// folder, for the grids; the process-wide objects are forgotten after every
-// test.
-class GridTest : public SandboxTest {
+// folder, for the grids, and a station of its own.
+class GridTest : public SandboxTest, public TestStation {
 protected:
     static QString StagedFolder() { return QStringLiteral(KORVANEX_PROGRAM_DIR "/"); }
 
@@ -84,8 +82,6 @@ protected:
     }
 
     void TearDown() override {
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
     }

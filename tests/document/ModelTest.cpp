@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLShowCase.h"
@@ -204,13 +205,10 @@ TEST_F(OrderHeaderTest, RowsBelongToTheirHeader) {
     EXPECT_EQ(loose.Owner, nullptr);
 }
 
-class RendererListTest : public kvxtest::SandboxTest {
-protected:
-    void TearDown() override { TVLDataToGrid::ReleaseInstance(); }
-};
+class RendererListTest : public kvxtest::SandboxTest, public kvxtest::TestStation {};
 
 TEST_F(RendererListTest, TheTrainStoreSurvivesEveryChangeOfList) {
-    TVLDataToGrid* r = TVLDataToGrid::Instance();
+    TVLStation* r = &Station();
     TVLTrack* store = r->TrainStore;
     ASSERT_TRUE(r->Tracks);
     ASSERT_EQ(r->Tracks->size(), 1u);

@@ -16,7 +16,7 @@ protected:
     // Three whole trains of the generator behind the header lines.
     QStringList ThreeTrains() const { return RawDataGenerator::Lines(3); }
 
-    TVLTrack* Import() const { return TVLMain::Instance()->ImportTrack; }
+    TVLTrack* Import() const { return Controller().ImportTrack; }
     QStringList Keys() const {
         QStringList keys;
         if (Import()) {
@@ -45,7 +45,7 @@ TEST_F(RawImportTest, AFileBecomesTheTrackWithoutNumberBesideTheTrainStore) {
     const QString file = WriteRawFile(ThreeTrains());
     ASSERT_TRUE(Controller().OpenRawData(file));
     ASSERT_EQ(Tracks().size(), 2u);
-    EXPECT_EQ(Tracks()[0].get(), TVLDataToGrid::Instance()->TrainStore);
+    EXPECT_EQ(Tracks()[0].get(), Station().TrainStore);
     TVLTrack* track = Tracks()[1].get();
     EXPECT_EQ(track, Import());
     EXPECT_EQ(track->No, QStringLiteral("ohne Gleisnummer"));
@@ -253,11 +253,11 @@ TEST_F(RawImportTest, ADocumentPutAsideKeepsItsTextsWhenTheNextFileIsRead) {
                                 QStringLiteral(";;;;;;A;;;;B;")};
     for (const QStringList& next : {second, second.mid(0, 1)}) {
         ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(ThreeTrains())));
-        std::unique_ptr<TrackList> aside = TVLDataToGrid::Instance()->TakeTrackList();
+        std::unique_ptr<TrackList> aside = Station().TakeTrackList();
         Controller().OpenRawData(WriteRawFile(next, QStringLiteral("next.csv")));
         Controller().RawLines.clear();
         Controller().RawText.clear();
-        TVLDataToGrid::Instance()->PutTrackListBack(std::move(aside));
+        Station().PutTrackListBack(std::move(aside));
         ASSERT_EQ(Tracks().size(), 2u);
         EXPECT_EQ(Tracks()[1]->Row1, RawDataGenerator::HeaderRow1());
         EXPECT_EQ(Tracks()[1]->Row2, RawDataGenerator::HeaderRow2());

@@ -14,7 +14,7 @@ class RendererTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        renderer = TVLDataToGrid::Instance();
+        renderer = &Renderer();
     }
 
     QStringList Captions() const {
@@ -32,7 +32,7 @@ protected:
         trains.push_back(Train("08.10", "RE", "4711", {"Ü", "h", "i", "Ä"}));
         list->push_back(Track(QStringLiteral("Gleis 1"), std::move(trains)));
         list->push_back(Track(QStringLiteral("Gleis 2")));
-        renderer->SetTrackList(std::move(list));
+        Station().SetTrackList(std::move(list));
     }
 
     TVLDataToGrid* renderer = nullptr;
@@ -86,7 +86,7 @@ TEST_F(RendererTest, BuildPagesMakesOnePagePerTrackBeforeTheOrderPageAndTheTrain
     EXPECT_EQ(pages.TabColor(3), QColor(Qt::red));
     EXPECT_EQ(pages.TabTextColor(3), QColor(Qt::red));
     EXPECT_FALSE(pages.GridView(2)->isVisibleTo(&pages));
-    for (const auto& track : *renderer->Tracks) {
+    for (const auto& track : *Station().Tracks) {
         ASSERT_NE(track->Grid, nullptr);
         EXPECT_EQ(track->Grid->ColCount(), 100);
         EXPECT_EQ(track->Grid->FixedCols(), 1);
@@ -95,12 +95,12 @@ TEST_F(RendererTest, BuildPagesMakesOnePagePerTrackBeforeTheOrderPageAndTheTrain
     // A page made later still goes before the two.
     renderer->CreatePage(&pages, QStringLiteral("Gleis 9"));
     EXPECT_EQ(Captions(), QStringList({"Gleis 1", "Gleis 2", "Gleis 9", "Vitrinenangabe", "Zugspeicher"}));
-    EXPECT_FALSE(renderer->OrderHeader); // a transfer file brings its own
+    EXPECT_FALSE(Station().OrderHeader); // a transfer file brings its own
 }
 
 TEST_F(RendererTest, TrainRowsHoldTheTrainAndItsCells) {
     Document();
-    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrack* track = Station().Tracks->front().get();
     TVLTrain* first = track->Trains[0].get();
     first->RawKey = QStringLiteral("4711");
     first->Name = QStringLiteral("Rheingold");
@@ -144,7 +144,7 @@ TEST_F(RendererTest, TrainRowsHoldTheTrainAndItsCells) {
     EXPECT_EQ(g->ColWidth(30), 50);
 
     // A track without trains keeps column 0 narrow and row 1 plain.
-    kvx::StringGrid* empty = (*renderer->Tracks)[1]->Grid;
+    kvx::StringGrid* empty = (*Station().Tracks)[1]->Grid;
     EXPECT_EQ(empty->ColWidth(0), 30);
     EXPECT_FALSE(empty->Style(8, 1).background.isValid());
     EXPECT_EQ(empty->Cell(8, 1), QStringLiteral("A"));
@@ -157,23 +157,23 @@ TEST_F(RendererTest, TrainRowsHoldTheTrainAndItsCells) {
 
 TEST_F(RendererTest, ARawImportTakesItsOrderHeaderFromTheTrackWithoutNumber) {
     TVLMain::SetStationCodes({QStringLiteral("XLM;Lumetra Hbf"), QStringLiteral("XAB;Abstadt")});
-    renderer->NewTrackList();
+    Station().NewTrackList();
     auto track = Track(QStringLiteral("  OHNE Gleisnummer "));
     track->Row1 = QStringLiteral("01.01.2027;31.12.2027;xlm;Lumetra;");
-    renderer->Tracks->push_back(std::move(track));
+    Station().Tracks->push_back(std::move(track));
     ASSERT_TRUE(renderer->BuildPages(&pages, 1));
-    ASSERT_TRUE(renderer->OrderHeader);
-    EXPECT_EQ(renderer->OrderHeader->StationName, QStringLiteral("xlm"));
-    EXPECT_EQ(renderer->OrderHeader->StationShortName, QStringLiteral("xlm"));
-    EXPECT_EQ(renderer->OrderHeader->OrderOccasion, QStringLiteral("0"));
-    EXPECT_EQ(renderer->OrderHeader->OrderRangeFrom, QStringLiteral("0"));
-    EXPECT_TRUE(renderer->OrderHeader->Rows.empty());
+    ASSERT_TRUE(Station().OrderHeader);
+    EXPECT_EQ(Station().OrderHeader->StationName, QStringLiteral("xlm"));
+    EXPECT_EQ(Station().OrderHeader->StationShortName, QStringLiteral("xlm"));
+    EXPECT_EQ(Station().OrderHeader->OrderOccasion, QStringLiteral("0"));
+    EXPECT_EQ(Station().OrderHeader->OrderRangeFrom, QStringLiteral("0"));
+    EXPECT_TRUE(Station().OrderHeader->Rows.empty());
 
     renderer->CreateOrderHeader(QStringLiteral("a;b;QQQ;"));
-    EXPECT_EQ(renderer->OrderHeader->StationName, QString());
+    EXPECT_EQ(Station().OrderHeader->StationName, QString());
     // Too few fields name no station, and nothing stops.
     renderer->CreateOrderHeader(QStringLiteral("a;XAB"));
-    EXPECT_EQ(renderer->OrderHeader->StationShortName, QString());
+    EXPECT_EQ(Station().OrderHeader->StationShortName, QString());
     TVLMain::SetStationCodes({});
 }
 
@@ -249,14 +249,14 @@ TEST_F(RendererTest, TheOrderSheetShowsTheOrderHeaderAndItsRows) {
     v.VisiblePaperFormat_Height = 80;
     v.VisiblePaperFormat_Width = 0.5;
     v.ExtraOrder = true;
-    renderer->OrderHeader = std::make_unique<TVLShowCase>(v);
+    Station().OrderHeader = std::make_unique<TVLShowCase>(v);
     for (int i = 0; i < 19; ++i) {
         TVLShowCaseRows::Values row;
         row.Gleis = QString::number(i + 1);
         row.PaperFormat_Height = 42.5;
         row.ShowCaseType = 2;
         row.CountTrackIndicator = 4;
-        TVLShowCaseRows::Create(*renderer->OrderHeader, row)->Reprint = i == 0;
+        TVLShowCaseRows::Create(*Station().OrderHeader, row)->Reprint = i == 0;
     }
     renderer->BuildOrderSheet(&grid);
     ASSERT_TRUE(renderer->FillOrderSheet(&grid));
@@ -281,9 +281,9 @@ TEST_F(RendererTest, TheOrderSheetShowsTheOrderHeaderAndItsRows) {
     EXPECT_EQ(grid.Cell(0, 29), QStringLiteral("17")); // room for 17 rows
     EXPECT_EQ(grid.RowCount(), 30);
 
-    renderer->OrderHeader->ExtraOrder = false;
-    renderer->OrderHeader->Rows.erase(renderer->OrderHeader->Rows.begin());
-    renderer->OrderHeader->Rows.resize(3);
+    Station().OrderHeader->ExtraOrder = false;
+    Station().OrderHeader->Rows.erase(Station().OrderHeader->Rows.begin());
+    Station().OrderHeader->Rows.resize(3);
     ASSERT_TRUE(renderer->FillOrderSheet(&grid));
     EXPECT_EQ(grid.Cell(8, 2), QStringLiteral("Nein"));
     EXPECT_EQ(grid.Cell(0, 13), QStringLiteral("2"));
@@ -330,10 +330,10 @@ TEST_F(RendererTest, RepeatedCarsShareOneCellTextInTheGrid) {
     // Other heads in front and behind, the same cars.
     trains.push_back(Train("10.05", "ICE", "597", {"q", "1", "2", "2", "r"}));
     list->push_back(Track(QStringLiteral("Gleis 1"), std::move(trains)));
-    renderer->SetTrackList(std::move(list));
+    Station().SetTrackList(std::move(list));
     ASSERT_TRUE(renderer->BuildPages(&pages, 2));
 
-    const TVLTrack& track = *renderer->Tracks->front();
+    const TVLTrack& track = *Station().Tracks->front();
     ASSERT_EQ(track.Trains.size(), 4u);
     const auto cellOf = [&track](size_t train, size_t item) {
         const TVLWaggon& w = *track.Trains[train]->Waggons[item];

@@ -21,11 +21,11 @@ protected:
         GridTest::SetUp();
         TVLMain::SetStationCodes(
             kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
-        ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+        ASSERT_TRUE(Controller().OpenRawData(
             QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
-        renderer = TVLDataToGrid::Instance();
+        renderer = &Renderer();
         ASSERT_TRUE(renderer->BuildPages(&pages, 1));
-        track = TVLMain::Instance()->ImportTrack;
+        track = Controller().ImportTrack;
         ASSERT_NE(track, nullptr);
         ASSERT_NE(track->Grid, nullptr);
     }
@@ -51,9 +51,9 @@ TEST_F(SampleStationGridTest, TheImportBecomesOnePageWithItsOrderHeader) {
     for (int i = 0; i < pages.PageCount(); ++i)
         captions.append(pages.Caption(i));
     EXPECT_EQ(captions, QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
-    ASSERT_TRUE(renderer->OrderHeader);
-    EXPECT_EQ(renderer->OrderHeader->StationName, QStringLiteral("LUM"));
-    EXPECT_EQ(renderer->OrderHeader->StationShortName, QStringLiteral("LUM"));
+    ASSERT_TRUE(Station().OrderHeader);
+    EXPECT_EQ(Station().OrderHeader->StationName, QStringLiteral("LUM"));
+    EXPECT_EQ(Station().OrderHeader->StationShortName, QStringLiteral("LUM"));
     EXPECT_EQ(track->Grid->Cell(0, 0), QStringLiteral("KVX-Rohdaten"));
     // A field with text takes its cell and an empty one.
     EXPECT_EQ(track->Grid->Cell(2, 0), QStringLiteral("LUM"));
@@ -117,10 +117,10 @@ TEST_F(SampleStationGridTest, RawKeysShowOnceAndRowsRedrawInPlace) {
         EXPECT_TRUE(train->RawKey.isEmpty());
     TVLTrain* train = track->Trains[5].get();
     const QString before = grid->Cell(9, 7);
-    ASSERT_TRUE(TVLMain::Instance()->RefreshTrainRow(grid, train, 7));
+    ASSERT_TRUE(Controller().RefreshTrainRow(grid, train, 7));
     EXPECT_EQ(grid->Cell(9, 7), before);
     EXPECT_EQ(grid->Cell(0, 7), QString());
-    ASSERT_TRUE(TVLMain::Instance()->RebuildTrackGrid(track));
+    ASSERT_TRUE(Controller().RebuildTrackGrid(track));
     EXPECT_EQ(grid->Cell(0, 2), QString());
     EXPECT_EQ(grid->RowCount(), int(track->Trains.size()) + 2);
 }

@@ -34,8 +34,8 @@ class TrackOperationsTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        renderer = TVLDataToGrid::Instance();
-        controller = TVLMain::Instance();
+        renderer = &Renderer();
+        controller = &Controller();
         window.pages = &pages;
         controller->MainWindow = &window;
     }
@@ -50,7 +50,7 @@ protected:
                 trains.push_back(Train(time, QStringLiteral("IC"), QString::number(no--), {"s", "2", "1"}));
             list->push_back(Track(name, std::move(trains)));
         }
-        renderer->SetTrackList(std::move(list));
+        Station().SetTrackList(std::move(list));
         ASSERT_TRUE(renderer->BuildPages(&pages, 2));
         pages.SetActivePageIndex(0);
     }
@@ -63,7 +63,7 @@ protected:
     }
     QStringList TrackNames() const {
         QStringList names;
-        for (const auto& track : *renderer->Tracks)
+        for (const auto& track : *Station().Tracks)
             names.append(track->No);
         return names;
     }
@@ -89,15 +89,15 @@ TEST_F(TrackOperationsTest, EveryNewPageIsBoundToTheMainWindow) {
 
 TEST_F(TrackOperationsTest, FindTrackTrimsTheTrackNameButNotTheText) {
     Build({{" Gleis 5 ", {}}});
-    EXPECT_EQ(controller->FindTrack(QStringLiteral("Gleis 5")), renderer->Tracks->front().get());
+    EXPECT_EQ(controller->FindTrack(QStringLiteral("Gleis 5")), Station().Tracks->front().get());
     EXPECT_EQ(controller->FindTrack(QStringLiteral(" Gleis 5")), nullptr);
     EXPECT_EQ(controller->FindTrack(QStringLiteral("gleis 5")), nullptr);
-    EXPECT_EQ(controller->FindTrack(QStringLiteral("Zugspeicher")), renderer->TrainStore);
+    EXPECT_EQ(controller->FindTrack(QStringLiteral("Zugspeicher")), Station().TrainStore);
 }
 
 TEST_F(TrackOperationsTest, SortingByTimePutsTrainsWithoutTimeFirstAndRedraws) {
     Build({{"Gleis 1", {"12.00", "07.05", "", "09.30"}}});
-    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrack* track = Station().Tracks->front().get();
     ASSERT_TRUE(controller->SortTrainsByTime(&pages));
     EXPECT_EQ(Times(*track), QStringList({"", "07.05", "09.30", "12.00"}));
     for (int i = 0; i < 4; ++i) {
@@ -117,7 +117,7 @@ TEST_F(TrackOperationsTest, SortingByTimePutsTrainsWithoutTimeFirstAndRedraws) {
 
 TEST_F(TrackOperationsTest, SortingByNumberKeepsUnnumberedTrainsInPlace) {
     Build({{"Gleis 1", {"a", "b", "c"}}});
-    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrack* track = Station().Tracks->front().get();
     track->Trains[0]->No = QStringLiteral("300");
     track->Trains[1]->No = QStringLiteral("20");
     track->Trains[2]->No = QStringLiteral("1000");
@@ -145,7 +145,7 @@ TEST_F(TrackOperationsTest, PagesAreSortedByTheNumberInTheirCaption) {
            {"Gleis 3a", {}},
            {"Gleis 2", {}},
            {"Gleis 2", {"08.00"}}});
-    TVLTrack* secondTwo = (*renderer->Tracks)[4].get();
+    TVLTrack* secondTwo = (*Station().Tracks)[4].get();
     pages.SetActivePageIndex(0); // Gleis 10
     ASSERT_TRUE(controller->SortTracks(&pages));
     EXPECT_EQ(Captions(), QStringList({"Gleis 2", "Gleis 2", "Gleis 3a", "Gleis 10", "ohne Gleisnummer",
@@ -154,14 +154,14 @@ TEST_F(TrackOperationsTest, PagesAreSortedByTheNumberInTheirCaption) {
     // The list follows the pages, and equal numbers keep their order.
     EXPECT_EQ(TrackNames(),
               QStringList({"Gleis 2", "Gleis 2", "Gleis 3a", "Gleis 10", "ohne Gleisnummer", "Zugspeicher"}));
-    EXPECT_EQ((*renderer->Tracks)[1].get(), secondTwo);
+    EXPECT_EQ((*Station().Tracks)[1].get(), secondTwo);
 }
 
 TEST_F(TrackOperationsTest, TheListFollowsThePagesAlsoWhenTheTrainStoreStandsFirst) {
     // A raw import starts its list with the train store.
-    renderer->NewTrackList();
-    renderer->Tracks->push_back(Track(QStringLiteral("Gleis 7")));
-    renderer->Tracks->push_back(Track(QStringLiteral("Gleis 4")));
+    Station().NewTrackList();
+    Station().Tracks->push_back(Track(QStringLiteral("Gleis 7")));
+    Station().Tracks->push_back(Track(QStringLiteral("Gleis 4")));
     ASSERT_TRUE(renderer->BuildPages(&pages, 2));
     ASSERT_TRUE(controller->SortTracks(&pages));
     EXPECT_EQ(Captions(), QStringList({"Gleis 4", "Gleis 7", "Vitrinenangabe", "Zugspeicher"}));
@@ -180,15 +180,15 @@ TEST_F(TrackOperationsTest, ClearPagesTakesEveryPageAndNoTrackKeepsItsGrid) {
     Build({{"Gleis 1", {"07.00"}}});
     ASSERT_TRUE(controller->ClearPages(&pages));
     EXPECT_EQ(pages.PageCount(), 0);
-    for (const auto& track : *renderer->Tracks)
+    for (const auto& track : *Station().Tracks)
         EXPECT_EQ(track->Grid, nullptr);
-    EXPECT_EQ(renderer->TrainStore->Grid, nullptr);
+    EXPECT_EQ(Station().TrainStore->Grid, nullptr);
 }
 
 TEST_F(TrackOperationsTest, RowHeightChangesRedrawTheActiveTrackOnly) {
     Build({{"Gleis 1", {"07.00"}}, {"Gleis 2", {"08.00"}}});
-    kvx::StringGrid* active = renderer->Tracks->front()->Grid;
-    kvx::StringGrid* other = (*renderer->Tracks)[1]->Grid;
+    kvx::StringGrid* active = Station().Tracks->front()->Grid;
+    kvx::StringGrid* other = (*Station().Tracks)[1]->Grid;
     ASSERT_TRUE(controller->ChangeRowHeight(10, &pages, nullptr, 2, 5));
     EXPECT_EQ(renderer->RowHeight, 60);
     EXPECT_EQ(active->RowHeight(2), 60);
@@ -210,8 +210,8 @@ TEST_F(TrackOperationsTest, RowHeightChangesRedrawTheActiveTrackOnly) {
 
 TEST_F(TrackOperationsTest, RebuildAppliesTheFrozenCountsAndModifiedTracksAreRebuilt) {
     Build({{"Gleis 1", {"07.00"}}, {"Gleis 2", {"08.00"}}});
-    TVLTrack* first = renderer->Tracks->front().get();
-    TVLTrack* second = (*renderer->Tracks)[1].get();
+    TVLTrack* first = Station().Tracks->front().get();
+    TVLTrack* second = (*Station().Tracks)[1].get();
     controller->FixedRows = 2;
     controller->FixedCols = 5;
     second->Trains.push_back(Train("09.00", "RE", "1", {"2"}));
@@ -234,7 +234,7 @@ TEST_F(TrackOperationsTest, RebuildAppliesTheFrozenCountsAndModifiedTracksAreReb
 
 TEST_F(TrackOperationsTest, RefreshTrainRowRedrawsOneRowAndShowsTheTrain) {
     Build({{"Gleis 1", {"07.00", "08.00"}}});
-    TVLTrack* track = renderer->Tracks->front().get();
+    TVLTrack* track = Station().Tracks->front().get();
     TVLTrain* train = track->Trains[1].get();
     train->Time = QStringLiteral(" . ");
     train->Name = QStringLiteral("  ");
@@ -269,8 +269,8 @@ TEST_F(TrackOperationsTest, TheBannerGoesToTheActiveTrack) {
     Build({{"Gleis 1", {}}, {"Gleis 2", {}}});
     pages.SetActivePageIndex(1);
     EXPECT_TRUE(controller->SetBannerToTrack(&pages, QStringLiteral("/bilder/banner.jpg")));
-    EXPECT_EQ((*renderer->Tracks)[1]->BannerText, QStringLiteral("/bilder/banner.jpg"));
-    EXPECT_TRUE(renderer->Tracks->front()->BannerText.isEmpty());
+    EXPECT_EQ((*Station().Tracks)[1]->BannerText, QStringLiteral("/bilder/banner.jpg"));
+    EXPECT_TRUE(Station().Tracks->front()->BannerText.isEmpty());
     pages.SetActivePageIndex(pages.IndexOfCaption(QStringLiteral("Vitrinenangabe")));
     EXPECT_FALSE(controller->SetBannerToTrack(&pages, QStringLiteral("x")));
     EXPECT_EQ(controller->ActiveGrid(&pages), pages.Grid(pages.ActivePageIndex()));

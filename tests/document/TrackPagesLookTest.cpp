@@ -53,7 +53,7 @@ std::unique_ptr<TVLTrain> LookTrain(const char* time, const char* type, const ch
 // A station of three tracks: long-distance trains with locomotives and power
 // heads, two-coloured cars, a regional train between its heads, a limited
 // car with another destination.
-std::unique_ptr<TrackList> Station() {
+std::unique_ptr<TrackList> SampleTracks() {
     auto list = std::make_unique<TrackList>();
     TrainList one;
     one.push_back(LookTrain("06.12", "ICE", "595", "", "", "München Hbf", {"Fulda", "Würzburg Hbf"},
@@ -129,8 +129,8 @@ protected:
 } // namespace
 
 TEST_F(TrackPagesLookTest, TrackPagesShowColoursBarsAndPictograms) {
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    renderer->SetTrackList(Station());
+    TVLDataToGrid* renderer = &Renderer();
+    Station().SetTrackList(SampleTracks());
     ASSERT_TRUE(renderer->BuildPages(&pages, 2));
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("ZR")));
 
@@ -138,7 +138,7 @@ TEST_F(TrackPagesLookTest, TrackPagesShowColoursBarsAndPictograms) {
     Grab(1);
     Grab(2);
     kvx::StringGridView* view = pages.GridView(0);
-    TVLTrack& track = *renderer->Tracks->front();
+    TVLTrack& track = *Station().Tracks->front();
 
     // A first-class car in its colour.
     const TVLWaggon& firstClass = *track.Trains[0]->Waggons[1];

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "FuzzWorld.h"
-#include "document/VLDataToGrid.h"
+#include "document/VLStation.h"
 #include "platform/ScriptedUi.h"
 #include "shell/MainForm.h"
 
@@ -39,16 +39,16 @@ int main(int argc, char** argv) {
         return fail("the program did not start");
     ui.AnswerPath(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv"));
     form.OpenRawDataExecute();
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    if (!renderer->OrderHeader || form.Document().TrackCount() < 2)
+    TVLStation* opened = &form.Document().Station();
+    if (!opened->OrderHeader || form.Document().TrackCount() < 2)
         return fail("the sample station was not imported");
-    const QString station = renderer->OrderHeader->StationName;
+    const QString station = opened->OrderHeader->StationName;
     // The period of the sample's timetable, so that the save asks nothing
     // but whether to overwrite the file.
-    renderer->OrderHeader->OrderRangeFrom = QStringLiteral("13.12.2026");
-    renderer->OrderHeader->OrderRangeTo = QStringLiteral("11.12.2027");
+    opened->OrderHeader->OrderRangeFrom = QStringLiteral("13.12.2026");
+    opened->OrderHeader->OrderRangeTo = QStringLiteral("11.12.2027");
     const auto save = [&](const QString& file, long variant) {
-        renderer->OrderHeader->StationName = variant % 2 == 0 ? station : station + QStringLiteral(" (B)");
+        opened->OrderHeader->StationName = variant % 2 == 0 ? station : station + QStringLiteral(" (B)");
         ui.Clear();
         ui.AnswerPath(file).Answer(kvx::MsgResult::Yes);
         return form.SaveTransferData();

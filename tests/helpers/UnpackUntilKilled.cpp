@@ -15,6 +15,8 @@
 #include "FuzzWorld.h"
 #include "platform/Environment.h"
 #include "platform/ScriptedUi.h"
+#include "poster/VLEPS.h"
+#include "poster/VLPrinterToolBox.h"
 #include "poster/VLUpdater.h"
 
 namespace {
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
     kvx::Environment::SetTempFolder(QString::fromLocal8Bit(argv[1]));
     StopHalfway ui;
     kvx::setUi(&ui);
-    VLUpdater updater(nullptr, QString::fromLocal8Bit(argv[2]));
+    VLPrinterToolBox printers;
+    TVLEPS eps(printers);
+    VLUpdater updater(eps, nullptr, QString::fromLocal8Bit(argv[2]));
     std::fprintf(stderr, "the update ended without unpacking anything\n%s\n",
                  qPrintable(ui.BoxLog().join(u'\n')));
     return 3;

@@ -35,12 +35,12 @@ TEST_F(CarSymbolOwnershipTest, ASymbolGoesWithItsItemAndIsNeverShared) {
     kvx::PageControl pages;
     pages.AddPage(QStringLiteral("Gleis 5"));
     pages.SetActivePageIndex(0);
-    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
     const std::weak_ptr<kvx::ReportControl> first = PartOfSymbol(car);
     ASSERT_FALSE(first.expired());
 
     // The next print's symbol replaces it.
-    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
     EXPECT_TRUE(first.expired());
 
     // A copy for another train prints with a symbol of its own, made then.
@@ -52,7 +52,7 @@ TEST_F(CarSymbolOwnershipTest, ASymbolGoesWithItsItemAndIsNeverShared) {
     const std::weak_ptr<kvx::ReportControl> second = PartOfSymbol(car);
     const std::weak_ptr<kvx::ReportControl> head = PartOfSymbol(train->Waggons.back().get());
     ASSERT_FALSE(second.expired());
-    TVLDataToGrid::Instance()->NewTrackList();
+    Station().NewTrackList();
     EXPECT_TRUE(second.expired());
     EXPECT_TRUE(head.expired());
 }

@@ -31,7 +31,8 @@ protected:
     }
     bool Run(const QStringList& files, const QString& station = QStringLiteral("Süd")) {
         failure.clear();
-        return TVLPostScriptJoiner::MergePostScriptToPdf(files, output, station, progress, &failure);
+        return TVLPostScriptJoiner::MergePostScriptToPdf(Printers(), files, output, station, progress,
+                                                         &failure);
     }
     // The colour of the rectangle on each page of a PDF.
     static QList<QRgb> PageColours(const QString& pdf) {

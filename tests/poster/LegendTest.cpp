@@ -284,7 +284,7 @@ TEST_F(LegendTest, PrintedPosterCarriesTheLegendOnItsBand) {
     AddCar(t, QStringLiteral("2"), 2, QStringLiteral("h"));
     MakeContainers(track);
     TPrintForm* form = CreatePrintForm();
-    ASSERT_TRUE(form->SetUpJob(postertest::PosterOptions(10, QStringLiteral("DE/EN")), track));
+    ASSERT_TRUE(form->SetUpJob(Station(), postertest::PosterOptions(10, QStringLiteral("DE/EN")), track));
     const kvx::DisplayDocument doc = form->Print();
     ASSERT_NE(form->LegendContainer, nullptr);
     const double bandTop = 1380 - 10 - 162.9;

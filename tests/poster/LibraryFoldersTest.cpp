@@ -42,8 +42,7 @@ TEST_F(LibraryTest, ReleaseRemovesOnlyAnEmptyLibraryFolder) {
         QDir().mkpath(Installed());
         if (withLibrary)
             Install(kvxtest::Library("100"));
-        TVLEPS::Instance();
-        TVLEPS::ReleaseInstance();
+        PostProcessor().ReleaseLibrary();
         EXPECT_EQ(QFileInfo::exists(Installed()), withLibrary);
         EXPECT_EQ(QFileInfo::exists(Installed() + "Certificate.INI"), withLibrary);
     }
@@ -78,7 +77,7 @@ TEST_P(CellImage, FindsTheGridPicture) {
     TVLWaggon item;
     item.IsWaggon = c.isWaggon;
     item.SetImageFile(c.imageFile);
-    EXPECT_EQ(TVLEPS::Instance()->findCellImage(&item, c.name), expected);
+    EXPECT_EQ(PostProcessor().findCellImage(&item, c.name), expected);
     EXPECT_EQ(TVLEPS::findCellImage(c.isWaggon, c.imageFile, c.name), expected);
 }
 
@@ -283,7 +282,7 @@ TEST_F(LibraryTest, NewestArchiveIsChosenByTheNumberInItsName) {
 
 TEST_F(LibraryTest, ExtractImageZipLogsAnEmptyOrBarePublishedFolder) {
     const QString target = TVLEPS::getUnzipPath() + "ziel";
-    TVLEPS* eps = TVLEPS::Instance();
+    TVLEPS* eps = &PostProcessor();
     EXPECT_FALSE(eps->ExtractImageZIP(QString(), target));
     QDir().mkpath(Published());
     EXPECT_FALSE(eps->ExtractImageZIP(Published(), target));
@@ -298,7 +297,7 @@ TEST_F(LibraryTest, ExtractImageZipLogsAnEmptyOrBarePublishedFolder) {
 TEST_F(LibraryTest, ExtractImageZipUnpacksWithThePassPhraseAndChecks) {
     kvxtest::ZipLibrary(Published() + "130.ZIP", kvxtest::Library("130"));
     const QString target = sandbox.ProgramFolder() + "ziel";
-    TVLEPS* eps = TVLEPS::Instance();
+    TVLEPS* eps = &PostProcessor();
     ASSERT_TRUE(eps->ExtractImageZIP(Published(), target));
     EXPECT_EQ(eps->LibraryVersion, "130");
     for (const auto& [name, content] : kvxtest::Library("130"))
@@ -317,9 +316,9 @@ TEST_F(LibraryTest, PackedSampleLibraryInstallsOnAFirstStart) {
     const QString version = sourceCertificate.ReadString("IDENT", "version");
     ASSERT_TRUE(QFileInfo::exists(published + version + ".ZIP")) << published.toStdString();
 
-    VLUpdater updater(nullptr, published);
+    VLUpdater updater(PostProcessor(), nullptr, published);
 
-    EXPECT_EQ(TVLEPS::Instance()->LibraryVersion, version);
+    EXPECT_EQ(PostProcessor().LibraryVersion, version);
     EXPECT_EQ(updater.InstalledVersion, -1);
     EXPECT_EQ(updater.OfferedVersion, version.toInt());
     EXPECT_TRUE(kvxtest::ErrorLogText().isEmpty()) << kvxtest::ErrorLogText().toStdString();

@@ -12,6 +12,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/ZipArchive.h"
+#include "poster/TestPostProcessor.h"
 #include "poster/VLEPS.h"
 #include "settings/VLErrorManagement.h"
 
@@ -115,18 +116,16 @@ inline QString ErrorLogText() {
     return log ? log->Lines().join(u'\n') : QString();
 }
 
-// A sandbox with the library singletons released around each test and the
+// A sandbox with a post-processor of its own for the library and the
 // current folder put back (the updater moves it into the library).
-class LibraryTest : public SandboxTest {
+class LibraryTest : public SandboxTest, public kvxtest::TestPostProcessor {
 protected:
     void SetUp() override {
         VLErrorManagement::ReleaseInstance();
-        TVLEPS::ReleaseInstance();
         savedCurrent_ = QDir::currentPath();
     }
     void TearDown() override {
         QDir::setCurrent(savedCurrent_);
-        TVLEPS::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
     }
 

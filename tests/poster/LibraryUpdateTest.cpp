@@ -95,7 +95,7 @@ TEST_P(LibraryUpdate, InstallsOnlyAValidNewerLibrary) {
             DamageArchive(path, archive.damage);
     }
 
-    VLUpdater updater(nullptr, Published());
+    VLUpdater updater(PostProcessor(), nullptr, Published());
 
     if (c.expectedMarker.isEmpty()) {
         EXPECT_TRUE(QFileInfo(Installed()).isDir());
@@ -105,7 +105,7 @@ TEST_P(LibraryUpdate, InstallsOnlyAValidNewerLibrary) {
         // A replaced library is replaced whole; a kept one keeps everything.
         EXPECT_EQ(QFile::exists(Installed() + "Veraltet.txt"), c.expectedMarker == kOldMarker);
     }
-    EXPECT_EQ(TVLEPS::Instance()->LibraryVersion, c.expectedLibraryVersion);
+    EXPECT_EQ(PostProcessor().LibraryVersion, c.expectedLibraryVersion);
 
     const QString log = kvxtest::ErrorLogText();
     if (c.expectedLog.isEmpty()) {
@@ -230,7 +230,7 @@ public:
 TEST_F(LibraryTest, TheProgramUpdateWizardIsSetToRunOnItsOwnWithoutLog) {
     QDir().mkpath(Published());
     RecordingWizard wizard;
-    VLUpdater updater(&wizard, Published());
+    VLUpdater updater(PostProcessor(), &wizard, Published());
     EXPECT_EQ(wizard.calls, QStringList({"AutoStart=1", "AutoRun=1", "Logging=0"}));
     EXPECT_EQ(updater.Wizard, &wizard);
     EXPECT_EQ(updater.SourceFolder, Published());
@@ -244,7 +244,7 @@ TEST_F(LibraryTest, MissingPublishedFolderShowsTheGroupDriveBoxOnceAndKeepsTheLi
         if (!firstStart)
             Install(kvxtest::Library("100", 1, kOldMarker));
 
-        VLUpdater updater(nullptr, sandbox.ProgramFolder() + "Gruppenlaufwerk/Bibliothek/");
+        VLUpdater updater(PostProcessor(), nullptr, sandbox.ProgramFolder() + "Gruppenlaufwerk/Bibliothek/");
 
         EXPECT_EQ(Ui().BoxLog(),
                   QStringList({"Information/Ok: Sie sind nicht mit dem ZR-Gruppenlaufwerk verbunden.\n"
@@ -263,7 +263,7 @@ TEST_F(LibraryTest, MissingPublishedFolderShowsTheGroupDriveBoxOnceAndKeepsTheLi
 TEST_F(LibraryTest, VersionsOfTheCheckAreKeptInTheUpdater) {
     Install(kvxtest::Library("100"));
     kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
-    VLUpdater updater(nullptr, Published());
+    VLUpdater updater(PostProcessor(), nullptr, Published());
     EXPECT_EQ(updater.InstalledVersion, 100);
     EXPECT_EQ(updater.OfferedVersion, 120);
     EXPECT_EQ(updater.Certificate->State, 1);
@@ -271,7 +271,7 @@ TEST_F(LibraryTest, VersionsOfTheCheckAreKeptInTheUpdater) {
 
 TEST_F(LibraryTest, AfterTheUpdateTheLibraryIsTheCurrentFolder) {
     kvxtest::ZipLibrary(Published() + "100.ZIP", kvxtest::Library("100"));
-    VLUpdater updater(nullptr, Published());
+    VLUpdater updater(PostProcessor(), nullptr, Published());
     // The placeholders are named without a folder and found there.
     EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(Installed()).canonicalPath());
 }
@@ -289,7 +289,7 @@ TEST_F(LibraryTest, InstallFailingHalfwayLeavesTheWorkingLibrary) {
                 throw std::runtime_error("Datenträger voll");
         });
 
-        VLUpdater updater(nullptr, Published());
+        VLUpdater updater(PostProcessor(), nullptr, Published());
         VLUpdater::SetInstallStepHook(nullptr);
 
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), kOldMarker);
@@ -300,7 +300,7 @@ TEST_F(LibraryTest, InstallFailingHalfwayLeavesTheWorkingLibrary) {
         EXPECT_TRUE(unzip.isEmpty()) << unzip.entryList().join(", ").toStdString();
 
         // The next start tries again and succeeds.
-        VLUpdater next(nullptr, Published());
+        VLUpdater next(PostProcessor(), nullptr, Published());
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
     }
 }
@@ -314,7 +314,7 @@ TEST_F(LibraryTest, SwapCutOffByTheEndOfTheRunIsUndoneAtTheNextStart) {
         kvxtest::WriteBytes(side + name, content);
     kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
 
-    VLUpdater updater(nullptr, Published());
+    VLUpdater updater(PostProcessor(), nullptr, Published());
 
     EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), kOldMarker);
     EXPECT_FALSE(QFileInfo::exists(side));
@@ -371,7 +371,7 @@ TEST_P(LibraryLimits, ArchiveBeyondTheLimitsIsRefusedAndTheLibraryKept) {
         SCOPED_TRACE(firstStart ? "first start" : "update");
         Ui().Clear();
         VLErrorManagement::ReleaseInstance();
-        TVLEPS::ReleaseInstance();
+        PostProcessor().ReleaseLibrary();
         kvx::OwnFolder::Remove(Installed());
         if (!firstStart)
             Install(kvxtest::Library("100", 1, kOldMarker));
@@ -380,7 +380,7 @@ TEST_P(LibraryLimits, ArchiveBeyondTheLimitsIsRefusedAndTheLibraryKept) {
         const QString archive = kvxtest::ZipLibrary(
             Published() + "120.ZIP", files, QString::fromLatin1(kvx::kLibraryPassPhrase), c.zipOptions);
 
-        VLUpdater updater(nullptr, Published());
+        VLUpdater updater(PostProcessor(), nullptr, Published());
 
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), firstStart ? QByteArray() : kOldMarker);
         const QString reason = "Das Archiv \"" + archive + "\" ist beschädigt: es ";
@@ -395,7 +395,7 @@ TEST_P(LibraryLimits, ArchiveBeyondTheLimitsIsRefusedAndTheLibraryKept) {
             EXPECT_TRUE(boxes[0].endsWith(c.refusal)) << boxes[0].toStdString();
         }
         EXPECT_TRUE(QDir(TVLEPS::getUnzipPath()).isEmpty());
-        EXPECT_EQ(TVLEPS::Instance()->LibraryVersion, "");
+        EXPECT_EQ(PostProcessor().LibraryVersion, "");
     }
 }
 
@@ -439,7 +439,7 @@ TEST_F(LibraryTest, AnUpdateShowsItsProgressWhileItUnpacks) {
             Install(kvxtest::Library(*c.installed));
         kvxtest::ZipLibrary(Published() + c.archive + ".ZIP", kvxtest::Library(c.archive));
 
-        VLUpdater updater(nullptr, Published());
+        VLUpdater updater(PostProcessor(), nullptr, Published());
 
         const auto& runs = Ui().ProgressRuns();
         ASSERT_EQ(runs.size(), c.shown ? 1u : 0u);
@@ -488,7 +488,7 @@ TEST_F(LibraryTest, AStartRemovesWhatEarlierRunsLeftInTheUnpackFolder) {
                             kvxtest::CertificateText("999"));
         ASSERT_TRUE(QFile::link(victim, unzip + "{0b7a5e2c-3333-4c1e-9a51-2d3c4b5a6f70}"));
 
-        VLUpdater updater(nullptr, Published());
+        VLUpdater updater(PostProcessor(), nullptr, Published());
 
         EXPECT_EQ(
             QDir(unzip).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -507,7 +507,7 @@ TEST_F(LibraryTest, AnOldLibraryLeftBesideTheNewOneIsRemoved) {
         kvxtest::WriteBytes(TVLEPS::getUnzipPath() + "VOD_TMP_alt/" + name, content);
     kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
 
-    VLUpdater updater(nullptr, Published());
+    VLUpdater updater(PostProcessor(), nullptr, Published());
 
     EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
     EXPECT_FALSE(QFileInfo::exists(TVLEPS::getUnzipPath() + "VOD_TMP_alt"));
@@ -524,14 +524,14 @@ TEST_F(LibraryTest, AStartLeavesTheFoldersAloneWhileAnotherStartWorksOnThem) {
     ASSERT_TRUE(other.tryLock(0));
 
     {
-        VLUpdater updater(nullptr, Published());
+        VLUpdater updater(PostProcessor(), nullptr, Published());
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), kOldMarker);
         EXPECT_EQ(kvxtest::ReadBytes(working), "halb entpackt");
         EXPECT_TRUE(kvxtest::ErrorLogText().contains("von einem anderen Start des Programms bearbeitet"))
             << kvxtest::ErrorLogText().toStdString();
     }
     other.unlock();
-    VLUpdater next(nullptr, Published());
+    VLUpdater next(PostProcessor(), nullptr, Published());
     EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
     EXPECT_FALSE(QFileInfo::exists(working));
 }
@@ -567,7 +567,7 @@ TEST_F(LibraryTest, AStartKilledWhileItUnpacksLeavesNothingForever) {
     helper.kill(); // SIGKILL
     ASSERT_TRUE(helper.waitForFinished(30000));
 
-    VLUpdater next(nullptr, Published());
+    VLUpdater next(PostProcessor(), nullptr, Published());
 
     EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "100");
     EXPECT_EQ(QDir(TVLEPS::getUnzipPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

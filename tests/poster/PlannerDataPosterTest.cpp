@@ -489,18 +489,18 @@ TEST_F(PlannerDataPoster, TheLegendOfTheCollectivePosterExplainsTheCategoriesOfE
     // drawn again.
     pages.Clear();
     track = nullptr;
-    ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+    ASSERT_TRUE(Controller().OpenRawData(
         QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
-    ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 1));
+    ASSERT_TRUE(Renderer().BuildPages(&pages, 1));
     pages.SetActivePageIndex(0);
     kvx::StringGrid* grid = pages.Grid(0);
     for (int row = grid->RowCount() - 1; row >= 2; --row)
-        ASSERT_TRUE(TVLMain::Instance()->TransferTrains(&pages, row, row, false, false, nullptr,
-                                                        grid->Cell(0, row), false));
-    ASSERT_TRUE(TVLMain::Instance()->RebuildModifiedTracks(&pages));
+        ASSERT_TRUE(
+            Controller().TransferTrains(&pages, row, row, false, false, nullptr, grid->Cell(0, row), false));
+    ASSERT_TRUE(Controller().RebuildModifiedTracks(&pages));
     std::map<QString, QSet<QString>> categories; // of each track
     for (const char* name : {"Gleis 1", "Gleis 2", "Gleis 3"}) {
-        const TVLTrack* platform = TVLMain::Instance()->FindTrack(QString::fromLatin1(name));
+        const TVLTrack* platform = Controller().FindTrack(QString::fromLatin1(name));
         ASSERT_NE(platform, nullptr) << name;
         for (const auto& train : platform->Trains)
             categories[QString::fromLatin1(name)].insert(train->Type);

@@ -12,6 +12,7 @@
 #include "document/VLWaggon.h"
 #include "platform/FontMap.h"
 #include "platform/report/PsWriter.h"
+#include "poster/TestPostProcessor.h"
 #include "poster/VLEPS.h"
 #include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
@@ -87,7 +88,7 @@ inline QString WriteFileBytes(const QString& path, const QByteArray& bytes) {
 
 // A sandbox with the settings above, the pictogram font file in the program
 // folder and a fresh post-processor.
-class PostScriptTest : public SandboxTest {
+class PostScriptTest : public SandboxTest, public kvxtest::TestPostProcessor {
 protected:
     void SetUp() override {
         sandbox.WriteFile(QStringLiteral("Lumetra.ini"), PostScriptSettings());
@@ -98,14 +99,12 @@ protected:
         ASSERT_EQ(Ui().BoxLog(), QStringList());
     }
     void TearDown() override {
-        TVLEPS::ReleaseInstance();
-        VLPrinterToolBox::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
     }
 
-    static VLConfigurationData* Settings() { return VLConfigurationData::Instance(); }
-    static TVLEPS* Eps() { return TVLEPS::Instance(); }
+    VLConfigurationData* Settings() { return VLConfigurationData::Instance(); }
+    TVLEPS* Eps() const { return &PostProcessor(); }
 
     // Writes a car picture into the unpacked library ("Waggons/<name>.eps").
     QString AddCarPicture(const QString& name, const QByteArray& eps = CarEps()) const {

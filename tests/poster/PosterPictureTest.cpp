@@ -79,7 +79,7 @@ TEST_F(PosterPictureTest, OnePosterPageInPictureShowsCarsInTheirClassColours) {
     TVLTrack* track = BuildTrack();
     MakeContainers(track);
     TPrintForm* form = CreatePrintForm();
-    ASSERT_TRUE(form->SetUpJob(postertest::PosterOptions(20, QStringLiteral("DE/EN/FR")), track));
+    ASSERT_TRUE(form->SetUpJob(Station(), postertest::PosterOptions(20, QStringLiteral("DE/EN/FR")), track));
     const kvx::DisplayDocument doc = form->Print();
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join("\n").toStdString();

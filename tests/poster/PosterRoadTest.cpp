@@ -95,7 +95,7 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     TVLTrack track(TVLTrack::Values{}, std::move(trains));
 
     // The printer and its port.
-    VLPrinterToolBox* printer = VLPrinterToolBox::Instance();
+    VLPrinterToolBox* printer = &Printers();
     const QString port = sandbox.TempFolder() + QStringLiteral("Druck/poster.ps");
     const QString name = QStringLiteral("VODPrinterPS_tester");
     ASSERT_EQ(printer->AddLocalPort(port), 0);
@@ -107,7 +107,7 @@ TEST_F(PosterRoad, ReportThroughPrinterAndPostProcessorToPdfWithEveryPieceInPlac
     ASSERT_TRUE(printer->PrintDocument(name, poster.report.Print(), setup, &error)) << error.toStdString();
 
     // The job.
-    TVLEPS* eps = TVLEPS::Instance();
+    TVLEPS* eps = &PostProcessor();
     const QString pdf = sandbox.TempFolder() + QStringLiteral("PDF/Lumetra_Gleis 5.pdf");
     QDir().mkpath(sandbox.TempFolder() + QStringLiteral("PDF"));
     eps->SetJobFiles(background, port, sandbox.TempFolder() + QStringLiteral("Druck/final.ps"), pdf,

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
@@ -41,8 +42,8 @@ inline int CountedWidth(int characters, double points) {
 
 // A poster test's world: the sample settings file of the staged program
 // folder, a 96-dpi screen, the program's fonts, an empty document with an
-// order header; everything process-wide is forgotten afterwards.
-class PosterTest : public kvxtest::SandboxTest {
+// order header in a station of its own.
+class PosterTest : public kvxtest::SandboxTest, public kvxtest::TestStation {
 protected:
     void SetUp() override {
         kvx::Environment::SetScreenDpi(96, 96);
@@ -51,19 +52,16 @@ protected:
             sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"),
             kvx::TextFile::ReadBytes(QStringLiteral(KORVANEX_PROGRAM_DIR "/Lumetra.ini")));
         ASSERT_NE(VLConfigurationData::Instance(), nullptr) << VLConfigurationData::LastError().toStdString();
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        renderer->NewTrackList();
+        Station().NewTrackList();
         TVLShowCase::Values header;
         header.StationName = QStringLiteral("Lumetra Hbf");
         header.StationShortName = QStringLiteral("XLU");
         header.OrderRangeFrom = QStringLiteral("15.12.2026");
         header.OrderRangeTo = QStringLiteral("12.12.2027");
-        renderer->OrderHeader = std::make_unique<TVLShowCase>(header);
+        Station().OrderHeader = std::make_unique<TVLShowCase>(header);
     }
     void TearDown() override {
         DestroyPrintForm();
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
@@ -79,7 +77,7 @@ protected:
         v.Reference = reference;
         auto track = std::make_unique<TVLTrack>(v, TrainList());
         TVLTrack* raw = track.get();
-        auto& tracks = *TVLDataToGrid::Instance()->Tracks;
+        auto& tracks = *Station().Tracks;
         tracks.insert(tracks.end() - 1, std::move(track)); // the train store stays last
         return raw;
     }

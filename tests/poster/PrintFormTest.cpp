@@ -39,7 +39,7 @@ protected:
     DisplayDocument PrintTrack(TVLTrack* t) {
         for (TVLTrack* each : {t})
             MakeContainers(each);
-        EXPECT_TRUE(form->SetUpJob(options, t));
+        EXPECT_TRUE(form->SetUpJob(Station(), options, t));
         return form->Print();
     }
 
@@ -384,7 +384,7 @@ TEST_F(PrintFormTest, CollectivePosterPrintsTheTracksOneAfterAnotherUpToTheRowLi
     for (TVLTrack* t : {track, other, third})
         MakeContainers(t);
     int headers = 0;
-    ASSERT_TRUE(form->SetUpJob(options, nullptr, std::vector<TVLTrack*>{track, other, third}));
+    ASSERT_TRUE(form->SetUpJob(Station(), options, nullptr, std::vector<TVLTrack*>{track, other, third}));
     auto need = form->qrTrainDetailHeader->OnNeedData;
     form->qrTrainDetailHeader->OnNeedData = [&](kvx::ReportBand& band, bool& more) {
         ++headers;
@@ -564,7 +564,7 @@ TEST_F(PrintFormTest, TextFitIsMeasuredInTheReportFontsAndMakesTheWindowAgain) {
     form = PrintForm;
     // What the post-processor reads of the report.
     options.Collective = true;
-    ASSERT_TRUE(form->SetUpJob(options, nullptr, std::vector<TVLTrack*>{track}));
+    ASSERT_TRUE(form->SetUpJob(Station(), options, nullptr, std::vector<TVLTrack*>{track}));
     const TVLPrintedReport printed = form->PrintedReport();
     EXPECT_EQ(printed.CurrentTrack, track);
     ASSERT_EQ(printed.PrintTracks.size(), 1u);
@@ -578,7 +578,7 @@ TEST_F(PrintFormTest, TrackNameWithoutBlankIsItsOwnSuffix) {
     options.Collective = true;
     options.Language = QStringLiteral("DE/EN");
     MakeContainers(special);
-    ASSERT_TRUE(form->SetUpJob(options, nullptr, std::vector<TVLTrack*>{special}));
+    ASSERT_TRUE(form->SetUpJob(Station(), options, nullptr, std::vector<TVLTrack*>{special}));
     const DisplayDocument doc = form->Print();
     EXPECT_NE(Text(doc.pages.at(0), QStringLiteral("PlatformNordbahnsteig")), nullptr);
     EXPECT_NE(Text(doc.pages.at(0), QStringLiteral("Nordbahnsteig")), nullptr);
@@ -642,31 +642,31 @@ TEST_F(PrintFormTest, PrepareWaggonGraphicsGivesContainersToThePrintedTracksOnly
            QStringLiteral("2"), 2);
     AddCar(AddTrain(other, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {}),
            QStringLiteral("2"), 2);
-    TVLTrack* store = TVLDataToGrid::Instance()->TrainStore;
+    TVLTrack* store = Station().TrainStore;
     ASSERT_NE(store, nullptr);
     AddCar(AddTrain(store, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {}),
            QStringLiteral("2"), 2);
     auto itemOf = [](TVLTrack* t) { return t->Trains.front()->Waggons.front().get(); };
 
     kvx::PageControl pages;
-    EXPECT_FALSE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr)) << "no active page";
+    EXPECT_FALSE(Controller().PrepareWaggonGraphics(&pages, false, nullptr)) << "no active page";
     pages.AddPage(QStringLiteral("Gleis 5"));
     pages.AddPage(QStringLiteral("Gleis 6"));
     pages.AddPage(QStringLiteral("Zugspeicher"));
     pages.SetActivePageIndex(0);
-    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
     EXPECT_NE(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(other)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(store)->GraphicContainer, nullptr);
 
     const std::vector<TVLTrack*> list{other};
-    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, true, &list));
+    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, true, &list));
     EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_NE(itemOf(other)->GraphicContainer, nullptr);
 
     // On the train store's page nothing is made, but the old containers go.
     pages.SetActivePageIndex(2);
-    ASSERT_TRUE(TVLMain::Instance()->PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
     EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(other)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(store)->GraphicContainer, nullptr);

@@ -59,7 +59,7 @@ protected:
 TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"), 960, QStringLiteral("DE/EN"));
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForTrack(QStringLiteral("1"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vitrinen drucken für Gleis 1"));
     ASSERT_EQ(Items(dialog), QStringList({QStringLiteral("Nord")}));
@@ -103,15 +103,15 @@ TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
     EXPECT_EQ(pages.ActivePageIndex(), 3);
     EXPECT_TRUE(dialog.buttonPrintPDF->isEnabled());
     EXPECT_TRUE(dialog.buttonPrintDINA4->isEnabled());
-    EXPECT_EQ(TVLEPS::Instance()->PageCount, 1);
-    EXPECT_EQ(TVLEPS::Instance()->PositionLineWidth, 2);
-    EXPECT_EQ(TVLEPS::Instance()->SectionLetter, QStringLiteral("B"));
-    EXPECT_TRUE(TVLEPS::Instance()->PositionMarker);
+    EXPECT_EQ(PostProcessor().PageCount, 1);
+    EXPECT_EQ(PostProcessor().PositionLineWidth, 2);
+    EXPECT_EQ(PostProcessor().SectionLetter, QStringLiteral("B"));
+    EXPECT_TRUE(PostProcessor().PositionMarker);
 }
 
 TEST_F(PrintJob, TheControlPrintIsAnA4PageOfTheSameTrack) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForTrack(QStringLiteral("1"));
     Tick(dialog, {QStringLiteral("Nord")});
     Ui().AnswerPath(output);
@@ -129,15 +129,15 @@ TEST_F(PrintJob, TheControlPrintIsAnA4PageOfTheSameTrack) {
     EXPECT_TRUE(text.contains(QStringLiteral("Nordhafen"))) << text.toStdString();
     // The narrow header has no other language and no legend.
     EXPECT_FALSE(text.contains(QStringLiteral("Platform")));
-    EXPECT_FALSE(TVLEPS::Instance()->LargeHeader);
-    EXPECT_NEAR(TVLEPS::Instance()->Scale, 297.0 / 1065 * 100, 1e-9);
+    EXPECT_FALSE(PostProcessor().LargeHeader);
+    EXPECT_NEAR(PostProcessor().Scale, 297.0 / 1065 * 100, 1e-9);
 }
 
 TEST_F(PrintJob, TheCollectiveShowcaseIsTheCollectivePosterWhicheverButton) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     // Track 2 first, track 1 listed twice, an empty last entry.
     AddCollective(QStringLiteral("2,1,2,"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForStation();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bahnhof drucken"));
     EXPECT_EQ(Items(dialog), QStringList({QStringLiteral("Nord"), QStringLiteral("Sammel-KVX")}));
@@ -157,12 +157,12 @@ TEST_F(PrintJob, TheCollectiveShowcaseIsTheCollectivePosterWhicheverButton) {
         << "the tracks in the order of the list";
     // Full size, the large header.
     EXPECT_NEAR(pdfprobe::PageSizePoints(pdf).width() / 72 * 25.4, 1065, 1);
-    EXPECT_TRUE(TVLEPS::Instance()->LargeHeader);
-    EXPECT_TRUE(TVLEPS::Instance()->Collective);
-    EXPECT_FALSE(TVLEPS::Instance()->PositionMarker);
-    ASSERT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.size(), 2u);
-    EXPECT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.at(0)->No, QStringLiteral("Gleis 2"));
-    EXPECT_EQ(TVLEPS::Instance()->PrintedReport.PrintTracks.at(1)->No, QStringLiteral("Gleis 1"));
+    EXPECT_TRUE(PostProcessor().LargeHeader);
+    EXPECT_TRUE(PostProcessor().Collective);
+    EXPECT_FALSE(PostProcessor().PositionMarker);
+    ASSERT_EQ(PostProcessor().PrintedReport.PrintTracks.size(), 2u);
+    EXPECT_EQ(PostProcessor().PrintedReport.PrintTracks.at(0)->No, QStringLiteral("Gleis 2"));
+    EXPECT_EQ(PostProcessor().PrintedReport.PrintTracks.at(1)->No, QStringLiteral("Gleis 1"));
 }
 
 TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
@@ -219,7 +219,7 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
         Ui().Clear();
         AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
         c.arrange();
-        TFormPrintVitrines dialog(&pages);
+        TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
         dialog.FillForTrack(QStringLiteral("1"));
         Tick(dialog, {QStringLiteral("Nord")});
         Ui().AnswerPath(output);
@@ -235,7 +235,7 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
 
 TEST_F(PrintJob, NothingTickedOrNoFolderPrintsNothing) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForTrack(QStringLiteral("1"));
     dialog.buttonPrintPDF->click();
     EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
@@ -257,7 +257,7 @@ TEST_F(PrintJob, AFailingJobInTheMiddleStopsTheRun) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     AddVitrine(QStringLiteral("Ost"), QStringLiteral("9")); // the document has no track 9
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForStation();
     ASSERT_EQ(Items(dialog),
               QStringList({QStringLiteral("Nord"), QStringLiteral("Ost"), QStringLiteral("Süd")}));
@@ -272,7 +272,7 @@ TEST_F(PrintJob, AFailingJobInTheMiddleStopsTheRun) {
 
 TEST_F(PrintJob, ACollectiveShowcaseWithoutItsTracksPrintsNothing) {
     AddCollective(QStringLiteral("7,8,"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForStation();
     Tick(dialog, {QStringLiteral("Sammel-KVX")});
     Ui().AnswerPath(output);
@@ -288,7 +288,7 @@ TEST_F(PrintJob, JoinedPdfsHoldThePostersOfOneTrackAndSize) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     AddVitrine(QStringLiteral("Nordost"), QStringLiteral("1"));
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForStation();
     Tick(dialog, {QStringLiteral("Nord"), QStringLiteral("Nordost"), QStringLiteral("Süd")});
     dialog.frmCheckMergePDF->setChecked(true);
@@ -314,7 +314,7 @@ TEST_F(PrintJob, AJobWithoutOutputFolderWritesIntoTheSettingsPdfFolder) {
     options.PosterWidth = 1065;
     options.MaxTrainCount = 6;
     options.PdfFileName = QStringLiteral("Bonn: Gleis <2>.pdf");
-    TPrintInterfaceForm job(&pages);
+    TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
     ASSERT_TRUE(job.PrintVitrine(options));
     EXPECT_TRUE(Ui().BoxLog().isEmpty()) << Ui().BoxLog().join(u'\n').toStdString();
     // The record carries the cleaned name and the page count back.
@@ -332,23 +332,23 @@ TEST_F(PrintJob, TheSampleStationPrintsItsPoster) {
     TVLMain::SetStationCodes(
         kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
     pages.Clear();
-    ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+    ASSERT_TRUE(Controller().OpenRawData(
         QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
-    TVLTrack* track = TVLMain::Instance()->ImportTrack;
+    TVLTrack* track = Controller().ImportTrack;
     ASSERT_NE(track, nullptr);
     track->No = QStringLiteral("Gleis 5");
-    ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 1));
+    ASSERT_TRUE(Renderer().BuildPages(&pages, 1));
     ASSERT_EQ(pages.Caption(0), QStringLiteral("Gleis 5"));
     AddVitrine(QStringLiteral("Mitte"), QStringLiteral("5"), 1690, QStringLiteral("DE/EN/FR"));
 
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForTrack(QStringLiteral("5"));
     Tick(dialog, {QStringLiteral("Mitte")});
     Ui().Clear();
     Ui().AnswerPath(output);
     dialog.buttonPrintPDF->click();
     EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
-    const QString station = MakeSafeFileName(TVLDataToGrid::Instance()->OrderHeader->StationName);
+    const QString station = MakeSafeFileName(Station().OrderHeader->StationName);
     const QString pdf = Pdf(station + QStringLiteral("_Mitte.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     Keep(pdf, QStringLiteral("printjob-sample.pdf"));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/TextFitFonts.h"
 #include "document/VLClassVitrineData.h"
@@ -23,6 +24,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextMeasure.h"
 #include "poster/PrintForm.h"
+#include "poster/TestPostProcessor.h"
 #include "poster/VLEPS.h"
 #include "poster/VLGraphicContainer.h"
 #include "poster/VLPrinterToolBox.h"
@@ -35,7 +37,9 @@ namespace printjobtest {
 // staged program folder (its folders moved into the sandbox), the graphic
 // library unpacked, two platform tracks with a few trains of cars with
 // pictures, the train store and the order page as tab pages, and showcases.
-class StationTest : public kvxtest::SandboxTest {
+class StationTest : public kvxtest::SandboxTest,
+                    public kvxtest::TestStation,
+                    public kvxtest::TestPostProcessor {
 protected:
     void SetUp() override {
         kvx::Environment::SetScreenDpi(96, 96);
@@ -49,14 +53,13 @@ protected:
         ASSERT_NE(VLConfigurationData::Instance(), nullptr) << VLConfigurationData::LastError().toStdString();
         InstallLibrary();
 
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        renderer->NewTrackList();
+        Station().NewTrackList();
         TVLShowCase::Values header;
         header.StationName = QStringLiteral("Lumetra Süd");
         header.StationShortName = QStringLiteral("XLS");
         header.OrderRangeFrom = QStringLiteral("13.12.2026");
         header.OrderRangeTo = QStringLiteral("11.12.2027");
-        renderer->OrderHeader = std::make_unique<TVLShowCase>(header);
+        Station().OrderHeader = std::make_unique<TVLShowCase>(header);
 
         TVLTrack* one = AddTrack(QStringLiteral("Gleis 1"));
         AddTrain(one, QStringLiteral("06.12"), QStringLiteral("IC"), QStringLiteral("2012"),
@@ -86,10 +89,6 @@ protected:
         VitrineList.clear();
         vitrines.clear();
         VLClassVitrineData::ReleaseTables();
-        TVLEPS::ReleaseInstance();
-        VLPrinterToolBox::ReleaseInstance();
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
@@ -121,11 +120,11 @@ protected:
             grid->SetCell(p + 6, 1, track->Reference.mid(p - 1, 1).trimmed());
     }
 
-    static TVLTrack* AddTrack(const QString& name) {
+    TVLTrack* AddTrack(const QString& name) {
         TVLTrack::Values v;
         v.No = name;
         v.Reference = TVLTrack::DefaultReference;
-        auto& tracks = *TVLDataToGrid::Instance()->Tracks;
+        auto& tracks = *Station().Tracks;
         tracks.insert(tracks.end() - 1, std::make_unique<TVLTrack>(v, TrainList()));
         return (tracks.end() - 2)->get();
     }
@@ -195,7 +194,7 @@ protected:
     }
 
     bool AnyGraphicContainer() const {
-        for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
+        for (const auto& track : *Station().Tracks)
             for (const auto& train : track->Trains)
                 for (const auto& item : train->Waggons)
                     if (item->GraphicContainer)

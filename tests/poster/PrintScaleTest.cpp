@@ -37,7 +37,7 @@ protected:
     TVLPrintOptions FreshCase(int trains, double height, double width, int limit) {
         DestroyPrintForm();
         Ui().Clear();
-        TVLDataToGrid::Instance()->NewTrackList();
+        Station().NewTrackList();
         TVLTrack* track = AddTrack(QStringLiteral("Gleis 8"));
         for (int i = 0; i < trains; ++i)
             AddTrain(track, QStringLiteral("10.00"), QStringLiteral("RB"), QString::number(i),
@@ -50,10 +50,10 @@ protected:
         return options;
     }
     // Sets the report up for the options as the job does, then computes.
-    static double Compute(TPrintInterfaceForm& job, TVLPrintOptions& options) {
+    double Compute(TPrintInterfaceForm& job, TVLPrintOptions& options) {
         job.Options = &options;
         EXPECT_TRUE(
-            CreatePrintForm()->SetUpJob(options, TVLMain::Instance()->FindTrack(options.TrackCaption())));
+            CreatePrintForm()->SetUpJob(Station(), options, Controller().FindTrack(options.TrackCaption())));
         return job.ComputeScale();
     }
 };
@@ -92,7 +92,7 @@ TEST_F(PrintScale, TheHeightOrTheWidthDecides) {
         TVLPrintOptions options = FreshCase(c.trains, c.height, c.width, c.limit);
         options.ControlPrint = c.control;
         options.LargeHeader = options.ShowLegend = !c.control;
-        TPrintInterfaceForm job(&pages);
+        TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
         EXPECT_NEAR(Compute(job, options), c.scale, 1e-9);
         EXPECT_NEAR(PrintForm->qrMainReport.LeftMargin(), c.leftMargin, 1e-9);
         EXPECT_NEAR(PrintForm->qrMainReport.BottomMargin(), c.bottomMargin, 1e-9);
@@ -111,7 +111,7 @@ TEST_F(PrintScale, NoTrainsToPlaceGiveTheBoxAndNoScale) {
     for (const Case& c : {Case{"empty track", 0, 6}, Case{"limit 0", 5, 0}, Case{"limit -1", 5, -1}}) {
         SCOPED_TRACE(c.what);
         TVLPrintOptions options = FreshCase(c.trains, 923, 1065, c.limit);
-        TPrintInterfaceForm job(&pages);
+        TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
         EXPECT_EQ(Compute(job, options), 0);
         EXPECT_EQ(Ui().BoxLog(), QStringList({kScaleBox}));
         EXPECT_EQ(PrintForm->qrMainReport.BottomMargin(), 10) << "the margins stay as designed";
@@ -122,7 +122,7 @@ TEST_F(PrintScale, AShowcaseOfATrackWithoutTrainsGivesItsPosterUnscaled) {
     AddTrack(QStringLiteral("Gleis 3"));
     pages.AddPage(QStringLiteral("Gleis 3"));
     AddVitrine(QStringLiteral("Leer"), QStringLiteral("3"));
-    TFormPrintVitrines dialog(&pages);
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
     dialog.FillForTrack(QStringLiteral("3"));
     dialog.frmListboxVitrines->item(0)->setCheckState(Qt::Checked);
     Ui().AnswerPath(output);
@@ -131,7 +131,7 @@ TEST_F(PrintScale, AShowcaseOfATrackWithoutTrainsGivesItsPosterUnscaled) {
         Ui().BoxLog(),
         QStringList({kScaleBox, QStringLiteral("Information/Ok: Der Druck wurde abgeschlossen.\n\nDie "
                                                "PDF-Dateien wurden im  Ausgabeverzeichnis gespeichert.")}));
-    EXPECT_EQ(TVLEPS::Instance()->Scale, 100);
+    EXPECT_EQ(PostProcessor().Scale, 100);
     // Not a blank page: the header shows where the report puts it.
     const QImage page = pdfprobe::Render(Pdf(QStringLiteral("Lumetra Sued_Leer.pdf")), 20);
     ASSERT_FALSE(page.isNull());
@@ -159,7 +159,7 @@ TEST_F(PrintScale, TheLibraryTrainTableMatchesTheTrainRowsOfThePoster) {
         // A track with more trains than that prints its pages unscaled.
         TVLPrintOptions options = FreshCase(perPage + 3, height, 1065, perPage);
         options.LargeHeader = options.ShowLegend = true;
-        TPrintInterfaceForm job(&pages);
+        TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
         EXPECT_NEAR(Compute(job, options), 100, 1e-9);
     }
 }

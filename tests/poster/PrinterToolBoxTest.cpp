@@ -21,7 +21,7 @@ QStringList FilesIn(const QString& folder) {
 
 class PrinterToolBox : public PostScriptTest {
 protected:
-    VLPrinterToolBox* Service() { return VLPrinterToolBox::Instance(); }
+    VLPrinterToolBox* Service() { return &Printers(); }
     QString PostScript(const QString& name = QStringLiteral("poster.ps"), int pages = 1) {
         return WriteFileBytes(sandbox.TempFolder() + QStringLiteral("in/") + name,
                               PrintedText(pages).toLatin1());

@@ -590,7 +590,7 @@ TEST_F(SamplePosterTestScreens, TheAdvertisingGraphicStandsWhereItsGeometrySaysO
                 sandbox.ProgramFolder() + QStringLiteral("AdvertisingGrafic.INI"));
     for (const char* station : {"Lumetra Hbf", "Kardelen"}) {
         SCOPED_TRACE(station);
-        TVLDataToGrid::Instance()->OrderHeader->StationName = QString::fromUtf8(station);
+        Station().OrderHeader->StationName = QString::fromUtf8(station);
         const bool frankfurt = QLatin1String(station) == QLatin1String("Kardelen");
         QRectF seen[2];
         for (const double dpi : {96.0, 120.0}) {

@@ -135,9 +135,9 @@ protected:
         TVLMain::SetStationCodes(
             kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
         pages.Clear();
-        ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+        ASSERT_TRUE(Controller().OpenRawData(
             QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
-        track = TVLMain::Instance()->ImportTrack;
+        track = Controller().ImportTrack;
         ASSERT_NE(track, nullptr);
         track->No = QStringLiteral("Gleis 5");
         // The platform's sections, as the planner types them into the
@@ -145,7 +145,7 @@ protected:
         // ones): A to F over the poster's whole train area, seven grid
         // columns each, as on the sample station's tracks.
         track->Reference = kPlatformSections;
-        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 1));
+        ASSERT_TRUE(Renderer().BuildPages(&pages, 1));
         ASSERT_EQ(pages.Caption(0), QStringLiteral("Gleis 5"));
         pages.SetActivePageIndex(0);
         // "Zug ausrichten": each train about the middle of the platform, its
@@ -155,8 +155,7 @@ protected:
             for (const auto& item : train->Waggons)
                 columns += item->Length;
             const QChar letter = columns > 18 ? u'B' : columns > 10 ? u'C' : u'D';
-            ASSERT_GT(
-                TVLMain::Instance()->AdjustTrain(&pages, train->GridRow, train->TrainBeginIndex, letter), 0);
+            ASSERT_GT(Controller().AdjustTrain(&pages, train->GridRow, train->TrainBeginIndex, letter), 0);
         }
     }
     void TearDown() override {
@@ -226,7 +225,7 @@ protected:
     Printed Print(const QString& showcase, const QString& keepAs = {},
                   const QString& trackNumber = QStringLiteral("5")) {
         Printed printed;
-        TFormPrintVitrines dialog(&pages);
+        TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
         // The collective showcase stands at no track: "Bahnhof drucken".
         const bool collective = showcase == VLClassVitrineData::CollectiveVitrineName;
         if (collective)
@@ -241,7 +240,7 @@ protected:
         Ui().AnswerPath(output);
         dialog.buttonPrintPDF->click();
         printed.boxes = Ui().BoxLog();
-        const QString station = MakeSafeFileName(TVLDataToGrid::Instance()->OrderHeader->StationName);
+        const QString station = MakeSafeFileName(Station().OrderHeader->StationName);
         printed.pdf =
             Pdf(station + u'_' + (collective ? QStringLiteral("Sammel") : MakeSafeFileName(showcase)) +
                 QStringLiteral(".pdf"));

@@ -82,7 +82,7 @@ TEST_F(CarDialogEntryTest, WarningsFollowThePictogramsShown) {
          },
          {}},
     };
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EditCar(2, 1, [&](TFormEditWagon& d) {
@@ -99,7 +99,7 @@ TEST_F(CarDialogEntryTest, WarningsFollowThePictogramsShown) {
             EXPECT_EQ(Warnings(d), c.after);
             QTest::keyClick(d.lbAllItems, Qt::Key_Escape);
         });
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
     }
     // The next car opens without the warnings of the last one.
     EditCar(3, 1, [&](TFormEditWagon& d) {
@@ -111,7 +111,7 @@ TEST_F(CarDialogEntryTest, WarningsFollowThePictogramsShown) {
         EXPECT_EQ(Warnings(d), QStringList());
         QTest::keyClick(d.eWagonNr, Qt::Key_Escape);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
 }
 
 TEST_F(CarDialogEntryTest, ThePictogramListsShowWholeNamesAndOneHeading) {
@@ -159,16 +159,16 @@ TEST_F(CarDialogEntryTest, APictureMissingFromTheLibraryStaysUntilTheUserChooses
     // A car whose picture this library lacks (a file from another station).
     TVLWaggon& car = *TrainAt(3).Waggons.at(1);
     car.SetImageFile(QStringLiteral("Fernverkehr\\Panoramawagen"));
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     EditCar(3, 1, [&](TFormEditWagon& d) {
         TypeInto(d.eWagonNr, QStringLiteral("99"));
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, ItemLine(3, 1), {{"No", "99"}}));
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), Changed(before, ItemLine(3, 1), {{"No", "99"}}));
     EXPECT_EQ(car.ImageFile(), QStringLiteral("Fernverkehr\\Panoramawagen"));
 
     // The picture dialog: OK keeps it, "Grafik entfernen" takes it away.
-    const QStringList afterCar = DocumentDump();
+    const QStringList afterCar = DocumentDump(Station());
     for (const char* button : {"btOk", "btReset"}) {
         SCOPED_TRACE(button);
         WhenShown<QDialog>([&](QDialog& d) {
@@ -177,7 +177,8 @@ TEST_F(CarDialogEntryTest, APictureMissingFromTheLibraryStaysUntilTheUserChooses
         RightClick(ColumnOf(3, 1), 3);
         ChooseFromMenu(QStringLiteral("PopUpInsertImage"));
     }
-    EXPECT_EQ(DumpChanges(afterCar, DocumentDump()), Changed(afterCar, ItemLine(3, 1), "ImageFile", ""));
+    EXPECT_EQ(DumpChanges(afterCar, DocumentDump(Station())),
+              Changed(afterCar, ItemLine(3, 1), "ImageFile", ""));
 }
 
 } // namespace

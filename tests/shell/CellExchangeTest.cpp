@@ -26,7 +26,7 @@ TEST_F(CellExchangeTest, TimeIsFilledAndWrittenBackIntoTheRow) {
 
     dialog.meZeit->setText("09.15");
     ASSERT_TRUE(Controller().TransferTime(TVLMain::DialogToModel, Grid(), &dialog, 3));
-    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->front()->Trains[1]->Time, "09.15");
+    EXPECT_EQ(Station().Tracks->front()->Trains[1]->Time, "09.15");
     EXPECT_EQ(FirstTrain().Time, "07.05");
     EXPECT_TRUE(Grid()->Cell(1, 3).contains("09.15"));
 }
@@ -59,7 +59,7 @@ TEST_F(CellExchangeTest, EveryTrackOfTheActivePagesNameIsWritten) {
     FormZuggattung_ZugNr->eNummer->setText(" 595");
     ASSERT_TRUE(
         Controller().TransferTrainNumbers(TVLMain::DialogToModel, Grid(), FormZuggattung_ZugNr, 2, 2));
-    const TrackList& tracks = *TVLDataToGrid::Instance()->Tracks;
+    const TrackList& tracks = *Station().Tracks;
     EXPECT_EQ(tracks[0]->Trains[0]->Type, "ICE");
     EXPECT_EQ(tracks[0]->Trains[0]->No, "595");
     EXPECT_EQ(tracks[1]->Trains[0]->No, "595");
@@ -186,12 +186,12 @@ TEST_F(CellExchangeTest, OkWithoutAChangeKeepsWhatIsStored) {
         trains.push_back(Train("07.05", "IC", "100", {"s", "2"}));
         ShowTrains(std::move(trains));
         c.stored(FirstTrain());
-        const QStringList before = kvxtest::DocumentDump();
+        const QStringList before = kvxtest::DocumentDump(Station());
         Ui().OnDialog(Press("btOk"));
         Controller().EditCell(2, c.col == 7 ? ColumnOf(FirstTrain(), 1) : c.col, false, &pages);
         ASSERT_EQ(Ui().Dialogs().size(), 1u);
         EXPECT_EQ(Ui().Dialogs()[0].result, int(QDialog::Accepted));
-        EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump()), QStringList());
+        EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump(Station())), QStringList());
     }
     TVLMain::SetStationCodes({});
 }
@@ -281,14 +281,13 @@ TEST_F(CellExchangeTest, OrderSheetRowsGoToTheirDialogs) {
     ShowTrains({});
     pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
     QStringList opened;
-    TVLMain::Instance()->OrderSheetEditor = [&](TVLMain::OrderSheetDialog dialog, kvx::StringGrid*, int row,
-                                                int) {
+    Controller().OrderSheetEditor = [&](TVLMain::OrderSheetDialog dialog, kvx::StringGrid*, int row, int) {
         opened << QStringLiteral("%1:%2").arg(row).arg(dialog == TVLMain::OrderSheetShowcaseRow ? "showcase"
                                                                                                 : "order");
     };
     for (int row : {7, 8, 12, 13})
         EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
-    TVLMain::Instance()->OrderSheetEditor = nullptr;
+    Controller().OrderSheetEditor = nullptr;
     EXPECT_EQ(opened, QStringList({"7:order", "13:showcase"}));
     EXPECT_TRUE(Ui().Dialogs().empty());
 }
@@ -300,7 +299,7 @@ TEST_F(CellExchangeTest, OrderSheetRowsOpenTheShowcaseDialogs) {
         Ui().OnDialog(Press("btCancel"));
         EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
     }
-    TVLMain::Instance()->OrderSheetEditor = nullptr;
+    Controller().OrderSheetEditor = nullptr;
     ASSERT_EQ(Ui().Dialogs().size(), 2u);
     EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditPartNumber");
     EXPECT_EQ(Ui().Dialogs()[1].objectName, "FormShowcaseFormat");

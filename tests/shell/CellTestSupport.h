@@ -24,7 +24,7 @@ class CellTest : public CellPagesTest {
 protected:
     void SetUp() override {
         CellPagesTest::SetUp();
-        CreateCellEditors(&owner, &pages);
+        CreateCellEditors(&owner, &pages, Controller());
     }
     void TearDown() override {
         delete FormChangeDateTime;
@@ -36,7 +36,6 @@ protected:
         delete FormEditDestStation;
         delete FormManyDest;
         delete FrameDateChange;
-        TVLMain::Instance()->OrderSheetEditor = nullptr;
         CellPagesTest::TearDown();
     }
 };

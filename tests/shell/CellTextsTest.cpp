@@ -20,7 +20,7 @@ protected:
         trains.push_back(Train("09.05", "IC", "102", {"s", "2"}));
         ShowTrains(std::move(trains));
     }
-    TVLTrain& TrainAt(int i) { return *TVLDataToGrid::Instance()->Tracks->front()->Trains[i]; }
+    TVLTrain& TrainAt(int i) { return *Station().Tracks->front()->Trains[i]; }
 };
 
 TEST_F(CellTextsTest, RemarksShowFiveLinesWithoutLeadingBlanks) {

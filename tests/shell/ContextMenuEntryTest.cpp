@@ -50,7 +50,7 @@ TEST_F(ContextMenuEntryTest, DeleteTakesTheItemThatWasRightClicked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         Click(ColumnOf(c.leftRow, c.leftItem), c.leftRow);
         if (c.rightHalf) {
             ASSERT_EQ(TrainAt(c.rightRow).Waggons.at(c.rightItem)->Length, 2);
@@ -60,13 +60,13 @@ TEST_F(ContextMenuEntryTest, DeleteTakesTheItemThatWasRightClicked) {
         EXPECT_TRUE(view->Grid()->IsSelected(ColumnOf(c.rightRow, c.rightItem), c.rightRow));
         EXPECT_FALSE(view->Grid()->IsSelected(ColumnOf(c.leftRow, c.leftItem), c.leftRow));
         ChooseFromMenu(QStringLiteral("PopUpDeleteObject"));
-        EXPECT_EQ(DumpChanges(WithoutItems(before, c.rightRow, {c.rightItem}), DocumentDump()),
+        EXPECT_EQ(DumpChanges(WithoutItems(before, c.rightRow, {c.rightItem}), DocumentDump(Station())),
                   QStringList());
     }
 }
 
 TEST_F(ContextMenuEntryTest, ARightClickInsideTheMarkedItemsKeepsThem) {
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     // Cars 1 to 3 of the train in row 4 marked by a drag; the right click on
     // the middle one keeps all three.
     Drag(ColumnOf(4, 1), 4, ColumnOf(4, 3), 4);
@@ -74,11 +74,11 @@ TEST_F(ContextMenuEntryTest, ARightClickInsideTheMarkedItemsKeepsThem) {
     EXPECT_TRUE(view->Grid()->IsSelected(ColumnOf(4, 1), 4));
     EXPECT_TRUE(view->Grid()->IsSelected(ColumnOf(4, 3), 4));
     ChooseFromMenu(QStringLiteral("PopUpDeleteObject"));
-    EXPECT_EQ(DumpChanges(WithoutItems(before, 4, {1, 2, 3}), DocumentDump()), QStringList());
+    EXPECT_EQ(DumpChanges(WithoutItems(before, 4, {1, 2, 3}), DocumentDump(Station())), QStringList());
 }
 
 TEST_F(ContextMenuEntryTest, EditOpensTheRightClickedCar) {
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     const TVLWaggon& car = *TrainAt(3).Waggons.at(2);
     ASSERT_TRUE(car.IsWaggon);
     Click(ColumnOf(2, 1), 2);
@@ -91,7 +91,7 @@ TEST_F(ContextMenuEntryTest, EditOpensTheRightClickedCar) {
     ChooseFromMenu(QStringLiteral("PopUpEditObject"));
     EXPECT_EQ(Ui().Dialogs().size(), 1u);
     EXPECT_EQ(shownNumber, car.No);
-    EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
 }
 
 } // namespace

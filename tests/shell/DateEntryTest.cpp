@@ -21,8 +21,8 @@ namespace {
 class DateEntryTest : public SampleGridTest {
 protected:
     // A field of the order header, as the dump shows it.
-    static QString HeaderField(const QString& field) {
-        return DumpLine(DocumentDump(), QStringLiteral("header"))
+    QString HeaderField(const QString& field) {
+        return DumpLine(DocumentDump(Station()), QStringLiteral("header"))
             .section(u'\t' + field + u'=', 1)
             .section(u'\t', 0, 0);
     }
@@ -40,7 +40,7 @@ protected:
             QTest::mouseClick(order.findChild<QPushButton*>("btOk"), Qt::LeftButton);
             return order.result();
         });
-        TVLMain::Instance()->EditCell(7, 1, false, form->PageControl);
+        Controller().EditCell(7, 1, false, form->PageControl);
         form->PageControl->SetActivePageIndex(0);
     }
 };
@@ -87,7 +87,7 @@ TEST_F(DateEntryTest, TheDateIsTypedInTheFormOfItsMaskAndOnlyItsMonthIsChecked) 
             EXPECT_FALSE(date.isVisible());
         });
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(caption, QStringLiteral("Datum bearbeiten: ") + TVLMain::Instance()->VersionText);
+        EXPECT_EQ(caption, QStringLiteral("Datum bearbeiten: ") + Controller().VersionText);
         EXPECT_EQ(HeaderField(QStringLiteral("OrderRangeFrom")), c.stored.isEmpty() ? before : c.stored);
         EXPECT_EQ(Ui().BoxLog(), c.stored.isEmpty() ? QStringList{kBadDate} : QStringList());
     }
@@ -105,7 +105,7 @@ TEST_F(DateEntryTest, TheShownDateIsTakenAsItStandsWhenItsMonthIsOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset.toStdString());
         Ui().Clear();
-        TVLDataToGrid::Instance()->OrderHeader->OrderRangeFrom = c.preset;
+        Station().OrderHeader->OrderRangeFrom = c.preset;
         QString shown;
         PickFirstDate([&](QDialog& date) {
             auto* edit = date.findChild<QLineEdit*>("meDatum");
@@ -162,7 +162,7 @@ protected:
 };
 
 TEST_F(RemarkDateTest, TheCalendarMenuTakesTheDayThatWasRightClicked) {
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     QString remark;
     EditEmptyEntry([&](TFormEditRemarks& d) {
         QTest::mouseClick(d.rbDate, Qt::LeftButton, Qt::NoModifier, QPoint(6, d.rbDate->height() / 2));
@@ -179,7 +179,7 @@ TEST_F(RemarkDateTest, TheCalendarMenuTakesTheDayThatWasRightClicked) {
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
     EXPECT_EQ(remark, QStringLiteral("12., 19.Mär"));
-    EXPECT_EQ(DumpChanges(before, DocumentDump()),
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
               Changed(before, TrainLine(2), {{"Anno", TrainAt(2).Anno}}));
     EXPECT_TRUE(TrainAt(2).Anno.contains(QStringLiteral("12., 19.Mär")));
 }

@@ -44,7 +44,7 @@ enum class Leave { OkButton, EnterOnOk, Escape, CloseBox, CancelButton };
 TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
     // The first train is given four parts, typed as the user types them.
     const QStringList& parts = kParts;
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     EditDestination(2, [&](TFormEditDestStation& d) {
         Tick(d.cbThirdFourthDest);
         ASSERT_TRUE(d.cbThirdFourthDest->isChecked());
@@ -52,7 +52,7 @@ TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
             TypeInto(d.FourPartEdits()[i], parts[i]);
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
-    const QStringList afterFirst = DocumentDump();
+    const QStringList afterFirst = DocumentDump(Station());
     ASSERT_EQ(DumpChanges(before, afterFirst), FourPartsChanged(before, 2));
 
     // The second train, an ordinary one, shows its own destination and
@@ -101,7 +101,7 @@ TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
             }
             EXPECT_FALSE(d.isVisible());
         });
-        EXPECT_EQ(DumpChanges(afterFirst, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(afterFirst, DocumentDump(Station())), QStringList());
     }
 
     // The first train opens with its four parts again.
@@ -111,13 +111,13 @@ TEST_F(DestinationEntryTest, EveryOpeningStartsFromTheClickedTrain) {
             EXPECT_EQ(d.FourPartEdits()[i]->text(), parts[i]);
         QTest::keyClick(d.eZugteil1Bereich, Qt::Key_Escape);
     });
-    EXPECT_EQ(DumpChanges(afterFirst, DocumentDump()), QStringList());
+    EXPECT_EQ(DumpChanges(afterFirst, DocumentDump(Station())), QStringList());
 }
 
 TEST_F(DestinationEntryTest, CancelledPartsLeaveTheTrainAsItWas) {
     // Ticking the part boxes and typing, then cancelling in any way, keeps
     // the train's own destination, also at the next opening.
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     const QString dest = TrainAt(2).Dest;
     for (Leave leave : {Leave::Escape, Leave::CloseBox, Leave::CancelButton}) {
         EditDestination(2, [&](TFormEditDestStation& d) {
@@ -131,7 +131,7 @@ TEST_F(DestinationEntryTest, CancelledPartsLeaveTheTrainAsItWas) {
             else
                 QTest::mouseClick(d.btCancel, Qt::LeftButton);
         });
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
         EditDestination(2, [&](TFormEditDestStation& d) {
             EXPECT_FALSE(d.cbSecondDest->isChecked());
             EXPECT_EQ(d.eDestStation->text(), dest);
@@ -144,7 +144,7 @@ TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
     // The parts typed in one go: text, Enter, text, Enter ... past the
     // "Bearbeiten" buttons; the last Enter leaves the dialog open.
     const QStringList& parts = kParts;
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     EditDestination(6, [&](TFormEditDestStation& d) {
         Tick(d.cbThirdFourthDest);
         QTest::mouseClick(d.eZugteil1Bereich, Qt::LeftButton);
@@ -156,11 +156,11 @@ TEST_F(DestinationEntryTest, EnterGoesFromFieldToFieldAndOnlyOkWrites) {
         }
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(d.FourPartEdits()[i]->text(), parts[i]);
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
         d.btOk->setFocus();
         QTest::keyClick(d.btOk, Qt::Key_Return);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()), FourPartsChanged(before, 6));
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), FourPartsChanged(before, 6));
 }
 
 TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
@@ -182,7 +182,7 @@ TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
     int row = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         EditDestination(row, [&](TFormEditDestStation& d) {
             TypeInto(d.Memo1, QString());
             for (int i = 0; i < c.typed.size(); ++i) {
@@ -194,7 +194,7 @@ TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
             EXPECT_TRUE(d.isVisible());
             QTest::mouseClick(d.btOk, Qt::LeftButton);
         });
-        EXPECT_EQ(DumpChanges(before, DocumentDump()),
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
                   Changed(before, TrainLine(row),
                           {{"DestVia", c.via}, {"DestViaLines", QString::number(c.lines)}}));
         ++row;

@@ -175,7 +175,7 @@ TEST_F(DialogEnterKeyTest, EnterInAFieldNeverClosesADialog) {
              form->Action(QStringLiteral("ActionSortPictoList"))->trigger();
          }},
     };
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     const QByteArray settings = SettingsFile();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,7 +190,7 @@ TEST_F(DialogEnterKeyTest, EnterInAFieldNeverClosesADialog) {
         QStringList expected = c.dialogs;
         expected.sort();
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
         EXPECT_EQ(SettingsFile(), settings);
         EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
     }
@@ -215,7 +215,7 @@ TEST_F(DialogEnterKeyTest, WhereEnterMeansOkItWritesWhatWasTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         Ui().OnDialog([&](QDialog& d) {
             QLineEdit* last = nullptr;
             for (const auto& [field, text] : c.typed) {
@@ -227,7 +227,7 @@ TEST_F(DialogEnterKeyTest, WhereEnterMeansOkItWritesWhatWasTyped) {
             return d.result();
         });
         DoubleClick(c.col, c.row);
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), Changed(before, TrainLine(c.row), c.changed));
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), Changed(before, TrainLine(c.row), c.changed));
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(DialogEnterKeyTest, OnlyOkOrEnterOnItWritesTheCar) {
     int row = 2;
     for (const Case& c : {Case{"click on OK", false}, Case{"Enter on OK", true}}) {
         SCOPED_TRACE(c.what);
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         const int col = ColumnOf(row, 2);
         WhenShown<TFormEditWagon>([&](TFormEditWagon& d) {
             TypeInto(d.eWagonNr, "77");
@@ -259,7 +259,7 @@ TEST_F(DialogEnterKeyTest, OnlyOkOrEnterOnItWritesTheCar) {
         DoubleClick(col, row);
         // Only what was typed: the class "1.Kl" and the running days the
         // car has none of stay as stored.
-        EXPECT_EQ(DumpChanges(before, DocumentDump()),
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
                   Changed(before, ItemLine(row, 2), {{"No", "77"}, {"DiffDest", "Halvik"}}));
         ++row;
     }

@@ -19,7 +19,7 @@ protected:
             steps(static_cast<TFormSortPictograms&>(dialog));
             return Press(button)(dialog);
         });
-        ShowSortPictogramsDialog(&owner);
+        ShowSortPictogramsDialog(Controller(), &owner);
     }
     static QString Letters(const QListWidget* list) {
         QString letters;

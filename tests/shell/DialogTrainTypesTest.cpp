@@ -23,7 +23,7 @@ protected:
             steps(static_cast<TFormEditTrainTypes&>(dialog));
             return Press("btCancel")(dialog);
         });
-        ShowTrainTypesDialog(&owner);
+        ShowTrainTypesDialog(Controller(), &owner);
     }
     static void Pick(TFormEditTrainTypes& d, const QString& name) {
         const auto found = d.lbTrainTypes->findItems(name, Qt::MatchExactly);

@@ -97,7 +97,7 @@ protected:
         OpenTheSample();
         ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
         settingsBefore = kvx::TextFile::ReadBytes(IniPath());
-        documentBefore = DocumentDump();
+        documentBefore = DocumentDump(Station());
         previous = kvx::setUi(&screen);
     }
     void TearDown() override {
@@ -181,7 +181,7 @@ TEST_F(FailureBoxesTest, AFileThatCannotBeReadIsNamedWithWhatIsWrongWithIt) {
                   QStringList({QStringLiteral("Bestätigen: Wollen Sie die aktuellen Daten speichern"),
                                QStringLiteral("Fehler: Laden der XML-Daten fehlgeschlagen !\n\n") + cause}));
         EXPECT_EQ(kvx::TextFile::ReadBytes(file), c.bytes) << "the file stays as it was";
-        EXPECT_EQ(DocumentDump(), documentBefore) << "the open station stays";
+        EXPECT_EQ(DocumentDump(Station()), documentBefore) << "the open station stays";
         EXPECT_TRUE(form->PageControl->isVisible());
     }
     // Told in a box, the failures need no entry in the error log; the
@@ -231,7 +231,7 @@ TEST_F(FailureBoxesTest, ASaveThatCannotBeWrittenSaysWhyAndIsNotRemembered) {
         << box.toStdString();
     EXPECT_FALSE(QFileInfo::exists(chosen));
 
-    EXPECT_EQ(DocumentDump(), documentBefore);
+    EXPECT_EQ(DocumentDump(Station()), documentBefore);
     CloseTheWindow();
     EXPECT_EQ(kvx::TextFile::ReadBytes(IniPath()), settingsBefore);
 }
@@ -278,7 +278,7 @@ TEST_F(FailureBoxesTest, AnOpenThatEndsQuietlyWritesItsReasonIntoTheErrorLog) {
     form->OpenXMLDataExecute();
     EXPECT_EQ(screen.Shown(),
               QStringList({QStringLiteral("Bestätigen: Wollen Sie die aktuellen Daten speichern")}));
-    EXPECT_EQ(DocumentDump(), documentBefore);
+    EXPECT_EQ(DocumentDump(Station()), documentBefore);
 
     const VLErrorManagement* log = VLErrorManagement::Instance();
     ASSERT_NE(log, nullptr);

@@ -42,7 +42,7 @@ protected:
         ASSERT_GE(page, 0) << name.toStdString();
         form->PageControl->SetActivePageIndex(page);
         view = form->PageControl->GridView(page);
-        track = TVLMain::Instance()->FindTrack(name);
+        track = Controller().FindTrack(name);
         ASSERT_NE(track, nullptr);
     }
     // The sample station opened again over the open one, not saved.
@@ -160,7 +160,7 @@ TEST_F(SampleStationAtHandTest, OkWithoutAChangeLeavesTheSavedFileAsItWas) {
             // The sheet's grid is hidden (its tab opens the showcase editor),
             // so its dialogs start where the controller opens them.
             form->PageControl->SetActivePageIndex(int(Pages().indexOf(QStringLiteral("Vitrinenangabe"))));
-            TVLMain::Instance()->EditCell(row, 1, false, form->PageControl);
+            Controller().EditCell(row, 1, false, form->PageControl);
         };
     };
     const auto showcaseEditor = [this] {
@@ -202,7 +202,7 @@ TEST_F(SampleStationAtHandTest, OkWithoutAChangeLeavesTheSavedFileAsItWas) {
                  return row.result();
              });
              form->PageControl->SetActivePageIndex(int(Pages().indexOf(QStringLiteral("Vitrinenangabe"))));
-             TVLMain::Instance()->EditCell(13, 1, false, form->PageControl);
+             Controller().EditCell(13, 1, false, form->PageControl);
          },
          true},
     };
@@ -257,7 +257,7 @@ TEST_F(SampleStationAtHandTest, TheRowOfADeletedTrainOpensNoDialog) {
         ClickCell(col, last);
         form->findChild<QAction*>(QStringLiteral("MenuDeleteTrain"))->trigger();
         ASSERT_EQ(track->Trains.back()->GridRow, last - 1);
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         Ui().Clear();
         Ui().OnDialog([](QDialog& dialog) {
             EnterOnOk(dialog);
@@ -265,7 +265,7 @@ TEST_F(SampleStationAtHandTest, TheRowOfADeletedTrainOpensNoDialog) {
         });
         form->findChild<QAction*>(QStringLiteral("MenuEditObject"))->trigger();
         EXPECT_TRUE(Ui().Dialogs().empty());
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocum
         QTest::mouseClick(d.btOk, Qt::LeftButton);
     });
     OpenCell(col, row);
-    const QStringList edited = DocumentDump();
+    const QStringList edited = DocumentDump(Station());
     ASSERT_NE(edited, QStringList()) << "the number was typed";
     const QStringList pages = Pages();
     const QString panel0 = form->PanelText(0);
@@ -362,7 +362,7 @@ TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocum
             }
             QCoreApplication::processEvents();
             EXPECT_TRUE(form->isVisible());
-            EXPECT_EQ(DumpChanges(edited, DocumentDump()), QStringList());
+            EXPECT_EQ(DumpChanges(edited, DocumentDump(Station())), QStringList());
             EXPECT_EQ(Pages(), pages);
             EXPECT_EQ(form->PanelText(0), panel0);
             EXPECT_TRUE(FilesOnDisk() == files) << "nothing written";
@@ -387,7 +387,7 @@ TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocum
 // --- A file that holds no raw data -------------------------------------------------------------
 
 TEST_F(SampleStationAtHandTest, RohdatenImportierenOfAFileWithoutTrainsKeepsTheStation) {
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     const QStringList pages = Pages();
     const QString panel0 = form->PanelText(0);
     const QString rawFolder = VLConfigurationData::Instance()->Rawdatapath;
@@ -420,7 +420,7 @@ TEST_F(SampleStationAtHandTest, RohdatenImportierenOfAFileWithoutTrainsKeepsTheS
         form->findChild<QAction*>(QStringLiteral("MenuOpenRawData"))->trigger();
         EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Confirmation/YesNoCancel: ") + kSaveQuestion,
                                               QStringLiteral("Warning/Ok: ") + c.box}));
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
         EXPECT_EQ(Pages(), pages);
         EXPECT_EQ(form->PanelText(0), panel0);
         EXPECT_EQ(VLConfigurationData::Instance()->Rawdatapath, rawFolder);

@@ -19,7 +19,7 @@ protected:
     void StartAgain() {
         ImportSample();
         view = form->PageControl->GridView(0);
-        track = TVLMain::Instance()->ImportTrack;
+        track = Controller().ImportTrack;
         QApplication::setActiveWindow(form.get());
         view->setFocus();
     }
@@ -79,7 +79,7 @@ TEST_F(LongCarEntryTest, EveryCommandTakesTheRightHalfAsTheCar) {
             ASSERT_GE(row, 2);
             const int left = ColumnOf(row, index);
             ASSERT_TRUE(view->Grid()->IsMerged(left, row));
-            const QStringList before = DocumentDump();
+            const QStringList before = DocumentDump(Station());
             if (c.dialog != Case::None) {
                 QString* shown = &outcome[half].shown;
                 const bool ok = c.dialog == Case::Ok;
@@ -96,7 +96,7 @@ TEST_F(LongCarEntryTest, EveryCommandTakesTheRightHalfAsTheCar) {
             }
             Click(left + half, row);
             Press(QKeySequence(QString::fromUtf8(c.keys)));
-            outcome[half].changes = DumpChanges(before, DocumentDump());
+            outcome[half].changes = DumpChanges(before, DocumentDump(Station()));
             if (c.dialog != Case::None) {
                 EXPECT_EQ(Ui().Dialogs().size(), 1u) << "half " << half;
             }
@@ -117,11 +117,11 @@ TEST_F(LongCarEntryTest, ADragEndingOnEitherHalfMarksTheCar) {
         const auto [row, index] = LongCarWithNeighbours();
         ASSERT_GE(row, 2);
         const int left = ColumnOf(row, index);
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         // From the item after the car back to the car.
         Drag(ColumnOf(row, index + 1), row, left + half, row);
         Press(QKeySequence(Qt::Key_Delete));
-        changes[half] = DumpChanges(before, DocumentDump());
+        changes[half] = DumpChanges(before, DocumentDump(Station()));
     }
     EXPECT_FALSE(changes[0].isEmpty());
     EXPECT_EQ(changes[1], changes[0]);

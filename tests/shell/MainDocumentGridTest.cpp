@@ -21,7 +21,7 @@ TEST_F(MainDocumentGridTest, ImportShowsTheTrackPagesAndTheStatusBar) {
     ImportSample();
     EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
     EXPECT_EQ(form->PageControl->ActivePageIndex(), 0);
-    const TVLTrack* track = TVLMain::Instance()->ImportTrack;
+    const TVLTrack* track = Controller().ImportTrack;
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->Grid, form->PageControl->Grid(0));
     EXPECT_EQ(form->PanelText(0), QStringLiteral("Lumetra_Rohdaten.csv"));
@@ -77,7 +77,7 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         Start();
         ImportSample();
         const QStringList before = Snapshot();
-        const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        const TVLShowCase* header = Station().OrderHeader.get();
         const kvx::StringGrid* grid = form->PageControl->Grid(0);
         const QString status = form->PanelText(0);
         // The document's showcase: it goes with the document.
@@ -92,9 +92,9 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         form->OpenRawDataExecute();
 
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader.get(), header);
+        EXPECT_EQ(Station().OrderHeader.get(), header);
         EXPECT_EQ(form->PageControl->Grid(0), grid);
-        EXPECT_EQ(TVLMain::Instance()->ActiveTrack(form->PageControl)->Grid, grid);
+        EXPECT_EQ(Controller().ActiveTrack(form->PageControl)->Grid, grid);
         EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
         EXPECT_EQ(form->PanelText(0), status);
         EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>({showcase}));
@@ -152,7 +152,7 @@ TEST_F(MainDocumentGridTest, ARefusedOrFailedSaveAtCloseKeepsTheWindowOpen) {
         Ui().AnswerPath(c.path.isEmpty() ? QString() : sandbox.ProgramFolder() + c.path);
         EXPECT_FALSE(form->close());
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->size(), 2u);
+        EXPECT_EQ(Station().Tracks->size(), 2u);
         form.reset();
     }
 }
@@ -178,8 +178,8 @@ TEST_F(MainDocumentGridTest, TheWindowShowsMenusToolBarTabsGridsAndStatusBar) {
 TEST_F(MainDocumentGridTest, TheStationListReachesTheController) {
     Start();
     EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
-    EXPECT_EQ(TVLMain::Instance()->StationNameOfCode(QStringLiteral("lum")), QStringLiteral("Lumetra Hbf"));
-    EXPECT_EQ(TVLMain::Instance()->MainWindow, form.get());
+    EXPECT_EQ(Controller().StationNameOfCode(QStringLiteral("lum")), QStringLiteral("Lumetra Hbf"));
+    EXPECT_EQ(Controller().MainWindow, form.get());
 }
 
 } // namespace

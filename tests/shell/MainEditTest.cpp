@@ -1,4 +1,4 @@
-// The edit commands of the real main window on the renderer's own document,
+// The edit commands of the real main window on its own document's station,
 // and the count and rename dialogs as the user fills them.
 
 #include <QKeyEvent>
@@ -39,16 +39,9 @@ std::unique_ptr<TVLWaggon> LongCar(const QString& no) {
 
 class MainEditTest : public ShellTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
-    }
     void TearDown() override {
         delete FormTrackRename;
         ShellTest::TearDown();
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
     }
 
     // "Gleis 1" with three trains of cars numbered n1, n2, n3 (n = 1, 2, 3),
@@ -57,7 +50,7 @@ protected:
         WriteProgramFolder();
         form = std::make_unique<TMainForm>();
         link.pages = form->PageControl;
-        TVLMain::Instance()->MainWindow = &link;
+        Controller().MainWindow = &link;
         auto tracks = std::make_unique<TrackList>();
         for (const char* name : {"Gleis 1", "Gleis 2", "Zugspeicher"}) {
             auto track = std::make_unique<TVLTrack>();
@@ -72,8 +65,8 @@ protected:
                 train->Waggons.push_back(LongCar(QString::number(n * 10 + car)));
             (*tracks)[0]->Trains.push_back(std::move(train));
         }
-        TVLDataToGrid::Instance()->SetTrackList(std::move(tracks));
-        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(form->PageControl, 2));
+        Station().SetTrackList(std::move(tracks));
+        ASSERT_TRUE(Renderer().BuildPages(form->PageControl, 2));
         form->PageControl->SetActivePageIndex(0);
         Ui().Clear();
     }
@@ -85,7 +78,7 @@ protected:
         form->SelectedCol = left;
         form->SelectedRow = top;
     }
-    TVLTrack* Track(const QString& name) const { return TVLMain::Instance()->FindTrack(name); }
+    TVLTrack* Track(const QString& name) const { return Controller().FindTrack(name); }
     QStringList Numbers(int train) const {
         QStringList numbers;
         for (const auto& item : Track(QStringLiteral("Gleis 1"))->Trains[train]->Waggons)
@@ -102,7 +95,7 @@ TEST_F(MainEditTest, CountDialogMovesAsOftenAsChosenAndStopsAtColumnSeven) {
     Document();
     TVLTrain* train = Track(QStringLiteral("Gleis 1"))->Trains[0].get();
     train->TrainBeginIndex = 9;
-    TVLMain::Instance()->RefreshTrainRow(form->PageControl->ActiveGrid(), train, 2);
+    Controller().RefreshTrainRow(form->PageControl->ActiveGrid(), train, 2);
     Select(9, 2, 10, 2); // the first car: the whole train moves
     Ui().OnDialog([](QDialog& dialog) {
         auto* spin = dialog.findChild<QSpinBox*>(QStringLiteral("seShiftValue"));
@@ -290,7 +283,7 @@ TEST_F(MainEditTest, DeleteTrainMovesItToTheDeletedTrainsAndReselects) {
 
 TEST_F(MainEditTest, FrozenColumnsAndRowsToggle) {
     Document();
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &Controller();
     controller->FixedCols = 1;
     form->ShowTrainInformationAlwaysExecute();
     EXPECT_EQ(controller->FixedCols, 5);

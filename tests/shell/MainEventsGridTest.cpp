@@ -209,7 +209,7 @@ TEST_F(MainEventsGridTest, AClickShowsWhichEndOfTheTrainCounts) {
     auto* left = form->PopupMenu1->findChild<QAction*>(QStringLiteral("PopUpMarkLeftEnd"));
     auto* right = form->menuItemEdit->findChild<QAction*>(QStringLiteral("MenuMarkRightEnd"));
     ASSERT_TRUE(left && right);
-    TVLMain::Instance()->SetTrainAlignment(3, 1);
+    Controller().SetTrainAlignment(3, 1);
     Click(9, 3);
     EXPECT_FALSE(left->isChecked());
     EXPECT_TRUE(right->isChecked());
@@ -239,10 +239,10 @@ TEST_F(MainEventsGridTest, RowsPickedOneByOneDoNotMoveTogether) {
 }
 
 TEST_F(MainEventsGridTest, TallRowsGetTheLargeToolBarPictures) {
-    TVLMain* controller = TVLMain::Instance();
+    TVLMain* controller = &Controller();
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
-    ASSERT_TRUE(controller->ChangeRowHeight(100 - TVLDataToGrid::Instance()->RowHeight, form->PageControl,
-                                            form->StatusBar1, 0, 0));
+    ASSERT_TRUE(
+        controller->ChangeRowHeight(100 - Renderer().RowHeight, form->PageControl, form->StatusBar1, 0, 0));
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(32, 32));
     ASSERT_TRUE(controller->ChangeRowHeight(-1, form->PageControl, form->StatusBar1, 0, 0));
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));

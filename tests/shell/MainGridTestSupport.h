@@ -23,12 +23,10 @@
 #include "platform/TextFile.h"
 #include "platform/TextMeasure.h"
 #include "poster/PrintForm.h"
-#include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
 #include "shell/FormZoom.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellTestSupport.h"
-#include "transfer/dm_XML.h"
 
 namespace kvxtest {
 
@@ -42,22 +40,16 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         kvx::Environment::SetScreenDpi(96, 96);
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
     }
     void TearDown() override {
         form.reset();
         // What the program's start and its poster jobs leave behind.
         DestroyPrintForm();
         VLClassVitrineData::ReleaseTables();
-        VLPrinterToolBox::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
         TextFitFonts::SetSource({});
-        TVLDataToGrid::ReleaseInstance();
         TVLMain::SetStationCodes({});
-        TVLMain::ReleaseInstance();
         VLClassVitrineData::FreeVitrineList();
-        Tdm_XML::ReleaseInstance();
         ShellTest::TearDown();
     }
 
@@ -141,7 +133,7 @@ protected:
     // Imports the raw data through the window's flow: no save, no period now.
     void ImportSample(const QString& file = SampleFile()) {
         Ui().Clear();
-        if (TVLDataToGrid::Instance()->Tracks && TVLDataToGrid::Instance()->Tracks->size() >= 2)
+        if (Station().Tracks && Station().Tracks->size() >= 2)
             Ui().Answer(kvx::MsgResult::No);
         Ui().AnswerPath(file);
         form->OpenRawDataExecute();
@@ -150,7 +142,7 @@ protected:
     }
     // Gives the order header a validity period, so that it can be saved.
     void GiveThePeriod() {
-        TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        TVLShowCase* header = Station().OrderHeader.get();
         ASSERT_NE(header, nullptr);
         header->OrderRangeFrom = QStringLiteral("13.12.2026");
         header->OrderRangeTo = QStringLiteral("11.12.2099");
@@ -176,13 +168,13 @@ protected:
         return captions;
     }
     // Tracks (by name) and their trains as text: what a document is made of.
-    static QStringList Snapshot() {
+    QStringList Snapshot() const {
         QStringList lines;
-        const TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        if (!renderer->Tracks)
+        const TVLStation& station = Station();
+        if (!station.Tracks)
             return lines;
         std::map<QString, QStringList> tracks;
-        for (const auto& track : *renderer->Tracks) {
+        for (const auto& track : *station.Tracks) {
             QStringList& block = tracks[track->No];
             block << QStringLiteral("track ") + track->No + u'|' + track->Reference;
             for (const auto& train : track->Trains) {
@@ -195,8 +187,8 @@ protected:
         }
         for (const auto& [name, block] : tracks)
             lines << block;
-        if (renderer->OrderHeader)
-            lines << QStringLiteral("header ") + renderer->OrderHeader->StationName;
+        if (station.OrderHeader)
+            lines << QStringLiteral("header ") + station.OrderHeader->StationName;
         return lines;
     }
 };
@@ -211,11 +203,10 @@ inline void TypeInto(QWidget* field, const QString& text) {
         QTest::keyClicks(field, text);
 }
 // What the poster jobs of a test leave for the process: the report window
-// (a failed job keeps it), the showcase tables, the printer service.
+// (a failed job keeps it) and the showcase tables.
 inline void ReleasePrintJobs() {
     DestroyPrintForm();
     VLClassVitrineData::ReleaseTables();
-    VLPrinterToolBox::ReleaseInstance();
 }
 // A date typed into a date field reached by Tab, ended with Tab.
 inline void TypeDate(QDateEdit* field, const QString& date) {
@@ -250,7 +241,7 @@ protected:
         ImportSample();
         view = form->PageControl->GridView(0);
         ASSERT_NE(view, nullptr);
-        track = TVLMain::Instance()->ImportTrack;
+        track = Controller().ImportTrack;
         ASSERT_NE(track, nullptr);
     }
 

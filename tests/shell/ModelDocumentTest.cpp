@@ -1,4 +1,4 @@
-// The main window on the renderer's own document: track commands, saving and
+// The main window on its own document's station: track commands, saving and
 // opening through the transfer-file code, the online release.
 
 #include <QFileInfo>
@@ -9,40 +9,32 @@
 #include "platform/StringGridView.h"
 #include "shell/ShellTestSupport.h"
 #include "transfer/VLXML_Handle.h"
-#include "transfer/dm_XML.h"
 
 namespace kvxtest {
 namespace {
 
 class ModelDocumentTest : public ShellTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        TVLDataToGrid::ReleaseInstance();
-    }
     void TearDown() override {
         TVLXML_Handle::SetLimits();
         ShellTest::TearDown();
-        TVLDataToGrid::ReleaseInstance();
         VLClassVitrineData::FreeVitrineList();
-        Tdm_XML::ReleaseInstance();
     }
 
-    // The renderer's document with these tracks (trains per track) and the
+    // The window's station with these tracks (trains per track) and the
     // pages of it, as the page builder leaves them.
     void Document(const std::vector<std::pair<QString, int>>& tracks) {
         WriteProgramFolder();
         form = std::make_unique<TMainForm>();
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        renderer->NewTrackList();
+        Station().NewTrackList();
         for (const auto& [name, trains] : tracks) {
             auto track = std::make_unique<TVLTrack>();
             track->No = name;
             for (int i = 0; i < trains; ++i)
                 track->Trains.push_back(std::make_unique<TVLTrain>());
-            renderer->Tracks->insert(renderer->Tracks->end() - 1, std::move(track));
+            Station().Tracks->insert(Station().Tracks->end() - 1, std::move(track));
         }
-        for (const auto& track : *renderer->Tracks)
+        for (const auto& track : *Station().Tracks)
             form->PageControl->AddPage(track->No);
         form->PageControl->AddPage(QStringLiteral("Vitrinenangabe"));
     }
@@ -56,11 +48,11 @@ protected:
         header->StationShortName = shortName;
         header->OrderRangeFrom = QStringLiteral("01.01.2024");
         header->OrderRangeTo = QStringLiteral("31.12.2030");
-        TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+        Station().OrderHeader = std::move(header);
     }
     QStringList TrackNames() const {
         QStringList names;
-        for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
+        for (const auto& track : *Station().Tracks)
             names << track->No;
         return names;
     }
@@ -101,8 +93,8 @@ TEST_F(ModelDocumentTest, DeleteTrackRefusesATrackWithTrainsAndIgnoresTheSpecial
 
 TEST_F(ModelDocumentTest, TheWindowSeesTheRenderersDocument) {
     Document({{QStringLiteral("Gleis 1"), 1}});
-    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>();
-    TVLDataToGrid::Instance()->OrderHeader->StationName = QStringLiteral("Mainz Hbf");
+    Station().OrderHeader = std::make_unique<TVLShowCase>();
+    Station().OrderHeader->StationName = QStringLiteral("Mainz Hbf");
     EXPECT_EQ(form->Document().TrackCount(), 2);
     EXPECT_EQ(form->Document().StationName(), QStringLiteral("Mainz Hbf"));
     // An open document: closing asks.
@@ -125,16 +117,16 @@ TEST_F(ModelDocumentTest, SavedDocumentOpensAgainAsTheSameDocument) {
     EXPECT_EQ(QDir(sandbox.TempFolder() + QStringLiteral("KVX_Backup_XML")).entryList(QDir::Files).size(), 1);
 
     // Another document is open when the file is opened again.
-    TVLDataToGrid::Instance()->NewTrackList();
-    TVLDataToGrid::Instance()->OrderHeader.reset();
+    Station().NewTrackList();
+    Station().OrderHeader.reset();
     Ui().Clear();
     Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
     form->OpenXMLDataExecute();
     EXPECT_EQ(TrackNames(), QStringList({QStringLiteral("Gleis 1"), QStringLiteral("Gleis 2"),
                                          QStringLiteral("Zugspeicher")}));
-    ASSERT_NE(TVLDataToGrid::Instance()->OrderHeader, nullptr);
-    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->StationName, QStringLiteral("Mainz Hbf"));
-    EXPECT_EQ((*TVLDataToGrid::Instance()->Tracks)[0]->Trains.size(), 2u);
+    ASSERT_NE(Station().OrderHeader, nullptr);
+    EXPECT_EQ(Station().OrderHeader->StationName, QStringLiteral("Mainz Hbf"));
+    EXPECT_EQ((*Station().Tracks)[0]->Trains.size(), 2u);
     EXPECT_EQ(VLConfigurationData::Instance()->Importpath,
               sandbox.ProgramFolder() + QStringLiteral("Export/"));
 }
@@ -164,7 +156,7 @@ TEST_F(ModelDocumentTest, ReplacingTheDocumentFreesItsShowcases) {
     Ui().Answer(kvx::MsgResult::No)
         .AnswerPath(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv"));
     form->OpenRawDataExecute();
-    EXPECT_GE(TVLDataToGrid::Instance()->Tracks->size(), 2u) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_GE(Station().Tracks->size(), 2u) << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_TRUE(VitrineList.isEmpty());
 }
 
@@ -262,7 +254,7 @@ TEST_F(ModelDocumentTest, OnlineReleaseWritesTheStationFileNamedByCodeAndTime) {
     header->StationShortName = QStringLiteral("FF");
     header->OrderRangeFrom = QStringLiteral("01.03.2017");
     header->OrderRangeTo = QStringLiteral("31.12.2017");
-    TVLDataToGrid::Instance()->OrderHeader = std::move(header);
+    Station().OrderHeader = std::move(header);
     kvx::Environment::SetClock([] { return QDateTime(QDate(2017, 3, 3), QTime(14, 5, 9)); });
     form->ActionKVXCloudUpdateExecute();
     EXPECT_TRUE(

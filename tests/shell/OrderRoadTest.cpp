@@ -50,7 +50,7 @@ protected:
         ImportSample();
         kvx::StringGrid* grid = form->PageControl->ActiveGrid();
         ASSERT_NE(grid, nullptr);
-        const TVLTrack* imported = TVLMain::Instance()->ImportTrack;
+        const TVLTrack* imported = Controller().ImportTrack;
         ASSERT_GE(imported->Trains.size(), 6u);
         // The first column holds the trains' keys; a track number there
         // moves the train.
@@ -60,7 +60,7 @@ protected:
         ASSERT_NE(Track(QStringLiteral("Gleis 1")), nullptr) << Pages().join(u',').toStdString();
         ASSERT_EQ(Track(QStringLiteral("Gleis 2"))->Trains.size(), 3u);
         GiveThePeriod();
-        TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        TVLShowCase* header = Station().OrderHeader.get();
         header->StationName = QStringLiteral("Lumetra Hbf");
         header->StationShortName = QStringLiteral("LUM");
         AddVitrine(QStringLiteral("Gleis 1, B"), QStringLiteral("1"));
@@ -68,7 +68,7 @@ protected:
         Ui().Clear();
     }
 
-    static TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
+    TVLTrack* Track(const QString& name) { return Controller().FindTrack(name); }
 
     void InstallLibrary() {
         const QString source = QStringLiteral(KORVANEX_SOURCE_DIR "/resources/library/");
@@ -106,7 +106,7 @@ protected:
             return dialog.result();
         });
         form->PageControl->SetActivePageIndex(Pages().indexOf(QStringLiteral("Gleis 2")));
-        TVLMain::Instance()->EditCell(train.GridRow, 1, false, form->PageControl);
+        Controller().EditCell(train.GridRow, 1, false, form->PageControl);
     }
 
     // Saves through the window's save flow into the export folder.
@@ -191,7 +191,7 @@ TEST_F(OrderRoadTest, AnOrderOfAStationWithAnUntimedTrainFinishes) {
 // nothing; a release that works writes its file and says nothing.
 TEST_F(OrderRoadTest, TheOnlineReleaseSaysWhyItWritesNothing) {
     StartOnTheSampleStation();
-    TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    TVLShowCase& header = *Station().OrderHeader;
     TVLTrain& train = *Track(QStringLiteral("Gleis 2"))->Trains[1];
     const QString trainTime = train.Time;
     const QString trainName = QStringLiteral("IC 2023 auf Gleis 2");
@@ -359,7 +359,7 @@ TEST_F(OrderRoadTest, TheWizardRefusesAPeriodEndingBeforeItStarts) {
 // The sample station with two order-sheet rows, saved, opened and saved
 // again: a file as the program writes it, in the order it opens in.
 QByteArray OrderRoadTest::SettledFile() {
-    TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    TVLShowCase& header = *Station().OrderHeader;
     for (const char* track : {"1", "2"}) {
         TVLShowCaseRows::Values row;
         row.Gleis = QString::fromLatin1(track);
@@ -402,8 +402,8 @@ TEST_F(OrderRoadTest, ADamagedShowcaseRowIsLeftOutAndTheRestOpens) {
                                     "Der Wert \"8,4,1\" des Elements PaperFormat_Height ist ungültig.")}));
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 1")));
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
-    ASSERT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.size(), 1u);
-    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.front()->Gleis, QStringLiteral("1"));
+    ASSERT_EQ(Station().OrderHeader->Rows.size(), 1u);
+    EXPECT_EQ(Station().OrderHeader->Rows.front()->Gleis, QStringLiteral("1"));
 
     // Everything else is saved as it was; the bad row (with its line) is gone.
     QByteArray expected = settled;
@@ -444,7 +444,7 @@ TEST_F(OrderRoadTest, ADamagedShowcaseIsLeftOutAndTheRestOpens) {
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
     ASSERT_EQ(VitrineList.size(), 1);
     EXPECT_EQ(VitrineList.front()->VitrineName, VLClassVitrineData::CollectiveVitrineName);
-    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->Rows.size(), 2u);
+    EXPECT_EQ(Station().OrderHeader->Rows.size(), 2u);
 
     // Everything else is saved as it was; the bad showcase (with its line)
     // is gone.
@@ -477,7 +477,7 @@ TEST_F(OrderRoadTest, EmptyElementsOpenAsEmptyAndFalse) {
     EXPECT_EQ(train.Type, QStringLiteral("ICE"));
     EXPECT_FALSE(train.Waggons.at(1)->IsWaggon) << "the first car";
     EXPECT_TRUE(train.Waggons.at(2)->IsWaggon);
-    const TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
+    const TVLShowCase& header = *Station().OrderHeader;
     ASSERT_EQ(header.Rows.size(), 2u);
     EXPECT_FALSE(header.Rows[0]->Order);
     EXPECT_TRUE(header.Rows[1]->Order);

@@ -86,7 +86,7 @@ TEST_F(OrderWizard, ThreeStepsGiveOrderFormStationFileAndJoinedPosters) {
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     AddCollective(QStringLiteral("1,2,"));
-    Wizard wizard(&pages);
+    Wizard wizard(Controller(), PostProcessor(), &pages);
     EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Aushänge bestellen"));
     EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 0);
     EXPECT_FALSE(wizard.AdvOfficePager1->isTabEnabled(1));
@@ -171,7 +171,7 @@ TEST_F(OrderWizard, ThreeStepsGiveOrderFormStationFileAndJoinedPosters) {
 
 TEST_F(OrderWizard, WithoutPrintFilesOnlyOrderFormAndStationFile) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
-    Wizard wizard(&pages);
+    Wizard wizard(Controller(), PostProcessor(), &pages);
     Step1(wizard);
     Order(wizard, QStringLiteral("Nord"), 1);
     wizard.AdvGlowButton2->click();
@@ -213,16 +213,16 @@ TEST_F(OrderWizard, ValidityWithoutADayStartsTodayWithOneNotice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from.toStdString());
         Ui().Clear();
-        TVLDataToGrid::Instance()->OrderHeader->OrderRangeFrom = c.from;
-        TVLDataToGrid::Instance()->OrderHeader->OrderRangeTo = c.to;
-        Wizard wizard(&pages);
+        Station().OrderHeader->OrderRangeFrom = c.from;
+        Station().OrderHeader->OrderRangeTo = c.to;
+        Wizard wizard(Controller(), PostProcessor(), &pages);
         Step1(wizard);
         EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
         EXPECT_EQ(wizard.dtFrom->date(), c.expectedFrom);
         EXPECT_EQ(wizard.dtTo->date(), c.expectedTo);
         EXPECT_EQ(Ui().BoxLog(), c.notice ? QStringList({kReset}) : QStringList());
         // The pickers are not written back.
-        EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->OrderRangeFrom, c.from);
+        EXPECT_EQ(Station().OrderHeader->OrderRangeFrom, c.from);
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(OrderWizard, TypedValidityDatesAreTakenAsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Wizard wizard(&pages);
+        Wizard wizard(Controller(), PostProcessor(), &pages);
         wizard.show();
         QApplication::setActiveWindow(&wizard);
         Step1(wizard);
@@ -262,8 +262,8 @@ TEST_F(OrderWizard, TypedValidityDatesAreTakenAsTyped) {
 }
 
 TEST_F(OrderWizard, StationEditsWriteTheOrderHeader) {
-    TVLShowCase& header = *TVLDataToGrid::Instance()->OrderHeader;
-    Wizard wizard(&pages);
+    TVLShowCase& header = *Station().OrderHeader;
+    Wizard wizard(Controller(), PostProcessor(), &pages);
     Step1(wizard);
 
     // An unknown code is refused and emptied, in the edit and the header.
@@ -293,7 +293,7 @@ TEST_F(OrderWizard, StationEditsWriteTheOrderHeader) {
     EXPECT_EQ(header.StationShortName, QStringLiteral("xls"));
 
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
-    Wizard second(&pages);
+    Wizard second(Controller(), PostProcessor(), &pages);
     Step1(second);
     second.eDS100->clear();
     Order(second, QStringLiteral("Nord"), 1);
@@ -310,7 +310,7 @@ TEST_F(OrderWizard, AFailingPosterJobStillCompletesTheOrderWithoutPrintData) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     AddVitrine(QStringLiteral("Ost"), QStringLiteral("9")); // the document has no track 9
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
-    Wizard wizard(&pages);
+    Wizard wizard(Controller(), PostProcessor(), &pages);
     Step1(wizard);
     for (const char* name : {"Nord", "Ost", "Süd"})
         Order(wizard, QString::fromUtf8(name), 1);
@@ -334,7 +334,7 @@ TEST_F(OrderWizard, AFailingPosterJobStillCompletesTheOrderWithoutPrintData) {
 
 TEST_F(OrderWizard, OnlyTheCollectiveShowcaseOrderedTwice) {
     AddCollective(QStringLiteral("2,"));
-    Wizard wizard(&pages);
+    Wizard wizard(Controller(), PostProcessor(), &pages);
     ASSERT_EQ(wizard.StringGridVitrines->rowCount(), 1);
     EXPECT_FALSE(wizard.MarkerTicked(0));
     Order(wizard, QStringLiteral("Sammel-KVX"), 2);
@@ -354,7 +354,7 @@ TEST_F(OrderWizard, OnlyTheCollectiveShowcaseOrderedTwice) {
 }
 
 TEST_F(OrderWizard, TheMainWindowShowsTheWizard) {
-    const std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    const std::unique_ptr<TShellDocument> document = MakeShellDocument(PostProcessor());
     Ui().OnDialog([](QDialog& dialog) {
         EXPECT_NE(dynamic_cast<TFormOrderingProcessVitrines*>(&dialog), nullptr);
         return int(QDialog::Rejected);
@@ -366,8 +366,8 @@ TEST_F(OrderWizard, TheMainWindowShowsTheWizard) {
 
 TEST_F(OrderWizard, AStationFileThatCannotBeWrittenKeepsTheOrderOpen) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
-    TVLDataToGrid::Instance()->OrderHeader->OrderRangeTo = QStringLiteral("kein Datum");
-    Wizard wizard(&pages);
+    Station().OrderHeader->OrderRangeTo = QStringLiteral("kein Datum");
+    Wizard wizard(Controller(), PostProcessor(), &pages);
     Step1(wizard);
     Order(wizard, QStringLiteral("Nord"), 1);
     wizard.AdvGlowButton2->click();

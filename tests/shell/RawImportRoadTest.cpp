@@ -26,7 +26,7 @@ protected:
         QByteArray bytes = lines.join('\n') + "\r\n" + footer;
         return sandbox.WriteFile(QStringLiteral("Rohdaten/Lieferung.csv"), bytes);
     }
-    static int TrainsRead() { return int(TVLMain::Instance()->ImportTrack->Trains.size()); }
+    int TrainsRead() { return int(Controller().ImportTrack->Trains.size()); }
 };
 
 TEST_F(RawImportRoadTest, AFooterLineIsNoTrainCutShort) {

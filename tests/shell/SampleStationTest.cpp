@@ -62,7 +62,7 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
     EXPECT_GE(languages.size(), 2u);
 
     // The order header: the station and a validity period of real dates.
-    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const TVLShowCase* header = Station().OrderHeader.get();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->StationName, QStringLiteral("Lumetra Hbf"));
     EXPECT_EQ(form->PanelText(1), QStringLiteral("Bahnhof: Lumetra Hbf"));
@@ -86,14 +86,14 @@ TEST_F(SampleStationTest, TheRawDataRoadPutsEveryTrainOntoItsTrackOfTheSampleSta
         return train.Time + u' ' + train.Type + u' ' + train.No;
     };
     std::map<QString, QString> trackOf;
-    for (const auto& track : *TVLDataToGrid::Instance()->Tracks)
+    for (const auto& track : *Station().Tracks)
         if (track->No.startsWith(QStringLiteral("Gleis ")))
             for (const auto& train : track->Trains)
                 trackOf[trainKey(*train)] = track->No;
     ASSERT_EQ(trackOf.size(), 30u);
 
     ImportSample(QStringLiteral(KORVANEX_PROGRAM_DIR "/Rohdaten/Lumetra_Rohdaten.csv"));
-    TVLTrack* imported = TVLMain::Instance()->ImportTrack;
+    TVLTrack* imported = Controller().ImportTrack;
     ASSERT_NE(imported, nullptr);
     ASSERT_EQ(imported->Trains.size(), 30u);
     EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));

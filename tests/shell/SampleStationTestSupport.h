@@ -8,7 +8,7 @@ namespace kvxtest {
 // sandbox), the sample station opened from the tool bar.
 class SampleStationTest : public MainGridTest {
 protected:
-    static const TVLTrack* Track(const QString& name) { return TVLMain::Instance()->FindTrack(name); }
+    const TVLTrack* Track(const QString& name) const { return Controller().FindTrack(name); }
 };
 
 } // namespace kvxtest

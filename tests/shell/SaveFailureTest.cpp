@@ -8,7 +8,6 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "shell/ShellTestSupport.h"
-#include "transfer/dm_XML.h"
 
 namespace kvxtest {
 namespace {
@@ -99,9 +98,7 @@ class SaveFailureModelTest : public ShellTest {
 protected:
     void TearDown() override {
         ShellTest::TearDown();
-        TVLDataToGrid::ReleaseInstance();
         VLClassVitrineData::FreeVitrineList();
-        Tdm_XML::ReleaseInstance();
     }
 };
 
@@ -109,16 +106,15 @@ TEST_F(SaveFailureModelTest, AFailedBackupSaysWhichFileAndWhyAndTouchesNothing) 
     WriteProgramFolder();
     form = std::make_unique<TMainForm>();
     ASSERT_FALSE(form->StartupFailed());
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    renderer->NewTrackList();
+    Station().NewTrackList();
     auto track = std::make_unique<TVLTrack>();
     track->No = QStringLiteral("Gleis 1");
-    renderer->Tracks->insert(renderer->Tracks->begin(), std::move(track));
-    renderer->OrderHeader = std::make_unique<TVLShowCase>();
-    renderer->OrderHeader->StationName = QStringLiteral("Mainz Hbf");
-    renderer->OrderHeader->OrderRangeFrom = QStringLiteral("01.01.2024");
-    renderer->OrderHeader->OrderRangeTo = QStringLiteral("31.12.2030");
-    for (const auto& each : *renderer->Tracks)
+    Station().Tracks->insert(Station().Tracks->begin(), std::move(track));
+    Station().OrderHeader = std::make_unique<TVLShowCase>();
+    Station().OrderHeader->StationName = QStringLiteral("Mainz Hbf");
+    Station().OrderHeader->OrderRangeFrom = QStringLiteral("01.01.2024");
+    Station().OrderHeader->OrderRangeTo = QStringLiteral("31.12.2030");
+    for (const auto& each : *Station().Tracks)
         form->PageControl->AddPage(each->No);
     Ui().Clear();
 

@@ -13,6 +13,7 @@
 
 #include "platform/Environment.h"
 #include "poster/LibraryTestSupport.h"
+#include "poster/TestPostProcessor.h"
 #include "poster/VLUpdater.h"
 #include "shell/ShellTestSupport.h"
 
@@ -134,7 +135,10 @@ TEST_P(SharedTempFolderTest, NothingOutsideTheProgramsOwnFolderChangesAndTheUser
 
     // A newer library is published: the update swaps the library folders.
     Publish(QStringLiteral("120"));
-    { VLUpdater updater(nullptr, Published()); }
+    {
+        kvxtest::TestPostProcessor services;
+        VLUpdater updater(services.PostProcessor(), nullptr, Published());
+    }
     if (trap.starts) {
         EXPECT_EQ(ReadBytes(own + QStringLiteral("/VOD_TMP/Marker.txt")), "120");
     }

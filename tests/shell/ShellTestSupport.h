@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include "document/VLDataToGrid.h"
+#include "document/VLMain.h"
+#include "document/VLMover.h"
+#include "document/VLStation.h"
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "poster/VLEPS.h"
@@ -134,14 +138,12 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         kvx::Environment::SetClock({});
-        TVLEPS::ReleaseInstance();
         savedCurrent_ = QDir::currentPath();
     }
     void TearDown() override {
         // Windows of a test go before the settings they read.
         form.reset();
         SettingsTest::TearDown();
-        TVLEPS::ReleaseInstance();
         kvx::Environment::SetClock({});
         // The library update makes the library the current folder.
         QDir::setCurrent(savedCurrent_);
@@ -195,6 +197,13 @@ protected:
         document.calls.clear();
     }
     QAction* Find(const QString& name) const { return form->findChild<QAction*>(name); }
+
+    // The station of the window's document and its controller (with the
+    // controller's renderer and mover).
+    TVLStation& Station() const { return form->Document().Station(); }
+    TVLMain& Controller() const { return form->Controller(); }
+    TVLDataToGrid& Renderer() const { return Controller().Renderer(); }
+    TVLMove& Mover() const { return Controller().Mover(); }
 
     std::unique_ptr<TMainForm> form;
 

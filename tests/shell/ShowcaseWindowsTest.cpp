@@ -8,6 +8,7 @@
 
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintJobTestSupport.h"
+#include "poster/TestPostProcessor.h"
 
 #include "document/VLStation.h"
 #include "shell/FormOrderingProcessVitrines.h"
@@ -19,11 +20,11 @@ namespace {
 
 using namespace showcasetest;
 
-class ShowcaseWindowsTest : public ShowcaseTest {};
+class ShowcaseWindowsTest : public ShowcaseTest, public kvxtest::TestPostProcessor {};
 
 TEST_F(ShowcaseWindowsTest, TheWizardOffersTheShowcasesInGermanOrder) {
     Store(kFileOrder);
-    TFormOrderingProcessVitrines wizard(&pages);
+    TFormOrderingProcessVitrines wizard(Controller(), PostProcessor(), &pages);
     QStringList rows;
     for (int row = 0; row < wizard.StringGridVitrines->rowCount(); ++row)
         rows << wizard.StringGridVitrines->item(row, TFormOrderingProcessVitrines::ColName)->text();
@@ -31,7 +32,9 @@ TEST_F(ShowcaseWindowsTest, TheWizardOffersTheShowcasesInGermanOrder) {
 }
 
 TEST_F(ShowcaseWindowsTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
-    std::unique_ptr<TShellDocument> document = MakeShellDocument();
+    // The main window's document of the station.
+    std::unique_ptr<TShellDocument> document = MakeShellDocument(PostProcessor());
+    document->Station().AdoptDocument(Station());
     Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); }); // the offered new showcase
     Ui().OnDialog([](QDialog& d) { return int(QDialog::Rejected); });
     document->ShowShowcaseEditor(nullptr, true, false, false);
@@ -40,7 +43,7 @@ TEST_F(ShowcaseWindowsTest, ShellDocumentShowsTheEditorAndFreesItAtTheNextUse) {
     EXPECT_EQ(Ui().Dialogs()[1].objectName, QStringLiteral("FormEditVitrineData"));
     // The validity check's start: no offer; the controller's no_message
     // reaches the editor.
-    TVLMain::Instance()->no_message = true;
+    document->Controller().no_message = true;
     bool noMessage = false;
     WhenShown<TFormEditVitrineData>([&](TFormEditVitrineData& editor) { noMessage = editor.NoMessage; });
     document->ShowShowcaseEditor(nullptr, false, false, false);
@@ -55,9 +58,9 @@ class MainWindowPrintTest : public printjobtest::StationTest {};
 TEST_F(MainWindowPrintTest, TheMainWindowOpensTheDialogForItsTrackOrTheStation) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
-    TVLStation& built = TVLMain::Instance()->Station();
-    const std::unique_ptr<TShellDocument> document = MakeShellDocument();
-    document->Station().AdoptDocument(built);
+    // The main window's document of the station.
+    const std::unique_ptr<TShellDocument> document = MakeShellDocument(PostProcessor());
+    document->Station().AdoptDocument(Station());
     QStringList seen;
     auto look = [&seen](QDialog& dialog) {
         auto& print = dynamic_cast<TFormPrintVitrines&>(dialog);

@@ -315,7 +315,7 @@ TEST_F(ShellTest, StartLoadsTheStationListLineByLine) {
     // The controller looks stations up in the same list and reaches the
     // window; the report window is there for the text fit.
     EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
-    EXPECT_EQ(TVLMain::Instance()->MainWindow, form.get());
+    EXPECT_EQ(Controller().MainWindow, form.get());
     EXPECT_NE(PrintForm, nullptr);
 }
 

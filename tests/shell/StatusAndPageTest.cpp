@@ -26,7 +26,7 @@ protected:
     }
 
     QString Front() const { return form->PageControl->Caption(form->PageControl->ActivePageIndex()); }
-    TVLTrack* FrontTrack() const { return TVLMain::Instance()->FindTrack(Front()); }
+    TVLTrack* FrontTrack() const { return Controller().FindTrack(Front()); }
     kvx::StringGridView* FrontView() const {
         return form->PageControl->GridView(form->PageControl->ActivePageIndex());
     }
@@ -74,7 +74,7 @@ protected:
 
     // What the status bar should say of the page in front.
     void ExpectTheStatusOfTheDocument() {
-        const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+        const TVLShowCase* header = Station().OrderHeader.get();
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(form->PanelText(0), QStringLiteral("Lumetra_Rohdaten.csv"));
         EXPECT_EQ(form->PanelText(1), QStringLiteral("Bahnhof: ") + header->StationName);
@@ -203,7 +203,7 @@ TEST_F(StatusAndPageTest, ThePageTheEditorWasOpenedFromComesBack) {
         ASSERT_EQ(Ui().Dialogs().size(), 2u);
         EXPECT_EQ(Ui().Dialogs().back().objectName, QStringLiteral("FormEditVitrineData"));
         EXPECT_EQ(Front(), from);
-        EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->OrderRangeTo, c.to);
+        EXPECT_EQ(Station().OrderHeader->OrderRangeTo, c.to);
         ExpectTheStatusOfTheDocument();
         Ui().Clear();
     }

@@ -15,9 +15,9 @@ namespace {
 class TrackNameEntryTest : public SampleGridTest {
 protected:
     // The names of the document's tracks with their train counts.
-    static QStringList TrackNames() {
+    QStringList TrackNames() {
         QStringList names;
-        for (const auto& t : *TVLDataToGrid::Instance()->Tracks)
+        for (const auto& t : *Station().Tracks)
             names << QStringLiteral("%1 (%2)").arg(t->No).arg(t->Trains.size());
         return names;
     }
@@ -182,7 +182,7 @@ TEST_F(TrackNameEntryTest, OpeningAFileDeletesEveryEmptyTrack) {
     bytes.insert(first, EmptyTrack(bytes, "Gleis 9") + EmptyTrack(bytes, "Gleis 5") +
                             EmptyTrack(bytes, "Gleis 9") + EmptyTrack(bytes, "Gleis 8"));
     sandbox.WriteFile(QStringLiteral("Export/Leer.xml"), bytes);
-    const QStringList saved = DocumentDump();
+    const QStringList saved = DocumentDump(Station());
 
     Ui().Clear();
     Ui().Answer(kvx::MsgResult::No).AnswerPath(sandbox.ProgramFolder() + QStringLiteral("Export/Leer.xml"));
@@ -193,7 +193,7 @@ TEST_F(TrackNameEntryTest, OpeningAFileDeletesEveryEmptyTrack) {
         << Ui().BoxLog().join(u'\n').toStdString();
     EXPECT_EQ(Pages(), QStringList({"Gleis 5", "ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
     // Every track keeps the grid of its own page.
-    for (const auto& t : *TVLDataToGrid::Instance()->Tracks) {
+    for (const auto& t : *Station().Tracks) {
         const int page = form->PageControl->IndexOfGrid(t->Grid);
         ASSERT_GE(page, 0) << t->No.toStdString();
         EXPECT_EQ(form->PageControl->Caption(page), t->No);
@@ -203,7 +203,7 @@ TEST_F(TrackNameEntryTest, OpeningAFileDeletesEveryEmptyTrack) {
     for (const QString& line : saved)
         if (line.startsWith(QStringLiteral("train ")))
             trainsSaved << line.section(u'\t', 0, 0);
-    for (const QString& line : DocumentDump())
+    for (const QString& line : DocumentDump(Station()))
         if (line.startsWith(QStringLiteral("train ")))
             trainsOpened << line.section(u'\t', 0, 0);
     trainsSaved.sort();

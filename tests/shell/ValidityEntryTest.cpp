@@ -17,7 +17,7 @@ namespace {
 
 class ValidityEntryTest : public SampleGridTest {
 protected:
-    TVLShowCase& Header() { return *TVLDataToGrid::Instance()->OrderHeader; }
+    TVLShowCase& Header() { return *Station().OrderHeader; }
     // Opens the editor by its menu entry and runs the steps while it is
     // shown; the new-showcase dialog it offers first is cancelled.
     void EditShowcases(std::function<void(QDialog&)> steps) {
@@ -59,7 +59,7 @@ TEST_F(ValidityEntryTest, OpeningAndClosingKeepsTheStoredValidity) {
             SCOPED_TRACE(int(leave));
             Header().OrderRangeFrom = c.from;
             Header().OrderRangeTo = c.to;
-            const QStringList before = DocumentDump();
+            const QStringList before = DocumentDump(Station());
             EditShowcases([&](QDialog& editor) {
                 auto* from = editor.findChild<QDateEdit*>("dtFrom");
                 auto* to = editor.findChild<QDateEdit*>("dtTo");
@@ -82,7 +82,7 @@ TEST_F(ValidityEntryTest, OpeningAndClosingKeepsTheStoredValidity) {
                     CloseBox(&editor);
                 EXPECT_FALSE(editor.isVisible());
             });
-            EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+            EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
         }
     }
 }
@@ -90,7 +90,7 @@ TEST_F(ValidityEntryTest, OpeningAndClosingKeepsTheStoredValidity) {
 TEST_F(ValidityEntryTest, AChangedDateIsStored) {
     Header().OrderRangeFrom = QStringLiteral("08.Jan 2027");
     Header().OrderRangeTo = QStringLiteral("11.12.2027");
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     EditShowcases([&](QDialog& editor) {
         auto* to = editor.findChild<QDateEdit*>("dtTo");
         to->setFocus(Qt::TabFocusReason);
@@ -98,19 +98,19 @@ TEST_F(ValidityEntryTest, AChangedDateIsStored) {
         QTest::keyClick(to, Qt::Key_Up); // one day later
         QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()),
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
               Changed(before, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
                       QStringLiteral("12.12.2027")));
 
     // A missing date is chosen in the calendar.
     Header().OrderRangeTo.clear();
-    const QStringList cleared = DocumentDump();
+    const QStringList cleared = DocumentDump(Station());
     EditShowcases([&](QDialog& editor) {
         auto* to = editor.findChild<QDateEdit*>("dtTo");
         to->setDate(QDate(2028, 6, 30)); // as the calendar of the field sets it
         QTest::keyClick(&editor, Qt::Key_Escape);
     });
-    EXPECT_EQ(DumpChanges(cleared, DocumentDump()),
+    EXPECT_EQ(DumpChanges(cleared, DocumentDump(Station())),
               Changed(cleared, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
                       QStringLiteral("30.06.2028")));
 }
@@ -152,7 +152,7 @@ TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
         SCOPED_TRACE(c.what);
         Header().OrderRangeFrom = QStringLiteral("13.12.2026");
         Header().OrderRangeTo = c.stored;
-        const QStringList before = DocumentDump();
+        const QStringList before = DocumentDump(Station());
         QString shown;
         EditShowcases([&](QDialog& editor) {
             auto* to = editor.findChild<QDateEdit*>("dtTo");
@@ -189,7 +189,7 @@ TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
                       QStringLiteral("Error/Ok: Kein gültiges Datum !\n\nBeispiel: \"13.12.2026\""));
         else
             EXPECT_EQ(shown, c.expected);
-        EXPECT_EQ(DumpChanges(before, DocumentDump()),
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
                   c.expected == c.stored ? QStringList()
                                          : Changed(before, QStringLiteral("header"),
                                                    QStringLiteral("OrderRangeTo"), c.expected));
@@ -201,7 +201,7 @@ TEST_F(ValidityEntryTest, ATypedDateIsStoredAsTyped) {
 TEST_F(ValidityEntryTest, EnterInTheCalendarOfAnEmptyFieldTakesToday) {
     kvx::Environment::SetClock([] { return QDateTime(QDate(2027, 3, 17), QTime(10, 0)); });
     Header().OrderRangeTo.clear();
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     EditShowcases([&](QDialog& editor) {
         auto* to = editor.findChild<QDateEdit*>("dtTo");
         to->setFocus(Qt::MouseFocusReason);
@@ -215,7 +215,7 @@ TEST_F(ValidityEntryTest, EnterInTheCalendarOfAnEmptyFieldTakesToday) {
         EXPECT_FALSE(calendar->isVisible());
         QTest::mouseClick(editor.findChild<QPushButton*>("buttonClose"), Qt::LeftButton);
     });
-    EXPECT_EQ(DumpChanges(before, DocumentDump()),
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
               Changed(before, QStringLiteral("header"), QStringLiteral("OrderRangeTo"),
                       QStringLiteral("17.03.2027")));
 }
@@ -303,7 +303,7 @@ TEST_F(ValidityEntryTest, TheOrderDataRefuseAPeriodEndingBeforeItStarts) {
     const int sheet = form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe"));
     const auto editOrderData = [&] {
         form->PageControl->SetActivePageIndex(sheet);
-        TVLMain::Instance()->EditCell(7, 1, false, form->PageControl);
+        Controller().EditCell(7, 1, false, form->PageControl);
         form->PageControl->SetActivePageIndex(0);
     };
     Ui().Clear();
@@ -318,21 +318,21 @@ TEST_F(ValidityEntryTest, TheOrderDataRefuseAPeriodEndingBeforeItStarts) {
         });
         QTest::mouseClick(order.findChild<QPushButton*>("btDate2"), Qt::LeftButton);
     };
-    const QStringList before = DocumentDump();
+    const QStringList before = DocumentDump(Station());
     WhenShown<QDialog>([&](QDialog& order) {
         pickEnd(order, QStringLiteral("07.Dez 2026"));
         QTest::mouseClick(order.findChild<QPushButton*>("btOk"), Qt::LeftButton);
         EXPECT_EQ(Ui().BoxLog(), QStringList({ReversedPeriodBox("14.Dez 2026", "07.Dez 2026")}));
         EXPECT_TRUE(order.isVisible());
         EXPECT_EQ(order.findChild<QPushButton*>("btDate2")->text(), QStringLiteral("07.Dez 2026"));
-        EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
         QTest::keyClick(&order, Qt::Key_Escape);
         EXPECT_FALSE(order.isVisible());
     });
     editOrderData();
     ASSERT_EQ(Ui().Dialogs().size(), 2u);
     EXPECT_EQ(Ui().Dialogs().back().objectName, QStringLiteral("FormEditPartNumber"));
-    EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
 
     Ui().Clear();
     WhenShown<QDialog>([&](QDialog& order) {

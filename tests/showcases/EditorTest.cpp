@@ -37,7 +37,8 @@ protected:
         });
     }
     std::unique_ptr<TFormEditVitrineData> OpenEditor(bool noMessage = false, bool autoOpenCreate = false) {
-        return std::make_unique<TFormEditVitrineData>(nullptr, &pages, noMessage, autoOpenCreate);
+        return std::make_unique<TFormEditVitrineData>(Controller(), nullptr, &pages, noMessage,
+                                                      autoOpenCreate);
     }
     static VLClassVitrineData* Listed(const QString& name) {
         return VLClassVitrineData::getVitrineByName(name);
@@ -59,7 +60,7 @@ protected:
 // --- New-showcase dialog ---------------------------------------------------------
 
 TEST_F(EditorTest, NewShowcaseDialogOffersTracksAndTheirSections) {
-    TFormCreateVitrine d(nullptr, &pages);
+    TFormCreateVitrine d(Controller(), nullptr, &pages);
     auto* types = Child<QComboBox>(d, "cbType");
     EXPECT_EQ(types->count(), 6);
     EXPECT_EQ(types->currentText(), QStringLiteral("Standard 1050x960"));
@@ -89,7 +90,7 @@ TEST_F(EditorTest, NewShowcaseDialogOffersTracksAndTheirSections) {
 TEST_F(EditorTest, TypesAreTakenByCountOfTheirKeys) {
     kvx::TextFile::WriteBytes(VitrinesFolder() + "Vitrines.INI",
                               "[ACTIVE_VITRINES]\r\n0=Klein\r\n2=Gross\r\n");
-    TFormCreateVitrine d(nullptr, &pages);
+    TFormCreateVitrine d(Controller(), nullptr, &pages);
     auto* types = Child<QComboBox>(d, "cbType");
     ASSERT_EQ(types->count(), 2);
     EXPECT_EQ(types->itemText(0), QStringLiteral("Klein"));

@@ -21,7 +21,7 @@ protected:
     // Opens the order data dialog, lets the user act in it and returns
     // whether it closed with OK.
     bool EditOrderData(std::function<void(TFormEditPartNumber&)> action) {
-        TFormEditPartNumber dialog(nullptr);
+        TFormEditPartNumber dialog(Controller(), nullptr);
         dialog.SheetGrid = pages.Grid(pages.PageCount() - 1);
         WhenShown<TFormEditPartNumber>(action);
         return kvx::ui().ExecDialog(dialog) == QDialog::Accepted;
@@ -35,7 +35,7 @@ protected:
     }
     bool EditRow(int cellRow, std::function<void(TFormShowcaseFormat&)> action) {
         pages.SetActivePageIndex(pages.PageCount() - 1);
-        TFormShowcaseFormat dialog(nullptr, &pages);
+        TFormShowcaseFormat dialog(Controller(), nullptr, &pages);
         dialog.CellRow = cellRow;
         WhenShown<TFormShowcaseFormat>(action);
         return kvx::ui().ExecDialog(dialog) == QDialog::Accepted;
@@ -89,9 +89,9 @@ TEST_F(OrderDialogsTest, DateDialogHandsTheCheckedDateToTheOrderDialog) {
 
         // The dialog shows the date it was given; a refused date leaves the
         // caption as it was.
-        WhenShown<TFormChangeDate>([](TFormChangeDate& date) {
+        WhenShown<TFormChangeDate>([this](TFormChangeDate& date) {
             EXPECT_EQ(Text(date, "meDatum"), QStringLiteral("08.mär 2005"));
-            EXPECT_EQ(date.windowTitle(), "Datum bearbeiten: " + TVLMain::Instance()->VersionText);
+            EXPECT_EQ(date.windowTitle(), "Datum bearbeiten: " + Controller().VersionText);
             SetText(date, "meDatum", QStringLiteral("08.Jam 2005"));
             Click(date, "btOk");
         });
@@ -115,7 +115,7 @@ TEST_F(OrderDialogsTest, DateDialogHandsTheCheckedDateToTheOrderDialog) {
 // --- Order data dialog ------------------------------------------------------------
 
 TEST_F(OrderDialogsTest, WithoutOrderHeaderOkMakesOneWithTheDefaults) {
-    TVLDataToGrid::Instance()->OrderHeader.reset();
+    Station().OrderHeader.reset();
     EXPECT_TRUE(EditOrderData([this](TFormEditPartNumber& d) {
         SetText(d, "ePartNumber", QStringLiteral("4711"));
         Choose(d, "cbArtOrder", QStringLiteral("Nur markierte, einzelne Züge nachbestellen"));
@@ -177,7 +177,7 @@ TEST_F(OrderDialogsTest, BadNumbersKeepTheDialogOpen) {
 }
 
 TEST_F(OrderDialogsTest, AHeaderMadeForAFailedSaveIsDiscarded) {
-    TVLDataToGrid::Instance()->OrderHeader.reset();
+    Station().OrderHeader.reset();
     EXPECT_FALSE(EditOrderData([](TFormEditPartNumber& d) {
         SetText(d, "ePartNumber", QStringLiteral("4711"));
         SetText(d, "eWidth_1", QStringLiteral("breit"));
@@ -363,7 +363,7 @@ TEST_F(OrderDialogsTest, DeleteRemovesTheRowOfTheSheetRowOnly) {
     AddRow(13, 1, 1);
     AddRow(14, 2, 1);
     kvx::StringGrid* sheet = pages.Grid(pages.PageCount() - 1);
-    TVLDataToGrid::Instance()->FillOrderSheet(sheet);
+    Renderer().FillOrderSheet(sheet);
     EXPECT_EQ(sheet->Cell(5, 14), QStringLiteral("2"));
     EXPECT_TRUE(EditRow(14, [](TFormShowcaseFormat& d) { Click(d, "btDeleteRow"); }));
     ASSERT_EQ(Header()->Rows.size(), 1u);
@@ -375,7 +375,7 @@ TEST_F(OrderDialogsTest, DeleteRemovesTheRowOfTheSheetRowOnly) {
 }
 
 TEST_F(OrderDialogsTest, WithoutOrderHeaderTheRowBelongsToNothing) {
-    TVLDataToGrid::Instance()->OrderHeader.reset();
+    Station().OrderHeader.reset();
     EXPECT_TRUE(EditRow(20, [](TFormShowcaseFormat& d) {
         EXPECT_FALSE(d.IsNewRow);
         Click(d, "btDeleteRow");

@@ -15,7 +15,7 @@ class ShowcaseOrderTest : public ShowcaseTest {};
 
 TEST_F(ShowcaseOrderTest, TheEditorListsTheShowcasesInGermanOrder) {
     Store(kFileOrder);
-    TFormEditVitrineData editor(nullptr, &pages, false, false);
+    TFormEditVitrineData editor(Controller(), nullptr, &pages, false, false);
     const auto* list = editor.findChild<QListWidget*>(QStringLiteral("listBoxVitrines"));
     ASSERT_NE(list, nullptr);
     QStringList entries;
@@ -32,7 +32,7 @@ TEST_F(ShowcaseOrderTest, NamesDifferingInCaseStayTwo) {
                 kvxshowcases::ShowcaseNameLess(QStringLiteral("Gleis 5, d"), QStringLiteral("Gleis 5, D")));
     EXPECT_FALSE(kvxshowcases::ShowcaseNameLess(QStringLiteral("Gleis 5, D"), QStringLiteral("Gleis 5, D")));
     Store({QStringLiteral("Gleis 5, d"), QStringLiteral("Gleis 5, D")});
-    TFormEditVitrineData editor(nullptr, &pages, false, false);
+    TFormEditVitrineData editor(Controller(), nullptr, &pages, false, false);
     EXPECT_EQ(editor.findChild<QListWidget*>(QStringLiteral("listBoxVitrines"))->count(), 3)
         << "both and the collective showcase";
 }

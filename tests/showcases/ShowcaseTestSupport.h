@@ -11,10 +11,9 @@
 #include <functional>
 #include <memory>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/VLClassVitrineData.h"
-#include "document/VLDataToGrid.h"
-#include "document/VLMain.h"
 #include "platform/PageControl.h"
 #include "platform/TextFile.h"
 #include "settings/VLErrorManagement.h"
@@ -25,34 +24,32 @@ namespace showcasetest {
 // as the main window has them (with the page of deleted trains, the train
 // store and the order page), an order header, the showcase tables of our
 // graphic library and a station list.
-class ShowcaseTest : public kvxtest::SandboxTest {
+class ShowcaseTest : public kvxtest::SandboxTest, public kvxtest::TestStation {
 protected:
     void SetUp() override {
         InstallLibraryTables();
-        TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-        renderer->NewTrackList();
+        TVLStation& station = Station();
+        station.NewTrackList();
         for (const auto& [name, reference] :
              {std::pair{"Gleis 1", " A   B   C   D   E   F"}, std::pair{"Gleis 2", " A   B"},
               std::pair{"Gleis 4", "     "}, std::pair{"Gleis 10", " A   B   C"}}) {
             auto track = std::make_unique<TVLTrack>();
             track->No = QString::fromUtf8(name);
             track->Reference = QString::fromUtf8(reference);
-            renderer->Tracks->push_back(std::move(track));
+            station.Tracks->push_back(std::move(track));
         }
-        renderer->OrderHeader = std::make_unique<TVLShowCase>();
-        renderer->OrderHeader->StationName = QStringLiteral("Astadt");
+        station.OrderHeader = std::make_unique<TVLShowCase>();
+        station.OrderHeader->StationName = QStringLiteral("Astadt");
         for (const char* caption : {"Gleis 1", "Gleis 4", "Gleis gelöschte Züge", "Gleis 2", "Gleis 10",
                                     "Zugspeicher", "Vitrinenangabe"})
             pages.AddPage(QString::fromUtf8(caption));
-        renderer->BuildOrderSheet(pages.Grid(pages.PageCount() - 1));
+        Renderer().BuildOrderSheet(pages.Grid(pages.PageCount() - 1));
         TVLMain::SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
     }
     void TearDown() override {
         qDeleteAll(VitrineList);
         VitrineList.clear();
         TVLMain::SetStationCodes({});
-        TVLDataToGrid::ReleaseInstance();
-        TVLMain::ReleaseInstance();
         VLClassVitrineData::ReleaseTables();
         VLErrorManagement::ReleaseInstance();
     }
@@ -66,7 +63,7 @@ protected:
             ASSERT_TRUE(QFile::copy(source + name, VitrinesFolder() + name));
         }
     }
-    TVLShowCase* Header() { return TVLDataToGrid::Instance()->OrderHeader.get(); }
+    TVLShowCase* Header() { return Station().OrderHeader.get(); }
     // The showcases as a transfer file hands them over, in file order.
     static void Store(const QStringList& names) {
         for (const QString& name : names)

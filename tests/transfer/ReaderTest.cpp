@@ -59,7 +59,7 @@ protected:
     }
 
     TVLTrain* FirstTrain() const {
-        for (const auto& track : *TVLDataToGrid::Instance()->Tracks) {
+        for (const auto& track : *Station().Tracks) {
             if (!track->Trains.empty())
                 return track->Trains.front().get();
         }
@@ -265,7 +265,7 @@ TEST_F(ReaderTest, MissingWidthIndexIsRepairedByTheTrainCategory) {
         "<TRACK>" + Train("<Type>TGV</Type>", Waggon("") + Waggon("<DiffWidthIndex>0</DiffWidthIndex>")) +
         Train("<Type>ICE</Type>", Waggon("")) + "</TRACK>");
     ASSERT_TRUE(OpenDocument(file));
-    const auto& trains = TVLDataToGrid::Instance()->Tracks->front()->Trains;
+    const auto& trains = Station().Tracks->front()->Trains;
     const TVLWaggon& tgvCar = *trains[0]->Waggons[0];
     EXPECT_EQ(tgvCar.DiffWidthIndex, 1);
     EXPECT_EQ(tgvCar.SizeWagonLongWidth, s->SIZE_Wagon_Long_WIDTH_1);
@@ -297,7 +297,7 @@ TEST_F(ReaderTest, ElementFormsOfTheReader) {
     EXPECT_FALSE(items[3]->IsWaggon) << "an empty element is absent";
     EXPECT_EQ(FirstTrain()->TrainBeginIndex, 7);
     EXPECT_EQ(FirstTrain()->TrainAlignment, -1);
-    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const TVLShowCase* header = Station().OrderHeader.get();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->OrderOccasion, "Fahrplanwechsel");
     ASSERT_EQ(header->Rows.size(), 3u);
@@ -336,7 +336,7 @@ TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
                      "Vitrine \"V1\": Der Wert \"12x\" des Elements PrintHeight ist ungültig."}));
     ASSERT_EQ(VitrineList.size(), 1);
     EXPECT_EQ(VitrineList.front()->VitrineName, "V2");
-    const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
+    const TVLShowCase* header = Station().OrderHeader.get();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->StationName, "Neu");
     ASSERT_EQ(header->Rows.size(), 2u);
@@ -344,7 +344,7 @@ TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
     EXPECT_EQ(header->Rows[0]->PaperFormat_Height, 84.1);
     EXPECT_EQ(header->Rows[1]->Gleis, "4");
     EXPECT_EQ(header->Rows[1]->CountTrackIndicator, 2);
-    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->front()->No, "Gleis 1");
+    EXPECT_EQ(Station().Tracks->front()->No, "Gleis 1");
 }
 
 // A file without showcases gets a "BACKUP_" copy beside it, replaced on
@@ -386,7 +386,7 @@ TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
 TEST_F(ReaderTest, AFileWithMoreTracksThanAStationHasIsRefused) {
     const QString most = QStringLiteral("<TRACK/>").repeated(TVLXML_Handle::kMaxTracks);
     ASSERT_TRUE(OpenDocument(WriteTransferFile(most)));
-    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->size(), size_t(TVLXML_Handle::kMaxTracks) + 1);
+    EXPECT_EQ(Station().Tracks->size(), size_t(TVLXML_Handle::kMaxTracks) + 1);
 
     ClearDocument();
     BuildOpenDocument();
@@ -443,9 +443,9 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
         EXPECT_EQ(FirstTrain()->TrainBeginIndex, c.read);
         // The pages draw it: the items stand from that column on, as far as
         // the grid reaches.
-        ASSERT_TRUE(TVLDataToGrid::Instance()->BuildPages(&pages, 2));
+        ASSERT_TRUE(Renderer().BuildPages(&pages, 2));
         EXPECT_EQ(FirstTrain()->Waggons.back()->GridCol, c.read + 2);
-        TVLMain::Instance()->ClearPages(&pages);
+        Controller().ClearPages(&pages);
     }
 
     ClearDocument();

@@ -38,7 +38,7 @@ TEST_F(RoundTripTest, EveryFieldSurvivesSaveAndOpen) {
     EXPECT_EQ(Join(DumpDocument()), Join(before));
     EXPECT_TRUE(Ui().Boxes().empty()) << Join(Ui().BoxLog()).toStdString();
     // The train store is back at the end of the list.
-    EXPECT_EQ(TVLDataToGrid::Instance()->Tracks->back().get(), TVLDataToGrid::Instance()->TrainStore);
+    EXPECT_EQ(Station().Tracks->back().get(), Station().TrainStore);
 
     ASSERT_TRUE(SaveDocument(Path("second.xml")));
     EXPECT_EQ(sandbox.ReadFile(Path("second.xml")), sandbox.ReadFile(Path("first.xml")));
@@ -76,10 +76,10 @@ TEST_F(RoundTripTest, WrittenFilesValidateAgainstTheSchema) {
         std::function<void()> build;
     };
     const Case cases[] = {
-        {"rich", [] { BuildRichDocument(); }},
+        {"rich", [this] { BuildRichDocument(); }},
         {"train store only", [] {}},
         {"header without rows or showcases",
-         [] { TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(); }},
+         [this] { Station().OrderHeader = std::make_unique<TVLShowCase>(); }},
     };
     for (const Case& c : cases) {
         ClearDocument();
@@ -94,8 +94,7 @@ TEST_F(RoundTripTest, WrittenFilesValidateAgainstTheSchema) {
 
 // The schema itself loads as a document (the check before opening).
 TEST_F(RoundTripTest, SampleSchemaPassesTheSchemaCheck) {
-    EXPECT_TRUE(
-        dm_XML()->CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
+    EXPECT_TRUE(Module().CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
@@ -116,9 +115,9 @@ QStringList StoredPart(QStringList dump) {
 // document; saved again, the same file byte by byte.
 TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
     const QString raw = QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv");
-    ASSERT_TRUE(TVLMain::Instance()->OpenRawData(raw)) << Join(Ui().BoxLog()).toStdString();
-    ASSERT_NE(TVLMain::Instance()->ImportTrack, nullptr);
-    ASSERT_GE(TVLMain::Instance()->ImportTrack->Trains.size(), 20u);
+    ASSERT_TRUE(Controller().OpenRawData(raw)) << Join(Ui().BoxLog()).toStdString();
+    ASSERT_NE(Controller().ImportTrack, nullptr);
+    ASSERT_GE(Controller().ImportTrack->Trains.size(), 20u);
 
     ASSERT_TRUE(SaveDocument(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
     const QStringList imported = DumpDocument();
@@ -145,11 +144,11 @@ TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
     // The first save settles what a save settles (the time "99.99").
     ASSERT_TRUE(SaveDocument(Path("measure.xml")));
     const qint64 fileBytes = QFileInfo(Path("measure.xml")).size();
-    const int tracks = int(TVLDataToGrid::Instance()->Tracks->size()) - 1; // the train store is not written
-    const auto firstTrain = [] { return TVLDataToGrid::Instance()->Tracks->front()->Trains.front().get(); };
+    const int tracks = int(Station().Tracks->size()) - 1; // the train store is not written
+    const auto firstTrain = [this] { return Station().Tracks->front()->Trains.front().get(); };
     const TVLTrain& train = *firstTrain();
     const QString trainPlace =
-        QStringLiteral("Gleis \"%1\", ").arg(TVLDataToGrid::Instance()->Tracks->front()->No) +
+        QStringLiteral("Gleis \"%1\", ").arg(Station().Tracks->front()->No) +
         QStringLiteral("Zug %1 %2 %3").arg(train.Time, train.Type, train.No).simplified();
     const QString name = train.Name;
     constexpr qsizetype kMaxText = kvx::XmlDocument::kMaxTextBytes;

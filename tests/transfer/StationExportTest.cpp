@@ -12,20 +12,20 @@ using kvxtest::TransferTest;
 
 class StationExportTest : public TransferTest {
 protected:
-    static TVLTrack* AddTrack(const QString& no, const QString& reference) {
+    TVLTrack* AddTrack(const QString& no, const QString& reference) {
         TVLTrack::Values v;
         v.No = no;
         v.Reference = reference;
-        auto& tracks = *TVLDataToGrid::Instance()->Tracks;
+        auto& tracks = *Station().Tracks;
         tracks.insert(tracks.end() - 1, std::make_unique<TVLTrack>(v, TrainList()));
         return tracks[tracks.size() - 2].get();
     }
-    static TVLTrain* AddTrain(TVLTrack* track, const TVLTrain::Values& v) {
+    TVLTrain* AddTrain(TVLTrack* track, const TVLTrain::Values& v) {
         track->Trains.push_back(std::make_unique<TVLTrain>(v, WaggonList()));
         return track->Trains.back().get();
     }
-    static void AddItem(TVLTrain* train, bool isWaggon, const QString& type, int col, int length,
-                        const QString& no = QString(), const QString& symbols = QString()) {
+    void AddItem(TVLTrain* train, bool isWaggon, const QString& type, int col, int length,
+                 const QString& no = QString(), const QString& symbols = QString()) {
         TVLWaggon::Values v;
         v.IsWaggon = isWaggon;
         v.Type = type;
@@ -35,16 +35,16 @@ protected:
         v.Symbols = symbols;
         train->Waggons.push_back(std::make_unique<TVLWaggon>(v));
     }
-    static void SetHeader(const QString& code, const QString& name, const QString& from, const QString& to) {
+    void SetHeader(const QString& code, const QString& name, const QString& from, const QString& to) {
         TVLShowCase::Values h;
         h.StationShortName = code;
         h.StationName = name;
         h.OrderRangeFrom = from;
         h.OrderRangeTo = to;
-        TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
+        Station().OrderHeader = std::make_unique<TVLShowCase>(h);
     }
     // A small station with every kind of line of the file.
-    static void BuildStation() {
+    void BuildStation() {
         SetHeader("KVX", "Kvxstadt & Hafen", "01.01.2026", "08.Jan 2027");
         TVLTrack* one = AddTrack("Gleis 1", TVLTrack::DefaultReference);
         TVLTrain::Values v;
@@ -79,7 +79,7 @@ protected:
     }
     QString Exported() {
         QString error;
-        EXPECT_TRUE(ExportStationXml(Path("out.xml"), &error)) << error.toStdString();
+        EXPECT_TRUE(ExportStationXml(Station(), Path("out.xml"), &error)) << error.toStdString();
         return QString::fromUtf8(sandbox.ReadFile(Path("out.xml")));
     }
 };
@@ -91,7 +91,7 @@ protected:
 TEST_F(StationExportTest, GoldenFile) {
     BuildStation();
     QString error;
-    ASSERT_TRUE(ExportStationXml(Path("out.xml"), &error)) << error.toStdString();
+    ASSERT_TRUE(ExportStationXml(Station(), Path("out.xml"), &error)) << error.toStdString();
     const QByteArray written = sandbox.ReadFile(Path("out.xml"));
     const QByteArray golden = sandbox.ReadFile(kvxtest::Sandbox::FixturePath("transfer/station-export.xml"));
     EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -121,7 +121,7 @@ TEST_F(StationExportTest, TimesTable) {
         AddTrain(AddTrack("Gleis 1", TVLTrack::DefaultReference), v);
         QFile::remove(Path("out.xml"));
         QString error;
-        const bool ok = ExportStationXml(Path("out.xml"), &error);
+        const bool ok = ExportStationXml(Station(), Path("out.xml"), &error);
         EXPECT_EQ(ok, !c.expected.isEmpty()) << c.time.toStdString();
         if (ok) {
             EXPECT_TRUE(QString::fromUtf8(sandbox.ReadFile(Path("out.xml")))
@@ -214,9 +214,9 @@ TEST_F(StationExportTest, EscapingEverywhereTheShortCodeIncluded) {
 
 TEST_F(StationExportTest, WithoutShortCodeNothingIsWritten) {
     BuildStation();
-    TVLDataToGrid::Instance()->OrderHeader->StationShortName.clear();
+    Station().OrderHeader->StationShortName.clear();
     QString error;
-    EXPECT_FALSE(ExportStationXml(Path("out.xml"), &error));
+    EXPECT_FALSE(ExportStationXml(Station(), Path("out.xml"), &error));
     EXPECT_FALSE(QFileInfo::exists(Path("out.xml")));
     EXPECT_EQ(error, "Der Bahnhof \"Kvxstadt & Hafen\" hat kein Kürzel (RiL 100).\n"
                      "Die Bahnhofsdaten wurden nicht geschrieben.");
@@ -227,7 +227,7 @@ TEST_F(StationExportTest, ValidityThatIsNoDateWritesNothing) {
         ClearDocument();
         SetHeader("KVX", "K", "01.01.2026", date);
         QString error;
-        EXPECT_FALSE(ExportStationXml(Path("out.xml"), &error)) << date.toStdString();
+        EXPECT_FALSE(ExportStationXml(Station(), Path("out.xml"), &error)) << date.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Path("out.xml")));
         EXPECT_TRUE(error.contains("kein gültiges Datum")) << error.toStdString();
     }
@@ -238,10 +238,10 @@ TEST_F(StationExportTest, ValidityThatIsNoDateWritesNothing) {
 TEST_F(StationExportTest, FileNameInTheHandOverFolder) {
     kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
     SetHeader("K/V:X*", "K", "01.01.2026", "31.12.2026");
-    EXPECT_EQ(StationExportFileName(), Path("Freigabe/K_V_X__2026-03-04_05-06-07.xml"));
+    EXPECT_EQ(StationExportFileName(Station()), Path("Freigabe/K_V_X__2026-03-04_05-06-07.xml"));
     EXPECT_TRUE(Ui().Boxes().empty());
     VLConfigurationData::Instance()->RodedorIzavOutputPath = "/";
-    EXPECT_EQ(StationExportFileName(), "");
+    EXPECT_EQ(StationExportFileName(Station()), "");
     ASSERT_EQ(Ui().Boxes().size(), 1u);
     EXPECT_TRUE(Ui().BoxTexts().front().startsWith("Der Ordner für die Übergabe der Bahnhofsdaten ist nicht "
                                                    "eingestellt"));
@@ -250,7 +250,7 @@ TEST_F(StationExportTest, FileNameInTheHandOverFolder) {
 TEST_F(StationExportTest, UnwritableTargetReportsFailure) {
     SetHeader("KVX", "K", "01.01.2026", "31.12.2026");
     QString error;
-    EXPECT_FALSE(ExportStationXml(Path("no/such/folder/out.xml"), &error));
+    EXPECT_FALSE(ExportStationXml(Station(), Path("no/such/folder/out.xml"), &error));
     EXPECT_EQ(error, "Der Ordner \"" + Path("no/such/folder/") +
                          "\" für die Übergabe der Bahnhofsdaten existiert nicht.\n"
                          "Die Bahnhofsdaten wurden nicht geschrieben.");

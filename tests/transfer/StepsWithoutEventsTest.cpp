@@ -58,13 +58,13 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
         {"writing the station export", [this] { ASSERT_TRUE(SaveDocument(Path("ordered.xml"))); },
          [this] {
              QString error;
-             const bool written = ExportStationXml(Path("Freigabe/export.xml"), &error);
+             const bool written = ExportStationXml(Station(), Path("Freigabe/export.xml"), &error);
              EXPECT_EQ(error, QString());
              return written;
          }},
         {"freeing the order header with its rows", nothing,
-         [] {
-             TVLDataToGrid::Instance()->OrderHeader.reset();
+         [this] {
+             Station().OrderHeader.reset();
              return true;
          }},
         {"freeing the showcases", nothing,
@@ -77,7 +77,7 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
         SCOPED_TRACE(c.step);
         ClearDocument();
         BuildRichDocument();
-        ASSERT_FALSE(TVLDataToGrid::Instance()->OrderHeader->Rows.empty());
+        ASSERT_FALSE(Station().OrderHeader->Rows.empty());
         ASSERT_FALSE(VitrineList.isEmpty());
         c.prepare();
         QCoreApplication::processEvents();

@@ -87,19 +87,15 @@ void TransferTest::SetUp() {
 void TransferTest::TearDown() {
     TVLXML_Handle::SetLimits();
     ClearDocument();
-    TVLDataToGrid::ReleaseInstance();
-    Tdm_XML::ReleaseInstance();
     LibraryFolders::LibraryVersion().clear();
     VLConfigurationData::ReleaseInstance();
     VLErrorManagement::ReleaseInstance();
-    TVLMain::ReleaseInstance();
     VLClassVitrineData::ReleaseTables();
 }
 
 void TransferTest::ClearDocument() {
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    renderer->NewTrackList();
-    renderer->OrderHeader.reset();
+    Station().NewTrackList();
+    Station().OrderHeader.reset();
     qDeleteAll(VitrineList);
     VitrineList.clear();
 }
@@ -204,8 +200,7 @@ void TransferTest::BuildRichDocument() {
         tracks->push_back(std::make_unique<TVLTrack>(t, std::move(trains)));
     }
 
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    renderer->SetTrackList(std::move(tracks));
+    Station().SetTrackList(std::move(tracks));
 
     TVLShowCase::Values h;
     h.StationName = QStringLiteral("Kvxstadt Hbf");
@@ -222,7 +217,7 @@ void TransferTest::BuildRichDocument() {
     h.VisiblePaperFormat_Height = 110.25;
     h.VisiblePaperFormat_Width = 80;
     h.ExtraOrder = true;
-    renderer->OrderHeader = std::make_unique<TVLShowCase>(h);
+    Station().OrderHeader = std::make_unique<TVLShowCase>(h);
 
     TVLShowCaseRows::Values r;
     r.Gleis = QStringLiteral("1");
@@ -236,14 +231,14 @@ void TransferTest::BuildRichDocument() {
     r.Order = true;
     r.CompleteTrack = true;
     r.Language = QStringLiteral("DE/EN");
-    TVLShowCaseRows::Create(*renderer->OrderHeader, r)->Reprint = true;
+    TVLShowCaseRows::Create(*Station().OrderHeader, r)->Reprint = true;
     r.Gleis = QString();
     r.ShowCaseType = 1;
     r.Material = QStringLiteral("Folie");
     r.Order = false;
     r.CompleteTrack = false;
     r.Language = QStringLiteral("DE");
-    TVLShowCaseRows::Create(*renderer->OrderHeader, r);
+    TVLShowCaseRows::Create(*Station().OrderHeader, r);
 
     auto collective = new VLClassVitrineData(VLClassVitrineData::CollectiveVitrineName);
     collective->setVitrineStyle(1);
@@ -282,9 +277,8 @@ void TransferTest::BuildRichDocument() {
 
 QStringList TransferTest::DumpDocument() {
     QStringList out;
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    if (renderer->Tracks) {
-        for (const auto& track : *renderer->Tracks) {
+    if (Station().Tracks) {
+        for (const auto& track : *Station().Tracks) {
             out << QStringLiteral("TRACK No=%1|Row1=%2|Row2=%3|Annotation=%4|Reference=%5")
                        .arg(track->No, track->Row1, track->Row2, track->Annotation, track->Reference);
             for (const auto& t : track->Trains) {
@@ -321,7 +315,7 @@ QStringList TransferTest::DumpDocument() {
             }
         }
     }
-    if (const TVLShowCase* h = renderer->OrderHeader.get()) {
+    if (const TVLShowCase* h = Station().OrderHeader.get()) {
         out << QStringLiteral("HEADER %1|%2|%3|%4|%5|%6|%7")
                    .arg(h->StationName, h->StationShortName, h->OrderOccasion, h->PartNumber, h->OrderKind,
                         h->OrderRangeFrom, h->OrderRangeTo);
@@ -364,14 +358,15 @@ QStringList TransferTest::DumpDocument() {
 
 bool TransferTest::SaveDocument(const QString& fileName, QString* error) {
     bool ok = false;
-    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/',
-                     TVLDataToGrid::Instance()->Tracks.get());
+    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Write,
+                     module_);
     return ok && data.Save(error);
 }
 
 bool TransferTest::OpenDocument(const QString& fileName) {
     bool ok = false;
-    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', nullptr);
+    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Read,
+                     module_);
     return ok;
 }
 

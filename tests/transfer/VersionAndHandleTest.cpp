@@ -8,16 +8,18 @@ namespace {
 
 using kvxtest::SandboxTest;
 
-class VersionTest : public SandboxTest {
+class VersionTest : public SandboxTest, public kvxtest::TestStation {
 protected:
-    void TearDown() override { TVLMain::ReleaseInstance(); }
-    TVLMain& Main() { return *TVLMain::Instance(); }
+    TVLMain& Main() { return Controller(); }
 };
 
 class XmlHandleTest : public SandboxTest {
 protected:
-    void TearDown() override { Tdm_XML::ReleaseInstance(); }
     QString Path(const QString& name) const { return sandbox.ProgramFolder() + name; }
+    Tdm_XML& Module() { return module_; }
+
+private:
+    Tdm_XML module_;
 };
 
 } // namespace
@@ -90,7 +92,7 @@ TEST_F(XmlHandleTest, EmptyDocumentTextHasFourLines) {
 }
 
 TEST_F(XmlHandleTest, CheckSchemaCases) {
-    Tdm_XML* module = dm_XML();
+    Tdm_XML* module = &Module();
     EXPECT_FALSE(module->CheckSchema(Path("wagenstand.xsd")));
     EXPECT_EQ(Ui().BoxLog(),
               QStringList({"Error/Ok: Es wurde keine passendes XML-Schema gefunden. wagenstand.xsd  "
@@ -104,13 +106,13 @@ TEST_F(XmlHandleTest, CheckSchemaCases) {
 }
 
 TEST_F(XmlHandleTest, StructureNodeIsMadeOnce) {
-    TVLXML_Handle handle;
-    ASSERT_TRUE(handle.CreateDocument(dm_XML()->xmldoc_ExportData, Path("x.xml"), sandbox.ProgramFolder()));
+    TVLXML_Handle handle(Module());
+    ASSERT_TRUE(handle.CreateDocument(Module().xmldoc_ExportData, Path("x.xml"), sandbox.ProgramFolder()));
     const kvx::XmlNode first = handle.GetStructureNode(0);
     EXPECT_EQ(handle.GetStructureNode(0), first);
     EXPECT_EQ(first.Name(), "STRUCTUREDATEN_0");
     int count = 0;
-    for (kvx::XmlNode child : dm_XML()->xmldoc_ExportData.Root().ChildElements())
+    for (kvx::XmlNode child : Module().xmldoc_ExportData.Root().ChildElements())
         count += child.NameIs(u"STRUCTUREDATEN_0") ? 1 : 0;
     EXPECT_EQ(count, 1);
     EXPECT_EQ(handle.GetStructureNode(3).Name(), "STRUCTUREDATEN_3");
@@ -120,8 +122,8 @@ TEST_F(XmlHandleTest, StructureNodeIsMadeOnce) {
 }
 
 TEST_F(XmlHandleTest, OpeningAMissingFileSucceedsWithAnEmptyDocument) {
-    TVLXML_Handle handle;
-    kvx::XmlDocument& doc = dm_XML()->xmldoc_ExportData;
+    TVLXML_Handle handle(Module());
+    kvx::XmlDocument& doc = Module().xmldoc_ExportData;
     EXPECT_TRUE(handle.OpenDocument(doc, Path("none.xml")));
     EXPECT_TRUE(doc.Root().IsNull());
 }

@@ -23,17 +23,17 @@ protected:
         EXPECT_TRUE(doc_.LoadFile(Path(name)));
         return doc_.Root().ChildElement("STRUCTUREDATEN_0");
     }
-    static QStringList ChildNames(kvx::XmlNode node) {
+    QStringList ChildNames(kvx::XmlNode node) {
         QStringList names;
         for (kvx::XmlNode child : node.ChildElements())
             names << child.Name();
         return names;
     }
-    static TVLTrack* AddTrack(const QString& no, const QString& row1) {
+    TVLTrack* AddTrack(const QString& no, const QString& row1) {
         TVLTrack::Values v;
         v.No = no;
         v.Row1 = row1;
-        auto& tracks = *TVLDataToGrid::Instance()->Tracks;
+        auto& tracks = *Station().Tracks;
         tracks.insert(tracks.begin(), std::make_unique<TVLTrack>(v, TrainList()));
         return tracks.front().get();
     }
@@ -106,9 +106,8 @@ TEST_F(WriterTest, ElementOrderOfEveryLevel) {
 // Empty texts get their defaults in the file only; a train without time is
 // "99.99" in the file and from now on in the document too.
 TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
-    TVLDataToGrid* renderer = TVLDataToGrid::Instance();
-    renderer->OrderHeader = std::make_unique<TVLShowCase>();
-    TVLShowCaseRows::Create(*renderer->OrderHeader, TVLShowCaseRows::Values());
+    Station().OrderHeader = std::make_unique<TVLShowCase>();
+    TVLShowCaseRows::Create(*Station().OrderHeader, TVLShowCaseRows::Values());
     (new VLClassVitrineData(QStringLiteral("Vitrine A")))->AddToVitrineList();
     TVLTrack* track = AddTrack("Gleis 3", QString());
     TVLTrain::Values v;
@@ -134,8 +133,8 @@ TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
     EXPECT_EQ(showcase.ChildElement("ShowcaseRows").ChildElement("Material").Text(), "BLF");
     EXPECT_EQ(showcase.ChildElement("ShowcaseRows").ChildElement("Language").Text(), "DE");
     EXPECT_EQ(data.ChildElement("ShowcaseNew").ChildElement("StationName").Text(), "Bahnhofsname");
-    EXPECT_TRUE(renderer->OrderHeader->StationName.isEmpty());
-    EXPECT_TRUE(renderer->OrderHeader->Rows.front()->Material.isEmpty());
+    EXPECT_TRUE(Station().OrderHeader->StationName.isEmpty());
+    EXPECT_TRUE(Station().OrderHeader->Rows.front()->Material.isEmpty());
 }
 
 TEST_F(WriterTest, NoHeaderNoShowcaseAndNoShowcasesNoShowcaseNew) {
@@ -175,7 +174,7 @@ TEST_F(WriterTest, HeaderLineRefresh) {
     h.StationName = "Kvxstadt";
     h.OrderRangeFrom = "01.01.2026";
     h.OrderRangeTo = "31.12.2026";
-    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
+    Station().OrderHeader = std::make_unique<TVLShowCase>(h);
     for (const Case& c : cases) {
         TVLTrack* track = AddTrack("Gleis 1", c.row1);
         const kvx::XmlNode data = Saved();
@@ -183,7 +182,7 @@ TEST_F(WriterTest, HeaderLineRefresh) {
         EXPECT_EQ(track->Row1, c.expected);
         // A second save leaves the line as it is.
         EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), c.expected);
-        TVLDataToGrid::Instance()->Tracks->erase(TVLDataToGrid::Instance()->Tracks->begin());
+        Station().Tracks->erase(Station().Tracks->begin());
     }
 }
 
@@ -196,15 +195,14 @@ TEST_F(WriterTest, HeaderTextsWithTheSeparatorStayOneField) {
     h.StationName = "Kvxstadt H;bf";
     h.OrderRangeFrom = "01.01.2026;";
     h.OrderRangeTo = "31.12.2026";
-    TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>(h);
+    Station().OrderHeader = std::make_unique<TVLShowCase>(h);
     TVLTrack* track = AddTrack("Gleis 1", ";f0;f1;f2;f3;f4;f5;f6;f7;f8;f9;f10;f11;f12;");
     const QString expected = ";f0;K,X;Kvxstadt H,bf;f3;f4;f5;f6;f7;f8;f9;f10;01.01.2026, - 31.12.2026;f12;";
     for (int save = 1; save <= 3; ++save) {
         EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), expected) << save;
         EXPECT_EQ(track->Row1, expected) << save;
     }
-    EXPECT_EQ(TVLDataToGrid::Instance()->OrderHeader->StationName, "Kvxstadt H;bf")
-        << "the header keeps its name";
+    EXPECT_EQ(Station().OrderHeader->StationName, "Kvxstadt H;bf") << "the header keeps its name";
 }
 
 // A leading ";", the field X, an empty field and the field Y.
@@ -225,10 +223,10 @@ TEST_F(WriterTest, TheOldFileStaysWholeUntilTheSave) {
     const QString target = folder + "doc.xml";
     ASSERT_TRUE(SaveDocument(target));
     const QByteArray old = sandbox.ReadFile(target);
-    TVLDataToGrid::Instance()->Tracks->front()->No = "Gleis 99";
+    Station().Tracks->front()->No = "Gleis 99";
     {
         bool ok = false;
-        TVLXML_Data data(ok, target, folder, TVLDataToGrid::Instance()->Tracks.get());
+        TVLXML_Data data(ok, target, folder, Station(), TVLXML_Data::Write, Module());
         EXPECT_TRUE(ok);
         EXPECT_TRUE(sandbox.ReadFile(target) == old) << "written before Save";
     }
@@ -241,7 +239,7 @@ TEST_F(WriterTest, TheOldFileStaysWholeUntilTheSave) {
 TEST_F(WriterTest, SaveThatCannotWriteReportsFailure) {
     sandbox.WriteFile("blocker", "a file where a folder should be");
     bool ok = false;
-    TVLXML_Data data(ok, Path("blocker/doc.xml"), Path("blocker/"), TVLDataToGrid::Instance()->Tracks.get());
+    TVLXML_Data data(ok, Path("blocker/doc.xml"), Path("blocker/"), Station(), TVLXML_Data::Write, Module());
     // The folder cannot be made: nothing to save into. The box says which
     // folder and why.
     EXPECT_FALSE(ok);
@@ -294,7 +292,7 @@ QStringList StrangeTexts() {
 }
 
 // A document whose every kind of text holds one of the strange texts.
-void BuildStrangeDocument() {
+void BuildStrangeDocument(TVLStation& station) {
     auto tracks = std::make_unique<TrackList>();
     for (const QString& text : StrangeTexts()) {
         TVLWaggon::Values item;
@@ -328,7 +326,7 @@ void BuildStrangeDocument() {
         vitrine->AUX = text;
         vitrine->AddToVitrineList();
     }
-    TVLDataToGrid::Instance()->SetTrackList(std::move(tracks));
+    station.SetTrackList(std::move(tracks));
 }
 
 } // namespace
@@ -343,15 +341,15 @@ TEST_F(WriterTest, TheStreamedFileIsByteForByteTheSerializedDocumentTree) {
         const char* name;
         std::function<void()> build;
     } cases[] = {
-        {"rich document", [] { BuildRichDocument(); }},
+        {"rich document", [this] { BuildRichDocument(); }},
         {"sample station",
-         [] {
-             ASSERT_TRUE(TVLMain::Instance()->OpenRawData(
+         [this] {
+             ASSERT_TRUE(Controller().OpenRawData(
                  QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
-             TVLDataToGrid::Instance()->OrderHeader = std::make_unique<TVLShowCase>();
+             Station().OrderHeader = std::make_unique<TVLShowCase>();
          }},
-        {"large station", [] { kvxtest::BuildLargeStation(); }},
-        {"strange texts", [] { BuildStrangeDocument(); }},
+        {"large station", [this] { kvxtest::BuildLargeStation(Station()); }},
+        {"strange texts", [this] { BuildStrangeDocument(Station()); }},
         {"train store only", [] {}},
     };
     const QString folder = sandbox.ProgramFolder();
@@ -362,10 +360,10 @@ TEST_F(WriterTest, TheStreamedFileIsByteForByteTheSerializedDocumentTree) {
         const QByteArray streamed = sandbox.ReadFile(Path("streamed.xml"));
 
         bool ok = false;
-        TVLXML_Data data(ok, Path("unsaved.xml"), folder, TVLDataToGrid::Instance()->Tracks.get());
+        TVLXML_Data data(ok, Path("unsaved.xml"), folder, Station(), TVLXML_Data::Write, Module());
         ASSERT_TRUE(ok) << c.name;
-        TVLXML_Handle handle;
-        ASSERT_TRUE(handle.CreateDocument(dm_XML()->xmldoc_ExportData, Path("tree.xml"), folder));
+        TVLXML_Handle handle(Module());
+        ASSERT_TRUE(handle.CreateDocument(Module().xmldoc_ExportData, Path("tree.xml"), folder));
         kvxtest::XmlTreeWriter tree(handle.GetStructureNode(0));
         ASSERT_TRUE(data.WriteData(tree)) << c.name;
         ASSERT_TRUE(handle.SaveDocument(folder, Path("tree.xml"))) << c.name;
