@@ -6,7 +6,6 @@
 
 #include "FuzzWorld.h"
 
-#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLStation.h"
@@ -110,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         controller->Renderer().BuildPages(pages, 2);
         controller->ClearPages(pages);
     }
+    // Nothing of this input is kept for the next (see fuzz_rawimport.cpp).
     Station().NewTrackList();
     Station().OrderHeader.reset();
-    // Nothing of this input is kept for the next (see fuzz_rawimport.cpp).
-    VLClassVitrineData::FreeVitrineList();
+    Station().FreeVitrineList();
     return 0;
 }

@@ -29,7 +29,6 @@
 #include <memory>
 
 #include "BenchFiles.h"
-#include "document/VLClassVitrineData.h"
 #include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Application.h"
@@ -165,7 +164,6 @@ int Measure(const QString& mode, const QString& file) {
     if (!picture.isEmpty())
         form->grab().save(picture);
     form.reset();
-    VLClassVitrineData::FreeVitrineList();
     return 0;
 }
 

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
-#include <utility>
 
 #include "platform/ColorNames.h"
 #include "platform/Exception.h"
@@ -17,8 +15,6 @@
 #include "platform/Ui.h"
 #include "settings/LibraryFolders.h"
 #include "settings/VLErrorManagement.h"
-
-QList<VLClassVitrineData*> VitrineList;
 
 const QString VLClassVitrineData::CollectiveVitrineName = QStringLiteral("Sammel-KVX");
 const QString VLClassVitrineData::OldCollectiveVitrineName = QStringLiteral("Sammel-VOD");
@@ -320,44 +316,6 @@ QStringList VLClassVitrineData::getTrackList() const {
 
 QString VLClassVitrineData::getPositionLineColorString() const {
     return kvx::ColorNames::ColorToString(PositionLineColor);
-}
-
-// --- The showcase list --------------------------------------------------------
-
-void VLClassVitrineData::InitVitrineList() {
-    VitrineList.clear();
-}
-
-void VLClassVitrineData::FreeVitrineList() {
-    const QList<VLClassVitrineData*> old = std::exchange(VitrineList, {});
-    // Each once, should one ever be listed twice.
-    const std::set<VLClassVitrineData*> distinct(old.begin(), old.end());
-    for (VLClassVitrineData* vitrine : distinct)
-        delete vitrine;
-}
-
-void VLClassVitrineData::AddToVitrineList() {
-    if (getVitrineByName(VitrineName) == nullptr)
-        VitrineList.append(this);
-}
-
-void VLClassVitrineData::RemoveFromVitrineList(VLClassVitrineData* vitrine) {
-    VitrineList.removeAll(vitrine);
-}
-
-VLClassVitrineData* VLClassVitrineData::getVitrineByName(const QString& name) {
-    for (VLClassVitrineData* vitrine : VitrineList) {
-        if (vitrine->VitrineName == name)
-            return vitrine;
-    }
-    return nullptr;
-}
-
-QStringList VLClassVitrineData::getVitrineNames() {
-    QStringList names;
-    for (const VLClassVitrineData* vitrine : VitrineList)
-        names << vitrine->VitrineName;
-    return names;
 }
 
 void VLClassVitrineData::ReleaseTables() {

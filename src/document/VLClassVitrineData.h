@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +10,8 @@ namespace kvx {
 class IniFile;
 }
 
-// One showcase of the open document: a glass case on a platform into which a
-// poster is hung. Sizes in millimetres. The editor writes SectionLetter,
+// One showcase of a station's document (TVLStation::VitrineList): a glass
+// case on a platform into which a poster is hung. Sizes in millimetres. The editor writes SectionLetter,
 // Track, SectionPercentage, Language, AUX and MaxTrainCountPerPage directly;
 // the other fields change through the setters.
 //
@@ -31,7 +30,7 @@ public:
     static constexpr int PosterWidth = 1065;
 
     // The trimmed name; an empty one becomes a new GUID text with braces.
-    // The showcase is not put into VitrineList.
+    // The showcase is not put into a station's VitrineList.
     explicit VLClassVitrineData(const QString& name = QString());
     ~VLClassVitrineData();
     VLClassVitrineData(const VLClassVitrineData&) = delete;
@@ -127,19 +126,6 @@ public:
     // "clRed", or "$" + eight hexadecimal digits for a colour without name.
     QString getPositionLineColorString() const;
 
-    // --- The showcase list ------------------------------------------------
-
-    // Empties VitrineList (at program start).
-    static void InitVitrineList();
-    // Frees the showcases of the list and empties it: when a document is
-    // replaced (opened, imported), its showcases go with it.
-    static void FreeVitrineList();
-    // Appends this showcase unless one of the same name (exact) is listed.
-    void AddToVitrineList();
-    static void RemoveFromVitrineList(VLClassVitrineData* vitrine);
-    static VLClassVitrineData* getVitrineByName(const QString& name);
-    static QStringList getVitrineNames();
-
     // Forgets the table readers and the WIDTH_1065 cache, so that the next
     // use reads the tables again (tests; the program reads them once).
     static void ReleaseTables();
@@ -152,8 +138,3 @@ private:
     QStringList PrintWidths_;
     QStringList PrintHeights_;
 };
-
-// The showcases of the open document in insertion order. It does not own
-// them: removing an entry or clearing the list frees nothing; the document
-// does, through FreeVitrineList when it is replaced.
-extern QList<VLClassVitrineData*> VitrineList;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "platform/Ui.h"
 
@@ -17,9 +18,13 @@ TVLStation::TVLStation() {
     TrainStore = trainStoreKept_.get();
     TrainStore->SetHeader(QString(), QStringLiteral(";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;"), kTrainStore);
     NewTrackList();
+    InitVitrineList();
 }
 
-TVLStation::~TVLStation() = default;
+// The list goes before the showcases it names.
+TVLStation::~TVLStation() {
+    FreeVitrineList();
+}
 
 // --- the track list -----------------------------------------------------------
 
@@ -110,4 +115,63 @@ void TVLStation::AdoptDocument(TVLStation& read) {
     PutTrackListBack(std::move(fresh));
     read.PutTrackListBack(std::move(open));
     std::swap(OrderHeader, read.OrderHeader);
+    std::swap(VitrineList, read.VitrineList);
+    std::swap(vitrines_, read.vitrines_);
+}
+
+// --- the showcases ------------------------------------------------------------------
+
+void TVLStation::InitVitrineList() {
+    VitrineList.clear();
+}
+
+void TVLStation::FreeVitrineList() {
+    VitrineList.clear();
+    vitrines_.clear();
+}
+
+VLClassVitrineData* TVLStation::AdoptVitrine(std::unique_ptr<VLClassVitrineData> vitrine) {
+    if (!vitrine)
+        return nullptr;
+    vitrines_.push_back(std::move(vitrine));
+    return vitrines_.back().get();
+}
+
+bool TVLStation::AddToVitrineList(VLClassVitrineData* vitrine) {
+    if (!vitrine)
+        return false;
+    if (VitrineList.contains(vitrine))
+        return true;
+    // Only a showcase the station keeps is listed: the list names no
+    // showcase that another owner may free.
+    const bool kept = std::any_of(vitrines_.begin(), vitrines_.end(),
+                                  [vitrine](const auto& held) { return held.get() == vitrine; });
+    if (!kept || getVitrineByName(vitrine->VitrineName))
+        return false;
+    VitrineList.append(vitrine);
+    return true;
+}
+
+VLClassVitrineData* TVLStation::AddToVitrineList(std::unique_ptr<VLClassVitrineData> vitrine) {
+    VLClassVitrineData* kept = AdoptVitrine(std::move(vitrine));
+    return AddToVitrineList(kept) ? kept : nullptr;
+}
+
+void TVLStation::RemoveFromVitrineList(VLClassVitrineData* vitrine) {
+    VitrineList.removeAll(vitrine);
+}
+
+VLClassVitrineData* TVLStation::getVitrineByName(const QString& name) const {
+    for (VLClassVitrineData* vitrine : VitrineList) {
+        if (vitrine->VitrineName == name)
+            return vitrine;
+    }
+    return nullptr;
+}
+
+QStringList TVLStation::getVitrineNames() const {
+    QStringList names;
+    for (const VLClassVitrineData* vitrine : VitrineList)
+        names << vitrine->VitrineName;
+    return names;
 }

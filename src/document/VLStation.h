@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include <memory>
+#include <vector>
 
 #include "document/VLShowCase.h"
 #include "document/VLTrack.h"
 
+class VLClassVitrineData;
+
 // One open station: its tracks in page order with the train store
-// "Zugspeicher", and its order header.
+// "Zugspeicher", its order header and its showcases.
 //
 // The main window owns the station it shows (through its document,
 // TShellDocument) and hands it on: the controller is made with it and gives
@@ -50,11 +57,12 @@ public:
 
     // --- a document read into a new station ---------------------------------
 
-    // Takes over the document of the station read (its tracks and order
-    // header) and hands it this station's document in exchange, so that the
-    // replaced document lives on until its pages are gone. The train store
-    // stays here: it takes the place that the read station's own (empty)
-    // store had in the read list, which goes with the replaced document.
+    // Takes over the document of the station read (its tracks, order header
+    // and showcases) and hands it this station's document in exchange, so
+    // that the replaced document lives on until its pages are gone. The
+    // train store stays here: it takes the place that the read station's
+    // own (empty) store had in the read list, which goes with the replaced
+    // document.
     void AdoptDocument(TVLStation& read);
 
     // The train store track; in Tracks whenever Tracks exists.
@@ -64,7 +72,40 @@ public:
     // The document's order header; may be null.
     std::unique_ptr<TVLShowCase> OrderHeader;
 
+    // --- the showcases ------------------------------------------------------
+
+    // The showcases of the document in insertion order. The station keeps
+    // every showcase it was given, listed or not: taking one out of the list
+    // frees nothing (a dialog may still show it); FreeVitrineList and the
+    // station's end free them.
+    QList<VLClassVitrineData*> VitrineList;
+
+    // Starts the empty list (a new station has it).
+    void InitVitrineList();
+    // Frees every showcase the station keeps and empties the list: the
+    // showcases go with the document they belong to.
+    void FreeVitrineList();
+    // Takes the showcase into the station's keeping without listing it
+    // (the transfer reader lists what it read without the name check);
+    // returns it.
+    VLClassVitrineData* AdoptVitrine(std::unique_ptr<VLClassVitrineData> vitrine);
+    // Lists a showcase of the station unless one of the same name (exact) is
+    // listed; a refused showcase stays in the station's keeping, unlisted.
+    // True when it was listed (or is listed already).
+    bool AddToVitrineList(VLClassVitrineData* vitrine);
+    // Adopts the showcase and lists it as above; the showcase when it was
+    // listed, null when its name was taken.
+    VLClassVitrineData* AddToVitrineList(std::unique_ptr<VLClassVitrineData> vitrine);
+    // Takes the showcase out of the list; the station keeps it.
+    void RemoveFromVitrineList(VLClassVitrineData* vitrine);
+    // The first listed showcase whose VitrineName equals the name exactly.
+    VLClassVitrineData* getVitrineByName(const QString& name) const;
+    // The names of the listed showcases in list order.
+    QStringList getVitrineNames() const;
+
 private:
     // Holds the train store while it is in no list.
     std::unique_ptr<TVLTrack> trainStoreKept_;
+    // Every showcase of the station, listed or not.
+    std::vector<std::unique_ptr<VLClassVitrineData>> vitrines_;
 };

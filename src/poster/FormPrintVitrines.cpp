@@ -51,8 +51,8 @@ void TFormPrintVitrines::FillForStation() {
 
 void TFormPrintVitrines::CollectVitrines(const QString& track, QListWidget* list) {
     list->clear();
-    for (const QString& name : VLClassVitrineData::getVitrineNames()) {
-        const VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(name);
+    for (const QString& name : controller_.Station().getVitrineNames()) {
+        const VLClassVitrineData* vitrine = controller_.Station().getVitrineByName(name);
         if (!vitrine)
             continue;
         if (track != QStringLiteral("-1") && track != vitrine->Track)
@@ -163,7 +163,7 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
         const QListWidgetItem* item = frmListboxVitrines->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
-        VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(item->text());
+        VLClassVitrineData* vitrine = controller_.Station().getVitrineByName(item->text());
         if (!vitrine) {
             kvx::ui().Error(QStringLiteral("Fehler:\n\nDie Vitrine ") + item->text() +
                             QStringLiteral(" konnte nicht verarbeitet werden."));

@@ -230,7 +230,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
         TPrintForm* form = CreatePrintForm();
         if (Options->Collective) {
             const VLClassVitrineData* collective =
-                VLClassVitrineData::getVitrineByName(VLClassVitrineData::CollectiveVitrineName);
+                controller_.Station().getVitrineByName(VLClassVitrineData::CollectiveVitrineName);
             if (!collective)
                 return false;
             std::vector<TVLTrack*> list;

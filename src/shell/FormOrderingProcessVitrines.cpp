@@ -104,7 +104,7 @@ void TFormOrderingProcessVitrines::FormCreate() {
 }
 
 void TFormOrderingProcessVitrines::FillGrid() {
-    QStringList names = VLClassVitrineData::getVitrineNames();
+    QStringList names = controller_.Station().getVitrineNames();
     kvxshowcases::SortShowcaseNames(names);
     QTableWidget* grid = StringGridVitrines;
     grid->setColumnCount(3);
@@ -330,7 +330,7 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
         if (copiesOrdered == 0)
             continue;
         const QString name = StringGridVitrines->item(row, ColName)->text();
-        VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(name);
+        VLClassVitrineData* vitrine = controller_.Station().getVitrineByName(name);
         if (!vitrine) {
             kvx::ui().Error(QStringLiteral("Fehler:\n\nDie Vitrine ") + name +
                             QStringLiteral(" konnte nicht verarbeitet werden."));
@@ -418,5 +418,5 @@ void TFormOrderingProcessVitrines::WriteOrderForm(const QStringList& lines, cons
     for (int row = 0; row < StringGridVitrines->rowCount(); ++row)
         data.Rows.push_back(TOrderForm::Row{StringGridVitrines->item(row, ColName)->text(), CountText(row),
                                             MarkerTicked(row)});
-    TOrderForm::Write(data, lines, fileName);
+    TOrderForm::Write(controller_.Station(), data, lines, fileName);
 }

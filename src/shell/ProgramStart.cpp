@@ -1,6 +1,5 @@
 #include "shell/ProgramStart.h"
 
-#include "document/VLClassVitrineData.h"
 #include "platform/FontMap.h"
 #include "poster/PrintForm.h"
 #include "shell/FormSupport.h"
@@ -12,8 +11,6 @@ std::unique_ptr<TMainForm> StartProgram() {
     auto form = std::make_unique<TMainForm>();
     if (form->StartupFailed())
         return nullptr;
-    // The showcase list exists from the start, empty.
-    VLClassVitrineData::InitVitrineList();
     // The windows made at start, each once, in this order, as they are part
     // of the program: the new-car dialog, the date dialog, the order-number
     // dialog, the poster report window, the XML data module, the support

@@ -72,11 +72,10 @@ public:
         auto read = std::make_unique<TVLStation>();
         if (!Controller().OpenRawData(fileName, *read) || !read->Tracks)
             return false;
-        Replace(std::move(read));
         // The showcases go with the document they belonged to (and the
         // editor of the last use, which refers to them, before them).
         FreeShowcaseEditor();
-        VLClassVitrineData::FreeVitrineList();
+        Replace(std::move(read));
         return true;
     }
     bool BuildPages(kvx::PageControl& pages, int mode) override {

@@ -9,6 +9,7 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/DatePicker.h"
 #include "platform/DialogKeys.h"
 #include "platform/Exception.h"
@@ -180,8 +181,9 @@ int TFormEditVitrineData::IndexOfCaption(const QString& caption) const {
 
 void TFormEditVitrineData::LoadVitrineList() {
     NameList.clear();
-    for (const QString& name : VLClassVitrineData::getVitrineNames())
-        AddName(name, VLClassVitrineData::getVitrineByName(name));
+    const TVLStation& station = controller_.Station();
+    for (const QString& name : station.getVitrineNames())
+        AddName(name, station.getVitrineByName(name));
 }
 
 void TFormEditVitrineData::RefreshVitrineList() {
@@ -212,7 +214,7 @@ void TFormEditVitrineData::EnsureCollectiveVitrine() {
         VLClassVitrineData* vitrine = NameList[old].second;
         NameList.erase(NameList.begin() + old);
         if (IndexOfCaption(collective) >= 0) {
-            VLClassVitrineData::RemoveFromVitrineList(vitrine);
+            controller_.Station().RemoveFromVitrineList(vitrine);
         } else {
             vitrine->RenameVitrineTypeName(collective);
             // Listed under its new name, so that the name stays taken.
@@ -221,14 +223,15 @@ void TFormEditVitrineData::EnsureCollectiveVitrine() {
         RefreshVitrineList();
     }
     if (IndexOfCaption(collective) < 0) {
-        auto* vitrine = new VLClassVitrineData(collective);
+        VLClassVitrineData* vitrine =
+            controller_.Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(collective));
         vitrine->SetVitrineStyle(QString());
         vitrine->SetPaperWidth(1050);
         vitrine->SetPaperHeight(1350);
         vitrine->SetPositionLineColor(QStringLiteral("clRed"));
         vitrine->SetPositionLineWidth(2);
         AddName(vitrine->VitrineName, vitrine);
-        vitrine->AddToVitrineList();
+        controller_.Station().AddToVitrineList(vitrine);
         RefreshVitrineList();
     }
 }
@@ -251,11 +254,12 @@ void TFormEditVitrineData::AddVitrine() {
             QStringLiteral("Bitte verwenden sie gegebenfalls einen eindeutigen Namens-Zusatz."));
         return;
     }
-    VLClassVitrineData* added = vitrine.release(); // the showcase list keeps it
+    // The station keeps the showcase from now on.
+    VLClassVitrineData* added = controller_.Station().AdoptVitrine(std::move(vitrine));
     ApplyVitrineTypeDefaults(*added, dialog.TypeText());
     added->Track = dialog.TrackText();
     added->SectionLetter = dialog.SectionText();
-    added->AddToVitrineList();
+    controller_.Station().AddToVitrineList(added);
     RefreshVitrineList();
     for (int i = 0; i < ui_->listBoxVitrines->count(); ++i) {
         if (ui_->listBoxVitrines->item(i)->text() == added->VitrineName) {
@@ -612,7 +616,7 @@ void TFormEditVitrineData::buttonDeleteVitrineClick() {
     if (!kvx::ui().Confirm(QStringLiteral("Möchten Sie die Vitrine ") + CurrentVitrine->VitrineName +
                            QStringLiteral(" entfernen?")))
         return;
-    VLClassVitrineData::RemoveFromVitrineList(CurrentVitrine);
+    controller_.Station().RemoveFromVitrineList(CurrentVitrine);
     const int index = ui_->listBoxVitrines->currentRow();
     if (index >= 0 && index < int(NameList.size()))
         NameList.erase(NameList.begin() + index);
@@ -628,11 +632,11 @@ void TFormEditVitrineData::buttonSaveClick() {
     if (PeriodRefused())
         return;
     if (CurrentVitrine)
-        CurrentVitrine->AddToVitrineList();
+        controller_.Station().AddToVitrineList(CurrentVitrine);
 }
 
 void TFormEditVitrineData::buttonCloseClick() {
     if (CurrentVitrine)
-        CurrentVitrine->AddToVitrineList();
+        controller_.Station().AddToVitrineList(CurrentVitrine);
     reject();
 }

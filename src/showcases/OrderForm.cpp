@@ -1,6 +1,7 @@
 #include "showcases/OrderForm.h"
 
 #include "document/VLClassVitrineData.h"
+#include "document/VLStation.h"
 #include "platform/Format.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -137,7 +138,7 @@ QString TOrderForm::Escape(const QString& text) {
     return result;
 }
 
-QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
+QString TOrderForm::Text(const TVLStation& station, const Data& data, const QStringList& deliveredFiles) {
     const QString& collectiveName = VLClassVitrineData::CollectiveVitrineName;
     Page page;
     // Head.
@@ -193,7 +194,7 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     for (const Row& row : data.Rows) {
         if (row.Name != collectiveName || row.Count == QStringLiteral("0"))
             continue;
-        collective = VLClassVitrineData::getVitrineByName(collectiveName);
+        collective = station.getVitrineByName(collectiveName);
         if (!collective)
             kvx::ui().Error(
                 QStringLiteral("Fehler:\n\nDie Vitrine Sammel-KVX konnte nicht verarbeitet werden."));
@@ -234,7 +235,7 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     for (const Row& row : data.Rows) {
         if (row.Name == collectiveName || row.Count == QStringLiteral("0"))
             continue;
-        const VLClassVitrineData* vitrine = VLClassVitrineData::getVitrineByName(row.Name);
+        const VLClassVitrineData* vitrine = station.getVitrineByName(row.Name);
         if (!vitrine)
             continue;
         DataRow(
@@ -256,8 +257,9 @@ QString TOrderForm::Text(const Data& data, const QStringList& deliveredFiles) {
     return page.text();
 }
 
-void TOrderForm::Write(const Data& data, const QStringList& deliveredFiles, const QString& fileName) {
-    const QString text = ForWindows1252(Text(data, deliveredFiles)) + QStringLiteral("\r\n");
+void TOrderForm::Write(const TVLStation& station, const Data& data, const QStringList& deliveredFiles,
+                       const QString& fileName) {
+    const QString text = ForWindows1252(Text(station, data, deliveredFiles)) + QStringLiteral("\r\n");
     kvx::TextFile::WriteBytes(fileName, kvx::TextCodec::EncodeWindows1252(text));
 }
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class TVLStation;
+
 // The order form ("BANF", Bestellanforderung): the HTML page that the order
 // wizard writes for the print shop, with the station, the validity period,
 // the reason of the order, the collective poster with its tracks, the
@@ -36,13 +38,14 @@ public:
         std::vector<Row> Rows;
     };
 
-    // The whole page; the showcases are looked up by name in the showcase
-    // list. Ordering the collective showcase while the list has none gives
-    // an error box and no collective row.
-    static QString Text(const Data& data, const QStringList& deliveredFiles);
+    // The whole page; the showcases are looked up by name in the station's
+    // showcase list. Ordering the collective showcase while the list has
+    // none gives an error box and no collective row.
+    static QString Text(const TVLStation& station, const Data& data, const QStringList& deliveredFiles);
     // Writes the page (followed by CR LF) into the file, replacing it;
     // throws kvx::FileError when it cannot be written.
-    static void Write(const Data& data, const QStringList& deliveredFiles, const QString& fileName);
+    static void Write(const TVLStation& station, const Data& data, const QStringList& deliveredFiles,
+                      const QString& fileName);
     // folder + station name + "_BANF.html"; characters that no file name can
     // hold (\ / : * ? " < > | and control characters) become "_".
     static QString FileName(const QString& folder, const QString& stationName);

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTextStream>
 
 #include <cstdio>
@@ -162,8 +161,6 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
 
     // The showcases, named as the showcase editor names them.
     const kvx::IniFile types(VLClassVitrineData::getTempPath() + QStringLiteral("Vitrines/Vitrines.INI"));
-    // The document owns the showcases of its list and frees them with it.
-    const auto freeShowcases = qScopeGuard([] { VLClassVitrineData::FreeVitrineList(); });
     for (const Showcase& s : kShowcases) {
         const QString type = QString::fromUtf8(s.type);
         if (!types.SectionExists(type))
@@ -175,10 +172,9 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         showcase->SectionLetter = QString::fromLatin1(s.section);
         showcase->SectionPercentage = s.percentage;
         showcase->Language = QString::fromLatin1(s.language);
-        showcase->AddToVitrineList();
-        if (!VitrineList.contains(showcase.get()))
-            return Fail(QStringLiteral("two showcases are named ") + showcase->VitrineName, ui);
-        showcase.release();
+        const QString name = showcase->VitrineName;
+        if (!stationDocument.AddToVitrineList(std::move(showcase)))
+            return Fail(QStringLiteral("two showcases are named ") + name, ui);
     }
 
     // "Transferdaten speichern" into the chosen file.
@@ -193,7 +189,7 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
         << header->OrderRangeFrom << " - " << header->OrderRangeTo << ";";
     for (const auto& track : *stationDocument.Tracks)
         out << " " << track->No << " (" << track->Trains.size() << ")";
-    out << "; " << VitrineList.size() << " showcases\n";
+    out << "; " << stationDocument.VitrineList.size() << " showcases\n";
     return 0;
 }
 

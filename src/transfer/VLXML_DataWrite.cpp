@@ -45,10 +45,11 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
         }
         station_.SetTrackList(std::move(result.Tracks));
         station_.OrderHeader = std::move(result.OrderHeader);
-        // The showcases of the document read replace those of the open one.
-        VLClassVitrineData::FreeVitrineList();
+        // The showcases of the document read replace those of the station,
+        // listed as the file lists them.
+        station_.FreeVitrineList();
         for (auto& vitrine : result.Vitrines)
-            VitrineList.append(vitrine.release());
+            station_.VitrineList.append(station_.AdoptVitrine(std::move(vitrine)));
         Tracks = station_.Tracks.get();
         success = true;
         if (!result.SkippedShowcaseRows.isEmpty())
@@ -154,11 +155,11 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
             notePlace(QStringLiteral("Vitrinenangabe"));
         }
 
-        if (!VitrineList.isEmpty()) {
+        if (!station_.VitrineList.isEmpty()) {
             out.StartElement(Name("ShowcaseNew"));
             if (!WriteShowcaseNewHeader(header, out))
                 return false;
-            for (const VLClassVitrineData* vitrine : VitrineList) {
+            for (const VLClassVitrineData* vitrine : station_.VitrineList) {
                 out.StartElement(Name("ShowcaseNewRows"));
                 if (!WriteVitrine(*vitrine, out))
                     return false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/VLClassVitrineData.h"
 #include "platform/IniFile.h"
@@ -13,10 +14,9 @@ namespace {
 
 using kvxtest::SandboxTest;
 
-class VitrineDataTest : public SandboxTest {
+class VitrineDataTest : public SandboxTest, public kvxtest::TestStation {
 protected:
     void TearDown() override {
-        VitrineList.clear();
         VLClassVitrineData::ReleaseTables();
         VLErrorManagement::ReleaseInstance();
     }
@@ -217,19 +217,22 @@ TEST_F(VitrineDataTest, LibraryTablesServeEveryOfferedType) {
 }
 
 TEST_F(VitrineDataTest, ShowcaseListKeepsNamesUnique) {
-    VLClassVitrineData a("Vitrine A"), b("Vitrine A"), c("vitrine a");
-    a.AddToVitrineList();
-    b.AddToVitrineList();
-    c.AddToVitrineList();
-    EXPECT_EQ(VitrineList.size(), 2);
-    EXPECT_EQ(VLClassVitrineData::getVitrineByName("Vitrine A"), &a);
-    EXPECT_EQ(VLClassVitrineData::getVitrineByName("vitrine a"), &c);
-    EXPECT_EQ(VLClassVitrineData::getVitrineByName("Vitrine"), nullptr);
-    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList({"Vitrine A", "vitrine a"}));
-    VLClassVitrineData::RemoveFromVitrineList(&a);
-    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList({"vitrine a"}));
-    VLClassVitrineData::InitVitrineList();
-    EXPECT_TRUE(VitrineList.isEmpty());
+    TVLStation& station = Station();
+    VLClassVitrineData* a = station.AdoptVitrine(std::make_unique<VLClassVitrineData>("Vitrine A"));
+    VLClassVitrineData* b = station.AdoptVitrine(std::make_unique<VLClassVitrineData>("Vitrine A"));
+    VLClassVitrineData* c = station.AdoptVitrine(std::make_unique<VLClassVitrineData>("vitrine a"));
+    station.AddToVitrineList(a);
+    station.AddToVitrineList(b);
+    station.AddToVitrineList(c);
+    EXPECT_EQ(station.VitrineList.size(), 2);
+    EXPECT_EQ(station.getVitrineByName("Vitrine A"), a);
+    EXPECT_EQ(station.getVitrineByName("vitrine a"), c);
+    EXPECT_EQ(station.getVitrineByName("Vitrine"), nullptr);
+    EXPECT_EQ(station.getVitrineNames(), QStringList({"Vitrine A", "vitrine a"}));
+    station.RemoveFromVitrineList(a);
+    EXPECT_EQ(station.getVitrineNames(), QStringList({"vitrine a"}));
+    station.InitVitrineList();
+    EXPECT_TRUE(station.VitrineList.isEmpty());
 }
 
 TEST_F(VitrineDataTest, TrackListOfTheCollectiveShowcase) {

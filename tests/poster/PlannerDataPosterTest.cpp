@@ -314,8 +314,7 @@ TEST_F(PlannerDataPoster, EveryPictogramOfAPicturePosterIsATileOfTheDesignSizeOn
     const Case cases[] = {{"Standard 1050x960", "DE"}, {"Dreifachvitrine 1050x1690", "DE/EN/FR"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        VitrineList.clear();
-        vitrines.clear();
+        Station().FreeVitrineList();
         AddShowcase(QStringLiteral("Mitte"), QString::fromUtf8(c.type), QString::fromUtf8(c.language));
         const Printed printed =
             Print(QStringLiteral("Mitte"), QString::fromStdString(CaseName({c, 0})) + ".pdf");

@@ -86,8 +86,6 @@ protected:
 
     void TearDown() override {
         DestroyPrintForm();
-        VitrineList.clear();
-        vitrines.clear();
         VLClassVitrineData::ReleaseTables();
         VLConfigurationData::ReleaseInstance();
         VLErrorManagement::ReleaseInstance();
@@ -182,9 +180,9 @@ protected:
         vitrine->PositionLineColor = 255;
         vitrine->PositionLineWidth = 2;
         vitrine->Language = language;
-        vitrine->AddToVitrineList();
-        vitrines.push_back(std::move(vitrine));
-        return vitrines.back().get();
+        VLClassVitrineData* kept = Station().AdoptVitrine(std::move(vitrine));
+        Station().AddToVitrineList(kept);
+        return kept;
     }
     VLClassVitrineData* AddCollective(const QString& tracks) {
         VLClassVitrineData* collective =
@@ -206,7 +204,6 @@ protected:
 
     kvx::PageControl pages;
     QString output; // the folder the user picks
-    std::vector<std::unique_ptr<VLClassVitrineData>> vitrines;
 };
 
 } // namespace printjobtest

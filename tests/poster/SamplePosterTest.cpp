@@ -595,8 +595,7 @@ TEST_F(SamplePosterTestScreens, TheAdvertisingGraphicStandsWhereItsGeometrySaysO
         QRectF seen[2];
         for (const double dpi : {96.0, 120.0}) {
             StartOnScreen(dpi);
-            VitrineList.clear();
-            vitrines.clear();
+            Station().FreeVitrineList();
             AddShowcase(QStringLiteral("Mitte"), QStringLiteral("Standard 1050x1350"),
                         QStringLiteral("DE/EN"));
             const Printed printed = Print(QStringLiteral("Mitte"));

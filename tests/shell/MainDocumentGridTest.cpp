@@ -81,8 +81,9 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         const kvx::StringGrid* grid = form->PageControl->Grid(0);
         const QString status = form->PanelText(0);
         // The document's showcase: it goes with the document.
-        auto* showcase = new VLClassVitrineData(QStringLiteral("Vitrine 1"));
-        showcase->AddToVitrineList();
+        VLClassVitrineData* showcase =
+            Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(QStringLiteral("Vitrine 1")));
+        Station().AddToVitrineList(showcase);
 
         const QString file = c.content.isEmpty()
                                  ? sandbox.ProgramFolder() + QStringLiteral("Rohdaten/fehlt.csv")
@@ -97,12 +98,12 @@ TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
         EXPECT_EQ(Controller().ActiveTrack(form->PageControl)->Grid, grid);
         EXPECT_EQ(Pages(), QStringList({"ohne Gleisnummer", "Vitrinenangabe", "Zugspeicher"}));
         EXPECT_EQ(form->PanelText(0), status);
-        EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>({showcase}));
+        EXPECT_EQ(Station().VitrineList, QList<VLClassVitrineData*>({showcase}));
         EXPECT_EQ(Ui().Boxes().size(), std::size_t(1 + c.boxes.size()))
             << Ui().BoxLog().join(u'\n').toStdString();
         // A good import then replaces the document and its showcases.
         ImportSample();
-        EXPECT_TRUE(VitrineList.isEmpty());
+        EXPECT_TRUE(Station().VitrineList.isEmpty());
         EXPECT_EQ(Snapshot(), before);
         form.reset();
     }

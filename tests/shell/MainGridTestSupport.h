@@ -49,7 +49,6 @@ protected:
         kvx::TextMeasure::Install(nullptr);
         TextFitFonts::SetSource({});
         TVLMain::SetStationCodes({});
-        VLClassVitrineData::FreeVitrineList();
         ShellTest::TearDown();
     }
 

@@ -18,7 +18,6 @@ protected:
     void TearDown() override {
         TVLXML_Handle::SetLimits();
         ShellTest::TearDown();
-        VLClassVitrineData::FreeVitrineList();
     }
 
     // The window's station with these tracks (trains per track) and the
@@ -138,7 +137,7 @@ TEST_F(ModelDocumentTest, ReplacingTheDocumentFreesItsShowcases) {
     Document({{QStringLiteral("Gleis 1"), 1}});
     ReadyToSave();
     for (const char* name : {"Gleis 1, vor A", "Sammel-KVX"})
-        (new VLClassVitrineData(QString::fromUtf8(name)))->AddToVitrineList();
+        Station().AddToVitrineList(std::make_unique<VLClassVitrineData>(QString::fromUtf8(name)));
     form->show();
     const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz Hbf.xml");
     Ui().AnswerPath(file);
@@ -148,7 +147,7 @@ TEST_F(ModelDocumentTest, ReplacingTheDocumentFreesItsShowcases) {
     Ui().Clear();
     Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
     form->OpenXMLDataExecute();
-    EXPECT_EQ(VLClassVitrineData::getVitrineNames(),
+    EXPECT_EQ(Station().getVitrineNames(),
               QStringList({QStringLiteral("Gleis 1, vor A"), QStringLiteral("Sammel-KVX")}));
 
     // A raw import starts without showcases.
@@ -157,7 +156,7 @@ TEST_F(ModelDocumentTest, ReplacingTheDocumentFreesItsShowcases) {
         .AnswerPath(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv"));
     form->OpenRawDataExecute();
     EXPECT_GE(Station().Tracks->size(), 2u) << Ui().BoxLog().join(u'\n').toStdString();
-    EXPECT_TRUE(VitrineList.isEmpty());
+    EXPECT_TRUE(Station().VitrineList.isEmpty());
 }
 
 TEST_F(ModelDocumentTest, UnreadableTransferFileKeepsTheDocument) {

@@ -33,7 +33,6 @@ class OrderRoadTest : public MainGridTest {
 protected:
     // Every poster job frees its car-symbol containers when it ends.
     void TearDown() override {
-        VLClassVitrineData::FreeVitrineList();
         ReleasePrintJobs();
         MainGridTest::TearDown();
     }
@@ -85,7 +84,7 @@ protected:
     // A showcase of the library's standard size, registered in the list.
     VLClassVitrineData* AddVitrine(const QString& name, const QString& track) {
         // The open document owns its showcases: opening another frees them.
-        auto* vitrine = new VLClassVitrineData(name);
+        VLClassVitrineData* vitrine = Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(name));
         vitrine->SetPrintHeight(960);
         vitrine->SetPrintWidth(1050);
         vitrine->SetPaperHeight(960);
@@ -95,7 +94,7 @@ protected:
         vitrine->SectionLetter = QStringLiteral("B");
         vitrine->PositionLineColor = 255;
         vitrine->PositionLineWidth = 2;
-        vitrine->AddToVitrineList();
+        Station().AddToVitrineList(vitrine);
         return vitrine;
     }
 
@@ -442,8 +441,8 @@ TEST_F(OrderRoadTest, ADamagedShowcaseIsLeftOutAndTheRestOpens) {
                                   "Der Wert \"zehn\" des Elements PrintHeight ist ungültig.")}));
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 1")));
     EXPECT_TRUE(Pages().contains(QStringLiteral("Gleis 2")));
-    ASSERT_EQ(VitrineList.size(), 1);
-    EXPECT_EQ(VitrineList.front()->VitrineName, VLClassVitrineData::CollectiveVitrineName);
+    ASSERT_EQ(Station().VitrineList.size(), 1);
+    EXPECT_EQ(Station().VitrineList.front()->VitrineName, VLClassVitrineData::CollectiveVitrineName);
     EXPECT_EQ(Station().OrderHeader->Rows.size(), 2u);
 
     // Everything else is saved as it was; the bad showcase (with its line)

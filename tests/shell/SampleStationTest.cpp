@@ -47,10 +47,10 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
     EXPECT_TRUE(Pages().contains(QStringLiteral("Vitrinenangabe")));
 
     // Showcases of several kinds and languages, each at one of those tracks.
-    ASSERT_GE(VitrineList.size(), 3);
+    ASSERT_GE(Station().VitrineList.size(), 3);
     std::set<std::pair<int, int>> kinds; // style and print height
     std::set<QString> languages;
-    for (VLClassVitrineData* showcase : VitrineList) {
+    for (VLClassVitrineData* showcase : Station().VitrineList) {
         const std::string name = showcase->VitrineName.toStdString();
         EXPECT_TRUE(platformTracks.contains(QStringLiteral("Gleis ") + showcase->Track)) << name;
         EXPECT_FALSE(showcase->SectionLetter.isEmpty()) << name;
@@ -190,7 +190,7 @@ TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirP
 
     EXPECT_EQ(caption, QStringLiteral("Vitrinen drucken für Gleis 1"));
     QStringList expected;
-    for (VLClassVitrineData* showcase : VitrineList) {
+    for (VLClassVitrineData* showcase : Station().VitrineList) {
         if (showcase->Track == QStringLiteral("1"))
             expected << showcase->VitrineName;
     }
@@ -244,14 +244,15 @@ TEST_F(SampleStationTest, TheCollectivePosterOfAllTracksIsOneSheet) {
     StartInTheStagedProgramFolder();
     OpenTheSample();
     ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
-    auto* collective = new VLClassVitrineData(VLClassVitrineData::CollectiveVitrineName);
+    VLClassVitrineData* collective = Station().AdoptVitrine(
+        std::make_unique<VLClassVitrineData>(VLClassVitrineData::CollectiveVitrineName));
     collective->SetPrintWidth(1050);
     collective->SetPrintHeight(1350);
     collective->SetPaperWidth(1050);
     collective->SetPaperHeight(1350);
     collective->Language = QStringLiteral("DE/EN/FR");
     collective->AUX = QStringLiteral("1,2,3,");
-    collective->AddToVitrineList();
+    Station().AddToVitrineList(collective);
 
     const QString output = sandbox.ProgramFolder() + QStringLiteral("PDF/Sammel");
     QDir().mkpath(output);

@@ -96,10 +96,7 @@ TEST_F(ShellTest, AnExceptionOfTheSaveActionBecomesOneBox) {
 // folder holds its name), so the chosen file is never touched.
 class SaveFailureModelTest : public ShellTest {
 protected:
-    void TearDown() override {
-        ShellTest::TearDown();
-        VLClassVitrineData::FreeVitrineList();
-    }
+    void TearDown() override { ShellTest::TearDown(); }
 };
 
 TEST_F(SaveFailureModelTest, AFailedBackupSaysWhichFileAndWhyAndTouchesNothing) {

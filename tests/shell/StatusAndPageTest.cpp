@@ -231,15 +231,16 @@ TEST_F(StatusAndPageTest, AFailedPrintLeavesThePageInFront) {
     const QString output = sandbox.ProgramFolder() + QStringLiteral("PDF");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VLClassVitrineData::FreeVitrineList();
-        auto* showcase = new VLClassVitrineData(c.showcase);
+        Station().FreeVitrineList();
+        VLClassVitrineData* showcase =
+            Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(c.showcase));
         showcase->SetPrintWidth(1050);
         showcase->SetPrintHeight(960);
         showcase->SetPaperWidth(1050);
         showcase->SetPaperHeight(960);
         showcase->Track = c.track;
         showcase->SectionLetter = QStringLiteral("B");
-        showcase->AddToVitrineList();
+        Station().AddToVitrineList(showcase);
         Ui().Clear();
         QStringList shown; // every page brought to the front meanwhile
         const QMetaObject::Connection watch =

@@ -40,13 +40,11 @@ protected:
         return std::make_unique<TFormEditVitrineData>(Controller(), nullptr, &pages, noMessage,
                                                       autoOpenCreate);
     }
-    static VLClassVitrineData* Listed(const QString& name) {
-        return VLClassVitrineData::getVitrineByName(name);
-    }
+    VLClassVitrineData* Listed(const QString& name) { return Station().getVitrineByName(name); }
     // A showcase put into the showcase list as a transfer file gives it.
-    static VLClassVitrineData* Stored(const QString& name) {
-        auto* v = new VLClassVitrineData(name);
-        VitrineList.append(v);
+    VLClassVitrineData* Stored(const QString& name) {
+        VLClassVitrineData* v = Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(name));
+        Station().VitrineList.append(v);
         return v;
     }
     static QStringList Entries(QListWidget* list) {
@@ -108,7 +106,7 @@ TEST_F(EditorTest, OpeningMakesTheCollectiveShowcaseAndOffersANewOne) {
 
     VLClassVitrineData* collective = Listed(QStringLiteral("Sammel-KVX"));
     ASSERT_TRUE(collective);
-    EXPECT_EQ(VitrineList.size(), 1);
+    EXPECT_EQ(Station().VitrineList.size(), 1);
     EXPECT_EQ(collective->PaperWidth, 1050);
     EXPECT_EQ(collective->PaperHeight, 1350);
     EXPECT_EQ(collective->getPositionLineColorString(), QStringLiteral("clRed"));
@@ -123,21 +121,20 @@ TEST_F(EditorTest, OpeningMakesTheCollectiveShowcaseAndOffersANewOne) {
     Ui().Clear();
     auto second = OpenEditor(false, false);
     EXPECT_TRUE(Ui().Dialogs().empty());
-    EXPECT_EQ(VitrineList.size(), 1);
+    EXPECT_EQ(Station().VitrineList.size(), 1);
 }
 
 TEST_F(EditorTest, OldCollectiveShowcaseIsRenamedOrLeavesTheList) {
     VLClassVitrineData* old = Stored(QStringLiteral("Sammel-VOD"));
     OpenEditor();
     EXPECT_EQ(old->VitrineName, QStringLiteral("Sammel-KVX"));
-    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
+    EXPECT_EQ(Station().getVitrineNames(), QStringList{"Sammel-KVX"});
 
-    qDeleteAll(VitrineList);
-    VitrineList.clear();
-    std::unique_ptr<VLClassVitrineData> older(Stored(QStringLiteral("Sammel-VOD")));
+    Station().FreeVitrineList();
+    Stored(QStringLiteral("Sammel-VOD"));
     Stored(QStringLiteral("Sammel-KVX"));
     auto editor = OpenEditor();
-    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
+    EXPECT_EQ(Station().getVitrineNames(), QStringList{"Sammel-KVX"});
     EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")), QStringList{"Sammel-KVX"});
 }
 
@@ -212,7 +209,7 @@ TEST_F(EditorTest, NewShowcaseGetsItsNameTypeAndPlace) {
         Click(*editor, "buttonAddVitrine");
         EXPECT_EQ(Ui().BoxLog(), QStringList{kNotUnique});
     }
-    EXPECT_EQ(VitrineList.size(), 2);
+    EXPECT_EQ(Station().VitrineList.size(), 2);
 
     Ui().Clear();
     CreateShowcase(QString(), QStringLiteral("1"), QStringLiteral("D"), QStringLiteral("Nord "));
@@ -221,7 +218,7 @@ TEST_F(EditorTest, NewShowcaseGetsItsNameTypeAndPlace) {
     CreateShowcase(QString(), QStringLiteral("1"), QStringLiteral("D"), QStringLiteral("Nord"));
     Click(*editor, "buttonAddVitrine");
     EXPECT_EQ(Ui().BoxLog(), QStringList{kNotUnique});
-    EXPECT_EQ(VitrineList.size(), 3);
+    EXPECT_EQ(Station().VitrineList.size(), 3);
 }
 
 TEST_F(EditorTest, OkWithoutChoicesMakesAShowcaseNamedGleis) {
@@ -239,16 +236,16 @@ TEST_F(EditorTest, DeleteAsksAndTakesTheShowcaseOffTheList) {
     auto editor = OpenEditor();
     CreateShowcase(QString(), QStringLiteral("2"), QStringLiteral("vor A"));
     Click(*editor, "buttonAddVitrine");
-    std::unique_ptr<VLClassVitrineData> removed(Listed(QStringLiteral("Gleis 2, vor A")));
+    const VLClassVitrineData* removed = Listed(QStringLiteral("Gleis 2, vor A"));
     ASSERT_TRUE(removed);
     Click(*editor, "buttonDeleteVitrine"); // answered No
-    EXPECT_EQ(VitrineList.size(), 2);
+    EXPECT_EQ(Station().VitrineList.size(), 2);
     Ui().Answer(kvx::MsgResult::Yes);
     Click(*editor, "buttonDeleteVitrine");
     EXPECT_EQ(Ui().BoxLog(),
               QStringList({"Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?",
                            "Confirmation/YesNo: Möchten Sie die Vitrine Gleis 2, vor A entfernen?"}));
-    EXPECT_EQ(VLClassVitrineData::getVitrineNames(), QStringList{"Sammel-KVX"});
+    EXPECT_EQ(Station().getVitrineNames(), QStringList{"Sammel-KVX"});
     EXPECT_EQ(Entries(Child<QListWidget>(*editor, "listBoxVitrines")), QStringList{"Sammel-KVX"});
     EXPECT_EQ(editor->CurrentVitrine, Listed(QStringLiteral("Sammel-KVX")));
 }
@@ -399,11 +396,10 @@ TEST_F(EditorTest, CollectiveTracksAreTickedInTextOrder) {
 TEST_F(EditorTest, CloseRegistersTheShownShowcase) {
     auto editor = OpenEditor();
     // A showcase shown but taken off the list (as by a reader) comes back.
-    VitrineList.clear();
-    std::unique_ptr<VLClassVitrineData> collective(editor->CurrentVitrine);
+    Station().VitrineList.clear();
+    VLClassVitrineData* collective = editor->CurrentVitrine;
     Click(*editor, "buttonClose");
-    EXPECT_EQ(VitrineList, QList<VLClassVitrineData*>{collective.get()});
-    VitrineList.clear();
+    EXPECT_EQ(Station().VitrineList, QList<VLClassVitrineData*>{collective});
 }
 
 } // namespace

@@ -8,16 +8,16 @@ using namespace showcasetest;
 
 class OrderFormTest : public ShowcaseTest {
 protected:
-    static VLClassVitrineData* Showcase(const QString& name, int printHeight, int paperHeight, bool lit,
-                                        const QString& language) {
-        auto* v = new VLClassVitrineData(name);
+    VLClassVitrineData* Showcase(const QString& name, int printHeight, int paperHeight, bool lit,
+                                 const QString& language) {
+        VLClassVitrineData* v = Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(name));
         v->SetPrintHeight(printHeight);
         v->SetPrintWidth(1050);
         v->SetPaperHeight(paperHeight);
         v->SetPaperWidth(1065);
         v->SetIlluminated(lit);
         v->Language = language;
-        VitrineList.append(v);
+        Station().VitrineList.append(v);
         return v;
     }
     // Our small station "Astadt A&B": the collective showcase for tracks 1
@@ -62,7 +62,7 @@ protected:
 TEST_F(OrderFormTest, SmallStationMatchesTheGoldenFile) {
     const QString file = TOrderForm::FileName(sandbox.TempFolder(), QStringLiteral("Astadt A&B"));
     EXPECT_EQ(file, sandbox.TempFolder() + "Astadt A&B_BANF.html");
-    TOrderForm::Write(SmallStation(), Delivered(), file);
+    TOrderForm::Write(Station(), SmallStation(), Delivered(), file);
     const QString golden = kvxtest::Sandbox::FixturePath(QStringLiteral("showcases/order-form.html"));
     if (qEnvironmentVariableIsSet("KVX_UPDATE_GOLDEN"))
         kvx::TextFile::WriteBytes(golden, sandbox.ReadFile(file));
@@ -73,7 +73,7 @@ TEST_F(OrderFormTest, SmallStationMatchesTheGoldenFile) {
 }
 
 TEST_F(OrderFormTest, UserTextsCannotBreakThePage) {
-    const QString page = TOrderForm::Text(SmallStation(), {});
+    const QString page = TOrderForm::Text(Station(), SmallStation(), {});
     EXPECT_TRUE(page.contains("<font style=\"text-align:justify;\">Astadt A&amp;B</font></div>"));
     EXPECT_TRUE(page.contains("Sonstiger Grund: <br />Umbau &lt;Gleis 2&gt;<br />neue Vitrinen"));
     EXPECT_TRUE(page.contains("<td class=\"c3\">Gleis 2, &lt;Süd&gt; &amp; Nord</td>"));
@@ -100,7 +100,7 @@ TEST_F(OrderFormTest, ReasonsAndMissingCollectiveShowcase) {
         Ui().Clear();
         data.Reason = reason;
         data.Description = QStringLiteral("nicht gedruckt");
-        const QString page = TOrderForm::Text(data, {});
+        const QString page = TOrderForm::Text(Station(), data, {});
         EXPECT_TRUE(page.contains(QStringLiteral("<font style=\"text-align:justify;\" >") + text));
         EXPECT_FALSE(page.contains("nicht gedruckt"));
         EXPECT_TRUE(
@@ -119,7 +119,7 @@ TEST_F(OrderFormTest, CharactersOutsideTheCodePageBecomeReferences) {
     TOrderForm::Data data;
     data.StationName = QStringLiteral("Łódź Ä");
     const QString file = sandbox.TempFolder() + "banf.html";
-    TOrderForm::Write(data, {}, file);
+    TOrderForm::Write(Station(), data, {}, file);
     const QString text = kvx::TextCodec::DecodeWindows1252(sandbox.ReadFile(file));
     EXPECT_TRUE(text.contains(QStringLiteral("&#321;ód&#378; Ä")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("</body></html>\r\n")));

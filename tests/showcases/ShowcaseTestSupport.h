@@ -47,8 +47,6 @@ protected:
         TVLMain::SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
     }
     void TearDown() override {
-        qDeleteAll(VitrineList);
-        VitrineList.clear();
         TVLMain::SetStationCodes({});
         VLClassVitrineData::ReleaseTables();
         VLErrorManagement::ReleaseInstance();
@@ -65,9 +63,9 @@ protected:
     }
     TVLShowCase* Header() { return Station().OrderHeader.get(); }
     // The showcases as a transfer file hands them over, in file order.
-    static void Store(const QStringList& names) {
+    void Store(const QStringList& names) {
         for (const QString& name : names)
-            VitrineList.append(new VLClassVitrineData(name));
+            Station().VitrineList.append(Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(name)));
     }
 
     // Queues what the user does in the next modal dialog; the result is the

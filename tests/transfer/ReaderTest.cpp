@@ -334,8 +334,8 @@ TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
                      "ungültig.\n"
                      "Zeile 3 (Gleis \"3\"): Der Wert \"\" des Elements ShowCaseType ist ungültig.\n"
                      "Vitrine \"V1\": Der Wert \"12x\" des Elements PrintHeight ist ungültig."}));
-    ASSERT_EQ(VitrineList.size(), 1);
-    EXPECT_EQ(VitrineList.front()->VitrineName, "V2");
+    ASSERT_EQ(Station().VitrineList.size(), 1);
+    EXPECT_EQ(Station().VitrineList.front()->VitrineName, "V2");
     const TVLShowCase* header = Station().OrderHeader.get();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->StationName, "Neu");
@@ -355,7 +355,7 @@ TEST_F(ReaderTest, FileWithoutShowcasesGetsABackupCopy) {
         WriteTransferFile("<Version>2.6.0.2</Version><TRACK><No>Gleis 7</No></TRACK>", "old.xml");
     sandbox.WriteFile("BACKUP_old.xml", "an older copy");
     ASSERT_TRUE(OpenDocument(file));
-    EXPECT_TRUE(VitrineList.isEmpty());
+    EXPECT_TRUE(Station().VitrineList.isEmpty());
     EXPECT_EQ(sandbox.ReadFile(Path("BACKUP_old.xml")), sandbox.ReadFile(file));
 }
 
@@ -367,8 +367,8 @@ TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
                           "PositionLineWidth></ShowcaseNewRows>"
                           "<ShowcaseNewRows><VitrineName></VitrineName></ShowcaseNewRows></ShowcaseNew>");
     ASSERT_TRUE(OpenDocument(file));
-    ASSERT_EQ(VitrineList.size(), 2);
-    EXPECT_EQ(VitrineList[1]->PositionLineWidth, 2);
+    ASSERT_EQ(Station().VitrineList.size(), 2);
+    EXPECT_EQ(Station().VitrineList[1]->PositionLineWidth, 2);
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen"}));
 }
 
@@ -466,6 +466,7 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
                      "Bereichs von 0 bis 99999.\n"
                      "Vitrine \"V2\": Der Wert -1 des Elements PrintWidth liegt außerhalb des Bereichs von "
                      "0 bis 99999."}));
-    ASSERT_EQ(VitrineList.size(), 1);
-    EXPECT_EQ(VitrineList.front()->getVitrineHeight(), (99999 - 50) * VLClassVitrineData::PosterWidth);
+    ASSERT_EQ(Station().VitrineList.size(), 1);
+    EXPECT_EQ(Station().VitrineList.front()->getVitrineHeight(),
+              (99999 - 50) * VLClassVitrineData::PosterWidth);
 }

@@ -68,8 +68,8 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
              return true;
          }},
         {"freeing the showcases", nothing,
-         [] {
-             VLClassVitrineData::FreeVitrineList();
+         [this] {
+             Station().FreeVitrineList();
              return true;
          }},
     };
@@ -78,7 +78,7 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
         ClearDocument();
         BuildRichDocument();
         ASSERT_FALSE(Station().OrderHeader->Rows.empty());
-        ASSERT_FALSE(VitrineList.isEmpty());
+        ASSERT_FALSE(Station().VitrineList.isEmpty());
         c.prepare();
         QCoreApplication::processEvents();
 

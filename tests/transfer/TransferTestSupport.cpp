@@ -96,8 +96,7 @@ void TransferTest::TearDown() {
 void TransferTest::ClearDocument() {
     Station().NewTrackList();
     Station().OrderHeader.reset();
-    qDeleteAll(VitrineList);
-    VitrineList.clear();
+    Station().FreeVitrineList();
 }
 
 void TransferTest::BuildRichDocument() {
@@ -240,7 +239,8 @@ void TransferTest::BuildRichDocument() {
     r.Language = QStringLiteral("DE");
     TVLShowCaseRows::Create(*Station().OrderHeader, r);
 
-    auto collective = new VLClassVitrineData(VLClassVitrineData::CollectiveVitrineName);
+    VLClassVitrineData* collective = Station().AdoptVitrine(
+        std::make_unique<VLClassVitrineData>(VLClassVitrineData::CollectiveVitrineName));
     collective->setVitrineStyle(1);
     collective->AUX = QStringLiteral("1,2a,");
     collective->SetPrintHeight(1350);
@@ -249,8 +249,9 @@ void TransferTest::BuildRichDocument() {
     collective->SetPaperWidth(1065);
     collective->SetPositionLineWidth(2);
     collective->SetPositionLineColor(QStringLiteral("clRed"));
-    collective->AddToVitrineList();
-    auto north = new VLClassVitrineData(QStringLiteral("Vitrine Nord – Süd"));
+    Station().AddToVitrineList(collective);
+    VLClassVitrineData* north =
+        Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(QStringLiteral("Vitrine Nord – Süd")));
     north->setVitrineStyle(2);
     north->SetIlluminated(true);
     north->SetPositionLineWidth(3);
@@ -264,15 +265,16 @@ void TransferTest::BuildRichDocument() {
     north->SetPaperWidth(1060);
     north->Language = QStringLiteral("DE/EN/FR");
     north->MaxTrainCountPerPage = 4;
-    north->AddToVitrineList();
-    auto odd = new VLClassVitrineData(QStringLiteral("Vitrine & <Süd>"));
+    Station().AddToVitrineList(north);
+    VLClassVitrineData* odd =
+        Station().AdoptVitrine(std::make_unique<VLClassVitrineData>(QStringLiteral("Vitrine & <Süd>")));
     odd->setVitrineStyle(4);
     odd->SetPositionLineWidth(5);
     odd->SetPositionLineColor(QStringLiteral("$00FF8040"));
     odd->SectionLetter = QStringLiteral("C");
     odd->Track = QStringLiteral("2a");
     odd->Language = QStringLiteral("DE/FR");
-    odd->AddToVitrineList();
+    Station().AddToVitrineList(odd);
 }
 
 QStringList TransferTest::DumpDocument() {
@@ -335,7 +337,7 @@ QStringList TransferTest::DumpDocument() {
                        .arg(B(r->CompleteTrack), r->Language, B(r->Reprint), B(r->Owner == h));
         }
     }
-    for (const VLClassVitrineData* v : VitrineList) {
+    for (const VLClassVitrineData* v : Station().VitrineList) {
         out << QStringLiteral("VITRINE %1|style=%2|lit=%3|line=%4 %5|section=%6 %7|track=%8")
                    .arg(v->VitrineName)
                    .arg(v->VitrineStyle)

@@ -108,7 +108,7 @@ TEST_F(WriterTest, ElementOrderOfEveryLevel) {
 TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
     Station().OrderHeader = std::make_unique<TVLShowCase>();
     TVLShowCaseRows::Create(*Station().OrderHeader, TVLShowCaseRows::Values());
-    (new VLClassVitrineData(QStringLiteral("Vitrine A")))->AddToVitrineList();
+    Station().AddToVitrineList(std::make_unique<VLClassVitrineData>(QStringLiteral("Vitrine A")));
     TVLTrack* track = AddTrack("Gleis 3", QString());
     TVLTrain::Values v;
     v.Time = QStringLiteral("   ");
@@ -321,10 +321,10 @@ void BuildStrangeDocument(TVLStation& station) {
         track.Annotation = text;
         track.Reference = text;
         tracks->push_back(std::make_unique<TVLTrack>(track, std::move(trains)));
-        auto* vitrine = new VLClassVitrineData(text);
+        VLClassVitrineData* vitrine = station.AdoptVitrine(std::make_unique<VLClassVitrineData>(text));
         vitrine->SectionLetter = text;
         vitrine->AUX = text;
-        vitrine->AddToVitrineList();
+        station.AddToVitrineList(vitrine);
     }
     station.SetTrackList(std::move(tracks));
 }
