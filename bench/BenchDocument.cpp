@@ -30,13 +30,14 @@ public:
     StagedProgram() {
         kvx::Environment::SetProgramFolder(QStringLiteral(KORVANEX_PROGRAM_DIR "/"));
         previous_ = kvx::setUi(&ui_);
+        settings_ = std::make_unique<VLConfigurationData::Owner>();
         VLConfigurationData::Instance();
         controller_ = std::make_unique<TVLMain>(station_);
         controller_->Renderer();
     }
     ~StagedProgram() {
         controller_.reset();
-        VLConfigurationData::ReleaseInstance();
+        settings_.reset();
         kvx::setUi(previous_);
         kvx::Environment::ResetOverrides();
     }
@@ -48,6 +49,7 @@ public:
 private:
     kvx::ScriptedUi ui_;
     kvx::Ui* previous_ = nullptr;
+    std::unique_ptr<VLConfigurationData::Owner> settings_;
     TVLStation station_;
     std::unique_ptr<TVLMain> controller_;
 };

@@ -16,6 +16,7 @@
 #include "platform/Environment.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Ui.h"
+#include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
 namespace kvxfuzz {
@@ -28,6 +29,9 @@ struct World {
     QString programFolder;
     QString tempFolder;
     kvx::ScriptedUi ui;
+    // The settings object and the error log of the run.
+    std::unique_ptr<VLErrorManagement::Owner> errorLog;
+    std::unique_ptr<VLConfigurationData::Owner> settings;
 };
 
 World* g_world = nullptr;
@@ -70,7 +74,13 @@ void NextInput() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_world->ui.Clear();
     // The log keeps every entry of a run; a new log per input keeps memory flat.
-    VLErrorManagement::ReleaseInstance();
+    g_world->errorLog.reset();
+    g_world->errorLog = std::make_unique<VLErrorManagement::Owner>();
+}
+
+void RenewSettings() {
+    g_world->settings.reset();
+    g_world->settings = std::make_unique<VLConfigurationData::Owner>();
 }
 
 QByteArray Bytes(const uint8_t* data, size_t size) {
@@ -144,6 +154,8 @@ void kvxfuzz::Initialize() {
     kvx::Environment::SetTempFolder(g_world->tempFolder);
     kvx::Environment::SetScreenDpi(96, 96);
     kvx::setUi(&g_world->ui);
+    g_world->errorLog = std::make_unique<VLErrorManagement::Owner>();
+    g_world->settings = std::make_unique<VLConfigurationData::Owner>();
     // libFuzzer ends the process with exit(): the folders go then.
     std::atexit([] { kvxfuzz::g_world->root.remove(); });
 }

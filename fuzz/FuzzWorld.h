@@ -40,6 +40,9 @@ QString WorldFolder();
 // Call at the start of every input: forgets the boxes and error-log entries
 // of the last one, so that a long run stays in constant memory.
 void NextInput();
+// A new settings owner in place of the run's: the next use reads the settings
+// file again, as a new start of the program does.
+void RenewSettings();
 
 QByteArray Bytes(const uint8_t* data, size_t size);
 // Writes the bytes into a file (folders are made) and returns its path.

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvxfuzz::NextInput();
     kvxfuzz::WriteFile(kvxfuzz::ProgramFolder() + QStringLiteral("Lumetra.ini"), kvxfuzz::Bytes(data, size));
-    VLConfigurationData::ReleaseInstance();
+    kvxfuzz::RenewSettings();
     VLConfigurationData* settings = VLConfigurationData::Instance();
     if (settings) {
         for (const char* train : {"ICE 595", "IC", "", "RE 4711 / RB 3"})
@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             controller->ReadTrainTypeLongName(category);
         }
     }
-    VLConfigurationData::ReleaseInstance();
+    kvxfuzz::RenewSettings();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Language.h"
+#include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramStart.h"
 
@@ -7,6 +9,10 @@ int main(int argc, char* argv[]) {
     kvx::UseGermanLanguage();
     kvx::Application app(argc, argv);
     kvx::Application::setApplicationName(QStringLiteral("Korvanex"));
+    // The services of the run: the error log, and the settings, which log
+    // what they cannot write back when they go.
+    VLErrorManagement::Owner errorLog;
+    VLConfigurationData::Owner settings;
     try {
         std::unique_ptr<TMainForm> form = StartProgram();
         if (!form)

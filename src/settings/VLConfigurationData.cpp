@@ -32,9 +32,9 @@ const QString kSorting = QStringLiteral("ADV_SORTING");
 const QString kLastSort = QStringLiteral("ADV_LASTSORT");
 const QString kBlackCmyk = QStringLiteral("0-0-0-100");
 
-VLConfigurationData*& TheObject() {
-    static VLConfigurationData* object = nullptr;
-    return object;
+VLConfigurationData::Owner*& TheInstalledOwner() {
+    static VLConfigurationData::Owner* installed = nullptr;
+    return installed;
 }
 
 QString& TheLastError() {
@@ -90,9 +90,42 @@ std::unique_ptr<kvx::IniFile> VLConfigurationData::SettingsFile;
 // ---------------------------------------------------------------------------
 // Life
 
+VLConfigurationData::Owner::Owner() : Owner(true) {}
+
+VLConfigurationData::Owner::Owner(bool install) : installed_(install) {
+    if (!install)
+        return;
+    previous_ = std::exchange(TheInstalledOwner(), this);
+    // Nothing read for another owner counts for this one.
+    TheGlobalIni() = GlobalIni();
+    PathsValid = false;
+    TheLastError().clear();
+}
+
+VLConfigurationData::Owner::~Owner() {
+    Release();
+    if (installed_ && TheInstalledOwner() == this)
+        TheInstalledOwner() = previous_;
+}
+
+void VLConfigurationData::Owner::Release() {
+    object_.reset();
+    TheGlobalIni() = GlobalIni();
+    PathsValid = false;
+}
+
+VLConfigurationData::Owner& VLConfigurationData::InstalledOwner() {
+    if (Owner* installed = TheInstalledOwner())
+        return *installed;
+    // Kept to the end of the process, as the program's settings are.
+    static Owner* fallback = new Owner(false);
+    return *fallback;
+}
+
 VLConfigurationData* VLConfigurationData::Instance() {
-    if (TheObject())
-        return TheObject();
+    Owner& owner = InstalledOwner();
+    if (owner.object_)
+        return owner.object_.get();
     const QString path = kvx::Environment::ProgramFolder() + QStringLiteral("Lumetra.ini");
     if (!QFileInfo::exists(path)) {
         kvx::ui().Error(MissingFileText(QStringLiteral("Lumetra.ini")));
@@ -102,14 +135,14 @@ VLConfigurationData* VLConfigurationData::Instance() {
         SettingsFile = std::make_unique<kvx::IniFile>(path);
     TheLastError().clear();
     try {
-        TheObject() = new VLConfigurationData();
+        owner.object_.reset(new VLConfigurationData());
     } catch (const std::exception& e) {
         // The start-up ends the program with its general message; this one
         // tells the user which value to mend.
         TheLastError() = kvx::UserMessage(e);
         return nullptr;
     }
-    return TheObject();
+    return owner.object_.get();
 }
 
 VLConfigurationData& VLConfigurationData::Required() {
@@ -120,10 +153,7 @@ VLConfigurationData& VLConfigurationData::Required() {
 }
 
 void VLConfigurationData::ReleaseInstance() {
-    delete TheObject();
-    TheObject() = nullptr;
-    TheGlobalIni() = GlobalIni();
-    PathsValid = false;
+    InstalledOwner().Release();
 }
 
 const QString& VLConfigurationData::LastError() {

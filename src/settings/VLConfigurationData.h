@@ -21,8 +21,9 @@ class IniFile;
 
 // The settings of the program: "Lumetra.ini" beside the program file, read
 // once into typed members named by their keys, and the support contact of
-// "VODGlobal.ini" in the unpacked graphic library. One object per process,
-// made by Instance().
+// "VODGlobal.ini" in the unpacked graphic library. A service of the process:
+// the settings object is made by Instance() for the owner in place (main()
+// owns the program's, a test its own; see Owner).
 //
 // Folders end in "/" (the file may write them with "\" as well). Numbers in
 // the file may use a decimal comma or point, whatever the system's locale.
@@ -41,6 +42,30 @@ public:
         skLANGUAGE_FR = 7,
     };
 
+    // Owns the settings object of a run (main()) or of a test. While it
+    // lives it is the service: the object that Instance() makes then is its
+    // own and goes with it (writing changed folders back); when it goes, the
+    // owner before it is the service again. Without any owner, a default
+    // one of the process serves (tools).
+    class Owner {
+    public:
+        Owner();
+        ~Owner();
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+
+    private:
+        friend class VLConfigurationData;
+        explicit Owner(bool install);
+        // The object goes (writing changed folders back) and what was read
+        // with it is forgotten: the next Instance() reads everything again.
+        void Release();
+
+        std::unique_ptr<VLConfigurationData> object_;
+        Owner* previous_ = nullptr;
+        bool installed_ = false;
+    };
+
     // The settings object. Made on first use from "Lumetra.ini" in the
     // program folder. Null when the file is missing (after an error box
     // saying so) or when it holds a number that cannot be read (no box:
@@ -49,8 +74,9 @@ public:
     // The same for code that cannot go on without the settings: throws
     // kvx::FileError with LastError() when there are none.
     static VLConfigurationData& Required();
-    // Writes changed folders back and destroys the object. The next
-    // Instance() reads everything again, "VODGlobal.ini" included.
+    // Writes changed folders back and destroys the object of the owner in
+    // place (the main window's close). The next Instance() reads everything
+    // again, "VODGlobal.ini" included.
     static void ReleaseInstance();
 
     // False until a construction has ended, then whether the five required
@@ -249,6 +275,8 @@ public:
     QString PDFOUT;
 
 private:
+    // The owner in place, or the default one of the process.
+    static Owner& InstalledOwner();
     VLConfigurationData(); // reads the file; throws kvx::ConvertError
 
     // The reader: every key in its order. Returns the path check.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "platform/Environment.h"
 #include "platform/Exception.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-std::unique_ptr<VLErrorManagement>& TheLog() {
-    static std::unique_ptr<VLErrorManagement> log;
-    return log;
+VLErrorManagement::Owner*& TheInstalledOwner() {
+    static VLErrorManagement::Owner* installed = nullptr;
+    return installed;
 }
 
 // "3.0.0.1" -> "3.0": the product version is major and minor.
@@ -50,8 +51,30 @@ VLErrorManagement::VLErrorManagement() {
         kvx::ui().Warning(QStringLiteral("Logverzeichnis konnte nicht erstellt werden."));
 }
 
+VLErrorManagement::~VLErrorManagement() = default;
+
+VLErrorManagement::Owner::Owner() : Owner(true) {}
+
+VLErrorManagement::Owner::Owner(bool install) : installed_(install) {
+    if (install)
+        previous_ = std::exchange(TheInstalledOwner(), this);
+}
+
+VLErrorManagement::Owner::~Owner() {
+    if (installed_ && TheInstalledOwner() == this)
+        TheInstalledOwner() = previous_;
+}
+
+VLErrorManagement::Owner& VLErrorManagement::InstalledOwner() {
+    if (Owner* installed = TheInstalledOwner())
+        return *installed;
+    // Kept to the end of the process, as the program's log is.
+    static Owner* fallback = new Owner(false);
+    return *fallback;
+}
+
 VLErrorManagement* VLErrorManagement::Instance() {
-    std::unique_ptr<VLErrorManagement>& log = TheLog();
+    std::unique_ptr<VLErrorManagement>& log = InstalledOwner().log_;
     if (!log) {
         try {
             log.reset(new VLErrorManagement());
@@ -61,10 +84,6 @@ VLErrorManagement* VLErrorManagement::Instance() {
         }
     }
     return log.get();
-}
-
-void VLErrorManagement::ReleaseInstance() {
-    TheLog().reset();
 }
 
 QString VLErrorManagement::UnitLine(const QString& unit, int line) {

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
-// The error log of the process. Exception handlers hand it what they caught,
+// The error log, a service of the process: the log that Instance() gives is
+// that of the owner in place (main() owns the program's, a test its own; see
+// Owner). Exception handlers hand it what they caught,
 // with the object and method that caught it and where in the source; the log
 // keeps a text file "ERROR_<yyyy-mm-dd_hh-nn-ss>.log" beside the program,
 // created with the first entry of a run and rewritten whole after each
@@ -22,10 +25,30 @@
 //     }
 class VLErrorManagement {
 public:
+    // Owns the error log of a run (main()) or of a test. While it lives it
+    // is the service: the log that Instance() makes then is its own and goes
+    // with it (its file stays); when it goes, the owner before it is the
+    // service again, and the next entry of that owner's run goes on in that
+    // owner's log. Without any owner, a default one of the process serves
+    // (tools).
+    class Owner {
+    public:
+        Owner();
+        ~Owner();
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+
+    private:
+        friend class VLErrorManagement;
+        explicit Owner(bool install);
+
+        std::unique_ptr<VLErrorManagement> log_;
+        Owner* previous_ = nullptr;
+        bool installed_ = false;
+    };
+
     // The log, created on first use; null when it cannot be created.
     static VLErrorManagement* Instance();
-    // Forgets the log, so that the next entry starts a new file (tests).
-    static void ReleaseInstance();
 
     // One exception entry. object: the one whose method caught the exception
     // (its run-time class is logged; null gives "Class:@  -"); additional:
@@ -85,7 +108,11 @@ public:
     const QString& StartText() const { return StartText_; }
     const QString& ProductVersion() const { return ProductVersion_; }
 
+    ~VLErrorManagement();
+
 private:
+    // The owner in place, or the default one of the process.
+    static Owner& InstalledOwner();
     VLErrorManagement();
     VLErrorManagement(const VLErrorManagement&) = delete;
     VLErrorManagement& operator=(const VLErrorManagement&) = delete;

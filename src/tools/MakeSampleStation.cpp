@@ -35,6 +35,8 @@
 #include "platform/PageControl.h"
 #include "platform/ScriptedUi.h"
 #include "platform/StringGrid.h"
+#include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramStart.h"
 
@@ -208,8 +210,13 @@ int main(int argc, char* argv[]) {
     kvx::ScriptedUi ui;
     kvx::setUi(&ui);
     kvx::Environment::SetProgramFolder(QDir(args[1]).absolutePath() + u'/');
-    const int result =
-        MakeSample(QFileInfo(args[2]).absoluteFilePath(), QFileInfo(args[3]).absoluteFilePath(), ui);
+    int result = 0;
+    {
+        // The services of the run, as the program's main() owns them.
+        VLErrorManagement::Owner errorLog;
+        VLConfigurationData::Owner settings;
+        result = MakeSample(QFileInfo(args[2]).absoluteFilePath(), QFileInfo(args[3]).absoluteFilePath(), ui);
+    }
     kvx::setUi(nullptr);
     return result;
 }

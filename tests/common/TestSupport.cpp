@@ -70,11 +70,26 @@ Sandbox::Sandbox() {
     kvx::Environment::SetProgramFolder(programFolder_);
     kvx::Environment::SetTempFolder(tempFolder_);
     previousUi_ = kvx::setUi(&ui_);
+    errorLog_ = std::make_unique<VLErrorManagement::Owner>();
+    settings_ = std::make_unique<VLConfigurationData::Owner>();
 }
 
 Sandbox::~Sandbox() {
+    // The settings log what they cannot write back when they go.
+    settings_.reset();
+    errorLog_.reset();
     kvx::setUi(previousUi_);
     kvx::Environment::ResetOverrides();
+}
+
+void Sandbox::RenewSettings() {
+    settings_.reset();
+    settings_ = std::make_unique<VLConfigurationData::Owner>();
+}
+
+void Sandbox::RenewErrorLog() {
+    errorLog_.reset();
+    errorLog_ = std::make_unique<VLErrorManagement::Owner>();
 }
 
 QString Sandbox::FixturePath(const QString& fixture) {

@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 #include <ostream>
 
 #include "platform/ScriptedUi.h"
+#include "settings/VLConfigurationData.h"
+#include "settings/VLErrorManagement.h"
 
 // Lets GoogleTest print QStrings (and lists of them) and byte arrays readably.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -22,8 +25,10 @@ namespace kvxtest {
 
 // A test's own world: a temporary program folder (with the staged program's
 // colour bars in "Graphics") and temporary folder set into kvx::Environment,
-// and a ScriptedUi as the global Ui. Everything is put
-// back and removed when the sandbox goes.
+// a ScriptedUi as the global Ui, and the test's own settings object and
+// error log as the services (each made on first use). Everything is put
+// back and removed when the sandbox goes; the settings and the log go
+// first, before the folders they write into.
 class Sandbox {
 public:
     Sandbox();
@@ -35,6 +40,13 @@ public:
     QString ProgramFolder() const { return programFolder_; }
     QString TempFolder() const { return tempFolder_; }
     kvx::ScriptedUi& Ui() { return ui_; }
+
+    // The test's settings object goes (writing changed folders back), and
+    // a new owner takes its place: the next use reads the files again, as
+    // a new start of the program does.
+    void RenewSettings();
+    // The same for the error log: the next entry starts a new log file.
+    void RenewErrorLog();
 
     // Copies a file or folder of tests/fixtures (a relative path such as
     // "platform/settings-1252.ini") into the program folder, under its own
@@ -53,6 +65,8 @@ private:
     QString tempFolder_;
     kvx::ScriptedUi ui_;
     kvx::Ui* previousUi_ = nullptr;
+    std::unique_ptr<VLErrorManagement::Owner> errorLog_;
+    std::unique_ptr<VLConfigurationData::Owner> settings_;
 };
 
 // Every file, folder and link below the folder (links are not followed),

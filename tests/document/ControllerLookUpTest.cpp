@@ -66,7 +66,7 @@ TEST_F(LastSortingTest, TheLastSortingIsTakenWhenItIsInTheList) {
     } cases[] = {{"2", 2}, {"0", 0}, {"3", 7}, {"5", 7}, {"-1", 7}, {"zwei", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lastsort);
-        VLConfigurationData::ReleaseInstance();
+        sandbox.RenewSettings();
         VLConfigurationData* s = LoadSortings(QStringLiteral("[ADV_SORTING]\nVorgabe_KVX=%1\nA=ab\nB=ba\n"
                                                              "[ADV_LASTSORT]\nlastsort=%2\n")
                                                   .arg(kDefaultLetters, c.lastsort));

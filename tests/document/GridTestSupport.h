@@ -81,11 +81,6 @@ protected:
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
     }
 
-    void TearDown() override {
-        VLConfigurationData::ReleaseInstance();
-        VLErrorManagement::ReleaseInstance();
-    }
-
     static QColor Setting(WinColor VLConfigurationData::*member) {
         return Colours::ToQColor(VLConfigurationData::Instance()->*member);
     }

@@ -348,7 +348,7 @@ TEST_F(TrackOperationsTest, BackupCleanupNeverReachesThroughAPreparedFolder) {
             QFile::setPermissions(c.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         ASSERT_TRUE(QFile::link(victim, c.link));
-        VLErrorManagement::ReleaseInstance();
+        sandbox.RenewErrorLog();
 
         EXPECT_EQ(controller->CleanupTemDir(), c.result);
 

@@ -16,10 +16,7 @@ using kvxtest::SandboxTest;
 
 class VitrineDataTest : public SandboxTest, public kvxtest::TestStation {
 protected:
-    void TearDown() override {
-        VLClassVitrineData::ReleaseTables();
-        VLErrorManagement::ReleaseInstance();
-    }
+    void TearDown() override { VLClassVitrineData::ReleaseTables(); }
     QString VitrinesFolder() const { return sandbox.TempFolder() + "VOD_TMP/Vitrines/"; }
     // The train-count table with the rows 1=300, 2=420, 3=540.
     void WriteSmallTable() {

@@ -120,14 +120,8 @@ inline QString ErrorLogText() {
 // current folder put back (the updater moves it into the library).
 class LibraryTest : public SandboxTest, public kvxtest::TestPostProcessor {
 protected:
-    void SetUp() override {
-        VLErrorManagement::ReleaseInstance();
-        savedCurrent_ = QDir::currentPath();
-    }
-    void TearDown() override {
-        QDir::setCurrent(savedCurrent_);
-        VLErrorManagement::ReleaseInstance();
-    }
+    void SetUp() override { savedCurrent_ = QDir::currentPath(); }
+    void TearDown() override { QDir::setCurrent(savedCurrent_); }
 
     QString Published() const { return sandbox.ProgramFolder() + QStringLiteral("Library/"); }
     QString Installed() const { return TVLEPS::getTempPath(); }

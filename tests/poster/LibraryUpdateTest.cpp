@@ -280,7 +280,7 @@ TEST_F(LibraryTest, AfterTheUpdateTheLibraryIsTheCurrentFolder) {
 TEST_F(LibraryTest, InstallFailingHalfwayLeavesTheWorkingLibrary) {
     for (const QString step : {"moved-away", "moved-in"}) {
         SCOPED_TRACE(step.toStdString());
-        VLErrorManagement::ReleaseInstance();
+        sandbox.RenewErrorLog();
         QDir(Installed()).removeRecursively();
         Install(kvxtest::Library("100", 1, kOldMarker));
         kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
@@ -370,7 +370,7 @@ TEST_P(LibraryLimits, ArchiveBeyondTheLimitsIsRefusedAndTheLibraryKept) {
     for (bool firstStart : {true, false}) {
         SCOPED_TRACE(firstStart ? "first start" : "update");
         Ui().Clear();
-        VLErrorManagement::ReleaseInstance();
+        sandbox.RenewErrorLog();
         PostProcessor().ReleaseLibrary();
         kvx::OwnFolder::Remove(Installed());
         if (!firstStart)

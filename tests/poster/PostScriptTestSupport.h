@@ -98,10 +98,6 @@ protected:
         ASSERT_NE(Settings(), nullptr) << VLConfigurationData::LastError().toStdString();
         ASSERT_EQ(Ui().BoxLog(), QStringList());
     }
-    void TearDown() override {
-        VLConfigurationData::ReleaseInstance();
-        VLErrorManagement::ReleaseInstance();
-    }
 
     VLConfigurationData* Settings() { return VLConfigurationData::Instance(); }
     TVLEPS* Eps() const { return &PostProcessor(); }

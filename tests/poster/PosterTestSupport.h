@@ -62,8 +62,6 @@ protected:
     }
     void TearDown() override {
         DestroyPrintForm();
-        VLConfigurationData::ReleaseInstance();
-        VLErrorManagement::ReleaseInstance();
         kvx::TextMeasure::Install(nullptr);
         TextFitFonts::SetSource({});
     }

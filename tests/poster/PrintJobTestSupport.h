@@ -87,8 +87,8 @@ protected:
     void TearDown() override {
         DestroyPrintForm();
         VLClassVitrineData::ReleaseTables();
-        VLConfigurationData::ReleaseInstance();
-        VLErrorManagement::ReleaseInstance();
+        // A new start reads the settings again (the job cases change them).
+        sandbox.RenewSettings();
         kvx::TextMeasure::Install(nullptr);
         TextFitFonts::SetSource({});
     }

@@ -166,9 +166,9 @@ protected:
 
     // The program started on a screen of another resolution: the settings
     // object reads its screen-scaled values at start.
-    static void StartOnScreen(double dpi) {
+    void StartOnScreen(double dpi) {
         kvx::Environment::SetScreenDpi(dpi, dpi);
-        VLConfigurationData::ReleaseInstance();
+        sandbox.RenewSettings();
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
     }
 

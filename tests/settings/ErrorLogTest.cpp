@@ -46,7 +46,7 @@ private:
 
 TEST_F(ErrorLogTest, ARunWithoutAnEntryLeavesNoFile) {
     ASSERT_NE(Load(kvxtest::RequiredFolders(sandbox.ProgramFolder())), nullptr);
-    VLConfigurationData::ReleaseInstance();
+    sandbox.RenewSettings();
     EXPECT_TRUE(LogFiles().isEmpty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(ErrorLogTest, AdditionalText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        VLErrorManagement::ReleaseInstance();
+        sandbox.RenewErrorLog();
         QFile::remove(LogPath());
         const kvx::Exception e(QStringLiteral("m"));
         VLErrorManagement::Instance()->LogException(nullptr, c.additional, "X::y", &e);

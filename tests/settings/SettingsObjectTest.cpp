@@ -40,8 +40,8 @@ TEST_F(SettingsObjectTest, TheFileIsReadOnceForTheRun) {
     VLConfigurationData* second = VLConfigurationData::Instance();
     EXPECT_EQ(first, second);
     EXPECT_DOUBLE_EQ(second->SIZE_Wagon_Long_WIDTH, 26.4);
-    // Released, the next object reads the file as it is now.
-    VLConfigurationData::ReleaseInstance();
+    // A new settings object reads the file as it is now.
+    sandbox.RenewSettings();
     EXPECT_DOUBLE_EQ(VLConfigurationData::Instance()->SIZE_Wagon_Long_WIDTH, 99);
 }
 
@@ -66,7 +66,7 @@ TEST_F(SettingsObjectTest, PathCheckNeedsTheFiveRequiredValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VLConfigurationData::ReleaseInstance();
+        sandbox.RenewSettings();
         ASSERT_NE(Load("[PREFERENCE]\n" + c.preference), nullptr);
         EXPECT_EQ(VLConfigurationData::PathsValid, c.valid);
     }
@@ -145,7 +145,7 @@ TEST_F(SettingsObjectTest, DynLabelCountIsAtLeastTwenty) {
     } cases[] = {{"5", 20}, {"20", 20}, {"35", 35}, {"0x30", 48}, {"viele", 20}, {"", 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        VLConfigurationData::ReleaseInstance();
+        sandbox.RenewSettings();
         VLConfigurationData* s = Load(QStringLiteral("[REPORTSETTINGS]\nDYN_LABEL_COUNT=%1\n").arg(c.value));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->DYN_LABEL_COUNT, c.expected);
@@ -224,7 +224,7 @@ TEST_F(SettingsObjectTest, ASettingsFileInUtf8NamesItsFoldersWithTheirUmlauts) {
     EXPECT_TRUE(Ui().Boxes().empty());
 
     s->SetExportPath(Folder(QStringLiteral("Grüße")));
-    VLConfigurationData::ReleaseInstance();
+    sandbox.RenewSettings();
     const QByteArray bytes = IniBytes();
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.contains((QStringLiteral("Exportpath=%1Grüße/\n").arg(p)).toUtf8()))
@@ -260,7 +260,7 @@ TEST_F(SettingsObjectTest, FolderSettersStoreExistingFoldersOnly) {
     const QString existing = Folder("Neu");
     for (const auto& setter : setters) {
         SCOPED_TRACE(setter.name);
-        VLConfigurationData::ReleaseInstance();
+        sandbox.RenewSettings();
         VLConfigurationData* s = Load("[PREFERENCE]\n");
         ASSERT_NE(s, nullptr);
         const QString before = s->*setter.member;
@@ -294,7 +294,7 @@ TEST_F(SettingsObjectTest, ChangedFoldersAreWrittenBackAtRelease) {
     const QString pdfs = Folder("PDF");
     s->SetImportPath(imports);
     s->SetPDFOutPath(pdfs);
-    VLConfigurationData::ReleaseInstance();
+    sandbox.RenewSettings();
 
     kvx::IniFile ini(IniPath());
     EXPECT_EQ(ini.ReadString("PREFERENCE", "Importpath"), imports);
@@ -308,7 +308,7 @@ TEST_F(SettingsObjectTest, ChangedFoldersAreWrittenBackAtRelease) {
 TEST_F(SettingsObjectTest, NoFolderChangeWritesNothing) {
     ASSERT_NE(Load(RequiredFolders(sandbox.ProgramFolder())), nullptr);
     const QByteArray before = IniBytes();
-    VLConfigurationData::ReleaseInstance();
+    sandbox.RenewSettings();
     EXPECT_EQ(IniBytes(), before);
 }
 
@@ -326,8 +326,8 @@ TEST_F(SettingsObjectTest, AFailedWriteBackIsLoggedAndStaysPending) {
     EXPECT_EQ(log[5], QStringLiteral("Class:@VLConfigurationData"));
     EXPECT_EQ(log[6], QStringLiteral("Method:@VLConfigurationData::writeDataToIni"));
     EXPECT_EQ(log[7], QStringLiteral("Exception Class:@IniFileError"));
-    // Releasing tries once more and ignores the failure.
-    VLConfigurationData::ReleaseInstance();
+    // When the object goes it tries once more and ignores the failure.
+    sandbox.RenewSettings();
     EXPECT_EQ(LogLines().filter("Method:@").size(), 2);
 }
 

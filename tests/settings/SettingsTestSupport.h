@@ -13,15 +13,11 @@
 
 namespace kvxtest {
 
-// A sandbox with a settings file written on demand, a 96-dpi screen, and the
-// two process-wide objects of the settings forgotten after every test.
+// A sandbox with a settings file written on demand and a 96-dpi screen; the
+// settings object and the error log are the sandbox's own.
 class SettingsTest : public SandboxTest {
 protected:
     void SetUp() override { kvx::Environment::SetScreenDpi(96, 96); }
-    void TearDown() override {
-        VLConfigurationData::ReleaseInstance();
-        VLErrorManagement::ReleaseInstance();
-    }
 
     QString IniPath() const { return sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini"); }
     // Writes "Lumetra.ini" as the program's files are: Windows-1252, CR LF.

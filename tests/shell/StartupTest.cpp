@@ -375,7 +375,7 @@ TEST_F(UpdateTest, NoControlFileOrNoNewerVersionShowsNoWizard) {
         EXPECT_TRUE(Ui().Dialogs().empty());
         EXPECT_FALSE(form->Terminated());
         form.reset();
-        VLConfigurationData::ReleaseInstance();
+        sandbox.RenewSettings();
     }
 }
 

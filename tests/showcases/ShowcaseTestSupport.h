@@ -49,7 +49,6 @@ protected:
     void TearDown() override {
         TVLMain::SetStationCodes({});
         VLClassVitrineData::ReleaseTables();
-        VLErrorManagement::ReleaseInstance();
     }
 
     QString VitrinesFolder() const { return sandbox.TempFolder() + "VOD_TMP/Vitrines/"; }

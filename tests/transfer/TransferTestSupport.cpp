@@ -88,8 +88,6 @@ void TransferTest::TearDown() {
     TVLXML_Handle::SetLimits();
     ClearDocument();
     LibraryFolders::LibraryVersion().clear();
-    VLConfigurationData::ReleaseInstance();
-    VLErrorManagement::ReleaseInstance();
     VLClassVitrineData::ReleaseTables();
 }
 
