@@ -3,69 +3,43 @@
 #include <QDir>
 #include <QFile>
 
-// The library's old pointer type is not used here.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Pl_Discard.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <exception>
-#include <string>
+// The library's C interface: its C++ headers do not build as C++20 with
+// every compiler the project uses.
+#include <qpdf/qpdf-c.h>
 
 namespace kvx {
 
-namespace {
-
-// Takes the tokens of a page's content and keeps nothing: reading them
-// through is the check.
-class IgnoreContent : public QPDFObjectHandle::ParserCallbacks {
-public:
-    void handleObject(QPDFObjectHandle) override {}
-    void handleEOF() override {}
-};
-
-} // namespace
-
 int PdfCheck::Pages(const QString& path, QString* problem, QString* detail) {
-    const auto fail = [&](const QString& what, const std::string& words) {
-        if (problem)
-            *problem = QStringLiteral("Die PDF-Datei \"%1\" %2").arg(QDir::toNativeSeparators(path), what);
-        if (detail)
-            *detail = QString::fromStdString(words);
-        return 0;
-    };
-    const QString damaged = QStringLiteral("ist unvollständig oder beschädigt.");
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        // A file that needs repair is a damaged file: no table is rebuilt.
-        pdf.setAttemptRecovery(false);
-        pdf.processFile(QFile::encodeName(path).constData());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (pages.empty())
-            return fail(QStringLiteral("enthält keine Seite."), {});
-        for (const QPDFPageObjectHelper& page : pages) {
-            IgnoreContent ignore;
-            QPDFPageObjectHelper(page).parseContents(&ignore);
-        }
-        // Writing the file to nowhere reads every object and decodes every
-        // stream (fonts, pictures, pages) that a reader would decode.
-        Pl_Discard nowhere;
-        QPDFWriter writer(pdf);
-        writer.setOutputPipeline(&nowhere);
-        writer.setDecodeLevel(qpdf_dl_generalized);
-        writer.write();
-        if (pdf.anyWarnings()) {
-            const std::vector<QPDFExc> warnings = pdf.getWarnings();
-            return fail(damaged, warnings.empty() ? std::string() : warnings.front().what());
-        }
-        return int(pages.size());
-    } catch (const std::exception& e) {
-        return fail(damaged, e.what());
+    qpdf_data pdf = qpdf_init();
+    qpdf_silence_errors(pdf);
+    qpdf_set_suppress_warnings(pdf, QPDF_TRUE);
+    // A file that needs repair is a damaged file: no table is rebuilt.
+    qpdf_set_attempt_recovery(pdf, QPDF_FALSE);
+    int pages = 0;
+    if ((qpdf_read(pdf, QFile::encodeName(path).constData(), nullptr) & QPDF_ERRORS) == 0) {
+        // Reads every object and decodes every stream (fonts, pictures,
+        // pages) as a reader would; any complaint is damage.
+        const QPDF_ERROR_CODE checked = qpdf_check_pdf(pdf);
+        if ((checked & (QPDF_ERRORS | QPDF_WARNINGS)) == 0 && !qpdf_more_warnings(pdf))
+            pages = qpdf_get_num_pages(pdf);
     }
+    QString words;
+    if (qpdf_has_error(pdf))
+        words = QString::fromUtf8(qpdf_get_error_full_text(pdf, qpdf_get_error(pdf)));
+    else if (qpdf_more_warnings(pdf))
+        words = QString::fromUtf8(qpdf_get_error_full_text(pdf, qpdf_next_warning(pdf)));
+    qpdf_cleanup(&pdf);
+    if (pages > 0)
+        return pages;
+    if (problem)
+        *problem =
+            QStringLiteral("Die PDF-Datei \"%1\" %2")
+                .arg(QDir::toNativeSeparators(path),
+                     words.isEmpty() && pages == 0 ? QStringLiteral("enthält keine Seite.")
+                                                   : QStringLiteral("ist unvollständig oder beschädigt."));
+    if (detail)
+        *detail = words;
+    return 0;
 }
 
 } // namespace kvx

@@ -5,8 +5,8 @@
 namespace kvx {
 
 // Reads a PDF file back whole, as a reader that shows or prints it would:
-// the cross-reference table and the trailer, every object, every page and
-// its content, every stream decoded. Ghostscript may end without an error
+// the cross-reference table and the trailer, every object, every stream
+// decoded (fonts, pictures, the pages' contents), the pages counted. Ghostscript may end without an error
 // after a write of its output or of one of its scratch files failed (a full
 // disk), leaving a PDF that ends early or holds damaged streams; only a file
 // that passes this check replaces a poster.
