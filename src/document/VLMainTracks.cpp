@@ -19,6 +19,7 @@
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
 #include "platform/Application.h"
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -406,7 +407,7 @@ bool TVLMain::CleanupTemDir() {
         }
         int deleted = 0;
         for (const QString& name : old) {
-            if (QFile::remove(folder + name))
+            if (kvx::disk::RemoveFile(folder + name))
                 ++deleted;
         }
         return deleted == old.size();

@@ -368,7 +368,7 @@ void TPrintInterfaceForm::FreeCachedGraphics() {
 }
 
 bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                                               QString* failure) {
+                                               QString* failure, TVLPostScriptJoiner::Outcome* outcome) {
     const TVLShowCase* header = TVLDataToGrid::Instance()->OrderHeader.get();
     TVLPostScriptJoiner::Progress progress;
     progress.Show = [this] { show(); };
@@ -377,5 +377,5 @@ bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const Q
     progress.SetStatus = [this](const QString& status) { SetStatus(status); };
     // The joiner hides the window however it ends.
     return TVLPostScriptJoiner::MergePostScriptToPdf(
-        files, outputFolder, header ? header->StationName : QString(), progress, failure);
+        files, outputFolder, header ? header->StationName : QString(), progress, failure, outcome);
 }

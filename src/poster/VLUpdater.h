@@ -7,7 +7,9 @@
 
 #include "poster/VLCertificateData.h"
 
-class QLockFile;
+namespace kvx {
+class LockFile;
+}
 class VLUpdateWizard;
 
 // Brings the unpacked graphic library up to date at start. The constructor
@@ -49,6 +51,11 @@ public:
     int InstalledVersion = -1;
     int OfferedVersion = -1;
 
+    // Whether a box has told the user why no library could be set up (the
+    // first start, or one after the library was lost): the start then names
+    // no missing file of the library besides.
+    bool LibraryFailureTold() const { return failureTold_; }
+
     // For tests: called at each step of the folder swap with the step's name
     // ("moved-away", "moved-in"); an exception thrown there is a failure in
     // the middle of the installation.
@@ -66,5 +73,6 @@ private:
     // library in the side folder and none in its place: put it back.
     void restoreInterruptedSwap();
 
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<kvx::LockFile> lock_;
+    bool failureTold_ = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -120,6 +121,12 @@ VLConfigurationData& VLConfigurationData::Required() {
 }
 
 void VLConfigurationData::ReleaseInstance() {
+    // Written while the program can still say that it failed; the
+    // destructor then finds nothing left to write.
+    if (TheObject()) {
+        TheObject()->writeDataToIni();
+        TheObject()->Dirty = false; // one try is enough
+    }
     delete TheObject();
     TheObject() = nullptr;
     TheGlobalIni() = GlobalIni();
@@ -177,7 +184,7 @@ int VLConfigurationData::ReadInt(const QString& section, const QString& key,
 }
 
 void VLConfigurationData::CreateFolder(const QString& folder, const QString& failureText) {
-    if (!QDir().mkpath(folder))
+    if (!kvx::disk::MakePath(folder))
         kvx::ui().Warning(failureText);
 }
 
@@ -395,6 +402,7 @@ void VLConfigurationData::writeDataToIni() {
         Dirty = false;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::writeDataToIni", &e);
+        TellNotSaved(e);
     }
 }
 
@@ -407,8 +415,17 @@ bool VLConfigurationData::WriteInteger(const QString& section, const QString& ke
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::WriteInteger", &e);
+        TellNotSaved(e);
         return false;
     }
+}
+
+void VLConfigurationData::TellNotSaved(const std::exception& e) {
+    if (NotSavedTold_ || !dynamic_cast<const kvx::FileError*>(&e))
+        return;
+    NotSavedTold_ = true;
+    kvx::ui().Error(
+        kvx::WithReason(QStringLiteral("Die Einstellungen wurden nicht gespeichert."), kvx::UserMessage(e)));
 }
 
 double VLConfigurationData::ScaleToScreen(double x) {
@@ -559,6 +576,7 @@ bool VLConfigurationData::GetUserSorting(TextObjectList& list) {
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::GetUserSorting", &e);
+        TellNotSaved(e);
         return false;
     }
 }
@@ -599,6 +617,7 @@ bool VLConfigurationData::SetUserSorting(const QString& name, const QString& let
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::SetUserSorting", &e);
+        TellNotSaved(e);
         return false;
     }
 }
@@ -613,6 +632,7 @@ bool VLConfigurationData::SetLastSorting(int index) {
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::SetLastSorting", &e);
+        TellNotSaved(e);
         return false;
     }
 }
@@ -642,7 +662,7 @@ QString VLConfigurationData::resetUnderLine(const QString& text) {
 // ---------------------------------------------------------------------------
 // Global support file
 
-bool VLConfigurationData::OpenGlobalIni() {
+bool VLConfigurationData::OpenGlobalIni(bool tellMissing) {
     GlobalIni& global = TheGlobalIni();
     if (global.loaded)
         return true;
@@ -656,7 +676,8 @@ bool VLConfigurationData::OpenGlobalIni() {
     const QString path =
         own ? kvx::Paths::FindCaseInsensitive(library, QStringLiteral("Global/VODGlobal.ini")) : QString();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        kvx::ui().Error(MissingFileText(QStringLiteral("VODGlobal.ini")));
+        if (tellMissing)
+            kvx::ui().Error(MissingFileText(QStringLiteral("VODGlobal.ini")));
         return false;
     }
     global.file = std::make_unique<kvx::IniFile>(path);

@@ -234,7 +234,9 @@ bool TMainForm::Startup() {
         // from the unpacked library.
         Updater = std::make_unique<VLUpdater>(WebUpdateWizardVOD, settings->LibraryPath);
 
-        if (!settings->OpenGlobalIni()) {
+        // When the start has said why it has no library, no file of it is
+        // named as missing besides.
+        if (!settings->OpenGlobalIni(!Updater->LibraryFailureTold())) {
             kvx::ui().Information(
                 QStringLiteral("Die initialen Pfadangaben für die gloable Konfiguration sind "
                                "fehlerhaft, das Programm wird beendet !"));
@@ -516,11 +518,13 @@ QString TMainForm::BackupFileName(const QString& chosenFile, const QDateTime& wh
            kvx::Format::FormatDateTime(u"dd_mm_yyyy_hh_nn_ss", when) + QStringLiteral("_Backup.xml");
 }
 
-QString TMainForm::SaveFailedText(const QString& fileName, const QString& reason, bool existed) {
+QString TMainForm::SaveFailedText(const QString& fileName, const QString& reason, bool existed,
+                                  bool replaced) {
     return QStringLiteral("Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n%2\n\n%3")
         .arg(QDir::toNativeSeparators(fileName), reason,
-             existed ? QStringLiteral("Die bisherige Datei ist unverändert.")
-                     : QStringLiteral("Die Datei wurde nicht angelegt."));
+             replaced  ? QStringLiteral("Die Datei enthält den neuen Stand; bitte speichern Sie erneut.")
+             : existed ? QStringLiteral("Die bisherige Datei ist unverändert.")
+                       : QStringLiteral("Die Datei wurde nicht angelegt."));
 }
 
 bool TMainForm::SaveTransferData() {
@@ -556,6 +560,9 @@ bool TMainForm::SaveTransferData() {
     // in a box of its own.
     QString failure;
     const bool existed = QFileInfo::exists(fileName);
+    // Whether the chosen file holds the new content although the save failed
+    // (the disk did not confirm its folder).
+    bool replaced = false;
     // The backups hold whole stations: they go into the program's own folder,
     // never into a folder or through a link that another user put there.
     QString backupFolder;
@@ -572,8 +579,8 @@ bool TMainForm::SaveTransferData() {
             // The chosen file changes only now that the whole document is
             // written; it is replaced in one step, never half-written.
             try {
-                kvx::TextFile::WriteBytes(fileName, kvx::TextFile::ReadBytes(backup));
-                result = true;
+                result =
+                    kvx::TextFile::SaveBytes(fileName, kvx::TextFile::ReadBytes(backup), &failure, &replaced);
             } catch (const kvx::FileError& e) {
                 failure = e.Message();
             }
@@ -593,7 +600,7 @@ bool TMainForm::SaveTransferData() {
     }
     if (!failure.isEmpty()) {
         // A save that did not reach the disk must never pass for one that did.
-        kvx::ui().Error(SaveFailedText(fileName, failure, existed));
+        kvx::ui().Error(SaveFailedText(fileName, failure, existed, replaced));
     }
     if (result)
         UpdateStatusBar(PageControl->ActiveGrid(), fileName);

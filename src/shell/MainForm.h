@@ -137,8 +137,10 @@ public:
 
     bool SaveTransferData();
     // The box of a save that did not reach the disk: the chosen file, why,
-    // and that an existing file is as it was.
-    static QString SaveFailedText(const QString& fileName, const QString& reason, bool existed);
+    // and that an existing file is as it was (or, replaced, that it holds
+    // the new content although the disk did not confirm its folder).
+    static QString SaveFailedText(const QString& fileName, const QString& reason, bool existed,
+                                  bool replaced = false);
     void UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName);
     // Panels 0 to 3 as the document stands now: the file last opened or
     // saved, the station of the order header, the trains of the page in
