@@ -205,6 +205,8 @@ TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirP
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u'|').toStdString();
     const QString pdf = output + u'/' + pdfs.front();
     EXPECT_TRUE(pdfs.front().startsWith(QStringLiteral("Lumetra Hbf_"))) << pdfs.front().toStdString();
+    // A PDF reader names it as the file is named.
+    EXPECT_EQ(pdfprobe::Title(pdf), pdfs.front());
     EXPECT_GE(pdfprobe::PageCount(pdf), 1);
     // The poster shows the track and its trains.
     const QString text = pdfprobe::Text(pdf);
