@@ -390,10 +390,10 @@ bool TMainForm::SaveQuestion() {
         return true;
     switch (kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNoCancel)) {
     case kvx::MsgResult::Yes:
-        // A cancelled or failed save still leads to the file dialog, where
-        // the user can keep the document too.
-        SaveTransferData();
-        return true;
+        // Only a station that is stored may be replaced: a save that was
+        // cancelled or failed (its box has said why) ends the command, and
+        // the station stays open as it is.
+        return SaveTransferData();
     case kvx::MsgResult::No:
         return true;
     default:
@@ -443,7 +443,10 @@ void TMainForm::OpenXMLDataExecute() {
         if (!SaveQuestion())
             return;
     } catch (const std::exception& e) {
+        // A save that broke off has not stored the station: it stays open.
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OpenXMLDataExecute", &e);
+        kvx::Application::ShowException(e);
+        return;
     }
     VLConfigurationData* settings = VLConfigurationData::Instance();
     const kvx::FileDialogRequest request =
@@ -454,7 +457,11 @@ void TMainForm::OpenXMLDataExecute() {
         return;
 
     kvx::BusyCursor busy;
-    PageControl->hide();
+    // The open station stays on screen, under the busy indicator, until
+    // another one has been read: a file that cannot be read (its box comes
+    // up during the read) leaves the planner looking at the station kept.
+    // The loop runs without user input meanwhile, so the pages need no
+    // hiding from clicks.
     AdvCircularProgressMain->raise();
     AdvCircularProgressMain->setEnabled(true);
     AdvCircularProgressMain->show();
@@ -463,7 +470,6 @@ void TMainForm::OpenXMLDataExecute() {
     const auto restore = [this] {
         AdvCircularProgressMain->hide();
         AdvCircularProgressMain->setEnabled(false);
-        PageControl->show();
         PageControl->update();
     };
 

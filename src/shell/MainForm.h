@@ -285,9 +285,10 @@ private:
     // Shows the cell (row and column) in status panel 4.
     void ShowCellPosition(int col, int row);
     // Asks whether to save the open document before it is replaced: Yes
-    // saves (the flow goes on whatever the save gave), No goes on, Abbrechen
-    // (also Escape and the box's close button) keeps the document and stops
-    // the flow: false. True without a question when no document is open.
+    // saves, and the flow goes on only when the save stored the document;
+    // No goes on; Abbrechen (also Escape and the box's close button) keeps
+    // the document and stops the flow. False stops the flow; true without a
+    // question when no document is open.
     bool SaveQuestion();
     // After the pages of a new document are built: status bar, menus, the
     // validity period.

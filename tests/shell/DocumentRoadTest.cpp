@@ -80,17 +80,29 @@ TEST_F(ShellTest, FailedImportLeavesTheOpenDocumentAsItWas) {
     EXPECT_FALSE(Ui().BusyCursorShown());
 }
 
-TEST_F(ShellTest, ImportWithDocumentYesAndCancelledSaveStillOffersTheFile) {
+// "Ja" and the save dialog cancelled: nothing is stored, so nothing may
+// replace the document; the import ends without its file dialog. A save
+// that stores goes on to it.
+TEST_F(ShellTest, ImportWithDocumentGoesOnOnlyAfterASaveThatStored) {
     FakeDocument& document = StartWithDocument();
     Import(document, {QStringLiteral("Gleis 1")});
-    Ui().Answer(kvx::MsgResult::Yes); // save: the save dialog is cancelled, then the open dialog too
+    Ui().Answer(kvx::MsgResult::Yes); // the save dialog is cancelled
     form->OpenRawDataExecute();
     EXPECT_EQ(Ui().BoxLog(), QStringList({kSaveQuestion}));
-    ASSERT_EQ(Ui().PathDialogs().size(), 2u);
+    ASSERT_EQ(Ui().PathDialogs().size(), 1u);
     EXPECT_EQ(Ui().PathDialogs()[0].kind, kvx::ScriptedUi::PathKind::Save);
-    EXPECT_EQ(Ui().PathDialogs()[1].kind, kvx::ScriptedUi::PathKind::Open);
     EXPECT_EQ(Captions(*form->PageControl).size(), 3);
     EXPECT_TRUE(document.written.isEmpty());
+    EXPECT_FALSE(document.calls.contains(QStringLiteral("clear pages")));
+
+    Ui().Clear();
+    const QString saved = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz.xml");
+    Ui().Answer(kvx::MsgResult::Yes).AnswerPath(saved); // then the open dialog is cancelled
+    form->OpenRawDataExecute();
+    ASSERT_EQ(Ui().PathDialogs().size(), 2u);
+    EXPECT_EQ(Ui().PathDialogs()[1].kind, kvx::ScriptedUi::PathKind::Open);
+    EXPECT_EQ(document.written.size(), 1) << "the backup, copied over the file";
+    EXPECT_TRUE(QFileInfo::exists(saved));
 }
 
 // --- Open ----------------------------------------------------------------------------

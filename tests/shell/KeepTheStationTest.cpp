@@ -285,6 +285,129 @@ TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocum
     EXPECT_TRUE(FilesOnDisk() == files);
 }
 
+// --- A save inside the save question that stores nothing ---------------------------------------
+
+// "Ja" on the save question, and the save does not store the station: its
+// file cannot be written, or the planner cancels the save dialog. The
+// command ends there: no file dialog follows, the station stays open as it
+// is, the window stays, nothing in the program folder changes; a box names
+// the file and why it was not written.
+TEST_F(SampleStationAtHandTest, ASaveInTheQuestionThatStoresNothingEndsTheCommand) {
+    TypeACarNumber();
+    const QStringList edited = DocumentDump();
+    // A folder where the chosen file should go, and a folder that is not there.
+    const QString inTheWay = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra Hbf neu.xml");
+    ASSERT_TRUE(QDir().mkpath(inTheWay));
+    const QString nowhere = sandbox.ProgramFolder() + QStringLiteral("Fehlt/Lumetra Hbf.xml");
+    const QStringList pages = Pages();
+    const QString panel0 = form->PanelText(0);
+    const auto files = FilesOnDisk();
+
+    const struct {
+        const char* how;
+        QString file;   // picked in the save dialog; empty: cancelled
+        QString reason; // in the box; empty: no box
+    } saves[] = {
+        {"a folder in the way", inTheWay, QStringLiteral("Unter diesem Namen gibt es bereits einen Ordner.")},
+        {"a folder that is not there", nowhere,
+         QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(sandbox.ProgramFolder() + "Fehlt")},
+        {"the save dialog cancelled", QString(), QString()},
+    };
+    for (const auto& flow : FlowsThatAskToSave()) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::string(flow.name) + ", " + save.how);
+            Ui().Clear();
+            // Ja; the file; Ja to overwriting what stands under its name.
+            Ui().Answer(kvx::MsgResult::Yes).AnswerPath(save.file).Answer(kvx::MsgResult::Yes);
+            flow.start();
+            QCoreApplication::processEvents();
+            const QStringList boxes = Ui().BoxLog();
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.first(), QStringLiteral("Confirmation/YesNoCancel: ") + kSaveQuestion);
+            if (save.reason.isEmpty()) {
+                EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+            } else {
+                EXPECT_TRUE(boxes.last().startsWith(
+                    QStringLiteral(
+                        "Error/Ok: Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.")
+                        .arg(save.file)))
+                    << boxes.last().toStdString();
+                EXPECT_TRUE(boxes.last().contains(save.reason)) << boxes.last().toStdString();
+            }
+            ASSERT_EQ(Ui().PathDialogs().size(), 1u) << "no open dialog after the save";
+            EXPECT_EQ(Ui().PathDialogs().front().kind, kvx::ScriptedUi::PathKind::Save);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(DumpChanges(edited, DocumentDump()), QStringList());
+            EXPECT_EQ(Pages(), pages);
+            EXPECT_EQ(form->PanelText(0), panel0);
+            EXPECT_TRUE(FilesOnDisk() == files) << "nothing written";
+        }
+    }
+}
+
+// --- A file that cannot be read --------------------------------------------------------------
+
+// The scripted boxes, and a look at the window while each of them is up.
+class LookingUi : public kvx::ScriptedUi {
+public:
+    std::function<void()> whileShown;
+
+protected:
+    kvx::MsgResult ShowMessage(kvx::MsgKind kind, const QString& caption, const QString& text,
+                               kvx::MsgButtons buttons) override {
+        if (whileShown)
+            whileShown();
+        return ScriptedUi::ShowMessage(kind, caption, text, buttons);
+    }
+};
+
+// A picture renamed to .xml: while the box says that it cannot be read, and
+// after it, the station that is open stays on screen with its pages.
+TEST_F(SampleStationAtHandTest, AFileThatCannotBeReadLeavesTheStationOnScreen) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        picture.save(&buffer, "PNG");
+    }
+    const QString file = sandbox.WriteFile(QStringLiteral("Transferdaten/Bahnsteig.xml"), png);
+    const QStringList before = DocumentDump();
+    const QStringList pages = Pages();
+    const QString panel0 = form->PanelText(0);
+    const auto files = FilesOnDisk();
+
+    LookingUi ui;
+    QStringList seen; // what the window showed behind each box
+    ui.whileShown = [&] {
+        const int front = form->PageControl->ActivePageIndex();
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(form->PageControl->isVisible() ? "pages shown" : "pages hidden",
+                         form->PageControl->Caption(front),
+                         form->PageControl->GridView(front) && form->PageControl->GridView(front)->isVisible()
+                             ? "grid shown"
+                             : "grid hidden");
+    };
+    ui.Answer(kvx::MsgResult::No).AnswerPath(file);
+    kvx::Ui* previous = kvx::setUi(&ui);
+    auto* action = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonOpenXMLData"));
+    qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(action))->click();
+    kvx::setUi(previous);
+
+    ASSERT_EQ(ui.Boxes().size(), 2u) << ui.BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.BoxTexts().at(1).startsWith(QStringLiteral("Laden der XML-Daten fehlgeschlagen")))
+        << ui.BoxTexts().at(1).toStdString();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("pages shown Gleis 1 grid shown"),
+                                 QStringLiteral("pages shown Gleis 1 grid shown")}));
+    EXPECT_TRUE(form->PageControl->isVisible());
+    EXPECT_TRUE(form->AdvCircularProgressMain->isHidden());
+    EXPECT_EQ(DumpChanges(before, DocumentDump()), QStringList());
+    EXPECT_EQ(Pages(), pages);
+    EXPECT_EQ(form->PanelText(0), panel0);
+    EXPECT_TRUE(FilesOnDisk() == files);
+}
+
 // --- A refused name ------------------------------------------------------------------------------
 
 // "Neue Vitrine erstellen" with the name of a showcase the station has: the
