@@ -704,7 +704,11 @@ bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bo
                 result = true;
                 break;
             }
-            const QDate end = kvx::Format::StrToDate(to); // throws for a text that is no date
+            // Either form the order header keeps: "11.12.2027" as the editor
+            // writes it, "11.Dez 2027" as the order data's date dialog does.
+            QDate end;
+            if (!kvx::Format::TryStrToValidityDate(to, end))
+                throw kvx::ConvertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(to));
             const QDate limit = kvx::Environment::Now().date().addMonths(1);
             if (end >= limit) {
                 result = true;
