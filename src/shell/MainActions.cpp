@@ -24,6 +24,7 @@
 #include "shell/FormShiftCount.h"
 #include "shell/FormTrackRename.h"
 #include "shell/MainForm.h"
+#include "shell/ShellSupport.h"
 #include "ui_MainForm.h"
 
 // ---------------------------------------------------------------------------
@@ -62,7 +63,7 @@ void TMenuItem::Refresh() {
     const QString key = action_->property("key").toString();
     setText(key.isEmpty() ? caption : caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
     setStatusTip(hint);
-    setToolTip(hint);
+    setToolTip(kvxshell::WithoutMnemonics(hint));
     if (followEnabled_)
         setEnabled(action_->isEnabled());
 }
@@ -253,7 +254,7 @@ void TMainForm::BuildActions() {
         }
         const QString hint = def.hint ? QString::fromUtf16(def.hint) : QString(action->text()).remove(u'&');
         action->setStatusTip(hint);
-        action->setToolTip(hint.isEmpty() ? QString(action->text()).remove(u'&') : hint);
+        action->setToolTip(kvxshell::WithoutMnemonics(hint.isEmpty() ? action->text() : hint));
         const QString icon = QString::fromUtf16(def.icon);
         action->setProperty("iconName", icon);
         action->setIcon(ActionIcons::Icon(icon));
