@@ -283,8 +283,8 @@ void TMainForm::ConnectCommand(QAction* command, void (TMainForm::*handler)()) {
     connect(command, &QAction::triggered, StatusBar1, &QStatusBar::clearMessage);
     connect(command, &QAction::triggered, this, kvx::Guarded(this, handler));
     // After the handler (slots run in the order they were connected), also
-    // when it ended with a box: what it did is in the bar.
-    connect(command, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::RefreshStatusBar));
+    // when it ended with a box: what it did is in the bar and on the pages.
+    connect(command, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::ShowDocumentAsItIs));
 }
 
 TMenuItem* TMainForm::AddItem(QMenu* menu, const QString& actionName, const QString& itemName,
