@@ -14,6 +14,8 @@ packages=(
   qt6-svg-dev
   libxml2-dev libxml2-utils libzip-dev libbz2-dev
   libgs-dev ghostscript libfontconfig-dev
+  # a poster PDF is read back whole before it replaces the old one
+  libqpdf-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the save tests watch the system calls of a save; the fuzz targets need clang and its runtime

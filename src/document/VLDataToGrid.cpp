@@ -262,30 +262,56 @@ kvx::StringGrid* TVLDataToGrid::CreatePage(kvx::PageControl* pageControl, const 
     }
 }
 
+namespace {
+
+// The cells of a header row, from column 0: a field with text takes its
+// cell and an empty one behind it, an empty field one empty cell.
+QStringList HeaderCells(const QString& text) {
+    QStringList cells;
+    QString field;
+    for (QChar c : text) {
+        if (c != u';') {
+            field += c;
+            continue;
+        }
+        if (!field.trimmed().isEmpty()) {
+            cells << field;
+            field.clear();
+        }
+        cells << QString();
+    }
+    return cells;
+}
+
+} // namespace
+
 bool TVLDataToGrid::WriteHeaderRow(int row, kvx::StringGrid* grid, const QString& text) {
     try {
         if (!grid)
             return false;
-        QString field;
-        int col = 0;
-        for (QChar c : text) {
-            if (c != u';') {
-                field += c;
-                continue;
-            }
-            if (!field.trimmed().isEmpty()) {
-                grid->SetCell(col, row, field);
-                ++col;
-                field.clear();
-            }
-            grid->SetCell(col, row, QString());
-            ++col;
-        }
+        const QStringList cells = HeaderCells(text);
+        for (int col = 0; col < cells.size(); ++col)
+            grid->SetCell(col, row, cells.at(col));
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassDataToGrid", "TVLDataToGrid::WriteHeaderRow", &e);
         return false;
     }
+}
+
+bool TVLDataToGrid::ShowHeaderRow(kvx::StringGrid* grid, const QString& text) {
+    if (!grid || grid->RowCount() < 1)
+        return false;
+    const QStringList cells = HeaderCells(text);
+    bool changed = false;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+        const QString wanted = cells.value(col);
+        if (grid->Cell(col, 0) != wanted) {
+            grid->SetCell(col, 0, wanted);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 bool TVLDataToGrid::WriteSectionLetters(TVLTrack* track) {
@@ -304,6 +330,22 @@ bool TVLDataToGrid::WriteSectionLetters(TVLTrack* track) {
     }
 }
 
+void TVLDataToGrid::StyleHeaderRows(kvx::StringGrid* grid) {
+    const QColor grey = SettingsColour(&VLConfigurationData::CMYK_GREY);
+    grid->SetColor(1, 0, grey);
+    grid->SetColor(1, 1, grey);
+    for (int col = 0; col < 50; ++col) {
+        grid->SetColor(col, 1, grey);
+        grid->SetFontSize(col, 1, 11);
+        grid->SetFontBold(col, 1, true);
+    }
+}
+
+bool TVLDataToGrid::HeaderRowsStyled(const kvx::StringGrid* grid) const {
+    return grid && grid->RowCount() > 1 &&
+           grid->Style(1, 1).background == SettingsColour(&VLConfigurationData::CMYK_GREY);
+}
+
 bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
     try {
         if (!track || !track->Grid)
@@ -319,14 +361,9 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
         const int rowHeight = EffectiveRowHeight();
         if (!track->Trains.empty()) {
             // The section-letter row and the column widths of a track with trains.
-            grid->SetColor(1, 0, grey);
-            grid->SetColor(1, 1, grey);
-            for (int col = 0; col < 50; ++col) {
-                grid->SetColor(col, 1, grey);
-                grid->SetFontSize(col, 1, 11);
-                grid->SetFontBold(col, 1, true);
+            StyleHeaderRows(grid);
+            for (int col = 0; col < 50; ++col)
                 grid->SetColWidth(col, 50);
-            }
         }
         // The trains' rows at once, instead of one insertion per train.
         grid->InsertRows(2, int(track->Trains.size()));

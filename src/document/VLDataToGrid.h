@@ -76,10 +76,19 @@ public:
     // its cell and an empty one behind it, an empty field one empty cell;
     // text after the last ";" is not written.
     bool WriteHeaderRow(int row, kvx::StringGrid* grid, const QString& text);
+    // Row 0 of a track grid shows the text as WriteHeaderRow writes it; the
+    // cells are rewritten only where they show something else. False when
+    // nothing had to change.
+    bool ShowHeaderRow(kvx::StringGrid* grid, const QString& text);
     // The section letters of the track into row 1 (position p to column p + 6).
     bool WriteSectionLetters(TVLTrack* track);
     // Rewrites every train row of the track's grid.
     bool WriteTrains(TVLTrack* track);
+    // The header rows of a track with trains: cells (1, 0) and (1, 1) and
+    // row 1 to column 49 grey, row 1 bold in 11 pt.
+    void StyleHeaderRows(kvx::StringGrid* grid);
+    // The grid's header rows have that look.
+    bool HeaderRowsStyled(const kvx::StringGrid* grid) const;
 
     // --- formation cells ------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
 #include "platform/Application.h"
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -118,6 +119,10 @@ bool TVLMain::ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pa
 void TVLMain::RedrawTrackGrid(TVLTrack* track) {
     kvx::StringGrid* grid = track->Grid;
     TVLDataToGrid* renderer = &Renderer();
+    // A track whose trains all went (moved to their tracks, deleted) keeps
+    // the look its header rows had with them, its first column's width too.
+    const bool styled = renderer->HeaderRowsStyled(grid);
+    const int firstWidth = grid->ColWidth(0);
     grid->BeginUpdate();
     grid->SetRowCount(0);
     grid->Clear();
@@ -129,6 +134,10 @@ void TVLMain::RedrawTrackGrid(TVLTrack* track) {
     grid->SetColWidth(0, 30);
     renderer->WriteSectionLetters(track);
     renderer->WriteTrains(track);
+    if (styled && track->Trains.empty()) {
+        renderer->StyleHeaderRows(grid);
+        grid->SetColWidth(0, firstWidth);
+    }
     grid->EndUpdate();
 }
 
@@ -402,7 +411,7 @@ bool TVLMain::CleanupTemDir() {
         }
         int deleted = 0;
         for (const QString& name : old) {
-            if (QFile::remove(folder + name))
+            if (kvx::disk::RemoveFile(folder + name))
                 ++deleted;
         }
         return deleted == old.size();

@@ -38,6 +38,11 @@ std::unique_ptr<TVLShowCase> TVLShowCase::FromRawHeader(const QString& stationNa
     return header;
 }
 
+bool TVLShowCase::IsMissingDate(const QString& text) {
+    const QString date = text.trimmed();
+    return date.isEmpty() || date == QStringLiteral("(leer)") || date == QStringLiteral("0");
+}
+
 // Freeing the rows runs no event: a timer or queued call handled here would
 // see a header whose rows are half gone.
 TVLShowCase::~TVLShowCase() = default;

@@ -88,6 +88,14 @@ public:
     // Appends a row and sets its owner; the header owns it from now on.
     TVLShowCaseRows* AddRow(std::unique_ptr<TVLShowCaseRows> row);
 
+    // A validity date that is not set: empty, "(leer)" or "0", blanks around
+    // it aside.
+    static bool IsMissingDate(const QString& text);
+    // Both dates of the validity set.
+    bool HasValidityRange() const { return !IsMissingDate(OrderRangeFrom) && !IsMissingDate(OrderRangeTo); }
+    // The validity as the header line of a track holds it: "From - To".
+    QString ValidityRange() const { return OrderRangeFrom + QStringLiteral(" - ") + OrderRangeTo; }
+
     std::vector<std::unique_ptr<TVLShowCaseRows>> Rows;
     QString PartNumber;
     QString OrderKind;

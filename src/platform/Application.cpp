@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 
+#include "platform/DialogKeys.h"
 #include "platform/Exception.h"
 #include "platform/Ui.h"
 
@@ -19,7 +20,9 @@ void ShowErrorBox(const QString& text) {
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    PressFocusedButtonsOnEnter(*this);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

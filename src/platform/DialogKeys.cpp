@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,6 +24,35 @@ bool IsEnter(const QEvent* event) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
+
+bool IsButton(const QObject* object) {
+    return qobject_cast<const QPushButton*>(object) || qobject_cast<const QToolButton*>(object);
+}
+
+void Press(QAbstractButton* button) {
+    if (button->isEnabled() && button->isVisible())
+        button->click();
+}
+
+// Enter that reaches a button of a dialog (the key goes to the control with
+// the focus) presses it. Qt's own push buttons take Enter only as default
+// buttons and would otherwise hand it to the dialog, which presses its
+// default button instead of the one the focus shows.
+class ButtonEnterFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !IsButton(watched) || !IsEnter(event))
+            return false;
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (!qobject_cast<QDialog*>(button->window()))
+            return false;
+        Press(button);
+        return true;
+    }
+};
 
 // Enter that reaches a field with an action runs it; Enter that no control
 // took reaches the dialog and is decided here, before the dialog would press
@@ -52,10 +82,9 @@ protected:
             focus = focus->parentWidget();
         if (RunAction(focus))
             return true;
-        if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {
-            auto* pressed = static_cast<QAbstractButton*>(focus);
-            if (pressed->isEnabled() && pressed->isVisible())
-                pressed->click();
+        // Enter that reached the form while a button has the focus.
+        if (IsButton(focus)) {
+            Press(static_cast<QAbstractButton*>(focus));
             return true;
         }
         if (!IsField(focus) || qobject_cast<QPlainTextEdit*>(focus))
@@ -103,6 +132,10 @@ private:
 };
 
 } // namespace
+
+void PressFocusedButtonsOnEnter(QCoreApplication& application) {
+    application.installEventFilter(new ButtonEnterFilter(&application));
+}
 
 void KeepEnterInFields(QDialog* dialog, std::vector<EnterAction> actions) {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())

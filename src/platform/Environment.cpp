@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/DiskCalls.h"
 #include "platform/Exception.h"
 #include "platform/OwnFolder.h"
 #include "platform/Paths.h"
@@ -83,7 +84,7 @@ QString Environment::PrivateFolder() {
 QString Environment::MakePrivateFolder() {
     const QString temp = TempFolder();
     if (!QFileInfo::exists(temp))
-        QDir().mkpath(temp);
+        disk::MakePath(temp);
     const QString folder = PrivateFolder();
     if (folder == temp)
         return folder;

@@ -202,6 +202,13 @@ QString Format::DateToStr(const QDate& date) {
            QString::number(date.year()).rightJustified(4, u'0');
 }
 
+QString Format::DateToMonthStr(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    return TwoDigits(date.day()) + u'.' + MonthAbbreviation(date.month()) + u' ' +
+           QString::number(date.year()).rightJustified(4, u'0');
+}
+
 bool Format::TryStrToValidityDate(const QString& text, QDate& date) {
     const QString t = text.trimmed();
     if (TryStrToDate(t, date))

@@ -36,6 +36,8 @@ public:
     // A date as the order header keeps its validity: "dd.MM.yyyy", or the date
     // dialog's form "08.Jan 2005" (German month abbreviation, any case).
     static bool TryStrToValidityDate(const QString& text, QDate& date);
+    // A date in the date dialog's form: "08.Jan 2005".
+    static QString DateToMonthStr(const QDate& date);
 
     // Formats by the program's date-time patterns: "yyyy" year, "yy" year in
     // two digits, "mm"/"m" month, "dd"/"d" day, "hh"/"h" hour 0-23, "nn"/"n"

@@ -2,22 +2,32 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <atomic>
-#include <filesystem>
+#include <cerrno>
 #include <vector>
+
+#include <fcntl.h>
 
 #include <ghostscript/gserrors.h>
 #include <ghostscript/iapi.h>
+
+#include "platform/DiskCalls.h"
+#include "platform/PdfCheck.h"
+#include "platform/TextFile.h"
 
 namespace kvx {
 
 namespace {
 
 std::atomic<bool> g_running{false};
+
+Ghostscript::RunAround& TheRunAround() {
+    static Ghostscript::RunAround around;
+    return around;
+}
 
 // Holds the run flag for the lifetime of one run.
 class RunGuard {
@@ -51,6 +61,10 @@ QString LogText(const QByteArray& bytes) {
 }
 
 } // namespace
+
+void Ghostscript::SetRunAround(RunAround around) {
+    TheRunAround() = std::move(around);
+}
 
 bool Ghostscript::IsBusy() {
     return g_running.load();
@@ -112,21 +126,23 @@ GhostscriptResult Ghostscript::Run(const QStringList& arguments) {
     return result;
 }
 
-QStringList Ghostscript::PdfArguments(const QString& psFile, const QString& outputFile) {
+QStringList Ghostscript::PdfArguments(const QString& psFile, const QString& outputFile,
+                                      const QStringList& options) {
     QString output = outputFile;
     output.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return {QStringLiteral("ps2pdf"),
-            QStringLiteral("-dNOPAUSE"),
-            QStringLiteral("-dBATCH"),
-            QStringLiteral("-dSAFER"),
-            QStringLiteral("-sDEVICE=pdfwrite"),
-            QStringLiteral("-sOutputFile=") + output,
-            QStringLiteral("-f"),
-            psFile};
+    return QStringList{QStringLiteral("ps2pdf"),
+                       QStringLiteral("-dNOPAUSE"),
+                       QStringLiteral("-dBATCH"),
+                       QStringLiteral("-dSAFER"),
+                       QStringLiteral("-sDEVICE=pdfwrite"),
+                       QStringLiteral("-sOutputFile=") + output} +
+           options + QStringList{QStringLiteral("-f"), psFile};
 }
 
-GhostscriptResult Ghostscript::ConvertToPdf(const QString& psFile, const QString& pdfFile) {
+GhostscriptResult Ghostscript::ConvertToPdf(const QString& psFile, const QString& pdfFile,
+                                            const QStringList& options) {
     GhostscriptResult result;
+    const QString shownPdf = QDir::toNativeSeparators(pdfFile);
     if (!QFileInfo(psFile).isFile()) {
         result.code = -1;
         result.message = QStringLiteral("Die PostScript-Datei \"%1\" wurde nicht gefunden.")
@@ -140,49 +156,79 @@ GhostscriptResult Ghostscript::ConvertToPdf(const QString& psFile, const QString
                              .arg(QDir::toNativeSeparators(target.absolutePath()));
         return result;
     }
+    const auto cannotWrite = [&](int systemError) {
+        const QString reason = TextFile::WriteFailureReason(pdfFile, systemError);
+        const QString message =
+            QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(shownPdf);
+        return reason.isEmpty() ? message : message + u' ' + reason;
+    };
 
     // Reserve a unique name beside the target; Ghostscript writes into it.
     QString partial;
-    {
-        QTemporaryFile reserve(
-            target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral(".XXXXXX.part")));
-        reserve.setAutoRemove(false);
-        if (!reserve.open()) {
-            result.code = -1;
-            result.message = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.")
-                                 .arg(QDir::toNativeSeparators(pdfFile));
-            return result;
+    for (int attempt = 0; partial.isEmpty() && attempt < 100; ++attempt) {
+        const QString candidate = target.absoluteDir().filePath(
+            target.completeBaseName() +
+            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd = disk::Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            disk::Close(fd);
+            partial = candidate;
+        } else if (errno != EEXIST) {
+            break;
         }
-        partial = reserve.fileName();
     }
+    if (partial.isEmpty()) {
+        result.code = -1;
+        result.message = cannotWrite(errno);
+        return result;
+    }
+    const auto failed = [&](const QString& message) {
+        disk::Unlink(partial);
+        result.ok = false;
+        result.message = message;
+        return result;
+    };
 
-    result = Run(PdfArguments(psFile, partial));
+    const auto run = [&] { result = Run(PdfArguments(psFile, partial, options)); };
+    if (TheRunAround())
+        TheRunAround()(run, partial);
+    else
+        run();
     if (!result.ok) {
-        QFile::remove(partial);
         if (result.message.isEmpty() || result.code != -1)
             result.message = QStringLiteral("Die PostScript-Datei \"%1\" konnte nicht in eine PDF-Datei "
                                             "umgewandelt werden (Ghostscript-Fehlercode %2).")
                                  .arg(QDir::toNativeSeparators(psFile))
                                  .arg(result.code);
-        return result;
+        return failed(result.message);
     }
-    if (QFileInfo(partial).size() == 0) {
-        QFile::remove(partial);
-        result.ok = false;
-        result.message = QStringLiteral("Ghostscript hat aus \"%1\" keine Seite erzeugt.")
-                             .arg(QDir::toNativeSeparators(psFile));
-        return result;
+    if (QFileInfo(partial).size() == 0)
+        return failed(QStringLiteral("Ghostscript hat aus \"%1\" keine Seite erzeugt.")
+                          .arg(QDir::toNativeSeparators(psFile)));
+    // Ghostscript ends without an error code when a write of its output or
+    // of a scratch file failed; it says so only in its output, and the file
+    // it leaves is short or damaged. Only a PDF read back whole goes on.
+    QString detail;
+    const bool ioError = result.log.contains(QStringLiteral("ioerror"), Qt::CaseInsensitive);
+    if (ioError || PdfCheck::Pages(partial, nullptr, &detail) == 0) {
+        if (!detail.isEmpty())
+            result.log += QStringLiteral("\nPDF-Prüfung: ") + detail;
+        return failed(QStringLiteral("Ghostscript hat die PDF-Datei \"%1\" nicht vollständig geschrieben: "
+                                     "Beim Schreiben ist ein Fehler aufgetreten, möglicherweise ist der "
+                                     "Datenträger voll.")
+                          .arg(shownPdf));
     }
-    // One rename replaces an older file, so the target is never half written.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
-                            std::filesystem::path(pdfFile.toStdU16String()), error);
-    if (error) {
-        QFile::remove(partial);
+    // One rename replaces an older file, so the target is never half
+    // written; the bytes are on the disk before that.
+    if (!disk::SyncFile(partial) || !disk::Rename(partial, pdfFile))
+        return failed(cannotWrite(errno));
+    if (!disk::SyncFolder(target.absolutePath())) {
+        const QString reason = TextFile::WriteErrorReason(errno);
         result.ok = false;
-        result.message = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden. Möglicherweise "
-                                        "ist sie in einem anderen Programm geöffnet.")
-                             .arg(QDir::toNativeSeparators(pdfFile));
+        result.message = QStringLiteral("Die PDF-Datei \"%1\" wurde geschrieben, doch der Datenträger hat "
+                                        "nicht bestätigt, dass sie gespeichert ist. %2")
+                             .arg(shownPdf, reason)
+                             .trimmed();
     }
     return result;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvx {
 
 // Outcome of one Ghostscript run: whether it succeeded, the interpreter's
@@ -25,16 +27,26 @@ public:
     static GhostscriptResult Run(const QStringList& arguments);
 
     // The argument list of a PostScript to PDF conversion:
-    // ps2pdf -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=<out> -f <ps>.
-    // A "%" in the output path is doubled, because Ghostscript would read it
-    // as a page-number template.
-    static QStringList PdfArguments(const QString& psFile, const QString& outputFile);
+    // ps2pdf -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=<out>
+    // <options> -f <ps>. A "%" in the output path is doubled, because
+    // Ghostscript would read it as a page-number template.
+    static QStringList PdfArguments(const QString& psFile, const QString& outputFile,
+                                    const QStringList& options = {});
 
     // Converts a PostScript file into a PDF. Ghostscript writes into a
-    // temporary file beside the target; only a complete PDF replaces the
+    // file of its own beside the target, which is then read back whole
+    // (PdfCheck: Ghostscript may end without an error after a write of its
+    // output failed), flushed to the disk and only then renamed over the
     // target. On failure no partial PDF is left and an older target file is
-    // left as it was.
-    static GhostscriptResult ConvertToPdf(const QString& psFile, const QString& pdfFile);
+    // left as it was; the message says why, naming the target.
+    static GhostscriptResult ConvertToPdf(const QString& psFile, const QString& pdfFile,
+                                          const QStringList& options = {});
+
+    // For tests: every run of ConvertToPdf goes through this, which calls
+    // `run` (under a file-size limit, say, as on a full disk) and may damage
+    // the output file afterwards. Empty (the default): the run as it is.
+    using RunAround = std::function<void(const std::function<void()>& run, const QString& output)>;
+    static void SetRunAround(RunAround around);
 
     // True while a run is going on.
     static bool IsBusy();

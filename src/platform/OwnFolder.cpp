@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/DiskCalls.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
@@ -32,23 +33,7 @@ QString Shown(const QString& path) {
 }
 
 QString RemoveFailure(const QString& path, int code) {
-    QString reason;
-    switch (code) {
-    case EACCES:
-    case EPERM:
-        reason = QStringLiteral("Die Berechtigung zum Löschen fehlt.");
-        break;
-    case EBUSY:
-        reason = QStringLiteral("Es wird gerade verwendet.");
-        break;
-    case EROFS:
-        reason = QStringLiteral("Der Datenträger ist schreibgeschützt.");
-        break;
-    default:
-        reason = QStringLiteral("Das System meldet den Fehler %1.").arg(code);
-        break;
-    }
-    return QStringLiteral("\"%1\" konnte nicht gelöscht werden. %2").arg(Shown(path), reason);
+    return disk::RemoveFailure(path, code);
 }
 
 #ifdef Q_OS_UNIX
@@ -63,7 +48,7 @@ bool RemoveBelow(int parent, const char* name, const QString& shown, QString* er
         if (errno == ENOENT)
             return true;
         // Not a folder (any more): a file or a link goes as it is.
-        if ((errno == ENOTDIR || errno == ELOOP) && unlinkat(parent, name, 0) == 0)
+        if ((errno == ENOTDIR || errno == ELOOP) && disk::UnlinkAt(parent, name, 0))
             return true;
         if (error)
             *error = RemoveFailure(shown, errno);
@@ -95,7 +80,7 @@ bool RemoveBelow(int parent, const char* name, const QString& shown, QString* er
         if (S_ISDIR(info.st_mode)) {
             if (!RemoveBelow(folder, child, childShown, ok ? error : nullptr))
                 ok = false;
-        } else if (unlinkat(folder, child, 0) != 0 && errno != ENOENT) {
+        } else if (!disk::UnlinkAt(folder, child, 0) && errno != ENOENT) {
             if (ok && error)
                 *error = RemoveFailure(childShown, errno);
             ok = false;
@@ -104,7 +89,7 @@ bool RemoveBelow(int parent, const char* name, const QString& shown, QString* er
     closedir(listing); // closes `folder` too
     if (!ok)
         return false;
-    if (unlinkat(parent, name, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    if (!disk::UnlinkAt(parent, name, AT_REMOVEDIR) && errno != ENOENT) {
         if (error)
             *error = RemoveFailure(shown, errno);
         return false;
@@ -179,10 +164,12 @@ void OwnFolder::Make(const QString& path, bool othersMayNotWrite) {
 #ifdef Q_OS_UNIX
     // mkdir either makes a new folder of ours or fails because something is
     // there already; what is there is then looked at, not trusted.
-    if (mkdir(Native(path).constData(), 0700) != 0 && errno != EEXIST) {
+    if (!disk::MakeFolder(QDir::cleanPath(path), 0700) && errno != EEXIST) {
         const int code = errno;
-        throw FileError(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden. %2")
-                            .arg(Shown(path), TextFile::WriteFailureReason(path, code)));
+        const QString reason = TextFile::WriteFailureReason(path, code);
+        const QString message =
+            QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(Shown(path));
+        throw FileError(reason.isEmpty() ? message : message + u' ' + reason);
     }
 #else
     QDir().mkdir(path);
@@ -204,7 +191,7 @@ bool OwnFolder::Remove(const QString& path, QString* error) {
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        if (unlink(native.constData()) == 0 || errno == ENOENT)
+        if (disk::Unlink(QDir::cleanPath(path)) || errno == ENOENT)
             return true;
         if (error)
             *error = RemoveFailure(path, errno);

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/DiskCalls.h"
 #include "platform/Exception.h"
 #include "platform/SafeFile.h"
 
@@ -90,6 +93,10 @@ QString TextFile::WriteFailureReason(const QString& path, int systemError) {
             .arg(QDir::toNativeSeparators(folder.filePath()));
     if (!folder.isDir())
         return QStringLiteral("\"%1\" ist kein Ordner.").arg(QDir::toNativeSeparators(folder.filePath()));
+    return WriteErrorReason(systemError);
+}
+
+QString TextFile::WriteErrorReason(int systemError) {
     switch (systemError) {
     case 0:
         return {};
@@ -129,22 +136,44 @@ QString TextFile::FolderWriteProblem(const QString& folder) {
         return QStringLiteral("\"%1\" ist kein Ordner.").arg(QDir::toNativeSeparators(folder));
     // Permission bits do not tell it all (an administrator writes anyway, a
     // drive may be read-only or full): a file made there does.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kvx-probe-XXXXXX")));
-    errno = 0;
-    if (probe.open())
+    QString probe;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 10; ++attempt) {
+        probe = QDir(folder).filePath(QStringLiteral(".kvx-probe-%1-%2").arg(getpid()).arg(attempt));
+        fd = disk::Open(probe, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0) {
+        disk::Close(fd);
+        disk::Unlink(probe);
         return {};
+    }
     const int systemError = errno;
-    const QString reason = WriteFailureReason(probe.fileTemplate(), systemError);
+    const QString reason = WriteFailureReason(probe, systemError);
     return QStringLiteral("Im Ordner \"%1\" kann keine Datei angelegt werden. %2")
         .arg(QDir::toNativeSeparators(folder),
              reason.isEmpty() ? QStringLiteral("Das System verweigert es.") : reason)
         .trimmed();
 }
 
-bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* error) {
+bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* replaced) {
     SafeFile file(path);
     file.Write(bytes.constData(), bytes.size());
-    return file.Commit(error);
+    const bool saved = file.Commit(error);
+    if (replaced)
+        *replaced = file.Replaced();
+    return saved;
+}
+
+bool TextFile::CopyFile(const QString& from, const QString& to, QString* error) {
+    try {
+        return SaveBytes(to, ReadBytes(from), error);
+    } catch (const FileError& e) {
+        if (error)
+            *error = e.Message();
+        return false;
+    }
 }
 
 void TextFile::WriteBytes(const QString& path, const QByteArray& bytes) {

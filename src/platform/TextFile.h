@@ -27,8 +27,14 @@ public:
     // disk never leaves half a file behind: the old file or the new one.
     static void WriteBytes(const QString& path, const QByteArray& bytes);
     // The same without exception: false, and in *error the message of
-    // CannotWriteMessage with the reason.
-    static bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // CannotWriteMessage with the reason. *replaced (when given) says
+    // whether the file holds the new bytes all the same: when only the last
+    // step, the flush of its folder, failed (see SafeFile::Replaced).
+    static bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                          bool* replaced = nullptr);
+    // Copies a file whole over the target, as WriteBytes writes it; false
+    // with the message naming the file that could not be read or written.
+    static bool CopyFile(const QString& from, const QString& to, QString* error = nullptr);
 
     static QString CannotReadMessage(const QString& path);
     static QString CannotWriteMessage(const QString& path);
@@ -36,6 +42,9 @@ public:
     // the system's error number right after the failed call (0 when there
     // was none): "Der Datenträger ist voll.", empty when nothing is known.
     static QString WriteFailureReason(const QString& path, int systemError);
+    // The same from the error number alone (a folder that could not be
+    // flushed): empty for 0.
+    static QString WriteErrorReason(int systemError);
     // Why a file could not be read, the same way: "Sie wurde nicht gefunden.",
     // "Die Berechtigung zum Lesen fehlt."; empty when nothing is known.
     static QString ReadFailureReason(const QString& path, int systemError);

@@ -4,14 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
 #include <zip.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <memory>
-#include <system_error>
+#include <set>
 #include <vector>
+
+#include <fcntl.h>
+
+#include "platform/DiskCalls.h"
+#include "platform/OwnFolder.h"
+#include "platform/TextFile.h"
 
 namespace kvx {
 
@@ -93,9 +99,17 @@ bool IsInside(const QString& root, const QString& path) {
     return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
-std::filesystem::path FsPath(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    return std::filesystem::path(std::string(native.constData(), native.size()));
+// "Die Datei "…" konnte nicht <verb>." with the system's reason.
+QString FileFailure(const QString& path, const QString& verb, int systemError) {
+    const QString reason = TextFile::WriteFailureReason(path, systemError);
+    const QString message = QStringLiteral("Die Datei \"%1\" konnte nicht %2.").arg(path, verb);
+    return reason.isEmpty() ? message : message + u' ' + reason;
+}
+
+QString FolderFailure(const QString& path, int systemError) {
+    const QString reason = TextFile::WriteFailureReason(path, systemError);
+    const QString message = QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(path);
+    return reason.isEmpty() ? message : message + u' ' + reason;
 }
 
 // Creates the folder and every missing one above it; records in `created`
@@ -111,18 +125,21 @@ bool MakePath(const QString& folder, QStringList* created) {
         current = parent;
     }
     for (const QString& dir : missing) {
-        if (!QDir().mkdir(dir))
+        if (!disk::MakeFolder(dir))
             return false;
         created->append(dir);
     }
-    return QFileInfo(folder).isDir();
+    if (QFileInfo(folder).isDir())
+        return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 void RemoveCreated(const QStringList& files, const QStringList& folders) {
     for (auto it = files.crbegin(); it != files.crend(); ++it)
-        QFile::remove(*it);
+        disk::Unlink(*it);
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        QDir().rmdir(*it); // only when empty: never takes what was there before
+        disk::RemoveFolder(*it); // only when empty: never takes what was there before
 }
 
 QString OpenErrorText(int code, const QString& path) {
@@ -178,45 +195,56 @@ bool ExtractEntry(zip_t* archive, const QString& archivePath, const Entry& entry
         *error = ReadErrorText(zip_error_code_zip(zip_get_error(archive)), archivePath, entry);
         return false;
     }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    const int out = disk::Open(target, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0) {
+        *error = FileFailure(target, QStringLiteral("angelegt werden"), errno);
         zip_fclose(source);
-        *error = QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden.").arg(target);
         return false;
     }
+    // Whatever way the entry ends, the file is closed and the archive's
+    // entry too.
+    const auto finish = [&](bool ok) {
+        disk::Close(out);
+        zip_fclose(source);
+        return ok;
+    };
     std::vector<char> buffer(256 * 1024);
     zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(source, buffer.data(), buffer.size());
         if (n < 0) {
             *error = ReadErrorText(zip_error_code_zip(zip_file_get_error(source)), archivePath, entry);
-            zip_fclose(source);
-            return false;
+            return finish(false);
         }
         if (n == 0)
             break;
         // More data than the entry declared is damage, or a bomb: it stops
         // here instead of filling the disk.
         if (static_cast<zip_uint64_t>(n) > entry.size - total) {
-            zip_fclose(source);
             *error = ReadErrorText(ZIP_ER_INCONS, archivePath, entry);
-            return false;
+            return finish(false);
         }
-        if (out.write(buffer.data(), n) != n) {
-            zip_fclose(source);
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(target);
-            return false;
+        if (!disk::WriteAll(out, buffer.data(), n)) {
+            *error = FileFailure(target, QStringLiteral("geschrieben werden"), errno);
+            return finish(false);
         }
         total += static_cast<zip_uint64_t>(n);
         meter.Add(n);
     }
+    // The entry's bytes reach the disk before its name is put in place.
+    if (!disk::DataSync(out)) {
+        *error = FileFailure(target, QStringLiteral("geschrieben werden"), errno);
+        return finish(false);
+    }
+    const bool closed = disk::Close(out);
+    const int closeCode = errno;
     const int closeError = zip_fclose(source);
     if (closeError != 0 || total != entry.size) {
         *error = ReadErrorText(closeError != 0 ? closeError : ZIP_ER_INCONS, archivePath, entry);
         return false;
     }
-    if (!out.flush()) {
-        *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(target);
+    if (!closed) {
+        *error = FileFailure(target, QStringLiteral("geschrieben werden"), closeCode);
         return false;
     }
     return true;
@@ -386,28 +414,43 @@ bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error, const P
 
     QStringList createdFolders;
     QStringList createdFiles;
-    std::unique_ptr<QTemporaryDir> staging;
+    // The hidden folder the entries are unpacked into first.
+    QString staging;
+    QString removeFailure;
+    const auto removeStaging = [&] {
+        if (staging.isEmpty() || OwnFolder::Remove(staging, &removeFailure)) {
+            staging.clear();
+            return true;
+        }
+        return false;
+    };
     auto rollback = [&](const QString& text) {
-        staging.reset(); // first, so that a folder we made is empty again
+        removeStaging(); // first, so that a folder we made is empty again
         RemoveCreated(createdFiles, createdFolders);
         return fail(text);
     };
 
     if (!MakePath(targetFolder, &createdFolders))
-        return rollback(
-            QStringLiteral("Der Zielordner \"%1\" konnte nicht angelegt werden.").arg(targetFolder));
+        return rollback(FolderFailure(targetFolder, errno));
     const QString root = QFileInfo(targetFolder).canonicalFilePath();
 
     // 2. Unpack into a hidden folder inside the target: a wrong pass phrase or
     // damaged data shows here, before any file of the target is touched.
     std::vector<QString> staged(entries.size());
-    staging = std::make_unique<QTemporaryDir>(root + QStringLiteral("/.entpacken-XXXXXX"));
-    if (!staging->isValid())
-        return rollback(
-            QStringLiteral("Im Zielordner \"%1\" konnte nicht geschrieben werden.").arg(targetFolder));
+    for (int attempt = 0; staging.isEmpty() && attempt < 100; ++attempt) {
+        const QString candidate =
+            root + QStringLiteral("/.entpacken-%1")
+                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (disk::MakeFolder(candidate, 0700))
+            staging = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (staging.isEmpty())
+        return rollback(FolderFailure(root + QStringLiteral("/.entpacken-…"), errno));
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (!entries[k].isFolder) {
-            staged[k] = staging->filePath(QString::number(k));
+            staged[k] = staging + u'/' + QString::number(k);
             if (!ExtractEntry(archive_, path_, entries[k], staged[k], &message, meter))
                 return rollback(message);
         }
@@ -432,26 +475,37 @@ bool ZipArchive::ExtractAll(const QString& targetFolder, QString* error, const P
 
     // 4. Move into place. rename() replaces a file of the same name (or a
     // link of that name, never what it points to) in one step.
+    std::set<QString> touchedFolders{root};
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const Entry& entry = entries[k];
         const QString destination = root + QLatin1Char('/') + entry.name;
         const QString folder = entry.isFolder ? destination : QFileInfo(destination).path();
         if (!MakePath(folder, &createdFolders))
-            return rollback(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder));
+            return rollback(FolderFailure(folder, errno));
         meter.Add(kEntryCost);
+        touchedFolders.insert(folder);
         if (entry.isFolder)
             continue;
         const QFileInfo existing(destination);
         const bool isNew = !existing.exists() && !existing.isSymLink();
-        std::error_code code;
-        std::filesystem::rename(FsPath(staged[k]), FsPath(destination), code);
-        if (code)
-            return rollback(
-                QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(destination));
+        if (!disk::Rename(staged[k], destination))
+            return rollback(FileFailure(destination, QStringLiteral("geschrieben werden"), errno));
         if (isNew)
             createdFiles.append(destination);
     }
-    staging.reset();
+    // Nothing of the unpacking stays in the target.
+    if (!removeStaging())
+        return rollback(removeFailure);
+    // The names last only once their folders reach the disk; the folders
+    // made above them too.
+    for (const QString& folder : createdFolders)
+        touchedFolders.insert(QFileInfo(folder).absolutePath());
+    for (const QString& folder : touchedFolders)
+        if (!disk::SyncFolder(folder))
+            return rollback(
+                QStringLiteral("Der Ordner \"%1\" konnte nicht auf den Datenträger geschrieben werden. %2")
+                    .arg(folder, TextFile::WriteErrorReason(errno))
+                    .trimmed());
     return true;
 }
 

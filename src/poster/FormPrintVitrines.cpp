@@ -1,12 +1,13 @@
 #include "poster/FormPrintVitrines.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 #include "document/VLClassVitrineData.h"
 #include "document/VLMain.h"
 #include "document/VLStation.h"
+#include "platform/DiskCalls.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -154,6 +155,9 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
     }
     settings.SetPDFOutPath(folder);
     QStringList joinedFiles;
+    // What could not be put aside for the joining, and why.
+    QStringList notJoined;
+    QString joinFailure;
 
     const TVLShowCase* header = controller_.Station().OrderHeader.get();
     const QString station = header ? header->StationName : QString();
@@ -188,19 +192,40 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
                                              : u'_' + vitrine->Track + QStringLiteral("_.ps"));
             const QString target =
                 TPrintInterfaceForm::FolderPart(settings.OutputPath) + MakeSafeFileName(name);
-            QFile::remove(target);
-            QFile::copy(settings.OutputPath, target);
-            QFile::remove(settings.OutputPath);
-            joinedFiles << target;
+            // A poster that cannot be put aside for the joining is missing
+            // from the PDFs: the closing box names it.
+            QString copyFailure;
+            if (kvx::TextFile::CopyFile(settings.OutputPath, target, &copyFailure)) {
+                kvx::disk::RemoveFile(settings.OutputPath);
+                joinedFiles << target;
+            } else {
+                notJoined << QStringLiteral("das Plakat der Vitrine \"%1\"").arg(vitrine->VitrineName);
+                if (joinFailure.isEmpty())
+                    joinFailure = copyFailure;
+            }
         }
     }
 
+    QStringList notSaved;
     if (merge) {
         TPrintInterfaceForm job(controller_, eps_, pages_);
         QString failure;
-        if (!job.MergePostScriptToPdf(joinedFiles, folder, &failure))
-            kvx::ui().Error(kvx::WithReason(
-                QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."), failure));
+        TVLPostScriptJoiner::Outcome outcome;
+        const bool merged = job.MergePostScriptToPdf(joinedFiles, folder, &failure, &outcome);
+        if (!merged || !notJoined.isEmpty())
+            kvx::ui().Error(
+                kvx::WithReason(QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."),
+                                joinFailure.isEmpty() ? failure : joinFailure));
+        for (const QString& pdf : outcome.Missing)
+            notSaved << QFileInfo(pdf).fileName();
+        notSaved << notJoined;
+    }
+    // The last box of a print that failed in part says what is missing.
+    if (!notSaved.isEmpty()) {
+        kvx::ui().Warning(QStringLiteral("Der Druck wurde nicht vollständig abgeschlossen.\n\nNicht im "
+                                         "Ausgabeverzeichnis gespeichert wurde:\n") +
+                          notSaved.join(u'\n'));
+        return;
     }
     kvx::ui().Information(QStringLiteral(
         "Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien wurden im  Ausgabeverzeichnis gespeichert."));

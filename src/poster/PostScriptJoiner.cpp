@@ -1,11 +1,11 @@
 #include "poster/PostScriptJoiner.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
 
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/OwnFolder.h"
@@ -65,9 +65,28 @@ QString TVLPostScriptJoiner::JoinFolder() {
 
 bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
                                                const QString& outputFolder, const QString& stationName,
-                                               const Progress& progress, QString* failure) {
+                                               const Progress& progress, QString* failure,
+                                               Outcome* outcome) {
     Call(progress.Show);
     Call(progress.SetStatus, QStringLiteral("Vorbereitung Zusammenführung..."));
+    Outcome result;
+    // The PDF each input file is to become part of, in the order of the
+    // groups; a name without its fields fails below, when its turn comes.
+    const auto pdfOf = [&](const Group& group) {
+        return QDir(outputFolder)
+            .filePath(MakeSafeFileName(
+                stationName + QStringLiteral("_Gleis_") + group.track + QStringLiteral("_Sicht_") +
+                group.visibleWidth + QStringLiteral("_Papier_") + group.paperWidth + QStringLiteral(".pdf")));
+    };
+    QStringList planned;
+    for (const QString& file : files) {
+        try {
+            const QString pdf = pdfOf(FieldsOf(file, 2));
+            if (!planned.contains(pdf))
+                planned.append(pdf);
+        } catch (const kvx::FileError&) {
+        }
+    }
     bool ok = true;
     try {
         // The posters are joined in the program's own folder: in one that
@@ -77,6 +96,7 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const
         kvx::OwnFolder::Make(folder);
 
         QStringList groupFiles;
+        std::vector<QStringList> groupInputs;
         for (const QString& file : files) {
             const QByteArray content = WithLineEnd(kvx::TextFile::ReadBytes(file));
             const Group group = FieldsOf(file, 2);
@@ -89,27 +109,32 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const
             // The first poster of a group in this run starts the file anew:
             // a file left by an earlier, broken run must not add its pages.
             QByteArray joined;
-            if (groupFiles.contains(groupFile))
+            qsizetype index = groupFiles.indexOf(groupFile);
+            if (index >= 0) {
                 joined = kvx::TextFile::ReadBytes(groupFile);
-            else
+            } else {
+                index = groupFiles.size();
                 groupFiles.append(groupFile);
+                groupInputs.emplace_back();
+            }
             kvx::TextFile::WriteBytes(groupFile, joined + content);
-            QFile::remove(file);
+            groupInputs[std::size_t(index)].append(file);
+            kvx::disk::RemoveFile(file);
         }
 
         const VLConfigurationData* settings = VLConfigurationData::Instance();
         const QString library = settings ? settings->GhostScriptPath : QString();
-        for (const QString& groupFile : groupFiles) {
+        for (qsizetype g = 0; g < groupFiles.size(); ++g) {
+            const QString& groupFile = groupFiles[g];
             const Group group = FieldsOf(groupFile, 1);
             Call(progress.SetCaption, QStringLiteral("Speichere..."));
             Call(progress.SetStatus, StatusText(group));
-            const QString pdfName = MakeSafeFileName(
-                stationName + QStringLiteral("_Gleis_") + group.track + QStringLiteral("_Sicht_") +
-                group.visibleWidth + QStringLiteral("_Papier_") + group.paperWidth + QStringLiteral(".pdf"));
-            const QString pdf = QDir(outputFolder).filePath(pdfName);
+            const QString pdf = pdfOf(group);
             QString error;
             if (printers.PS2Pdf(groupFile, pdf, library, &error)) {
-                QFile::remove(groupFile);
+                kvx::disk::RemoveFile(groupFile);
+                result.Written.append(pdf);
+                result.Joined.append(groupInputs[std::size_t(g)]);
             } else {
                 ok = false; // the group file stays for another try
                 if (failure && failure->isEmpty())
@@ -121,6 +146,11 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const
         if (failure)
             *failure = kvx::UserMessage(e);
     }
+    for (const QString& pdf : planned)
+        if (!result.Written.contains(pdf))
+            result.Missing.append(pdf);
+    if (outcome)
+        *outcome = result;
     Call(progress.Hide);
     return ok;
 }

@@ -27,6 +27,13 @@ public:
         std::function<void(const QString&)> SetStatus;
     };
 
+    // What a joining delivered.
+    struct Outcome {
+        QStringList Written; // the PDFs written
+        QStringList Missing; // the PDFs that were to be written and were not
+        QStringList Joined;  // the input files that are part of a written PDF
+    };
+
     // The folder of the joined files: "Temp/" in the program's own folder
     // below the temporary folder (kvx::Environment::PrivateFolder).
     static QString JoinFolder();
@@ -36,9 +43,11 @@ public:
     // every group became a PDF; false when a file is missing or cannot be
     // written, a name has too few fields, or a conversion failed - the group
     // files that did not become PDFs then stay in JoinFolder(), so no poster
-    // is lost, and *failure says why (German, naming the file).
+    // is lost, and *failure says why (German, naming the file). *outcome
+    // (when given) says which PDFs were written and which were not.
     // The PDFs are made through the printer service.
     static bool MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
                                      const QString& outputFolder, const QString& stationName,
-                                     const Progress& progress = {}, QString* failure = nullptr);
+                                     const Progress& progress = {}, QString* failure = nullptr,
+                                     Outcome* outcome = nullptr);
 };

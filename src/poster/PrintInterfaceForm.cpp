@@ -371,7 +371,7 @@ void TPrintInterfaceForm::FreeCachedGraphics() {
 }
 
 bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                                               QString* failure) {
+                                               QString* failure, TVLPostScriptJoiner::Outcome* outcome) {
     const TVLShowCase* header = controller_.Station().OrderHeader.get();
     TVLPostScriptJoiner::Progress progress;
     progress.Show = [this] { show(); };
@@ -380,5 +380,6 @@ bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const Q
     progress.SetStatus = [this](const QString& status) { SetStatus(status); };
     // The joiner hides the window however it ends.
     return TVLPostScriptJoiner::MergePostScriptToPdf(
-        eps_.Printers(), files, outputFolder, header ? header->StationName : QString(), progress, failure);
+        eps_.Printers(), files, outputFolder, header ? header->StationName : QString(), progress, failure,
+        outcome);
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "poster/PostScriptJoiner.h"
+
 class QLabel;
 class TVLEPS;
 class TVLMain;
@@ -72,9 +74,9 @@ public:
     // Joins the PostScript files that share visible width, paper width and
     // track into one PDF per group in the output folder; the window shows
     // the progress. False when a group could not be made; *failure then
-    // says why.
+    // says why, and *outcome (when given) which PDFs were written.
     bool MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
-                              QString* failure = nullptr);
+                              QString* failure = nullptr, TVLPostScriptJoiner::Outcome* outcome = nullptr);
 
     // The track page control the job works on.
     kvx::PageControl* Pages() const { return pages_; }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "document/VLWaggon.h"
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
@@ -73,7 +74,7 @@ QString TVLEPS::findCellImage(const TVLWaggon* item, const QString& name) {
 void TVLEPS::removeTempPath() {
     const QString folder = getTempPath();
     if (QFileInfo(folder).isDir())
-        QDir().rmdir(folder); // only an empty folder goes
+        kvx::disk::RemoveFolder(folder); // only an empty folder goes
 }
 
 bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder, QString* failure,
@@ -94,7 +95,7 @@ bool TVLEPS::ExtractImageZIP(const QString& publishedFolder, const QString& targ
             throw kvx::FileError(error);
 
         if (kvx::OwnFolder::Examine(targetFolder) == kvx::OwnFolder::State::Own)
-            QDir().rmdir(targetFolder); // only an empty folder goes
+            kvx::disk::RemoveFolder(targetFolder); // only an empty folder goes
         // A link or another user's folder in its place is never unpacked into.
         kvx::OwnFolder::Make(targetFolder);
         // All or nothing: a wrong pass phrase or a damaged entry leaves the
@@ -238,8 +239,7 @@ bool TVLEPS::RunJob(bool skipPdf, QString* failure) {
         if (!printers_.PS2Pdf(MergedFile, PdfFile, library, failure))
             return false;
     }
-    if (QFileInfo::exists(PsFile))
-        QFile::remove(PsFile);
+    kvx::disk::RemoveFile(PsFile);
     return true;
 }
 
@@ -333,10 +333,12 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
                 // Every line ends in CR LF; the file is replaced whole or not
                 // at all, so a failed write never leaves half a poster behind.
                 kvx::TextFile::WriteLines(mergedFile, kvx::TextCodec::SplitLines(ps), encoding);
-            } else if (QFileInfo::exists(mergedFile) && !QFile::remove(mergedFile)) {
+            } else {
                 // Nothing to write: the file of an earlier poster must not
                 // stay behind to be converted as this poster.
-                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(mergedFile));
+                QString error;
+                if (!kvx::disk::RemoveFile(mergedFile, &error))
+                    throw kvx::FileError(error);
             }
         }
         counter = 7;
@@ -372,10 +374,15 @@ bool TVLEPS::MergeEPS(const QString& epsFile, const QString& psFile, const QStri
             detail = ps.size() > kShownTextLength ? ps.left(kShownTextLength) + QStringLiteral(" ...") : ps;
             break;
         }
-        // The step and what it worked on, then what went wrong.
+        // The step and what it worked on, then what went wrong. A file that
+        // could not be written is no path to check: the headline says what
+        // failed, the last line why.
         const QStringList lines = {
-            QStringLiteral("ERROR: EPS und/oder PostScript Datei konnten nicht geöffnet werden - Bitte "
-                           "Pfadangaben prüfen!"),
+            counter == 6
+                ? QStringLiteral(
+                      "ERROR: Die zusammengeführte PostScript-Datei konnte nicht geschrieben werden!")
+                : QStringLiteral("ERROR: EPS und/oder PostScript Datei konnten nicht geöffnet werden - Bitte "
+                                 "Pfadangaben prüfen!"),
             QStringLiteral("-------"),
             QString::fromUtf8(kSteps[counter]),
             detail,

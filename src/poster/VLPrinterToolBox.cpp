@@ -1,16 +1,14 @@
 #include "poster/VLPrinterToolBox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <dlfcn.h>
 #include <ghostscript/iapi.h>
 
-#include <cerrno>
 #include <memory>
 
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Ghostscript.h"
@@ -31,7 +29,7 @@ std::int32_t VLPrinterToolBox::AddLocalPort(const QString& portName) {
     if (portName.trimmed().isEmpty() || !QFileInfo(portName).isAbsolute())
         return kInvalidName;
     const QString folder = QFileInfo(portName).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!kvx::disk::MakePath(folder))
         return kPathNotFound;
     ports_.insert(portName.toLower());
     return 0;
@@ -82,36 +80,16 @@ bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, con
             return fail(
                 QStringLiteral("Für die PDF-Datei ist kein Dateiname angegeben (\"%1\").").arg(pdfFile));
 
-        // Ghostscript writes into a file of its own, so that a failed run
-        // leaves neither half a PDF nor a damaged older file behind.
-        QString partial;
-        {
-            QTemporaryFile reserve(temporary + QStringLiteral(".XXXXXX.part"));
-            reserve.setAutoRemove(false);
-            errno = 0;
-            if (!reserve.open()) {
-                const QString reason = kvx::TextFile::WriteFailureReason(temporary, errno);
-                throw kvx::FileError(kvx::TextFile::CannotWriteMessage(temporary) +
-                                     (reason.isEmpty() ? QString() : u' ' + reason));
-            }
-            partial = reserve.fileName();
-        }
-        QString output = partial;
-        output.replace(QLatin1Char('%'), QStringLiteral("%%")); // not a page-number template
-        const QStringList arguments = {QStringLiteral("ps2pdf"),
-                                       QStringLiteral("-dNOPAUSE"),
-                                       QStringLiteral("-dBATCH"),
-                                       QStringLiteral("-dSAFER"),
-                                       QStringLiteral("-sDEVICE=pdfwrite"),
-                                       QStringLiteral("-sOutputFile=") + output,
-                                       QStringLiteral("-c .setpdfwrite"),
-                                       QStringLiteral("-f"),
-                                       psFile};
-        const kvx::GhostscriptResult result = kvx::Ghostscript::Run(arguments);
-        if (!result.ok || QFileInfo(partial).size() == 0) {
-            QFile::remove(partial);
+        // Ghostscript writes into a file of its own, which is read back
+        // whole before it becomes the PDF: a failed run, or one whose writes
+        // failed unnoticed, leaves neither half a PDF nor a damaged older
+        // file behind.
+        const kvx::GhostscriptResult result =
+            kvx::Ghostscript::ConvertToPdf(psFile, temporary, {QStringLiteral("-c .setpdfwrite")});
+        if (!result.ok) {
             // What Ghostscript printed is for the error log, not for the box.
-            const kvx::Exception printed(result.log.isEmpty() ? result.message : result.log);
+            const kvx::Exception printed(result.log.isEmpty() ? result.message
+                                                              : result.message + u'\n' + result.log);
             VL_LOG_EXCEPTION(this, "Code\\PrinterToolbox\\PrinterToolBox", "VLPrinterToolBox::PS2Pdf",
                              &printed);
             return fail(
@@ -120,25 +98,18 @@ bool VLPrinterToolBox::PS2Pdf(const QString& psFile, const QString& pdfFile, con
                     .arg(psFile, result.message)
                     .trimmed());
         }
-        QFile::remove(temporary);
-        if (!QFile::rename(partial, temporary)) {
-            QFile::remove(partial);
-            return fail(kvx::TextFile::CannotWriteMessage(temporary));
-        }
 
         const QString target = QFileInfo(pdfFile).absoluteFilePath();
         if (QDir::cleanPath(QFileInfo(temporary).absoluteFilePath()) == QDir::cleanPath(target))
             return true;
         // The copy replaces the target whole; when it fails (the PDF is open
-        // elsewhere, the folder is missing) the new PDF stays in the
-        // temporary folder and the caller hears of the failure.
-        try {
-            kvx::TextFile::WriteBytes(target, kvx::TextFile::ReadBytes(temporary));
-        } catch (const kvx::FileError& e) {
-            return fail(e.Message() + QStringLiteral(" Die fertige PDF-Datei liegt unter \"%1\".")
-                                          .arg(QDir::toNativeSeparators(temporary)));
-        }
-        QFile::remove(temporary);
+        // elsewhere, the folder is missing, the disk is full) the new PDF
+        // stays in the temporary folder and the caller hears of the failure.
+        QString copyError;
+        if (!kvx::TextFile::CopyFile(temporary, target, &copyError))
+            return fail(copyError + QStringLiteral(" Die fertige PDF-Datei liegt unter \"%1\".")
+                                        .arg(QDir::toNativeSeparators(temporary)));
+        kvx::disk::RemoveFile(temporary);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\PrinterToolbox\\PrinterToolBox", "VLPrinterToolBox::PS2Pdf", &e);

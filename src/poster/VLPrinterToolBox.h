@@ -56,10 +56,11 @@ public:
                        const kvx::PrintSetup& setup, QString* error = nullptr) const;
 
     // Converts a PostScript file into a PDF. Ghostscript writes into the
-    // temporary folder (TMP + the PDF's file name), which is then copied over
-    // the PDF file. True only when the PDF file holds the new PDF: when the
-    // copy fails the result is false and the complete PDF stays in the
-    // temporary folder. The library is the one the program is built with;
+    // temporary folder (TMP + the PDF's file name); only a PDF read back
+    // whole there (Ghostscript::ConvertToPdf) is then copied over the PDF
+    // file, which it replaces whole. True only when the PDF file holds the
+    // new PDF: when the copy fails the result is false and the complete PDF
+    // stays in the temporary folder. The library is the one the program is built with;
     // the setting that names another is accepted and not needed. On failure
     // *error says why (German, naming the file or folder).
     bool PS2Pdf(const QString& psFile, const QString& pdfFile, const QString& library,

@@ -2,18 +2,20 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <optional>
 
 #include "platform/Application.h"
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
+#include "platform/LockFile.h"
 #include "platform/OwnFolder.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "poster/VLEPS.h"
 #include "poster/VLUpdateWizard.h"
@@ -64,9 +66,10 @@ void Remove(const QString& path) {
         throw kvx::FileError(error);
 }
 
-// Copies a folder with everything in it into a new folder.
-bool CopyFolder(const QString& from, const QString& to) {
-    if (!QDir().mkpath(to))
+// Copies a folder with everything in it into a new folder; false with the
+// reason in *error.
+bool CopyFolder(const QString& from, const QString& to, QString* error) {
+    if (!kvx::disk::MakePath(to, error))
         return false;
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -76,13 +79,28 @@ bool CopyFolder(const QString& from, const QString& to) {
         const QFileInfo info = it.fileInfo();
         const QString target = to + u'/' + source.relativeFilePath(path);
         if (info.isDir() && !info.isSymLink()) {
-            if (!QDir().mkpath(target))
+            if (!kvx::disk::MakePath(target, error))
                 return false;
-        } else if (!QFile::copy(path, target)) {
+        } else if (!kvx::TextFile::CopyFile(path, target, error)) {
             return false;
         }
     }
     return true;
+}
+
+// The names of a swap last only once their folders reach the disk.
+void SyncFolders(const QStringList& folders) {
+    for (const QString& folder : folders)
+        if (!kvx::disk::SyncFolder(folder))
+            throw kvx::FileError(
+                QStringLiteral("Der Ordner \"%1\" konnte nicht auf den Datenträger geschrieben werden. %2")
+                    .arg(QDir::toNativeSeparators(folder), kvx::TextFile::WriteErrorReason(errno))
+                    .trimmed());
+}
+
+// Whether a library is installed: without one the program cannot start.
+bool LibraryInstalled() {
+    return Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI"));
 }
 
 } // namespace
@@ -119,17 +137,24 @@ bool VLUpdater::prepareFolders() {
                                QStringLiteral("VLUpdater::checkForNewerLibrary"), &e);
         kvx::ui().Error(QStringLiteral("Die Grafikbibliothek kann nicht eingerichtet werden.\n\n") +
                         e.Message());
+        failureTold_ = true;
         return false;
     }
     // A start of the same user that is still at work (a start killed on the
     // way has ended: its lock is free) keeps its folders to itself.
-    lock_ = std::make_unique<QLockFile>(LockFile());
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
+    lock_ = std::make_unique<kvx::LockFile>(LockFile());
+    QString lockError;
+    switch (lock_->TryLock(&lockError)) {
+    case kvx::LockFile::Result::Locked:
+        break;
+    case kvx::LockFile::Result::Busy:
         lock_.reset();
         throw kvx::FileError(QStringLiteral("Die Grafikbibliothek wird gerade von einem anderen Start des "
                                             "Programms bearbeitet (\"%1\").")
                                  .arg(LockFile()));
+    case kvx::LockFile::Result::Failed:
+        lock_.reset();
+        throw kvx::FileError(lockError);
     }
 
     // Only the user's own folders are used. In a folder of the user's own
@@ -203,6 +228,14 @@ bool VLUpdater::checkForNewerLibrary() {
     } catch (const std::exception& e) {
         VLErrorManagement::Log(this, VLErrorManagement::UnitLine(kUnit, 106),
                                QStringLiteral("VLUpdater::checkForNewerLibrary"), &e);
+        // Without a library the program cannot start: the user learns what
+        // could not be made and why, not only that a file of the library is
+        // missing. With one, it stays in use and the log keeps the reason.
+        if (!failureTold_ && !LibraryInstalled()) {
+            kvx::ui().Error(QStringLiteral("Die Grafikbibliothek kann nicht eingerichtet werden.\n\n") +
+                            kvx::UserMessage(e));
+            failureTold_ = true;
+        }
         return false;
     }
 }
@@ -212,7 +245,7 @@ void VLUpdater::updateLibrary() {
     QString failure;
     // Nothing installed yet: the first start, or one after a library was
     // lost.
-    const bool firstStart = !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI"));
+    const bool firstStart = !LibraryInstalled();
     // Unpacking a large library takes a while: the start says what it does.
     std::optional<kvx::ProgressWindow> progress;
     progress.emplace(QStringLiteral("Grafikbibliothek"),
@@ -240,10 +273,11 @@ void VLUpdater::updateLibrary() {
     // learns which archive failed and why, not only that a file of the
     // library is missing. At an update start the library in place stays and
     // the log keeps the reason.
-    if (firstStart && !failure.isEmpty() &&
-        !Exists(TVLEPS::getTempPath() + QStringLiteral("Certificate.INI")))
+    if (firstStart && !failure.isEmpty() && !LibraryInstalled()) {
         kvx::ui().Error(QStringLiteral("Die Grafikbibliothek konnte nicht eingerichtet werden.\n\n") +
                         failure);
+        failureTold_ = true;
+    }
     // Whatever happened. The library root is the current folder from here
     // on: the picture placeholders ("notfound.bmp", "notfound.eps") are
     // named without a folder.
@@ -264,26 +298,31 @@ void VLUpdater::installFolder(const QString& unpackFolder) {
     Remove(side);
 
     const bool hadLibrary = Exists(installed);
-    if (hadLibrary && !QDir().rename(installed, side))
+    if (hadLibrary && !kvx::disk::Rename(installed, side))
         throw kvx::FileError(
-            QStringLiteral("Die installierte Grafikbibliothek \"%1\" konnte nicht verschoben werden.")
-                .arg(installed));
+            QStringLiteral("Die installierte Grafikbibliothek \"%1\" konnte nicht verschoben werden. %2")
+                .arg(installed, kvx::TextFile::WriteErrorReason(errno))
+                .trimmed());
     try {
         Step(QStringLiteral("moved-away"));
-        if (!QDir().rename(unpackFolder, installed)) {
+        if (!kvx::disk::Rename(unpackFolder, installed)) {
             // Another disk: copy, and take back what a failed copy left.
-            if (!CopyFolder(unpackFolder, installed)) {
+            QString error;
+            if (errno != EXDEV || !CopyFolder(unpackFolder, installed, &error)) {
+                const QString reason = error.isEmpty() ? kvx::TextFile::WriteErrorReason(errno) : error;
                 kvx::OwnFolder::Remove(installed);
                 throw kvx::FileError(
-                    QStringLiteral("Die neue Grafikbibliothek konnte nicht nach \"%1\" kopiert werden.")
-                        .arg(installed));
+                    QStringLiteral("Die neue Grafikbibliothek konnte nicht nach \"%1\" gebracht werden. %2")
+                        .arg(installed, reason)
+                        .trimmed());
             }
         }
         Step(QStringLiteral("moved-in"));
+        SyncFolders({QFileInfo(installed).absolutePath(), QFileInfo(side).absolutePath()});
     } catch (...) {
         if (hadLibrary) {
             kvx::OwnFolder::Remove(installed);
-            QDir().rename(side, installed);
+            kvx::disk::Rename(side, installed);
         }
         throw;
     }
@@ -302,7 +341,7 @@ void VLUpdater::restoreInterruptedSwap() {
     // the old library goes back. With one, only the removal of the old
     // library after the swap was.
     if (!Exists(installed))
-        QDir().rename(side, installed);
+        kvx::disk::Rename(side, installed);
     else
         Remove(side);
 }

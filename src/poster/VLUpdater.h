@@ -7,8 +7,10 @@
 
 #include "poster/VLCertificateData.h"
 
-class QLockFile;
 class TVLEPS;
+namespace kvx {
+class LockFile;
+}
 class VLUpdateWizard;
 
 // Brings the unpacked graphic library up to date at start. The constructor
@@ -51,6 +53,11 @@ public:
     int InstalledVersion = -1;
     int OfferedVersion = -1;
 
+    // Whether a box has told the user why no library could be set up (the
+    // first start, or one after the library was lost): the start then names
+    // no missing file of the library besides.
+    bool LibraryFailureTold() const { return failureTold_; }
+
     // For tests: called at each step of the folder swap with the step's name
     // ("moved-away", "moved-in"); an exception thrown there is a failure in
     // the middle of the installation.
@@ -69,5 +76,6 @@ private:
     void restoreInterruptedSwap();
 
     TVLEPS& eps_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<kvx::LockFile> lock_;
+    bool failureTold_ = false;
 };

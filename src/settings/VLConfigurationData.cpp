@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -109,6 +110,12 @@ VLConfigurationData::Owner::~Owner() {
 }
 
 void VLConfigurationData::Owner::Release() {
+    // Written while the program can still say that it failed; the
+    // destructor then finds nothing left to write.
+    if (object_) {
+        object_->writeDataToIni();
+        object_->Dirty = false; // one try is enough
+    }
     object_.reset();
     TheGlobalIni() = GlobalIni();
     PathsValid = false;
@@ -207,7 +214,7 @@ int VLConfigurationData::ReadInt(const QString& section, const QString& key,
 }
 
 void VLConfigurationData::CreateFolder(const QString& folder, const QString& failureText) {
-    if (!QDir().mkpath(folder))
+    if (!kvx::disk::MakePath(folder))
         kvx::ui().Warning(failureText);
 }
 
@@ -425,6 +432,7 @@ void VLConfigurationData::writeDataToIni() {
         Dirty = false;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::writeDataToIni", &e);
+        TellNotSaved(e);
     }
 }
 
@@ -437,8 +445,17 @@ bool VLConfigurationData::WriteInteger(const QString& section, const QString& ke
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::WriteInteger", &e);
+        TellNotSaved(e);
         return false;
     }
+}
+
+void VLConfigurationData::TellNotSaved(const std::exception& e) {
+    if (NotSavedTold_ || !dynamic_cast<const kvx::FileError*>(&e))
+        return;
+    NotSavedTold_ = true;
+    kvx::ui().Error(
+        kvx::WithReason(QStringLiteral("Die Einstellungen wurden nicht gespeichert."), kvx::UserMessage(e)));
 }
 
 double VLConfigurationData::ScaleToScreen(double x) {
@@ -577,6 +594,7 @@ bool VLConfigurationData::GetUserSorting(TextObjectList& list,
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::GetUserSorting", &e);
+        TellNotSaved(e);
         return false;
     }
 }
@@ -617,6 +635,7 @@ bool VLConfigurationData::SetUserSorting(const QString& name, const QString& let
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::SetUserSorting", &e);
+        TellNotSaved(e);
         return false;
     }
 }
@@ -631,6 +650,7 @@ bool VLConfigurationData::SetLastSorting(int index) {
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassConfiguration", "VLConfigurationData::SetLastSorting", &e);
+        TellNotSaved(e);
         return false;
     }
 }
@@ -660,7 +680,7 @@ QString VLConfigurationData::resetUnderLine(const QString& text) {
 // ---------------------------------------------------------------------------
 // Global support file
 
-bool VLConfigurationData::OpenGlobalIni() {
+bool VLConfigurationData::OpenGlobalIni(bool tellMissing) {
     GlobalIni& global = TheGlobalIni();
     if (global.loaded)
         return true;
@@ -674,7 +694,8 @@ bool VLConfigurationData::OpenGlobalIni() {
     const QString path =
         own ? kvx::Paths::FindCaseInsensitive(library, QStringLiteral("Global/VODGlobal.ini")) : QString();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        kvx::ui().Error(MissingFileText(QStringLiteral("VODGlobal.ini")));
+        if (tellMissing)
+            kvx::ui().Error(MissingFileText(QStringLiteral("VODGlobal.ini")));
         return false;
     }
     global.file = std::make_unique<kvx::IniFile>(path);

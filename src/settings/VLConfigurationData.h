@@ -110,6 +110,10 @@ public:
     // Writes the five user folders into PREFERENCE when they changed. A
     // failure goes into the error log and the changes stay pending.
     void writeDataToIni();
+    // Every write of the settings file that fails because the file cannot be
+    // written goes into the error log, and the first of a run is told in a
+    // box too ("Die Einstellungen wurden nicht gespeichert.", with the file
+    // and the reason), so that the user does not count on them.
 
     // Writes a whole number into a section that exists and flushes the file.
     // A missing section (or a file that cannot be written) gives an error-log
@@ -187,8 +191,10 @@ public:
     // Opens "VODGlobal.ini" in the folder "VOD_TMP/Global" of the program's
     // own folder below the temporary folder (kvx::Environment::PrivateFolder)
     // once per run and reads its section SUPPORT. A missing file, or one in
-    // a folder that is not the user's own, shows an error box and gives false.
-    bool OpenGlobalIni();
+    // a folder that is not the user's own, shows an error box and gives false;
+    // without tellMissing it gives false without the box (the start has
+    // told why there is no library).
+    bool OpenGlobalIni(bool tellMissing = true);
     bool readDataFromGlobalIni();
 
     // --- Members ------------------------------------------------------------
@@ -298,6 +304,10 @@ private:
     // Refuses, with a message, a sorting name that would break the file or
     // replace the default sorting.
     bool CheckSortingName(const QString& name);
+    // Tells the user once that the settings were not saved, when the
+    // failure is one of the file.
+    void TellNotSaved(const std::exception& e);
 
     std::array<QStringList, 8> SectionLists_;
+    bool NotSavedTold_ = false;
 };

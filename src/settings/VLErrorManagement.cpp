@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -47,8 +48,11 @@ VLErrorManagement::VLErrorManagement() {
     StartText_ = kvx::Format::FormatDateTime(u"yyyy-mm-dd_hh-nn-ss", kvx::Environment::Now());
     LogFolder_ = kvx::Environment::ProgramFolder();
     LogFileName_ = LogFolder_ + QStringLiteral("ERROR_") + StartText_ + QStringLiteral(".log");
-    if (!QFileInfo(LogFolder_).isDir() && !QDir().mkpath(LogFolder_))
+    if (!QFileInfo(LogFolder_).isDir() && !kvx::disk::MakePath(LogFolder_)) {
         kvx::ui().Warning(QStringLiteral("Logverzeichnis konnte nicht erstellt werden."));
+        // That says it: no second box for every entry that cannot be written.
+        UnwrittenTold_ = true;
+    }
 }
 
 VLErrorManagement::~VLErrorManagement() = default;
@@ -124,20 +128,22 @@ void VLErrorManagement::LogForClass(const QString& className, const QString& add
 }
 
 bool VLErrorManagement::WriteEntry(const QStringList& entryLines) noexcept {
-    bool written = false;
     try {
         const QDateTime now = kvx::Environment::Now();
-        bool fromFile = false;
-        if (QFileInfo::exists(LogFileName_)) {
+        const bool exists = QFileInfo::exists(LogFileName_);
+        // The lines in memory are the log: they hold the entries that could
+        // not be written yet. Only a log of this name that another start
+        // began (in the same second) is read first.
+        if (Lines_.isEmpty() && exists) {
             try {
                 Lines_ = kvx::TextFile::ReadLines(LogFileName_);
-                fromFile = true;
             } catch (const kvx::FileError&) {
-                // A file we cannot read: go on with the lines we have.
-                fromFile = true;
+                // A file we cannot read: it is replaced by what we have.
             }
         }
-        if (!fromFile) {
+        // A new file starts with the header, also one that was removed
+        // during the run after it had been written.
+        if (Lines_.isEmpty() || (!exists && FileWritten_)) {
             Lines_.append(QStringLiteral("Start: ") +
                           kvx::Format::FormatDateTime(u"dd.mm.yyyy hh:nn:ss", now));
             if (!ProductVersion_.isEmpty())
@@ -149,12 +155,31 @@ bool VLErrorManagement::WriteEntry(const QStringList& entryLines) noexcept {
         Lines_.append(entryLines);
         // A character that the code page lacks becomes "?": the entry must
         // reach the file whatever the exception's message holds.
-        kvx::TextFile::WriteBytes(LogFileName_,
-                                  kvx::TextCodec::Encode(kvx::TextCodec::JoinLines(Lines_, u"\r\n"),
-                                                         kvx::TextEncoding::Windows1252));
-        written = true;
+        QString error;
+        FileWritten_ =
+            kvx::TextFile::SaveBytes(LogFileName_,
+                                     kvx::TextCodec::Encode(kvx::TextCodec::JoinLines(Lines_, u"\r\n"),
+                                                            kvx::TextEncoding::Windows1252),
+                                     &error);
+        if (!FileWritten_)
+            TellUnwritten(error);
+        return FileWritten_;
     } catch (...) {
-        written = false;
+        return false;
     }
-    return written;
+}
+
+void VLErrorManagement::TellUnwritten(const QString& reason) noexcept {
+    if (UnwrittenTold_)
+        return;
+    UnwrittenTold_ = true;
+    try {
+        kvx::ui().Warning(
+            kvx::WithReason(QStringLiteral("Das Fehlerprotokoll kann nicht geschrieben werden."), reason) +
+            QStringLiteral("\n\nSeine Einträge bleiben erhalten: Sie werden mit dem nächsten "
+                           "Eintrag geschrieben, sobald die Datei wieder geschrieben werden "
+                           "kann."));
+    } catch (...) {
+        // Telling may fail as well; the entries stay in memory all the same.
+    }
 }

@@ -16,8 +16,10 @@
 // created with the first entry of a run and rewritten whole after each
 // entry (Windows-1252, CR LF).
 //
-// Logging never throws: a log that cannot be written loses the entry in the
-// file but keeps it in memory for the next write, and the handler goes on.
+// Logging never throws: a log that cannot be written keeps its entries in
+// memory and writes them with the next entry that can be written; the user
+// hears once, in a box, that the log cannot be written, and the handler goes
+// on.
 //
 // In a handler:
 //     } catch (const std::exception& e) {
@@ -75,12 +77,13 @@ public:
     void LogForClass(const QString& className, const QString& additional, const QString& method,
                      const std::exception* exception) noexcept;
 
-    // Appends one entry (a time line, then the given lines) and rewrites the
-    // file. False when the file could not be written; the lines stay in
-    // memory and go out with the next entry that can be written. No event
-    // runs meanwhile: entries come from catch blocks in the middle of steps
-    // (a transfer file half read), whose half-done work a timer or queued
-    // call would meet.
+    // Appends one entry (a time line, then the given lines) to the lines in
+    // memory and rewrites the file with all of them. False when the file
+    // could not be written; the lines stay in memory and go out with the
+    // next entry that can be written, and the first failure of the run is
+    // told in a box. Besides that one box no event runs meanwhile: entries
+    // come from catch blocks in the middle of steps (a transfer file half
+    // read), whose half-done work a timer or queued call would meet.
     bool WriteEntry(const QStringList& entryLines) noexcept;
 
     // Logs through the log when there is one; without a log the entry is
@@ -117,7 +120,13 @@ private:
     VLErrorManagement(const VLErrorManagement&) = delete;
     VLErrorManagement& operator=(const VLErrorManagement&) = delete;
 
+    // Says once per run that the log cannot be written, with the reason.
+    void TellUnwritten(const QString& reason) noexcept;
+
     QStringList Lines_;
+    // Whether the last write reached the file.
+    bool FileWritten_ = false;
+    bool UnwrittenTold_ = false;
     QString LogFileName_;
     QString LogFolder_;
     QString StartText_;

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,10 +14,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLStation.h"
+#include "platform/DiskCalls.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
@@ -248,9 +252,13 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
     }
     try {
         QStringList lines;
-        if (cbPrintFiles->isChecked() && !CreatePrintFiles(folder, lines))
+        NotDelivered.clear();
+        bool printed = true;
+        if (cbPrintFiles->isChecked() && !CreatePrintFiles(folder, lines)) {
+            printed = false;
             kvx::ui().Error(QStringLiteral(
                 "Der PDF-Druck ist fehlgeschlagen.\n\nIhre Bestellung wird ohne Druckdaten abgeschlossen."));
+        }
 
         // The station file goes into the hand-over folder. When it cannot be
         // written the order is not complete: the user hears why and the
@@ -270,8 +278,19 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
         const TVLShowCase* header = Header(controller_);
         WriteOrderForm(lines, TOrderForm::FileName(folder.endsWith(u'/') ? folder : folder + u'/',
                                                    header ? header->StationName : QString()));
-        kvx::ui().Information(QStringLiteral("Die Bestelldateien wurden unter ") + folder +
-                              QStringLiteral(" gespeichert."));
+        // The last box of an order that failed in part says what is missing.
+        if (!printed)
+            kvx::ui().Warning(
+                QStringLiteral("Die Bestelldateien wurden unter %1 ohne Druckdaten gespeichert.")
+                    .arg(folder));
+        else if (!NotDelivered.isEmpty())
+            kvx::ui().Warning(QStringLiteral("Die Bestelldateien wurden unter %1 gespeichert, doch ohne "
+                                             "diese Druckdaten:\n")
+                                  .arg(folder) +
+                              NotDelivered.join(u'\n'));
+        else
+            kvx::ui().Information(QStringLiteral("Die Bestelldateien wurden unter ") + folder +
+                                  QStringLiteral(" gespeichert."));
         accept();
     } catch (const std::exception& e) {
         kvx::ui().Error(kvx::UserMessage(e));
@@ -317,13 +336,43 @@ void TFormOrderingProcessVitrines::eStationNameExit() {
 // ---------------------------------------------------------------- files
 
 bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStringList& lines) {
-    lines << TOrderForm::DeliveredFilesHead();
+    NotDelivered.clear();
+    // One row of the delivered-files table per ordered copy; it is listed
+    // only when its copy became part of a PDF that was written.
+    struct Delivery {
+        QString copyPath;
+        QString listed;
+        QString printWidth;
+        QString paperWidth;
+        QString label;
+        int pageCount = 0;
+    };
+    std::vector<Delivery> deliveries;
     QStringList copies;
+    // What could not be put aside for the joining, and why.
+    QStringList notCopied;
+    QString copyFailure;
     const VLConfigurationData& settings = *VLConfigurationData::Instance();
     const TVLShowCase* header = Header(controller_);
     const QString station = header ? header->StationName : QString();
-    QString previousListed;
-    bool rowWritten = false;
+    const auto closeTable = [&] {
+        lines << TOrderForm::DeliveredFilesHead();
+        QString previousListed;
+        bool rowWritten = false;
+        for (const Delivery& delivery : deliveries) {
+            QString fileCell = delivery.listed;
+            if (delivery.listed == previousListed) {
+                fileCell = QStringLiteral("&nbsp;");
+            } else if (rowWritten) {
+                lines << TOrderForm::DeliveredFilesSpacer();
+            }
+            lines << TOrderForm::DeliveredFilesRow(fileCell, delivery.printWidth, delivery.paperWidth,
+                                                   delivery.label, delivery.pageCount);
+            previousListed = delivery.listed;
+            rowWritten = true;
+        }
+        lines << TOrderForm::DeliveredFilesEnd();
+    };
 
     for (int row = 0; row < StringGridVitrines->rowCount(); ++row) {
         const int copiesOrdered = CountText(row).toInt();
@@ -361,8 +410,12 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
         }
 
         TPrintInterfaceForm job(controller_, eps_, pages_);
-        if (!job.PrintVitrine(options))
+        if (!job.PrintVitrine(options)) {
+            // Nothing is joined: the order form lists no poster.
+            deliveries.clear();
+            closeTable();
             return false;
+        }
 
         // Grid rows count from 1 below the header row.
         const int gridRow = row + 1;
@@ -381,29 +434,38 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
                                      u'_' + paperWidth + u'_' + trackPart + u'_' + QString::number(copy) +
                                      QStringLiteral(".ps");
             const QString copyPath = TPrintInterfaceForm::FolderPart(source) + MakeSafeFileName(copyName);
-            QString fileCell = listed;
-            if (listed == previousListed) {
-                fileCell = QStringLiteral("&nbsp;");
-            } else if (rowWritten) {
-                lines << TOrderForm::DeliveredFilesSpacer();
+            QString failure;
+            if (!kvx::TextFile::CopyFile(source, copyPath, &failure)) {
+                const QString missing = QStringLiteral("das Plakat der Vitrine \"%1\"").arg(label);
+                if (!notCopied.contains(missing))
+                    notCopied << missing;
+                if (copyFailure.isEmpty())
+                    copyFailure = failure;
+                continue;
             }
-            lines << TOrderForm::DeliveredFilesRow(fileCell, printWidth, paperWidth, label,
-                                                   options.PageCount);
-            previousListed = listed;
-            rowWritten = true;
-            QFile::remove(copyPath);
-            QFile::copy(source, copyPath);
             copies << copyPath;
+            deliveries.push_back(
+                Delivery{copyPath, listed, printWidth, paperWidth, label, options.PageCount});
         }
-        QFile::remove(source);
+        kvx::disk::RemoveFile(source);
     }
-    lines << TOrderForm::DeliveredFilesEnd();
 
     TPrintInterfaceForm join(controller_, eps_, pages_);
     QString failure;
-    if (!join.MergePostScriptToPdf(copies, folder, &failure))
-        kvx::ui().Error(kvx::WithReason(
-            QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."), failure));
+    TVLPostScriptJoiner::Outcome outcome;
+    const bool joined = join.MergePostScriptToPdf(copies, folder, &failure, &outcome);
+    if (!joined || !notCopied.isEmpty())
+        kvx::ui().Error(
+            kvx::WithReason(QStringLiteral("Das Zusammenfassen der PDF-Dateien ist fehlgeschlagen."),
+                            copyFailure.isEmpty() ? failure : copyFailure));
+    // The order form lists only what was delivered.
+    deliveries.erase(std::remove_if(deliveries.begin(), deliveries.end(),
+                                    [&](const Delivery& d) { return !outcome.Joined.contains(d.copyPath); }),
+                     deliveries.end());
+    closeTable();
+    for (const QString& pdf : outcome.Missing)
+        NotDelivered << QFileInfo(pdf).fileName();
+    NotDelivered << notCopied;
     return true;
 }
 

@@ -62,9 +62,14 @@ public:
 
     // Prints every ordered showcase, keeps one PostScript copy per ordered
     // copy, has them joined into PDFs in the folder and appends the
-    // delivered-files table to lines. False when a poster job failed (the
-    // table then ends where the printing stopped).
+    // delivered-files table to lines: the copies that are part of a PDF
+    // that was written, nothing else. False when a poster job failed
+    // (nothing is joined then). What was not delivered goes to
+    // NotDelivered.
     bool CreatePrintFiles(const QString& folder, QStringList& lines);
+    // The PDFs (and the posters) that the last CreatePrintFiles did not
+    // deliver, as the closing box names them.
+    QStringList NotDelivered;
     // Writes the order form with the delivered-files lines; throws
     // kvx::FileError when the file cannot be written.
     void WriteOrderForm(const QStringList& lines, const QString& fileName);

@@ -25,6 +25,7 @@
 #include "shell/FormShiftCount.h"
 #include "shell/FormTrackRename.h"
 #include "shell/MainForm.h"
+#include "shell/ShellSupport.h"
 #include "ui_MainForm.h"
 
 // ---------------------------------------------------------------------------
@@ -63,7 +64,7 @@ void TMenuItem::Refresh() {
     const QString key = action_->property("key").toString();
     setText(key.isEmpty() ? caption : caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
     setStatusTip(hint);
-    setToolTip(hint);
+    setToolTip(kvxshell::WithoutMnemonics(hint));
     if (followEnabled_)
         setEnabled(action_->isEnabled());
 }
@@ -254,7 +255,7 @@ void TMainForm::BuildActions() {
         }
         const QString hint = def.hint ? QString::fromUtf16(def.hint) : QString(action->text()).remove(u'&');
         action->setStatusTip(hint);
-        action->setToolTip(hint.isEmpty() ? QString(action->text()).remove(u'&') : hint);
+        action->setToolTip(kvxshell::WithoutMnemonics(hint.isEmpty() ? action->text() : hint));
         const QString icon = QString::fromUtf16(def.icon);
         action->setProperty("iconName", icon);
         action->setIcon(ActionIcons::Icon(icon));
@@ -283,8 +284,8 @@ void TMainForm::ConnectCommand(QAction* command, void (TMainForm::*handler)()) {
     connect(command, &QAction::triggered, StatusBar1, &QStatusBar::clearMessage);
     connect(command, &QAction::triggered, this, kvx::Guarded(this, handler));
     // After the handler (slots run in the order they were connected), also
-    // when it ended with a box: what it did is in the bar.
-    connect(command, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::RefreshStatusBar));
+    // when it ended with a box: what it did is in the bar and on the pages.
+    connect(command, &QAction::triggered, this, kvx::Guarded(this, &TMainForm::ShowDocumentAsItIs));
 }
 
 TMenuItem* TMainForm::AddItem(QMenu* menu, const QString& actionName, const QString& itemName,

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -45,6 +46,7 @@
 #include "shell/ShellSupport.h"
 #include "shell/WebUpdate.h"
 #include "transfer/StationExport.h"
+#include "transfer/VLXML_Data.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -57,21 +59,29 @@ const QString kTrainStore = QStringLiteral("Zugspeicher");
 
 // Widths of the six status-bar panels.
 constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
+// The room the train line beside them keeps when squeezed: a time and a
+// train number.
+constexpr int kTrainLineWidth = 250;
 // The designed client size of the main window.
 constexpr QSize kClientSize(982, 629);
 
 // A status-bar panel: its designed width, or as wide as its text where there
-// is room. In a narrow window the panels give up their empty room first; when
-// even their texts do not fit, the widest give way first and their texts end
-// in "…" (the whole text as a tool tip). The bar never makes the window wider.
+// is room. In a narrow window the panels give up their empty room first (an
+// empty panel all of it); when even their texts do not fit, the widest give
+// way first and their texts end in "…" (the whole text as a tool tip). The
+// bar never makes the window wider.
 class StatusPanel : public QLabel {
 public:
-    StatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {
+    // keep: how much of its text a squeezed panel keeps; its designed width
+    // unless said otherwise.
+    StatusPanel(int width, QWidget* parent, int keep = -1)
+        : QLabel(parent), width_(width), keep_(keep < 0 ? width : keep) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     QSize sizeHint() const override { return {std::max(width_, TextWidth()), QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override {
-        return {std::min(width_, std::max(kNarrowest, TextWidth())), QLabel::minimumSizeHint().height()};
+        const int narrowest = text().isEmpty() ? 0 : std::min(keep_, std::max(kNarrowest, TextWidth()));
+        return {narrowest, QLabel::minimumSizeHint().height()};
     }
 
 protected:
@@ -102,6 +112,7 @@ private:
     QRect TextArea() const { return contentsRect().adjusted(margin(), 0, -margin(), 0); }
     bool Cut() const { return fontMetrics().horizontalAdvance(text()) > TextArea().width(); }
     int width_;
+    int keep_;
 };
 
 // The cell under a point of a grid view; a merged block answers for all its
@@ -149,12 +160,13 @@ TMainForm::TMainForm(QWidget* parent)
             panel->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(panel);
     }
-    // The simple text (the train of the clicked row) stands beside the
-    // panels: a message of the bar itself would hide them until cleared. A
-    // long text is cut rather than widening the window.
-    auto* simpleText = new QLabel(StatusBar1);
+    // The simple text (the train of the selected row) stands beside the
+    // panels: a message of the bar itself would hide them until cleared. It
+    // is as wide as its text and keeps that room as a panel does, so that
+    // the planner sees the train when the window has its designed width; a
+    // long text is cut with a sign rather than widening the window.
+    auto* simpleText = new StatusPanel(0, StatusBar1, kTrainLineWidth);
     simpleText->setObjectName(QStringLiteral("StatusSimpleText"));
-    simpleText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(simpleText, 1);
     // However long the texts of a station, the bar takes the window's width.
     StatusBar1->setMinimumWidth(1);
@@ -243,7 +255,9 @@ bool TMainForm::Startup() {
         // from the unpacked library.
         Updater = std::make_unique<VLUpdater>(*eps_, WebUpdateWizardVOD, settings->LibraryPath);
 
-        if (!settings->OpenGlobalIni()) {
+        // When the start has said why it has no library, no file of it is
+        // named as missing besides.
+        if (!settings->OpenGlobalIni(!Updater->LibraryFailureTold())) {
             kvx::ui().Information(
                 QStringLiteral("Die initialen Pfadangaben für die gloable Konfiguration sind "
                                "fehlerhaft, das Programm wird beendet !"));
@@ -399,10 +413,10 @@ bool TMainForm::SaveQuestion() {
         return true;
     switch (kvx::ui().Message(kvx::MsgKind::Confirmation, kSaveQuestion, kvx::MsgButtons::YesNoCancel)) {
     case kvx::MsgResult::Yes:
-        // A cancelled or failed save still leads to the file dialog, where
-        // the user can keep the document too.
-        SaveTransferData();
-        return true;
+        // Only a station that is stored may be replaced: a save that was
+        // cancelled or failed (its box has said why) ends the command, and
+        // the station stays open as it is.
+        return SaveTransferData();
     case kvx::MsgResult::No:
         return true;
     default:
@@ -412,9 +426,13 @@ bool TMainForm::SaveQuestion() {
 
 void TMainForm::ShowOpenedDocument(const QString& fileName) {
     UpdateStatusBar(PageControl->ActiveGrid(), fileName);
+    // No train of the station before stays in the line behind the check's box.
+    ShowSelectedTrain();
     EnableMenus();
     bool valid = false;
     CheckShowcaseValidityPeriod(nullptr, valid, false);
+    // The check may have set the validity in the showcase editor.
+    ShowDocumentAsItIs();
 }
 
 void TMainForm::OpenRawDataExecute() {
@@ -452,7 +470,10 @@ void TMainForm::OpenXMLDataExecute() {
         if (!SaveQuestion())
             return;
     } catch (const std::exception& e) {
+        // A save that broke off has not stored the station: it stays open.
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OpenXMLDataExecute", &e);
+        kvx::Application::ShowException(e);
+        return;
     }
     VLConfigurationData* settings = VLConfigurationData::Instance();
     const kvx::FileDialogRequest request =
@@ -463,7 +484,11 @@ void TMainForm::OpenXMLDataExecute() {
         return;
 
     kvx::BusyCursor busy;
-    PageControl->hide();
+    // The open station stays on screen, under the busy indicator, until
+    // another one has been read: a file that cannot be read (its box comes
+    // up during the read) leaves the planner looking at the station kept.
+    // The loop runs without user input meanwhile, so the pages need no
+    // hiding from clicks.
     AdvCircularProgressMain->raise();
     AdvCircularProgressMain->setEnabled(true);
     AdvCircularProgressMain->show();
@@ -472,7 +497,6 @@ void TMainForm::OpenXMLDataExecute() {
     const auto restore = [this] {
         AdvCircularProgressMain->hide();
         AdvCircularProgressMain->setEnabled(false);
-        PageControl->show();
         PageControl->update();
     };
 
@@ -525,11 +549,13 @@ QString TMainForm::BackupFileName(const QString& chosenFile, const QDateTime& wh
            kvx::Format::FormatDateTime(u"dd_mm_yyyy_hh_nn_ss", when) + QStringLiteral("_Backup.xml");
 }
 
-QString TMainForm::SaveFailedText(const QString& fileName, const QString& reason, bool existed) {
+QString TMainForm::SaveFailedText(const QString& fileName, const QString& reason, bool existed,
+                                  bool replaced) {
     return QStringLiteral("Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.\n\n%2\n\n%3")
         .arg(QDir::toNativeSeparators(fileName), reason,
-             existed ? QStringLiteral("Die bisherige Datei ist unverändert.")
-                     : QStringLiteral("Die Datei wurde nicht angelegt."));
+             replaced  ? QStringLiteral("Die Datei enthält den neuen Stand; bitte speichern Sie erneut.")
+             : existed ? QStringLiteral("Die bisherige Datei ist unverändert.")
+                       : QStringLiteral("Die Datei wurde nicht angelegt."));
 }
 
 bool TMainForm::SaveTransferData() {
@@ -565,6 +591,9 @@ bool TMainForm::SaveTransferData() {
     // in a box of its own.
     QString failure;
     const bool existed = QFileInfo::exists(fileName);
+    // Whether the chosen file holds the new content although the save failed
+    // (the disk did not confirm its folder).
+    bool replaced = false;
     // The backups hold whole stations: they go into the program's own folder,
     // never into a folder or through a link that another user put there.
     QString backupFolder;
@@ -581,8 +610,8 @@ bool TMainForm::SaveTransferData() {
             // The chosen file changes only now that the whole document is
             // written; it is replaced in one step, never half-written.
             try {
-                kvx::TextFile::WriteBytes(fileName, kvx::TextFile::ReadBytes(backup));
-                result = true;
+                result =
+                    kvx::TextFile::SaveBytes(fileName, kvx::TextFile::ReadBytes(backup), &failure, &replaced);
             } catch (const kvx::FileError& e) {
                 failure = e.Message();
             }
@@ -602,7 +631,7 @@ bool TMainForm::SaveTransferData() {
     }
     if (!failure.isEmpty()) {
         // A save that did not reach the disk must never pass for one that did.
-        kvx::ui().Error(SaveFailedText(fileName, failure, existed));
+        kvx::ui().Error(SaveFailedText(fileName, failure, existed, replaced));
     }
     if (result)
         UpdateStatusBar(PageControl->ActiveGrid(), fileName);
@@ -657,7 +686,32 @@ void TMainForm::UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName) 
                         kvx::Format::FormatDateTime(u"dd.mm.yyyy hh:nn:ss", info.lastModified()));
 }
 
+void TMainForm::ShowValidityOnPages() {
+    const TVLStation& station = Controller().Station();
+    const TVLShowCase* header = station.OrderHeader.get();
+    // Until a validity is set the pages show the one of the raw data.
+    if (!station.Tracks || !header || !header->HasValidityRange())
+        return;
+    for (const auto& track : *station.Tracks) {
+        if (!track->Grid || track->No == kTrainStore)
+            continue;
+        // The header line as the next save writes it, in the line's own form.
+        QStringList fields;
+        TVLXML_Data::SplitRowFields(fields, track->Row1);
+        QString line = TVLXML_Data::JoinRowFields(11, header->ValidityRange(), fields);
+        if (!track->Row1.startsWith(u';'))
+            line.remove(0, 1);
+        Controller().Renderer().ShowHeaderRow(track->Grid, line);
+    }
+}
+
+void TMainForm::ShowDocumentAsItIs() {
+    ShowValidityOnPages();
+    RefreshStatusBar();
+}
+
 void TMainForm::RefreshStatusBar() {
+    ShowSelectedTrain();
     if (!HasPages())
         return;
     UpdateStatusBar(PageControl->ActiveGrid(), statusFile_);
@@ -677,9 +731,6 @@ void TMainForm::EnableMenus() {
 bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bool saving) {
     valid = false;
     bool result = false;
-    const auto missing = [](const QString& text) {
-        return text.isEmpty() || text == QStringLiteral("(leer)") || text == QStringLiteral("0");
-    };
     try {
         // Each use of the editor is followed by a new check, until the period
         // is there (and, when saving, long enough or confirmed) or the user
@@ -688,7 +739,7 @@ bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bo
             document_->FreeShowcaseEditor();
             const QString from = document_->OrderRangeFrom().trimmed();
             const QString to = document_->OrderRangeTo().trimmed();
-            if (missing(from) || missing(to)) {
+            if (TVLShowCase::IsMissingDate(from) || TVLShowCase::IsMissingDate(to)) {
                 QString text =
                     QStringLiteral("In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n");
                 if (saving)
@@ -707,7 +758,11 @@ bool TMainForm::CheckShowcaseValidityPeriod(QObject* /*sender*/, bool& valid, bo
                 result = true;
                 break;
             }
-            const QDate end = kvx::Format::StrToDate(to); // throws for a text that is no date
+            // Either form the order header keeps: "11.12.2027" as the editor
+            // writes it, "11.Dez 2027" as the order data's date dialog does.
+            QDate end;
+            if (!kvx::Format::TryStrToValidityDate(to, end))
+                throw kvx::ConvertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(to));
             const QDate limit = kvx::Environment::Now().date().addMonths(1);
             if (end >= limit) {
                 result = true;
@@ -918,10 +973,42 @@ void TMainForm::BindGridEvents(kvx::StringGridView* view) {
 }
 
 void TMainForm::ShowStatusText(const QString& text) {
-    if (auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText")))
-        label->setText(text);
+    auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText"));
+    // The same text again is nothing new: a line naming a written file
+    // stays over the panels.
+    if (!label || label->text() == text)
+        return;
+    label->setText(text);
     // What the planner does next is what the bar shows.
     StatusBar1->clearMessage();
+}
+
+void TMainForm::ShowSelectedTrain() {
+    // The row of the grid's current cell when it is selected, else the top
+    // of the selection (a command may have selected other rows).
+    const kvx::StringGrid* grid = HasPages() ? PageControl->ActiveGrid() : nullptr;
+    int row = -1;
+    if (grid && grid->HasSelection()) {
+        row = grid->CurrentRow();
+        if (!grid->IsRowSelected(row))
+            row = grid->Selection().constFirst().top();
+    }
+    if (row >= 2 && TrainAtRow(Controller(), PageControl, row))
+        Controller().ShowTrainInfo(row, nullptr, PageControl);
+    else
+        ShowStatusText(QString());
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString hint = static_cast<QStatusTipEvent*>(event)->tip();
+        if (hint.isEmpty())
+            ShowSelectedTrain();
+        else
+            ShowStatusText(kvxshell::WithoutMnemonics(hint));
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::ShowFileWritten(const QString& text) {
@@ -1146,6 +1233,8 @@ void TMainForm::SelectCell(QObject* sender, int col, int row, bool& canSelect) {
             SelectedRow = row;
         }
         ShowCellPosition(col, row);
+        // By key or by mouse: the line names the train now selected.
+        ShowSelectedTrain();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::SelectCell", &e);
     }
@@ -1155,7 +1244,7 @@ void TMainForm::DblClickCell(QObject* sender, int row, int col) {
     if (row < 2 || !GridViewOf(sender))
         return;
     Controller().EditCell(row, col, false, PageControl);
-    RefreshStatusBar();
+    ShowDocumentAsItIs();
 }
 
 void TMainForm::FormMouseMove(QObject* sender, Qt::KeyboardModifiers /*modifiers*/, int x, int y) {
@@ -1205,6 +1294,8 @@ void TMainForm::OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardM
             view->viewport()->update();
             RangeDrawn = true;
         }
+        // A Ctrl click adds to the selection without moving to a new cell.
+        ShowSelectedTrain();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OnMouseUp", &e);
     }
@@ -1243,8 +1334,10 @@ void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifi
     kvx::StringGridView* view = GridViewOf(sender);
     if (!view)
         return;
-    if (modifiers.testFlag(Qt::ShiftModifier))
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
         view->Grid()->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
+        ShowSelectedTrain();
+    }
     if (key == Qt::Key_Shift)
         view->viewport()->update();
 }
@@ -1266,8 +1359,8 @@ void TMainForm::PageControlChange() {
             }
         }
         // The count of the page now in front; the editor may have changed
-        // the station.
-        RefreshStatusBar();
+        // the station and its validity.
+        ShowDocumentAsItIs();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::PageControlChange", &e);
     }
@@ -1308,9 +1401,22 @@ void TMainForm::ZoomExecute() {
             FormZoom->PlaceBeside(this);
         }
         FormZoom->setVisible(!FormZoom->isVisible());
+        // It opens on the cell selected in the grid in front, the one it
+        // would have followed had it been open.
+        if (FormZoom->isVisible())
+            ShowSelectedCellZoomed();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::ZoomExecute", &e);
     }
+}
+
+void TMainForm::ShowSelectedCellZoomed() {
+    kvx::StringGridView* view = ActiveView();
+    const kvx::StringGrid* grid = view ? view->Grid() : nullptr;
+    if (grid && grid->IsSelected(grid->CurrentCol(), grid->CurrentRow()))
+        FormZoom->ShowCell(view, grid->CurrentRow(), grid->CurrentCol());
+    else
+        FormZoom->ShowCell(nullptr, -1, -1);
 }
 
 void TMainForm::MoveObjectsLeftExecute() {

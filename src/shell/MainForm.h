@@ -146,8 +146,10 @@ public:
 
     bool SaveTransferData();
     // The box of a save that did not reach the disk: the chosen file, why,
-    // and that an existing file is as it was.
-    static QString SaveFailedText(const QString& fileName, const QString& reason, bool existed);
+    // and that an existing file is as it was (or, replaced, that it holds
+    // the new content although the disk did not confirm its folder).
+    static QString SaveFailedText(const QString& fileName, const QString& reason, bool existed,
+                                  bool replaced = false);
     void UpdateStatusBar(kvx::StringGrid* grid, const QString& fileName);
     // Panels 0 to 3 as the document stands now: the file last opened or
     // saved, the station of the order header, the trains of the page in
@@ -155,6 +157,9 @@ public:
     // page change and every cell dialog ends here, so that no edit leaves an
     // old count or station behind. Nothing while no document is shown.
     void RefreshStatusBar();
+    // The status bar and the header rows of the track pages as the document
+    // stands: the end of every command, page change and cell dialog.
+    void ShowDocumentAsItIs();
     // Names a file that a command wrote (the station file of the online
     // release or of an order) in a line over the panels of the status bar,
     // until the planner goes on.
@@ -275,6 +280,9 @@ protected:
     // Puts the window with its frame in the middle of its screen.
     void CentreFrame();
     void closeEvent(QCloseEvent* event) override;
+    // The hint of the control under the mouse stands in the train line while
+    // the mouse is there; then the line names the selected train again.
+    bool event(QEvent* event) override;
 
 private:
     void BuildActions();
@@ -294,10 +302,21 @@ private:
     // Shows the cell (row and column) in status panel 4.
     void ShowCellPosition(int col, int row);
     // Asks whether to save the open document before it is replaced: Yes
-    // saves (the flow goes on whatever the save gave), No goes on, Abbrechen
-    // (also Escape and the box's close button) keeps the document and stops
-    // the flow: false. True without a question when no document is open.
+    // saves, and the flow goes on only when the save stored the document;
+    // No goes on; Abbrechen (also Escape and the box's close button) keeps
+    // the document and stops the flow. False stops the flow; true without a
+    // question when no document is open.
     bool SaveQuestion();
+    // The train line of the status bar: the time and number of the train in
+    // the row selected in the grid in front, empty when no train row is
+    // selected there.
+    void ShowSelectedTrain();
+    // The validity of the order header in the header row of every track
+    // page, as the next save writes it into the track's header line.
+    void ShowValidityOnPages();
+    // The zoom window shows the cell selected in the grid in front, "-/-"
+    // when none is.
+    void ShowSelectedCellZoomed();
     // After the pages of a new document are built: status bar, menus, the
     // validity period.
     void ShowOpenedDocument(const QString& fileName);

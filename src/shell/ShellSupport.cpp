@@ -10,6 +10,21 @@ QString VersionText(int major, int minor, int release, int build) {
     return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
 }
 
+QString WithoutMnemonics(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            // "&&" is one "&"; a lone "&" at the end goes too.
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&')
+                text += caption.at(++i);
+            continue;
+        }
+        text += caption.at(i);
+    }
+    return text;
+}
+
 namespace {
 
 class LabelClickFilter : public QObject {

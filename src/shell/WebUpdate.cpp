@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
 #include "ui_WebUpdateWizard.h"
@@ -82,13 +84,12 @@ bool TWebUpdate::DoUpdate() {
     std::vector<QString> written;
     const auto discard = [&] {
         for (const QString& path : written)
-            QFile::remove(path);
+            kvx::disk::RemoveFile(path);
     };
     for (const QString& name : files_) {
         const QString from = sourceFolder_ + u'/' + name;
         const QString to = target + name + staged;
-        QFile::remove(to);
-        if (!QFile::copy(from, to)) {
+        if (!kvx::TextFile::CopyFile(from, to)) {
             discard();
             return false;
         }
@@ -99,17 +100,17 @@ bool TWebUpdate::DoUpdate() {
     for (const QString& name : files_) {
         const QString path = target + name;
         const QString old = path + QStringLiteral(".kvxold");
-        QFile::remove(old);
-        if (QFile::exists(path) && !QFile::rename(path, old)) {
+        kvx::disk::RemoveFile(old);
+        if (QFile::exists(path) && !kvx::disk::Rename(path, old)) {
             discard();
             return false;
         }
-        if (!QFile::rename(path + staged, path)) {
-            QFile::rename(old, path);
+        if (!kvx::disk::Rename(path + staged, path)) {
+            kvx::disk::Rename(old, path);
             discard();
             return false;
         }
-        QFile::remove(old);
+        kvx::disk::RemoveFile(old);
     }
     return true;
 }

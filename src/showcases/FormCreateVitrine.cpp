@@ -3,6 +3,7 @@
 #include "document/VLClassVitrineData.h"
 #include "document/VLMain.h"
 #include "platform/IniFile.h"
+#include "platform/Ui.h"
 #include "showcases/ShowcaseSupport.h"
 #include "ui_FormCreateVitrine.h"
 
@@ -11,7 +12,7 @@ TFormCreateVitrine::TFormCreateVitrine(TVLMain& controller, QWidget* owner,
     : QDialog(owner), ui_(std::make_unique<Ui::FormCreateVitrine>()), pageControl_(pageControl),
       controller_(controller) {
     ui_->setupUi(this);
-    connect(ui_->buttonOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->buttonOk, &QPushButton::clicked, this, &TFormCreateVitrine::buttonOkClick);
     connect(ui_->buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->cbTrack, &QComboBox::activated, this, &TFormCreateVitrine::cbTrackSelect);
     FormCreate();
@@ -67,4 +68,26 @@ QString TFormCreateVitrine::SectionText() const {
 }
 QString TFormCreateVitrine::AdditionalNamePart() const {
     return ui_->editAdditionalNamePart->text();
+}
+
+QString TFormCreateVitrine::VitrineName() const {
+    QString name = QStringLiteral("Gleis ") + TrackText();
+    if (!SectionText().isEmpty())
+        name += QStringLiteral(", ") + SectionText();
+    if (!AdditionalNamePart().trimmed().isEmpty())
+        name += QStringLiteral(", ") + AdditionalNamePart();
+    return name.trimmed();
+}
+
+QString TFormCreateVitrine::NameInUseText() {
+    return QStringLiteral("Die Bezeichnung der Vitrine muss eindeutig sein. \r\n") +
+           QStringLiteral("Bitte verwenden sie gegebenfalls einen eindeutigen Namens-Zusatz.");
+}
+
+void TFormCreateVitrine::buttonOkClick() {
+    if (NameInUse && NameInUse(VitrineName())) {
+        kvx::ui().Information(NameInUseText());
+        return;
+    }
+    accept();
 }

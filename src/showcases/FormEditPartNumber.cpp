@@ -172,13 +172,23 @@ void TFormEditPartNumber::PickDate(bool first) {
         PickedDate.clear();
         TFormChangeDate dialog(controller_, this);
         if (button->text() != NoDateCaption)
-            dialog.DateText = button->text();
+            dialog.DateText = DatePreset(button->text());
         kvx::ui().ExecDialog(dialog);
-        if (!PickedDate.trimmed().isEmpty())
+        // A date taken unchanged keeps the form the header holds it in.
+        if (!PickedDate.trimmed().isEmpty() && PickedDate != dialog.DateText)
             button->setText(PickedDate);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\showcases\\FormEditPartNumber", "TFormEditPartNumber::PickDate", &e);
     }
+}
+
+QString TFormEditPartNumber::DatePreset(const QString& caption) {
+    // The editor and the transfer files keep the validity as "13.12.2026";
+    // the date dialog takes and checks "13.Dez 2026".
+    QDate date;
+    if (kvx::Format::TryStrToDate(caption, date))
+        return kvx::Format::DateToMonthStr(date);
+    return caption;
 }
 
 void TFormEditPartNumber::eHeight_2Change() {

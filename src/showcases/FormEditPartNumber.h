@@ -48,6 +48,10 @@ public:
     void eWidth_2Change();
 
     static const QString NoDateCaption; // "Datum auswählen"
+    // What a date button hands the date dialog as its preset: a date in the
+    // form the order header keeps ("13.12.2026") in the dialog's own form
+    // ("13.Dez 2026"), which its check takes; any other caption as it is.
+    static QString DatePreset(const QString& caption);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -154,15 +154,27 @@ void TFormEditVitrineData::FormClose() {
 
 // --- The list of showcases -------------------------------------------------
 
+namespace {
+
+// Where the name stands or would stand in the sorted list.
+template <class List> auto NamePlace(List& names, const QString& name) {
+    return std::lower_bound(names.begin(), names.end(), name, [](const auto& entry, const QString& key) {
+        return kvxshowcases::ShowcaseNameLess(entry.first, key);
+    });
+}
+
+} // namespace
+
 bool TFormEditVitrineData::AddName(const QString& name, VLClassVitrineData* vitrine) {
-    const auto at =
-        std::lower_bound(NameList.begin(), NameList.end(), name, [](const auto& entry, const QString& key) {
-            return kvxshowcases::ShowcaseNameLess(entry.first, key);
-        });
-    if (at != NameList.end() && at->first == name)
+    if (HasName(name))
         return false;
-    NameList.insert(at, {name, vitrine});
+    NameList.insert(NamePlace(NameList, name), {name, vitrine});
     return true;
+}
+
+bool TFormEditVitrineData::HasName(const QString& name) const {
+    const auto at = NamePlace(NameList, name);
+    return at != NameList.end() && at->first == name;
 }
 
 QStringList TFormEditVitrineData::Names() const {
@@ -238,20 +250,14 @@ void TFormEditVitrineData::EnsureCollectiveVitrine() {
 
 void TFormEditVitrineData::AddVitrine() {
     TFormCreateVitrine dialog(controller_, this, pageControl_);
+    // A name in use is refused while the dialog is open, with the choices.
+    dialog.NameInUse = [this](const QString& name) { return HasName(name); };
     if (kvx::ui().ExecDialog(dialog) != QDialog::Accepted)
         return;
-    QString name = QStringLiteral("Gleis ") + dialog.TrackText();
-    if (!dialog.SectionText().isEmpty())
-        name += QStringLiteral(", ") + dialog.SectionText();
-    if (!dialog.AdditionalNamePart().trimmed().isEmpty())
-        name += QStringLiteral(", ") + dialog.AdditionalNamePart();
-    name = name.trimmed();
 
-    auto vitrine = std::make_unique<VLClassVitrineData>(name);
+    auto vitrine = std::make_unique<VLClassVitrineData>(dialog.VitrineName());
     if (!AddName(vitrine->VitrineName, vitrine.get())) {
-        kvx::ui().Information(
-            QStringLiteral("Die Bezeichnung der Vitrine muss eindeutig sein. \r\n") +
-            QStringLiteral("Bitte verwenden sie gegebenfalls einen eindeutigen Namens-Zusatz."));
+        kvx::ui().Information(TFormCreateVitrine::NameInUseText());
         return;
     }
     // The station keeps the showcase from now on.

@@ -94,6 +94,7 @@ private:
     // NameList: sorted as a German reader looks for names (ShowcaseNameLess);
     // false for a name already listed (names compared exactly).
     bool AddName(const QString& name, VLClassVitrineData* vitrine);
+    bool HasName(const QString& name) const;
     int IndexOfCaption(const QString& caption) const; // without regard to case
 
     std::unique_ptr<Ui::FormEditVitrineData> ui_;

@@ -29,6 +29,7 @@
 #include "document/VLTrack.h"
 #include "document/VLTrain.h"
 #include "platform/Application.h"
+#include "platform/DiskCalls.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
 #include "platform/Language.h"
@@ -180,8 +181,8 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
     }
 
     // "Transferdaten speichern" into the chosen file.
-    QFile::remove(transferFile);
-    QDir().mkpath(QFileInfo(transferFile).absolutePath());
+    kvx::disk::RemoveFile(transferFile);
+    kvx::disk::MakePath(QFileInfo(transferFile).absolutePath());
     ui.AnswerPath(transferFile);
     if (!form->SaveTransferData() || !ui.Boxes().empty())
         return Fail(QStringLiteral("the save failed"), ui);

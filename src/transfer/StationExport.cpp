@@ -390,10 +390,16 @@ bool ExportStationXml(const TVLStation& station, const QString& fileName, QStrin
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("Der Ordner \"%1\" für die Übergabe der Bahnhofsdaten existiert nicht.")
                         .arg(kvx::Paths::IncludeTrailingDelimiter(QFileInfo(fileName).path())));
-    try {
-        kvx::TextFile::WriteBytes(fileName, out.Bytes());
-    } catch (const kvx::Exception& e) {
-        return fail(e.Message());
+    QString failure;
+    bool replaced = false;
+    if (kvx::TextFile::SaveBytes(fileName, out.Bytes(), &failure, &replaced))
+        return true;
+    // Written, but the disk did not confirm the name: not done, and not
+    // said to be missing either.
+    if (replaced) {
+        if (error)
+            *error = failure + QStringLiteral("\nBitte geben Sie die Bahnhofsdaten erneut frei.");
+        return false;
     }
-    return true;
+    return fail(failure);
 }

@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
@@ -461,11 +462,9 @@ std::unique_ptr<VLClassVitrineData> ReadVitrine(kvx::XmlNode element) {
 void CopyToBackup(const QString& fileName) {
     const QFileInfo info(fileName);
     const QString backup = info.absolutePath() + QStringLiteral("/BACKUP_") + info.fileName();
-    if (QFile::exists(backup)) {
-        QFile::setPermissions(backup, QFile::permissions(backup) | QFileDevice::WriteOwner);
-        QFile::remove(backup);
-    }
-    QFile::copy(fileName, backup);
+    // Written beside the old copy and renamed over it, which needs no right
+    // to write into a read-only copy.
+    kvx::TextFile::CopyFile(fileName, backup);
 }
 
 } // namespace

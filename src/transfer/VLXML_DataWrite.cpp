@@ -112,8 +112,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
                 // header; the document keeps the refreshed line.
                 QStringList fields;
                 SplitRowFields(fields, track->Row1);
-                JoinRowFields(11, header->OrderRangeFrom + QStringLiteral(" - ") + header->OrderRangeTo,
-                              fields);
+                JoinRowFields(11, header->ValidityRange(), fields);
                 JoinRowFields(2, header->StationName, fields);
                 track->SetRow1(JoinRowFields(1, header->StationShortName, fields));
             }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/DiskCalls.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "platform/XmlStreamWriter.h"
@@ -25,27 +26,7 @@ void MakeWritable(const QString& fileName) {
 // Makes the folder with every missing folder above it; false, with the
 // reason in *error (German, naming the folder), when that fails.
 bool MakeFolder(const QString& folder, QString* error = nullptr) {
-    errno = 0;
-    if (folder.isEmpty() || QDir().mkpath(folder))
-        return true;
-    const int systemError = errno;
-    if (error) {
-        // The first folder of the path that could not be made, below the
-        // last one that exists.
-        QString missing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        for (QString parent = QFileInfo(missing).absolutePath();
-             !QFileInfo::exists(parent) && parent != missing; parent = QFileInfo(missing).absolutePath())
-            missing = parent;
-        QString reason =
-            QFileInfo(missing).isFile()
-                ? QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(QDir::toNativeSeparators(missing))
-                : kvx::TextFile::WriteFailureReason(missing, systemError);
-        if (reason.isEmpty())
-            reason = QStringLiteral("Das System verweigert das Anlegen.");
-        *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden. %2")
-                     .arg(QDir::toNativeSeparators(folder), reason);
-    }
-    return false;
+    return kvx::disk::MakePath(folder, error);
 }
 
 const QString kComment = QStringLiteral(" Dies ist eine automatisch erstellte Datei - Bitte nicht aendern ");

@@ -30,6 +30,14 @@ int PageCount(const QString& pdfFile) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QString Title(const QString& pdfFile) {
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdfFile});
+    const auto m =
+        QRegularExpression(QStringLiteral("^Title:\\s+([^\\n]*)$"), QRegularExpression::MultilineOption)
+            .match(info);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 QSizeF PageSizePoints(const QString& pdfFile, int page) {
     const QString info =
         RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),

@@ -9,6 +9,8 @@
 namespace pdfprobe {
 
 int PageCount(const QString& pdfFile);
+// The document's title as a PDF reader shows it.
+QString Title(const QString& pdfFile);
 QString Text(const QString& pdfFile);
 // Page (from 1) rendered at the given resolution; null image on failure.
 QImage Render(const QString& pdfFile, int dpi, int page = 1, bool gray = false);

@@ -6,12 +6,14 @@
 #include <QLockFile>
 #include <QProcess>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "LibraryTestSupport.h"
+#include "common/FaultSweep.h"
 #include "platform/Environment.h"
 #include "platform/OwnFolder.h"
 #include "poster/VLUpdateWizard.h"
@@ -303,6 +305,47 @@ TEST_F(LibraryTest, InstallFailingHalfwayLeavesTheWorkingLibrary) {
         VLUpdater next(PostProcessor(), nullptr, Published());
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
     }
+}
+
+// An update under a failing disk: whichever step of the unpack or the swap
+// fails (platform's FileFaults), the installed library is the old one or the
+// whole new one, and the log says why; the program goes on without a box
+// (the library in use works). The next start then installs the new one.
+TEST_F(LibraryTest, AnUpdateUnderAFailingDiskKeepsTheOldLibraryOrInstallsTheWholeNewOne) {
+    const QString newer = Published() + "120.ZIP";
+    kvxtest::ZipLibrary(newer, kvxtest::Library("120"));
+    const auto arrange = [&](const kvxtest::Fault&) {
+        sandbox.RenewErrorLog();
+        ForgetPostProcessor();
+        for (const QString& name :
+             QDir(sandbox.TempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            kvx::OwnFolder::Remove(sandbox.TempFolder() + name);
+        for (const QString& log : QDir(sandbox.ProgramFolder()).entryList({"ERROR_*.log"}, QDir::Files))
+            QFile::remove(sandbox.ProgramFolder() + log);
+        Install(kvxtest::Library("100", 1, kOldMarker));
+        Ui().Clear();
+    };
+    const auto update = [&] { VLUpdater updater(PostProcessor(), nullptr, Published()); };
+    arrange({});
+    const long steps = kvxtest::CountSteps(update);
+    ASSERT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), "120");
+    const std::map<QString, QByteArray> whole = kvxtest::FolderSnapshot(Installed());
+    arrange({});
+    const std::map<QString, QByteArray> old = kvxtest::FolderSnapshot(Installed());
+
+    kvxtest::Sweep(kvxtest::Faults(steps, 60), arrange, update,
+                   [&](const kvxtest::Fault& fault, const QString&) {
+                       const std::map<QString, QByteArray> now = kvxtest::FolderSnapshot(Installed());
+                       EXPECT_TRUE(now == old || now == whole) << now.size();
+                       EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+                       if (now == old) {
+                           EXPECT_TRUE(kvxtest::ErrorLogText().contains(fault.error.reason) ||
+                                       kvxtest::ErrorLogText().contains("gelöscht werden"))
+                               << kvxtest::ErrorLogText().toStdString();
+                           VLUpdater next(PostProcessor(), nullptr, Published());
+                           EXPECT_EQ(kvxtest::FolderSnapshot(Installed()), whole);
+                       }
+                   });
 }
 
 // A run that ended between the two moves of the swap (power cut) left the

@@ -22,6 +22,13 @@ public:
         return *printers_;
     }
 
+    // The post-processor goes (as when the window closes); the next use
+    // makes a new one.
+    void ForgetPostProcessor() {
+        eps_.reset();
+        printers_.reset();
+    }
+
 private:
     void Make() const {
         if (eps_)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "SettingsTestSupport.h"
+#include "common/FaultSweep.h"
 #include "platform/Exception.h"
 
 // A class of the program whose handler logs as handlers do; the log names
@@ -171,4 +172,48 @@ TEST_F(ErrorLogTest, ALogFolderThatCannotBeMadeGivesAWarningOnly) {
     const kvx::Exception e(QStringLiteral("m"));
     EXPECT_NO_THROW(VLErrorManagement::Log(nullptr, QString(), QStringLiteral("A::a"), &e));
     EXPECT_EQ(Ui().Boxes().size(), 1u);
+}
+
+// Every step of writing an entry made to fail in turn: the entry stays in
+// memory and reaches the file with the next one, nothing of the file's
+// earlier entries is lost, and the user hears once, in a box, why the log
+// could not be written.
+TEST_F(ErrorLogTest, AnEntryWhoseWriteFailedIsWrittenWithTheNextAndToldOnce) {
+    const kvx::Exception e(QStringLiteral("m"));
+    const auto logged = [](const QStringList& lines) { return lines.filter(QStringLiteral("Method:@")); };
+    const auto arrange = [&](const kvxtest::Fault&) {
+        sandbox.RenewErrorLog();
+        QFile::remove(LogPath());
+        Ui().Clear();
+        VLErrorManagement::Log(nullptr, QString(), QStringLiteral("A::a"), &e);
+    };
+    const auto second = [&] { VLErrorManagement::Log(nullptr, QString(), QStringLiteral("B::b"), &e); };
+    arrange({});
+    const long steps = kvxtest::CountSteps(second);
+    ASSERT_EQ(logged(LogLines()), QStringList({"Method:@A::a", "Method:@B::b"}));
+
+    for (const bool persistent : {false, true}) {
+        kvxtest::Sweep(kvxtest::Faults(steps, 80, persistent), arrange, second,
+                       [&](const kvxtest::Fault& fault, const QString&) {
+                           // Told once, whatever comes after.
+                           VLErrorManagement::Log(nullptr, QString(), QStringLiteral("C::c"), &e);
+                           ASSERT_EQ(Ui().BoxLog().size(), 1) << Ui().BoxLog().join(u'\n').toStdString();
+                           EXPECT_TRUE(Ui().BoxLog()[0].startsWith(
+                               QStringLiteral("Warning/Ok: Das Fehlerprotokoll kann nicht geschrieben "
+                                              "werden.\n\nDie Datei \"%1\" ")
+                                   .arg(LogPath())))
+                               << Ui().BoxLog()[0].toStdString();
+                           EXPECT_TRUE(Ui().BoxLog()[0].contains(fault.error.reason));
+                           const QStringList all = {"Method:@A::a", "Method:@B::b", "Method:@C::c"};
+                           EXPECT_EQ(logged(VLErrorManagement::Instance()->Lines()), all);
+                           // The file holds every entry once the disk takes
+                           // it again, and the earlier ones whatever happens.
+                           const QStringList written = logged(LogLines());
+                           if (persistent) {
+                               EXPECT_EQ(written.value(0), all[0]);
+                           } else {
+                               EXPECT_EQ(written, all);
+                           }
+                       });
+    }
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "SettingsTestSupport.h"
+#include "common/FaultSweep.h"
 #include "platform/Exception.h"
+#include "platform/FileFaults.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -443,3 +445,61 @@ TEST_P(SettingsUnderLocale, TheErrorLogWritesFixedDates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SettingsUnderLocale, ::testing::Values("C", "de", "en"));
+
+// A settings write that fails at any step of the file layer leaves the file
+// as it was (or whole with the new value, when only its folder could not be
+// flushed), goes into the log, and the user hears once that the settings
+// were not saved, with the file and the reason.
+TEST_F(SettingsObjectTest, SettingsThatCannotBeSavedAreToldOnceAndTheFileStaysWhole) {
+    const QString text = RequiredFolders(sandbox.ProgramFolder()) + QStringLiteral("[ADV_SORTING]\n");
+    QByteArray old;
+    QByteArray saved;
+    VLConfigurationData* s = nullptr;
+    const auto arrange = [&](const kvxtest::Fault&) {
+        sandbox.RenewSettings();
+        sandbox.RenewErrorLog();
+        for (const QString& log : LogFiles())
+            QFile::remove(sandbox.ProgramFolder() + log);
+        s = Load(text);
+        old = IniBytes();
+        Ui().Clear();
+    };
+    bool written = false;
+    const auto sort = [&] {
+        written = s->SetUserSorting(QStringLiteral("Meine Folge"), QStringLiteral("abc"));
+    };
+    arrange({});
+    const long steps = kvxtest::CountSteps(sort);
+    ASSERT_TRUE(written);
+    saved = IniBytes();
+    ASSERT_NE(saved, old);
+
+    kvxtest::Sweep(
+        kvxtest::Faults(steps), arrange, sort, [&](const kvxtest::Fault& fault, const QString& struck) {
+            EXPECT_FALSE(written);
+            // The value is written, then the file flushed once more: a
+            // failure of the second write finds the first one whole.
+            EXPECT_TRUE(IniBytes() == old || IniBytes() == saved) << IniBytes().toStdString();
+            if (!struck.startsWith(QStringLiteral("Sync ")) && fault.step <= steps / 2) {
+                EXPECT_EQ(IniBytes(), old);
+            }
+            EXPECT_EQ(LogLines().filter(QStringLiteral("Method:@")),
+                      QStringList{QStringLiteral("Method:@VLConfigurationData::SetUserSorting")});
+            const QString told =
+                QStringLiteral("Error/Ok: Die Einstellungen wurden nicht gespeichert.\n\nDie Datei \"%1\" ")
+                    .arg(IniPath());
+            ASSERT_EQ(Ui().BoxLog().size(), 1);
+            EXPECT_TRUE(Ui().BoxLog()[0].startsWith(told)) << Ui().BoxLog()[0].toStdString();
+            EXPECT_TRUE(Ui().BoxLog()[0].endsWith(fault.error.reason)) << Ui().BoxLog()[0].toStdString();
+            // Once: a second failure of the run goes into the log only (the
+            // log, on the same full disk, says once that it cannot be written).
+            s->SetImportPath(Folder(QStringLiteral("Neu")));
+            {
+                const kvx::FileFaultScope full(1, fault.error.code, true);
+                s->writeDataToIni();
+            }
+            EXPECT_EQ(Ui().BoxLog().filter(QStringLiteral("Die Einstellungen")).size(), 1);
+            EXPECT_EQ(VLErrorManagement::Instance()->Lines().filter(QStringLiteral("Method:@")).size(), 2);
+            EXPECT_TRUE(s->Dirty);
+        });
+}

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolTip>
 
 #include "platform/StringGridView.h"
 
@@ -120,6 +121,42 @@ TEST_F(ShellTest, HintsRepeatTheCaptionExceptWhereTheyDiffer) {
         const QString expected = it != special.end() ? it->second : QString(action->text()).remove(u'&');
         EXPECT_EQ(action->statusTip(), expected) << action->objectName().toStdString();
     }
+}
+
+// The tool tip of a tool button shows the hint as text: an "&" that marks
+// the key of a menu item is no part of it, as the tool tip that the mouse
+// brings up shows.
+TEST_F(ShellTest, ToolTipsShowTheHintsWithoutTheMarksOfMenuKeys) {
+    StartWithDocument();
+    form->show();
+    const std::map<QString, QString> marked = {
+        {QStringLiteral("CutMarkedObjects"), QStringLiteral("Objekt(e) / Text ausschneiden")},
+        {QStringLiteral("CopyMarkedObjects"), QStringLiteral("Objekt(e) / Text kopieren")},
+    };
+    int buttons = 0;
+    for (QAction* button : form->ToolBar2->actions()) {
+        const auto* item = qobject_cast<TMenuItem*>(button);
+        if (!item || !item->Action())
+            continue;
+        SCOPED_TRACE(item->Action()->objectName().toStdString());
+        QWidget* widget = form->ToolBar2->widgetForAction(button);
+        ASSERT_NE(widget, nullptr);
+        ++buttons;
+        const auto it = marked.find(item->Action()->objectName());
+        const QString expected = it != marked.end()
+                                     ? it->second
+                                     : (item->statusTip().isEmpty() ? widget->toolTip() : item->statusTip());
+        EXPECT_EQ(widget->toolTip(), expected);
+        EXPECT_FALSE(widget->toolTip().contains(u'&'));
+    }
+    EXPECT_GE(buttons, 30);
+    // As the mouse brings it up.
+    QWidget* cut = form->ToolBar2->widgetForAction(
+        form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonCutMarkedObjects")));
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), cut->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(cut, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Objekt(e) / Text ausschneiden"));
+    QToolTip::hideText();
 }
 
 TEST_F(ShellTest, EveryKeyRunsExactlyOneCommand) {

@@ -93,28 +93,30 @@ TEST_F(DateEntryTest, TheDateIsTypedInTheFormOfItsMaskAndOnlyItsMonthIsChecked) 
     }
 }
 
-TEST_F(DateEntryTest, TheShownDateIsTakenAsItStandsWhenItsMonthIsOne) {
+// OK on the date the dialog shows takes it, whichever form the order header
+// keeps it in; the header keeps its date as it was.
+TEST_F(DateEntryTest, TheShownDateIsTakenAsItStands) {
     const struct {
-        QString preset;
-        QStringList boxes;
+        QString stored;
+        QString shown;
     } cases[] = {
-        {QStringLiteral("08.Jan 2027"), {}},
-        // The form the showcase editor stores has no month name.
-        {QStringLiteral("13.12.2026"), {kBadDate}},
+        {QStringLiteral("08.Jan 2027"), QStringLiteral("08.Jan 2027")},
+        // The form the showcase editor stores is shown with the month's name.
+        {QStringLiteral("13.12.2026"), QStringLiteral("13.Dez 2026")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.preset.toStdString());
+        SCOPED_TRACE(c.stored.toStdString());
         Ui().Clear();
-        Station().OrderHeader->OrderRangeFrom = c.preset;
+        Station().OrderHeader->OrderRangeFrom = c.stored;
         QString shown;
         PickFirstDate([&](QDialog& date) {
             auto* edit = date.findChild<QLineEdit*>("meDatum");
             shown = edit->text();
             QTest::mouseClick(date.findChild<QPushButton*>("btOk"), Qt::LeftButton);
         });
-        EXPECT_EQ(shown, c.preset);
-        EXPECT_EQ(HeaderField(QStringLiteral("OrderRangeFrom")), c.preset);
-        EXPECT_EQ(Ui().BoxLog(), c.boxes);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(HeaderField(QStringLiteral("OrderRangeFrom")), c.stored);
+        EXPECT_EQ(Ui().BoxLog(), QStringList());
     }
 }
 

@@ -219,7 +219,8 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
         ASSERT_NE(button, nullptr) << item->objectName().toStdString();
         EXPECT_TRUE(inside(button)) << item->objectName().toStdString();
     }
-    // The menus, the page control and the six status panels.
+    // The menus, the page control and the six status panels; a panel
+    // without a text gives its room to those with one.
     for (QAction* menu : form->MainMenu1->actions())
         EXPECT_TRUE(client.contains(
             form->MainMenu1->actionGeometry(menu).translated(form->MainMenu1->mapTo(form.get(), QPoint()))))
@@ -229,7 +230,9 @@ TEST_F(DesktopTest, EveryControlIsReachableAtTheDesignedSize) {
         auto* label = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(inside(label)) << panel;
-        EXPECT_GE(label->width(), 40) << panel;
+        if (!label->text().isEmpty()) {
+            EXPECT_GE(label->width(), 40) << panel;
+        }
     }
     // On a wide screen the panels keep their designed widths.
     form->resize(1260, 700);

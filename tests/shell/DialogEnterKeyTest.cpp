@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 
 #include "MainGridTestSupport.h"
+#include "document/VLClassVitrineData.h"
 #include "platform/TextCodec.h"
 #include "shell/FormEditTrainTypes.h"
 #include "shell/FormEditWagon.h"
@@ -262,6 +264,78 @@ TEST_F(DialogEnterKeyTest, OnlyOkOrEnterOnItWritesTheCar) {
         EXPECT_EQ(DumpChanges(before, DocumentDump(Station())),
                   Changed(before, ItemLine(row, 2), {{"No", "77"}, {"DiffDest", "Halvik"}}));
         ++row;
+    }
+}
+
+// Return and keypad Enter on the button that has the focus press that
+// button, as Space does, in every dialog: in those with an Enter rule of
+// their own and in those without, whether or not the button is the default.
+TEST_F(DialogEnterKeyTest, EnterOnTheFocusedButtonPressesIt) {
+    // The key given as the user gives it, on the focused button.
+    const auto enterOn = [](QDialog& dialog, const char* button, Qt::Key key) {
+        auto* pressed = dialog.findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(pressed, nullptr) << button;
+        QApplication::setActiveWindow(&dialog);
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(pressed->hasFocus()) << button;
+        QTest::keyClick(pressed, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    };
+    const auto showcaseEditor = [this] {
+        QApplication::setActiveWindow(form.get());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F12);
+    };
+    const auto leaveWithEscape = [](QDialog& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return dialog.result();
+    };
+
+    // "Neue Vitrine erstellen", which the editor offers at its start (the
+    // imported station has no showcase): the focus is on "Abbrechen" when it
+    // opens, and Return there cancels. From the editor's "Neue Vitrine",
+    // keypad Enter on "Vitrine anlegen" makes the showcase (named "Gleis":
+    // the imported track has no number to choose).
+    Ui().OnDialog([&](QDialog& create) {
+        EXPECT_EQ(create.objectName(), QStringLiteral("FormCreateVitrine"));
+        EXPECT_EQ(create.focusWidget(), create.findChild<QPushButton*>(QStringLiteral("buttonCancel")));
+        enterOn(create, "buttonCancel", Qt::Key_Return);
+        EXPECT_FALSE(create.isVisible());
+        return create.result();
+    });
+    Ui().OnDialog([&](QDialog& editor) {
+        Ui().OnDialog([&](QDialog& create) {
+            enterOn(create, "buttonOk", Qt::Key_Enter);
+            EXPECT_FALSE(create.isVisible());
+            return create.result();
+        });
+        QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("buttonAddVitrine")), Qt::LeftButton);
+        return leaveWithEscape(editor);
+    });
+    showcaseEditor();
+    ASSERT_EQ(Ui().Dialogs().size(), 3u);
+    EXPECT_EQ(Ui().Dialogs()[0].result, int(QDialog::Rejected));
+    EXPECT_EQ(Ui().Dialogs()[1].result, int(QDialog::Accepted));
+    EXPECT_NE(Station().getVitrineByName(QStringLiteral("Gleis")), nullptr);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "keypad Enter");
+        const int time = 2 + (key == Qt::Key_Return ? 0 : 1);
+        const QStringList before = DocumentDump(Station());
+
+        // The car dialog: a number typed, then the key on "Abbrechen".
+        WhenShown<TFormEditWagon>([&](TFormEditWagon& d) {
+            TypeInto(d.eWagonNr, QStringLiteral("55"));
+            enterOn(d, "btCancel", key);
+            EXPECT_FALSE(d.isVisible());
+        });
+        DoubleClick(ColumnOf(4, 1), 4);
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList()) << "nothing written";
+
+        // The time dialog: the key on "Ohne Uhrzeit" takes the time away.
+        ASSERT_FALSE(TrainAt(time).Time.isEmpty());
+        WhenShown<QDialog>([&](QDialog& d) { enterOn(d, "bOhneZeit", key); });
+        DoubleClick(1, time);
+        EXPECT_EQ(TrainAt(time).Time, QString());
     }
 }
 

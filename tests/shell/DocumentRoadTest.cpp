@@ -80,17 +80,29 @@ TEST_F(ShellTest, FailedImportLeavesTheOpenDocumentAsItWas) {
     EXPECT_FALSE(Ui().BusyCursorShown());
 }
 
-TEST_F(ShellTest, ImportWithDocumentYesAndCancelledSaveStillOffersTheFile) {
+// "Ja" and the save dialog cancelled: nothing is stored, so nothing may
+// replace the document; the import ends without its file dialog. A save
+// that stores goes on to it.
+TEST_F(ShellTest, ImportWithDocumentGoesOnOnlyAfterASaveThatStored) {
     FakeDocument& document = StartWithDocument();
     Import(document, {QStringLiteral("Gleis 1")});
-    Ui().Answer(kvx::MsgResult::Yes); // save: the save dialog is cancelled, then the open dialog too
+    Ui().Answer(kvx::MsgResult::Yes); // the save dialog is cancelled
     form->OpenRawDataExecute();
     EXPECT_EQ(Ui().BoxLog(), QStringList({kSaveQuestion}));
-    ASSERT_EQ(Ui().PathDialogs().size(), 2u);
+    ASSERT_EQ(Ui().PathDialogs().size(), 1u);
     EXPECT_EQ(Ui().PathDialogs()[0].kind, kvx::ScriptedUi::PathKind::Save);
-    EXPECT_EQ(Ui().PathDialogs()[1].kind, kvx::ScriptedUi::PathKind::Open);
     EXPECT_EQ(Captions(*form->PageControl).size(), 3);
     EXPECT_TRUE(document.written.isEmpty());
+    EXPECT_FALSE(document.calls.contains(QStringLiteral("clear pages")));
+
+    Ui().Clear();
+    const QString saved = sandbox.ProgramFolder() + QStringLiteral("Export/Mainz.xml");
+    Ui().Answer(kvx::MsgResult::Yes).AnswerPath(saved); // then the open dialog is cancelled
+    form->OpenRawDataExecute();
+    ASSERT_EQ(Ui().PathDialogs().size(), 2u);
+    EXPECT_EQ(Ui().PathDialogs()[1].kind, kvx::ScriptedUi::PathKind::Open);
+    EXPECT_EQ(document.written.size(), 1) << "the backup, copied over the file";
+    EXPECT_TRUE(QFileInfo::exists(saved));
 }
 
 // --- Open ----------------------------------------------------------------------------
@@ -449,6 +461,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {kShort},
                      {"editor 1 0 0"}},
         ValidityCase{"saving, end no date", kJan15, "01.01.2024", "bald", true, {}, {}, false, {}, {}},
+        // The order data's date dialog writes "15.Feb 2024".
+        ValidityCase{"saving, the end as the date dialog writes it, a month on",
+                     kJan15,
+                     "01.01.2024",
+                     "15.Feb 2024",
+                     true,
+                     {},
+                     {},
+                     true,
+                     {},
+                     {}},
+        ValidityCase{"saving, the end as the date dialog writes it, short",
+                     kJan15,
+                     "01.01.2024",
+                     "14.feb 2024",
+                     true,
+                     {R::Yes},
+                     {},
+                     true,
+                     {kShort},
+                     {}},
         ValidityCase{"month end: 31 January plus a month is 29 February",
                      QDate(2024, 1, 31),
                      "01.01.2024",

@@ -5,103 +5,24 @@
 // the saved files are compared byte for byte.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
+#include "SampleStationTestSupport.h"
 #include "platform/QtUi.h"
 #include "shell/FormEditWagon.h"
-#include "shell/MainGridTestSupport.h"
 
 namespace kvxtest {
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("Wollen Sie die aktuellen Daten speichern");
-
-// The sample station opened from the tool bar, its first track in front.
-class SampleStationAtHandTest : public SampleGridTest {
-protected:
-    void SetUp() override {
-        // Not the raw import of SampleGridTest: the program as main() starts
-        // it, on the staged sample station.
-        MainGridTest::SetUp();
-        kvx::Environment::SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(9, 30)); });
-        StartInTheStagedProgramFolder();
-        OpenTheSample();
-        ASSERT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
-        Ui().Clear();
-        ShowTrack(QStringLiteral("Gleis 1"));
-    }
-
-    QString SampleFile() const { return sandbox.ProgramFolder() + kSampleStationFile; }
-
-    void ShowTrack(const QString& name) {
-        const int page = int(Pages().indexOf(name));
-        ASSERT_GE(page, 0) << name.toStdString();
-        form->PageControl->SetActivePageIndex(page);
-        view = form->PageControl->GridView(page);
-        track = Controller().FindTrack(name);
-        ASSERT_NE(track, nullptr);
-    }
-    // The sample station opened again over the open one, not saved.
-    void OpenTheSampleAgain() {
-        Ui().Clear();
-        Ui().Answer(kvx::MsgResult::No);
-        OpenTheSample();
-        Ui().Clear();
-        ShowTrack(QStringLiteral("Gleis 1"));
-    }
-    // "Transferdaten speichern" into a new file of the export folder; its bytes.
-    QByteArray SaveAs(const QString& name) {
-        const QString file = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/") + name;
-        Ui().AnswerPath(file);
-        form->SaveXMLDataExecute();
-        EXPECT_TRUE(QFileInfo::exists(file)) << Ui().BoxLog().join(u'\n').toStdString();
-        return kvx::TextFile::ReadBytes(file);
-    }
-    // Every file below the program folder with its bytes.
-    std::map<QString, QByteArray> FilesOnDisk() const {
-        std::map<QString, QByteArray> files;
-        QDirIterator it(sandbox.ProgramFolder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            files[file] = kvx::TextFile::ReadBytes(file);
-        }
-        return files;
-    }
-    // A double click on a cell, scrolled into view first, as the user
-    // scrolls to it.
-    void OpenCell(int col, int row) {
-        view->ScrollToCell(col, row);
-        DoubleClick(col, row);
-    }
-    void ClickCell(int col, int row) {
-        view->ScrollToCell(col, row);
-        Click(col, row);
-    }
-    // The first item of the track (in row order) that the test asks for.
-    std::pair<int, int> CellOf(const std::function<bool(const TVLWaggon&)>& wanted) const {
-        for (const auto& train : track->Trains) {
-            for (const auto& item : train->Waggons) {
-                if (wanted(*item))
-                    return {item->GridCol, train->GridRow};
-            }
-        }
-        ADD_FAILURE() << "no such item on " << track->No.toStdString();
-        return {-1, -1};
-    }
-    // The first train of the track that the test asks for.
-    int RowOf(const std::function<bool(const TVLTrain&)>& wanted) const {
-        for (const auto& train : track->Trains) {
-            if (wanted(*train))
-                return train->GridRow;
-        }
-        ADD_FAILURE() << "no such train on " << track->No.toStdString();
-        return -1;
-    }
-};
 
 // The first line where two files differ, to show what a save changed.
 QString FirstDifference(const QByteArray& expected, const QByteArray& actual) {
@@ -314,13 +235,7 @@ private:
 };
 
 TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocument) {
-    // Unsaved work: a car number typed in the car dialog.
-    const auto [col, row] = CellOf([](const TVLWaggon& i) { return i.IsWaggon && !i.No.isEmpty(); });
-    WhenShown<TFormEditWagon>([](TFormEditWagon& d) {
-        TypeInto(d.eWagonNr, QStringLiteral("99"));
-        QTest::mouseClick(d.btOk, Qt::LeftButton);
-    });
-    OpenCell(col, row);
+    TypeACarNumber();
     const QStringList edited = DocumentDump(Station());
     ASSERT_NE(edited, QStringList()) << "the number was typed";
     const QStringList pages = Pages();
@@ -336,23 +251,9 @@ TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocum
         {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
         {"the box's close button", [](QMessageBox& box) { box.close(); }},
     };
-    const struct {
-        const char* flow;
-        std::function<void()> start;
-    } flows[] = {
-        {"the window's close button", [this] { CloseBox(form.get()); }},
-        {"Beenden", [this] { form->findChild<QAction*>(QStringLiteral("MenuCloseApp"))->trigger(); }},
-        {"Transferdaten öffnen",
-         [this] {
-             auto* action = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonOpenXMLData"));
-             qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(action))->click();
-         }},
-        {"Rohdaten importieren",
-         [this] { form->findChild<QAction*>(QStringLiteral("MenuOpenRawData"))->trigger(); }},
-    };
-    for (const auto& flow : flows) {
+    for (const auto& flow : FlowsThatAskToSave()) {
         for (const auto& answer : answers) {
-            SCOPED_TRACE(std::string(flow.flow) + ", " + answer.how);
+            SCOPED_TRACE(std::string(flow.name) + ", " + answer.how);
             {
                 RealBoxes boxes(answer.answer);
                 flow.start();
@@ -381,6 +282,195 @@ TEST_F(SampleStationAtHandTest, EscapeOnTheSaveQuestionKeepsTheWindowAndTheDocum
         EXPECT_TRUE(form->close());
     }
     EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(FilesOnDisk() == files);
+}
+
+// --- A save inside the save question that stores nothing ---------------------------------------
+
+// "Ja" on the save question, and the save does not store the station: its
+// file cannot be written, or the planner cancels the save dialog. The
+// command ends there: no file dialog follows, the station stays open as it
+// is, the window stays, nothing in the program folder changes; a box names
+// the file and why it was not written.
+TEST_F(SampleStationAtHandTest, ASaveInTheQuestionThatStoresNothingEndsTheCommand) {
+    TypeACarNumber();
+    const QStringList edited = DocumentDump(Station());
+    // A folder where the chosen file should go, and a folder that is not there.
+    const QString inTheWay = sandbox.ProgramFolder() + QStringLiteral("Transferdaten/Lumetra Hbf neu.xml");
+    ASSERT_TRUE(QDir().mkpath(inTheWay));
+    const QString nowhere = sandbox.ProgramFolder() + QStringLiteral("Fehlt/Lumetra Hbf.xml");
+    const QStringList pages = Pages();
+    const QString panel0 = form->PanelText(0);
+    const auto files = FilesOnDisk();
+
+    const struct {
+        const char* how;
+        QString file;   // picked in the save dialog; empty: cancelled
+        QString reason; // in the box; empty: no box
+    } saves[] = {
+        {"a folder in the way", inTheWay, QStringLiteral("Unter diesem Namen gibt es bereits einen Ordner.")},
+        {"a folder that is not there", nowhere,
+         QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(sandbox.ProgramFolder() + "Fehlt")},
+        {"the save dialog cancelled", QString(), QString()},
+    };
+    for (const auto& flow : FlowsThatAskToSave()) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::string(flow.name) + ", " + save.how);
+            Ui().Clear();
+            // Ja; the file; Ja to overwriting what stands under its name.
+            Ui().Answer(kvx::MsgResult::Yes).AnswerPath(save.file).Answer(kvx::MsgResult::Yes);
+            flow.start();
+            QCoreApplication::processEvents();
+            const QStringList boxes = Ui().BoxLog();
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.first(), QStringLiteral("Confirmation/YesNoCancel: ") + kSaveQuestion);
+            if (save.reason.isEmpty()) {
+                EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+            } else {
+                EXPECT_TRUE(boxes.last().startsWith(
+                    QStringLiteral(
+                        "Error/Ok: Die Transferdaten wurden nicht in der Datei \"%1\" gespeichert.")
+                        .arg(save.file)))
+                    << boxes.last().toStdString();
+                EXPECT_TRUE(boxes.last().contains(save.reason)) << boxes.last().toStdString();
+            }
+            ASSERT_EQ(Ui().PathDialogs().size(), 1u) << "no open dialog after the save";
+            EXPECT_EQ(Ui().PathDialogs().front().kind, kvx::ScriptedUi::PathKind::Save);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(DumpChanges(edited, DocumentDump(Station())), QStringList());
+            EXPECT_EQ(Pages(), pages);
+            EXPECT_EQ(form->PanelText(0), panel0);
+            EXPECT_TRUE(FilesOnDisk() == files) << "nothing written";
+        }
+    }
+}
+
+// --- A file that cannot be read --------------------------------------------------------------
+
+// The scripted boxes, and a look at the window while each of them is up.
+class LookingUi : public kvx::ScriptedUi {
+public:
+    std::function<void()> whileShown;
+
+protected:
+    kvx::MsgResult ShowMessage(kvx::MsgKind kind, const QString& caption, const QString& text,
+                               kvx::MsgButtons buttons) override {
+        if (whileShown)
+            whileShown();
+        return ScriptedUi::ShowMessage(kind, caption, text, buttons);
+    }
+};
+
+// A picture renamed to .xml: while the box says that it cannot be read, and
+// after it, the station that is open stays on screen with its pages.
+TEST_F(SampleStationAtHandTest, AFileThatCannotBeReadLeavesTheStationOnScreen) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        picture.save(&buffer, "PNG");
+    }
+    const QString file = sandbox.WriteFile(QStringLiteral("Transferdaten/Bahnsteig.xml"), png);
+    const QStringList before = DocumentDump(Station());
+    const QStringList pages = Pages();
+    const QString panel0 = form->PanelText(0);
+    const auto files = FilesOnDisk();
+
+    LookingUi ui;
+    QStringList seen; // what the window showed behind each box
+    ui.whileShown = [&] {
+        const int front = form->PageControl->ActivePageIndex();
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(form->PageControl->isVisible() ? "pages shown" : "pages hidden",
+                         form->PageControl->Caption(front),
+                         form->PageControl->GridView(front) && form->PageControl->GridView(front)->isVisible()
+                             ? "grid shown"
+                             : "grid hidden");
+    };
+    ui.Answer(kvx::MsgResult::No).AnswerPath(file);
+    kvx::Ui* previous = kvx::setUi(&ui);
+    auto* action = form->ToolBar2->findChild<QAction*>(QStringLiteral("ToolButtonOpenXMLData"));
+    qobject_cast<QToolButton*>(form->ToolBar2->widgetForAction(action))->click();
+    kvx::setUi(previous);
+
+    ASSERT_EQ(ui.Boxes().size(), 2u) << ui.BoxLog().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.BoxTexts().at(1).startsWith(QStringLiteral("Laden der XML-Daten fehlgeschlagen")))
+        << ui.BoxTexts().at(1).toStdString();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("pages shown Gleis 1 grid shown"),
+                                 QStringLiteral("pages shown Gleis 1 grid shown")}));
+    EXPECT_TRUE(form->PageControl->isVisible());
+    EXPECT_TRUE(form->AdvCircularProgressMain->isHidden());
+    EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
+    EXPECT_EQ(Pages(), pages);
+    EXPECT_EQ(form->PanelText(0), panel0);
+    EXPECT_TRUE(FilesOnDisk() == files);
+}
+
+// --- A refused name ------------------------------------------------------------------------------
+
+// "Neue Vitrine erstellen" with the name of a showcase the station has: the
+// box says so and the dialog stays open with the type, track and section
+// chosen; an extra part of the name then makes it unique, and the showcase
+// is made. Nothing is written before the planner saves.
+TEST_F(SampleStationAtHandTest, ANameInUseIsRefusedWithTheChoicesKept) {
+    ASSERT_NE(Station().getVitrineByName(QStringLiteral("Gleis 1, B")), nullptr);
+    const auto names = [this] {
+        QStringList names;
+        for (const VLClassVitrineData* showcase : Station().VitrineList)
+            names << showcase->VitrineName;
+        names.sort();
+        return names;
+    };
+    // The editor adds the collective showcase to the sample's.
+    QStringList expected = names() << VLClassVitrineData::CollectiveVitrineName
+                                   << QStringLiteral("Gleis 1, B, Nord");
+    expected.removeDuplicates();
+    expected.sort();
+    const auto files = FilesOnDisk();
+    QStringList kept;
+    Ui().OnDialog([&](QDialog& editor) {
+        EXPECT_EQ(editor.objectName(), QStringLiteral("FormEditVitrineData"));
+        Ui().OnDialog([&](QDialog& create) {
+            QApplication::setActiveWindow(&create);
+            auto* type = create.findChild<QComboBox*>(QStringLiteral("cbType"));
+            auto* track = create.findChild<QComboBox*>(QStringLiteral("cbTrack"));
+            auto* section = create.findChild<QComboBox*>(QStringLiteral("cbSection"));
+            // The last type, track 1, section B: as the user picks them.
+            type->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(type, Qt::Key_End);
+            track->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(track, QStringLiteral("1"));
+            section->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(section, QStringLiteral("B"));
+            const QStringList chosen = {type->currentText(), track->currentText(), section->currentText()};
+            EXPECT_EQ(chosen.mid(1), QStringList({QStringLiteral("1"), QStringLiteral("B")}));
+            auto* ok = create.findChild<QPushButton*>(QStringLiteral("buttonOk"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(create.isVisible()) << "the refusal closed the dialog";
+            kept = QStringList({type->currentText(), track->currentText(), section->currentText()});
+            EXPECT_EQ(kept, chosen);
+            TypeInto(create.findChild<QLineEdit*>(QStringLiteral("editAdditionalNamePart")),
+                     QStringLiteral("Nord"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_FALSE(create.isVisible());
+            return create.result();
+        });
+        QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("buttonAddVitrine")), Qt::LeftButton);
+        QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("buttonClose")), Qt::LeftButton);
+        return editor.result();
+    });
+    form->findChild<QAction*>(QStringLiteral("OpenShowCase"))->trigger();
+    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral(
+                                 "Information/Ok: Die Bezeichnung der Vitrine muss eindeutig sein. \r\n"
+                                 "Bitte verwenden sie gegebenfalls einen eindeutigen Namens-Zusatz.")}));
+    EXPECT_FALSE(kept.isEmpty());
+    const VLClassVitrineData* made = Station().getVitrineByName(QStringLiteral("Gleis 1, B, Nord"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Track, QStringLiteral("1"));
+    EXPECT_EQ(made->SectionLetter, QStringLiteral("B"));
+    EXPECT_EQ(names(), expected);
     EXPECT_TRUE(FilesOnDisk() == files);
 }
 

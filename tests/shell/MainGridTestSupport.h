@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDirIterator>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -158,6 +160,25 @@ protected:
             small += line + '\n';
         }
         return small;
+    }
+
+    QString Front() const { return form->PageControl->Caption(form->PageControl->ActivePageIndex()); }
+    TVLTrack* FrontTrack() const { return Controller().FindTrack(Front()); }
+    kvx::StringGridView* FrontView() const {
+        return form->PageControl->GridView(form->PageControl->ActivePageIndex());
+    }
+    // A left click on a page's tab, as the user changes the page.
+    void ClickTab(const QString& caption) {
+        QTabBar* tabs = form->PageControl->tabBar();
+        const int index = form->PageControl->IndexOfCaption(caption);
+        ASSERT_GE(index, 0) << caption.toStdString();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    // A key of a command, pressed in the grid in front, the window active.
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(form.get());
+        FrontView()->setFocus();
+        QTest::keyClick(FrontView(), Qt::Key(key), modifiers);
     }
 
     QStringList Pages() const {

@@ -16,9 +16,13 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 
+#include "common/FaultSweep.h"
 #include "common/PdfProbe.h"
+#include "platform/FileFaults.h"
+#include "platform/PdfCheck.h"
 #include "poster/PrintForm.h"
 #include "poster/VLPrinterToolBox.h"
 #include "shell/FormOrderingProcessVitrines.h"
@@ -28,6 +32,12 @@ namespace kvxtest {
 namespace {
 
 using Wizard = TFormOrderingProcessVitrines;
+
+// A step whose failure loses nothing the user asked for: a file of the
+// program's own that could not be taken away afterwards.
+bool Cleanup(const QString& struck) {
+    return struck.startsWith(QStringLiteral("Remove "));
+}
 
 class OrderRoadTest : public MainGridTest {
 protected:
@@ -480,6 +490,143 @@ TEST_F(OrderRoadTest, EmptyElementsOpenAsEmptyAndFalse) {
     ASSERT_EQ(header.Rows.size(), 2u);
     EXPECT_FALSE(header.Rows[0]->Order);
     EXPECT_TRUE(header.Rows[1]->Order);
+}
+
+// An order under a failing disk: the transfer file and its backup, the
+// station file in the hand-over folder, the order form and, with print
+// files, the posters and their joined PDFs. One step on the disk after
+// another fails (platform's FileFaults); each time every file under its
+// name is the old one, none, or the whole new one, the order form lists only
+// the PDFs that are there, the failure is told with its reason, and no
+// message of success follows it: the last box says what was not done.
+class OrderFaultTest : public OrderRoadTest {
+protected:
+    void TearDown() override {
+        kvx::FileFaults::Off();
+        OrderRoadTest::TearDown();
+    }
+    void SweepTheOrder(bool printFiles, long limit);
+};
+
+void OrderFaultTest::SweepTheOrder(bool printFiles, long limit) {
+    StartOnTheSampleStation();
+    const QString file = Save(QStringLiteral("Lumetra.xml"));
+    const QByteArray old = "<Header>alter Stand</Header>";
+    const QString success = QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") +
+                            OutputFolder() + QStringLiteral(" gespeichert.");
+    const auto arrange = [&](const Fault&) {
+        kvx::TextFile::WriteBytes(file, old);
+        QDir(OutputFolder()).removeRecursively();
+        QDir().mkpath(OutputFolder());
+        QDir(HandOverFolder()).removeRecursively();
+        QDir().mkpath(HandOverFolder());
+        Ui().Clear();
+    };
+    const auto order = [&] {
+        Ui().Answer(kvx::MsgResult::Yes)
+            .AnswerPath(file)
+            .Answer(kvx::MsgResult::Yes)
+            .AnswerPath(OutputFolder())
+            .OnDialog([printFiles](QDialog& dialog) {
+                static_cast<Wizard&>(dialog).cbPrintFiles->setChecked(printFiles);
+                return RunWizard(dialog);
+            });
+        Find(QStringLiteral("Bestellen1"))->trigger();
+    };
+    const auto files = [](const QString& folder, const QString& pattern) {
+        return QDir(folder).entryList({pattern}, QDir::Files);
+    };
+    arrange({});
+    const long steps = CountSteps(order);
+    ASSERT_EQ(Ui().BoxLog().last(), success) << Ui().BoxLog().join(u'\n').toStdString();
+    const QByteArray saved = sandbox.ReadFile(file);
+    const QStringList released = files(HandOverFolder(), QStringLiteral("*.xml"));
+    ASSERT_EQ(released.size(), 1);
+    const QByteArray station = sandbox.ReadFile(HandOverFolder() + released.front());
+    const QString orderForm = OutputFolder() + QStringLiteral("/Lumetra Hbf_BANF.html");
+    const QByteArray wholeForm = sandbox.ReadFile(orderForm);
+    const QStringList allPdfs = files(OutputFolder(), QStringLiteral("*.pdf"));
+    ASSERT_EQ(allPdfs.size(), printFiles ? 2 : 0);
+
+    Sweep(Faults(steps, limit), arrange, order, [&](const Fault& fault, const QString& struck) {
+        const QStringList boxes = Ui().BoxLog();
+        const QString shown = boxes.join(u'\n');
+        const QByteArray now = sandbox.ReadFile(file);
+        EXPECT_TRUE(now == old || now == saved) << now.left(100).toStdString();
+        for (const QString& name : files(HandOverFolder(), QStringLiteral("*"))) {
+            EXPECT_EQ(sandbox.ReadFile(HandOverFolder() + name), station) << name.toStdString();
+        }
+        const QStringList pdfs = files(OutputFolder(), QStringLiteral("*.pdf"));
+        for (const QString& pdf : pdfs) {
+            EXPECT_GT(kvx::PdfCheck::Pages(OutputFolder() + u'/' + pdf), 0) << pdf.toStdString();
+        }
+        // The order form lists what is there.
+        if (QFileInfo::exists(orderForm)) {
+            const QString html = QString::fromLatin1(sandbox.ReadFile(orderForm));
+            const QRegularExpression listed(QStringLiteral("\\*(_Gleis_[^<]*\\.pdf)"));
+            for (auto it = listed.globalMatch(html); it.hasNext();) {
+                const QString suffix = it.next().captured(1);
+                const bool there = std::any_of(pdfs.begin(), pdfs.end(),
+                                               [&](const QString& pdf) { return pdf.endsWith(suffix); });
+                EXPECT_TRUE(there) << suffix.toStdString();
+            }
+            if (pdfs.size() == allPdfs.size()) {
+                EXPECT_EQ(sandbox.ReadFile(orderForm), wholeForm);
+            }
+        }
+        if (boxes.contains(success)) {
+            // Success only where nothing the user asked for failed.
+            EXPECT_TRUE(Cleanup(struck)) << shown.toStdString();
+            EXPECT_EQ(boxes.last(), success);
+            EXPECT_EQ(pdfs, allPdfs);
+            return;
+        }
+        EXPECT_TRUE(Told(boxes, fault, struck) || shown.contains(QStringLiteral("Sicherheitsspeicherpfad")))
+            << shown.toStdString();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("Error/")) ||
+                    boxes.last().startsWith(QStringLiteral("Warning/")))
+            << shown.toStdString();
+    });
+}
+
+TEST_F(OrderFaultTest, AnOrderWithoutPrintFilesUnderAFailingDisk) {
+    SweepTheOrder(false, 60);
+}
+
+TEST_F(OrderFaultTest, AnOrderWithPrintFilesUnderAFailingDisk) {
+    SweepTheOrder(true, 24);
+}
+
+// The online release: the station file in the hand-over folder is whole or
+// not there, and a release that failed says why and names no file written.
+TEST_F(OrderFaultTest, TheOnlineReleaseUnderAFailingDisk) {
+    StartOnTheSampleStation();
+    // From the menu, as the planner gives it: a command clears the line
+    // that named the last file written.
+    const auto release = [&] { Find(QStringLiteral("ActionKVXCloudUpdate"))->trigger(); };
+    const auto arrange = [&](const Fault&) {
+        QDir(HandOverFolder()).removeRecursively();
+        QDir().mkpath(HandOverFolder());
+        Ui().Clear();
+    };
+    arrange({});
+    const long steps = CountSteps(release);
+    ASSERT_TRUE(Ui().Boxes().empty());
+    const QString released = HandOverFolder() + QStringLiteral("LUM_2026-12-01_09-30-15.xml");
+    const QByteArray station = sandbox.ReadFile(released);
+    ASSERT_FALSE(station.isEmpty());
+    Sweep(Faults(steps), arrange, release, [&](const Fault& fault, const QString& struck) {
+        const QStringList boxes = Ui().BoxLog();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(Told(boxes, fault, struck)) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(form->StatusBar1->currentMessage(), QString());
+        const QStringList written = QDir(HandOverFolder()).entryList(QDir::Files | QDir::Hidden);
+        if (!written.isEmpty()) {
+            EXPECT_EQ(written, QStringList{QFileInfo(released).fileName()});
+            EXPECT_EQ(sandbox.ReadFile(released), station);
+        }
+    });
 }
 
 } // namespace

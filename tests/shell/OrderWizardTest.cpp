@@ -322,12 +322,14 @@ TEST_F(OrderWizard, AFailingPosterJobStillCompletesTheOrderWithoutPrintData) {
                   {QStringLiteral("Error/Ok: ERROR: Gleis nicht gefunden !"),
                    QStringLiteral("Error/Ok: Der PDF-Druck ist fehlgeschlagen.\n\nIhre Bestellung wird ohne "
                                   "Druckdaten abgeschlossen."),
-                   QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") + output +
-                       QStringLiteral(" gespeichert.")}));
-    // Nothing is joined; the order form lists what was printed.
+                   // The last box says what the order lacks.
+                   QStringLiteral("Warning/Ok: Die Bestelldateien wurden unter ") + output +
+                       QStringLiteral(" ohne Druckdaten gespeichert.")}));
+    // Nothing is joined, and the order form lists no poster: only what was
+    // delivered.
     EXPECT_TRUE(QDir(output).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
     const QString form = OrderFormText();
-    EXPECT_TRUE(form.contains(QStringLiteral("*_Gleis_1_Sicht_1050_Papier_1050.pdf")));
+    EXPECT_FALSE(form.contains(QStringLiteral("*_Gleis_1_")));
     EXPECT_FALSE(form.contains(QStringLiteral("*_Gleis_2_")));
     EXPECT_EQ(ExportFiles().size(), 1);
 }

@@ -139,12 +139,17 @@ TEST_F(SampleStationTest, TheWindowKeepsItsDesignedSizeWithAStationOpen) {
         form->resize(designed);
         QCoreApplication::processEvents();
         EXPECT_EQ(form->size(), designed);
-        for (int panel = 0; panel < 6; ++panel) {
-            auto* label = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+        // The six panels and the train line beside them; a panel without a
+        // text gives its room to those with one.
+        for (int panel = 0; panel < 7; ++panel) {
+            auto* label = form->StatusBar1->findChild<QLabel*>(
+                panel < 6 ? QStringLiteral("StatusPanel%1").arg(panel) : QStringLiteral("StatusSimpleText"));
             ASSERT_NE(label, nullptr);
             EXPECT_TRUE(form->rect().contains(QRect(label->mapTo(form.get(), QPoint()), label->size())))
                 << panel << " " << label->text().toStdString();
-            EXPECT_GE(label->width(), 40) << panel;
+            if (!label->text().isEmpty()) {
+                EXPECT_GE(label->width(), 40) << panel;
+            }
         }
     };
     OpenTheSample();
@@ -157,6 +162,9 @@ TEST_F(SampleStationTest, TheWindowKeepsItsDesignedSizeWithAStationOpen) {
     form->SetPanelText(0, QStringLiteral("Lumetra Hauptbahnhof Fahrplanwechsel Dezember 2026.xml"));
     form->SetPanelText(1, QStringLiteral("Bahnhof: Lumetra Hauptbahnhof (oberer Bahnsteig)"));
     fitsItsSize("long texts");
+    // A train selected: its line beside the panels.
+    form->ShowStatusText(QStringLiteral("Uhrzeit: 07.47  Zugnummer: 1009"));
+    fitsItsSize("the train line");
 }
 
 TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirPoster) {
@@ -205,6 +213,8 @@ TEST_F(SampleStationTest, GleisDruckenListsTheShowcasesOfTheTrackAndPrintsTheirP
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u'|').toStdString();
     const QString pdf = output + u'/' + pdfs.front();
     EXPECT_TRUE(pdfs.front().startsWith(QStringLiteral("Lumetra Hbf_"))) << pdfs.front().toStdString();
+    // A PDF reader names it as the file is named.
+    EXPECT_EQ(pdfprobe::Title(pdf), pdfs.front());
     EXPECT_GE(pdfprobe::PageCount(pdf), 1);
     // The poster shows the track and its trains.
     const QString text = pdfprobe::Text(pdf);

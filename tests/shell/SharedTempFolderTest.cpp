@@ -41,9 +41,9 @@ const QString kRemovedNote =
                    "und legt seine Ordner neu an.");
 const QString kNoLibrary = QStringLiteral("Error/Ok: Die Grafikbibliothek kann nicht eingerichtet werden.\n\n"
                                           "Der Ordner \"%1\" wird nicht verwendet: ");
+// Once the box has said why there is no library, the start names no
+// missing file of it besides.
 const QStringList kStartEnds = {
-    QStringLiteral(
-        "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird beendet!"),
     QStringLiteral("Information/Ok: Die initialen Pfadangaben für die gloable Konfiguration sind fehlerhaft, "
                    "das Programm wird beendet !")};
 

@@ -212,9 +212,6 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          },
          {QStringLiteral("Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\nDas Kennwort "
                          "für das Archiv \"%1Library/100.ZIP\" ist falsch."),
-          QStringLiteral(
-              "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
-              "beendet!"),
           kGlobalBox},
          false,
          false,
@@ -237,9 +234,6 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          },
          {QStringLiteral("Error/Ok: Die Grafikbibliothek konnte nicht eingerichtet werden.\n\nDas Archiv "
                          "\"%1Library/100.ZIP\" ist beschädigt oder keine ZIP-Datei."),
-          QStringLiteral(
-              "Error/Ok: Konfigurationsdatei [VODGlobal.ini ] wurde nicht gefunden!\nApplikation wird "
-              "beendet!"),
           kGlobalBox},
          false,
          false,

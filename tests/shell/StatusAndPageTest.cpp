@@ -25,25 +25,6 @@ protected:
         SampleGridTest::TearDown();
     }
 
-    QString Front() const { return form->PageControl->Caption(form->PageControl->ActivePageIndex()); }
-    TVLTrack* FrontTrack() const { return Controller().FindTrack(Front()); }
-    kvx::StringGridView* FrontView() const {
-        return form->PageControl->GridView(form->PageControl->ActivePageIndex());
-    }
-
-    // A left click on a page's tab, as the user changes the page.
-    void ClickTab(const QString& caption) {
-        QTabBar* tabs = form->PageControl->tabBar();
-        const int index = form->PageControl->IndexOfCaption(caption);
-        ASSERT_GE(index, 0) << caption.toStdString();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    }
-    // A key of a command, pressed in the grid in front.
-    void Press(int key, Qt::KeyboardModifiers modifiers) {
-        QApplication::setActiveWindow(form.get());
-        FrontView()->setFocus();
-        QTest::keyClick(FrontView(), Qt::Key(key), modifiers);
-    }
     // The train of a row of the grid in front moved to the track typed into
     // the box of the context menu's command.
     void MoveTrain(int row, const QString& typed) {

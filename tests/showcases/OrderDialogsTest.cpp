@@ -112,6 +112,44 @@ TEST_F(OrderDialogsTest, DateDialogHandsTheCheckedDateToTheOrderDialog) {
     EXPECT_EQ(Header()->OrderRangeTo, QString());
 }
 
+// The order header keeps its validity as the showcase editor and the
+// transfer files write it, "13.12.2026"; a date button hands that to the
+// date dialog in the dialog's own form, which its check takes as it is. OK
+// on the date shown leaves the header's date as it was.
+TEST_F(OrderDialogsTest, TheDateDialogTakesThePresetItIsGiven) {
+    const struct {
+        QString stored; // in the order header
+        QString preset; // handed to the date dialog
+    } cases[] = {
+        {QStringLiteral("13.12.2026"), QStringLiteral("13.Dez 2026")},
+        {QStringLiteral("01.03.2027"), QStringLiteral("01.Mär 2027")},
+        {QStringLiteral("8.5.2027"), QStringLiteral("08.Mai 2027")},
+        {QStringLiteral("08.Jan 2005"), QStringLiteral("08.Jan 2005")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        Ui().Clear();
+        Header()->OrderRangeFrom = c.stored;
+        Header()->OrderRangeTo = QStringLiteral("31.12.2099");
+        // The check on its own, as the dialog's OK runs it.
+        EXPECT_EQ(TFormEditPartNumber::DatePreset(c.stored), c.preset);
+        EXPECT_EQ(TFormChangeDate::CheckDate(c.preset), c.preset);
+        EXPECT_EQ(Ui().BoxLog(), QStringList());
+
+        EXPECT_TRUE(EditOrderData([&](TFormEditPartNumber& d) {
+            WhenShown<TFormChangeDate>([&](TFormChangeDate& date) {
+                EXPECT_EQ(Text(date, "meDatum"), c.preset);
+                Click(date, "btOk");
+            });
+            Click(d, "btDate1");
+            EXPECT_EQ(Child<QAbstractButton>(d, "btDate1")->text(), c.stored);
+            Click(d, "btOk");
+        }));
+        EXPECT_EQ(Ui().BoxLog(), QStringList());
+        EXPECT_EQ(Header()->OrderRangeFrom, c.stored);
+    }
+}
+
 // --- Order data dialog ------------------------------------------------------------
 
 TEST_F(OrderDialogsTest, WithoutOrderHeaderOkMakesOneWithTheDefaults) {

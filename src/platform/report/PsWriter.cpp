@@ -411,7 +411,8 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
     out.EndLine();
     out << "%%Creator: Korvanex";
     out.EndLine();
-    const QByteArray title = Latin1Bytes(setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title);
+    const QString titleText = setup.title.isEmpty() ? QStringLiteral("Korvanex") : setup.title;
+    const QByteArray title = Latin1Bytes(titleText);
     out << "%%Title: ";
     out.Literal(title.constData(), title.size());
     out.EndLine();
@@ -433,6 +434,24 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
     out.EndLine();
     out << "%%BeginSetup";
     out.EndLine();
+    // The title of a PDF made of the file. Ghostscript would take the
+    // comment's string literal above with its parentheses; a DOCINFO pdfmark
+    // hands it over as the text itself, in UTF-16 so that every character
+    // stays. An interpreter without pdfmark drops it.
+    out << "/pdfmark where { pop } { userdict /pdfmark /cleartomark load put } ifelse";
+    out.EndLine();
+    {
+        QByteArray utf16;
+        for (QChar c : QChar(QChar::ByteOrderMark) + titleText) {
+            utf16.append(char(c.unicode() >> 8));
+            utf16.append(char(c.unicode() & 0xFF));
+        }
+        out << "[ /Title <";
+        out.BeginHex();
+        out.Hex(utf16.constData(), utf16.size());
+        out << "> /DOCINFO pdfmark";
+        out.EndLine();
+    }
     for (const auto& [name, u] : fonts)
         WriteFont(out, u);
     out << "%%EndSetup";

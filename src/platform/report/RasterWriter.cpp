@@ -1,5 +1,6 @@
 #include "platform/report/RasterWriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGlyphRun>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <map>
 
 #include "platform/FontMap.h"
+#include "platform/TextFile.h"
 #include "platform/report/ReportUnits.h"
 
 namespace kvx {
@@ -112,12 +114,16 @@ QImage RasterWriter::Render(const DisplayPage& page, double dpi, const PrintSetu
 
 bool RasterWriter::WritePng(const DisplayPage& page, const QString& file, double dpi, const PrintSetup& setup,
                             QString* error) {
-    if (Render(page, dpi, setup).save(file, "PNG"))
-        return true;
-    if (error)
-        *error = QStringLiteral("Die Bilddatei \"%1\" kann nicht geschrieben werden.")
-                     .arg(QDir::toNativeSeparators(file));
-    return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !Render(page, dpi, setup).save(&buffer, "PNG")) {
+        if (error)
+            *error = QStringLiteral("Die Bilddatei \"%1\" kann nicht geschrieben werden.")
+                         .arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    // Whole or not at all, as every file of the program.
+    return TextFile::SaveBytes(file, png, error);
 }
 
 } // namespace kvx

@@ -116,6 +116,29 @@ TEST_F(PsContract, CharactersBeyondLatin1PrintAndAreFoundInThePdf) {
         << pdfprobe::Text(pdf).toStdString();
 }
 
+// The title of the PDF is the title given, every character of it, without
+// the quoting of the PostScript string it travels in.
+TEST_F(PsContract, ThePdfsTitleIsTheTitleItself) {
+    QTemporaryDir dir;
+    const struct {
+        QString given, shown;
+    } cases[] = {
+        {QStringLiteral("Lumetra Hbf_Gleis 1, B.pdf"), QStringLiteral("Lumetra Hbf_Gleis 1, B.pdf")},
+        {QStringLiteral("Süd (Gleis 1\\2) – 5 €.pdf"), QStringLiteral("Süd (Gleis 1\\2) – 5 €.pdf")},
+        {QString(), QStringLiteral("Korvanex")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        PrintSetup setup;
+        setup.title = c.given;
+        const QString pdf =
+            reportfixture::ToPdf(dir, QStringLiteral("title%1").arg(++n), PsWriter(setup).Write(Document(1)));
+        ASSERT_FALSE(pdf.isEmpty());
+        EXPECT_EQ(pdfprobe::Title(pdf), c.shown);
+    }
+}
+
 TEST_F(PsContract, FragmentsAtBothMarkersLandWhereTheirConstantsSay) {
     QByteArray ps = PsWriter().Write(Document(2));
 

@@ -1,0 +1,118 @@
+#include "platform/FileFaults.h"
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+namespace kvx {
+
+namespace {
+
+// What the seam is armed with. The flag is read on every step; the rest
+// only while it is on.
+struct Armed {
+    std::atomic<bool> on{false};
+    std::atomic<long> steps{0};
+    long failAt = 0; // 0: count only
+    int error = 0;
+    bool persistent = false;
+    std::atomic<bool> struck{false};
+    std::mutex mutex; // guards struckStep and counted
+    QString struckStep;
+    QStringList counted;
+};
+
+Armed& State() {
+    static Armed armed;
+    return armed;
+}
+
+QString StepName(FileStep step) {
+    switch (step) {
+    case FileStep::Open:
+        return QStringLiteral("Open");
+    case FileStep::Write:
+        return QStringLiteral("Write");
+    case FileStep::Sync:
+        return QStringLiteral("Sync");
+    case FileStep::Rename:
+        return QStringLiteral("Rename");
+    case FileStep::Remove:
+        return QStringLiteral("Remove");
+    case FileStep::MakeFolder:
+        return QStringLiteral("MakeFolder");
+    }
+    return {};
+}
+
+void Arm(long failAt, int error, bool persistent) {
+    Armed& state = State();
+    state.on.store(false);
+    state.steps.store(0);
+    state.failAt = failAt;
+    state.error = error;
+    state.persistent = persistent;
+    state.struck.store(false);
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.struckStep.clear();
+        state.counted.clear();
+    }
+    state.on.store(true);
+}
+
+} // namespace
+
+void FileFaults::Count() {
+    Arm(0, 0, false);
+}
+
+void FileFaults::FailAt(long step, int error, bool persistent) {
+    Arm(step, error, persistent);
+}
+
+void FileFaults::Off() {
+    State().on.store(false);
+}
+
+long FileFaults::Steps() {
+    return State().steps.load();
+}
+
+bool FileFaults::Struck() {
+    return State().struck.load();
+}
+
+QStringList FileFaults::CountedSteps() {
+    Armed& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    return state.counted;
+}
+
+QString FileFaults::StruckStep() {
+    Armed& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    return state.struckStep;
+}
+
+bool FileFaults::Fails(FileStep step, QStringView path) {
+    Armed& state = State();
+    if (!state.on.load(std::memory_order_relaxed))
+        return false;
+    const long n = ++state.steps;
+    if (state.failAt <= 0) {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.counted.append(StepName(step) + u' ' + path.toString());
+        return false;
+    }
+    if (n < state.failAt || (n > state.failAt && !state.persistent))
+        return false;
+    if (!state.struck.exchange(true)) {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.struckStep = StepName(step) + u' ' + path.toString();
+    }
+    errno = state.error;
+    return true;
+}
+
+} // namespace kvx
