@@ -65,8 +65,7 @@ QString TVLPostScriptJoiner::JoinFolder() {
 
 bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const QStringList& files,
                                                const QString& outputFolder, const QString& stationName,
-                                               const Progress& progress, QString* failure,
-                                               Outcome* outcome) {
+                                               const Progress& progress, QString* failure, Outcome* outcome) {
     Call(progress.Show);
     Call(progress.SetStatus, QStringLiteral("Vorbereitung Zusammenführung..."));
     Outcome result;

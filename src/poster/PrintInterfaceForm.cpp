@@ -379,7 +379,7 @@ bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const Q
     progress.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
     progress.SetStatus = [this](const QString& status) { SetStatus(status); };
     // The joiner hides the window however it ends.
-    return TVLPostScriptJoiner::MergePostScriptToPdf(
-        eps_.Printers(), files, outputFolder, header ? header->StationName : QString(), progress, failure,
-        outcome);
+    return TVLPostScriptJoiner::MergePostScriptToPdf(eps_.Printers(), files, outputFolder,
+                                                     header ? header->StationName : QString(), progress,
+                                                     failure, outcome);
 }
