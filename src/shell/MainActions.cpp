@@ -584,11 +584,11 @@ void StepMarked(TMainForm& form, int direction) {
 // completed move (also after Cancel); a move ended by a message keeps it.
 void MoveByCount(TMainForm& form, int direction) {
     const bool left = direction == TVLMove::Left;
-    if (!FormShiftCount)
-        FormShiftCount = new TFormShiftCount(&form);
-    FormShiftCount->SetDirection(left ? QStringLiteral("nach links") : QStringLiteral("nach rechts"));
-    kvx::ui().ExecDialog(*FormShiftCount);
-    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
+    if (!form.FormShiftCount)
+        form.FormShiftCount = std::make_unique<TFormShiftCount>(&form);
+    form.FormShiftCount->SetDirection(left ? QStringLiteral("nach links") : QStringLiteral("nach rechts"));
+    kvx::ui().ExecDialog(*form.FormShiftCount);
+    for (int i = 0; i < form.FormShiftCount->ShiftValue; ++i) {
         if (Refused(!HasPages(form) || form.SelLeft < 7)) {
             form.Controller().Mover().ShowMoveMessage(3);
             return;
@@ -599,7 +599,7 @@ void MoveByCount(TMainForm& form, int direction) {
         }
         StepMarked(form, direction);
     }
-    delete FormShiftCount;
+    form.FormShiftCount.reset();
 }
 
 // The marked trains to another track; afterwards the first marked row is
@@ -692,14 +692,14 @@ void TMainForm::DeleteObjectExecute() {
 void TMainForm::EditObjectExecute() {
     if (Refused(!HasPages()))
         return;
-    Controller().EditCell(SelectedRow, SelectedCol, false, PageControl);
+    CellEditors().EditCell(SelectedRow, SelectedCol, false, PageControl);
 }
 
 void TMainForm::EditCellImageExecute() {
     if (Refused(!HasPages()))
         return;
     try {
-        Controller().EditCell(SelectedRow, SelectedCol, true, PageControl);
+        CellEditors().EditCell(SelectedRow, SelectedCol, true, PageControl);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::EditCellImageExecute", &e);
         // A picture that cannot be shown must not end the command loudly.
@@ -709,7 +709,7 @@ void TMainForm::EditCellImageExecute() {
 void TMainForm::EditMarkedWaggonsExecute() {
     if (Refused(!HasPages()))
         return;
-    EditMarkedWaggons(Controller(), PageControl, SelTop, SelRight, SelLeft);
+    CellEditors().EditMarkedWaggons(PageControl, SelTop, SelRight, SelLeft);
 }
 
 void TMainForm::MehrereWagenzielebearbeiten1Click() {
@@ -731,7 +731,7 @@ void TMainForm::PasteCellTextExecute() {
 }
 
 void TMainForm::EditTrainTypesExecute() {
-    ShowTrainTypesDialog(Controller(), this);
+    CellEditors().ShowTrainTypesDialog();
 }
 
 void TMainForm::ActionSortPictoListExecute() {
@@ -856,7 +856,7 @@ void TMainForm::RenameTrackExecute() {
             if (oldCaption == QStringLiteral("Zugspeicher"))
                 return;
             if (!FormTrackRename)
-                FormTrackRename = new TFormTrackRename(nullptr);
+                FormTrackRename = std::make_unique<TFormTrackRename>(nullptr);
             FormTrackRename->TrackCaption = oldCaption;
             kvx::ui().ExecDialog(*FormTrackRename);
             const QString newCaption = FormTrackRename->TrackCaption;
