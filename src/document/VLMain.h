@@ -19,7 +19,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 class QListWidget;
-class QStatusBar;
 class TVLDataToGrid;
 class TVLMove;
 class TVLStation;
@@ -212,10 +211,12 @@ public:
 
     // The grid of the active page; null when there is none.
     kvx::StringGrid* ActiveGrid(kvx::PageControl* pageControl) const;
-    // Redraws one train row and shows the train in the status bar.
+    // Redraws one train row and shows the train in the main window's train
+    // line (TVLMainWindowLink::ShowStatusText).
     bool RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row);
-    // Shows time and number of the train at the row of the active track.
-    bool ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pageControl);
+    // Shows time and number of the train at the row of the active track in
+    // the main window's train line.
+    bool ShowTrainInfo(int row, kvx::PageControl* pageControl);
     // Clears and redraws the track's whole grid with the frozen counts.
     bool RebuildTrackGrid(TVLTrack* track);
     // Rebuilds every track marked Modified.
@@ -233,8 +234,7 @@ public:
     // Changes the renderer's row height by the step and redraws the active
     // track with the given frozen counts. The height never goes below
     // TVLDataToGrid::kMinRowHeight.
-    bool ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* statusBar, int frozenRows,
-                         int frozenCols);
+    bool ChangeRowHeight(int step, kvx::PageControl* pageControl, int frozenRows, int frozenCols);
     // Stores the text (a picture path) as the banner of the active track.
     bool SetBannerToTrack(kvx::PageControl* pageControl, const QString& text);
     // Deletes transfer-file backups older than 90 days.
@@ -260,7 +260,7 @@ public:
     // without number, anything without "Gleis" gets the prefix "Gleis ").
     // Without redrawNow both tracks are only marked Modified.
     bool TransferTrains(kvx::PageControl* pageControl, int first, int last, bool selectedOnly, bool redrawNow,
-                        QStatusBar* statusBar, const QString& target, bool copy);
+                        const QString& target, bool copy);
     // An empty train after the train at the row; the track is redrawn.
     bool InsertEmptyTrain(kvx::PageControl* pageControl, int row);
     // The section letters of the active grid from column 6 on, a blank for
@@ -362,7 +362,8 @@ private:
     // The controller's frozen rows and columns, when the grid has the columns.
     void ApplyFrozenCounts(kvx::StringGrid* grid) const;
     bool SortActiveTrack(kvx::PageControl* pageControl, bool byNumber);
-    void ShowStatus(QStatusBar* statusBar, const QString& text) const;
+    // The text in the main window's train line; nothing without a window.
+    void ShowStatus(const QString& text) const;
 
     // Why the last ParseRawData read no train when blocks could not be read
     // (their lines); empty otherwise.

@@ -565,8 +565,7 @@ void InsertArrows(TMainForm& form, int kind) {
 void RedrawActivePage(TMainForm& form, int step) {
     kvx::BusyCursor busy;
     TVLMain* controller = &form.Controller();
-    controller->ChangeRowHeight(step, form.PageControl, form.StatusBar1, controller->FixedRows,
-                                controller->FixedCols);
+    controller->ChangeRowHeight(step, form.PageControl, controller->FixedRows, controller->FixedCols);
 }
 
 bool HasPages(const TMainForm& form) {
@@ -609,8 +608,8 @@ void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
         return;
     {
         kvx::BusyCursor busy;
-        form.Controller().TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true,
-                                         form.StatusBar1, target, copy);
+        form.Controller().TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true, target,
+                                         copy);
     }
     kvx::StringGrid* grid = form.Controller().ActiveGrid(form.PageControl);
     if (!grid)
@@ -642,8 +641,8 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
             }
         }
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
-            form.Controller().TransferTrains(form.PageControl, rows[i], rows[i], false, false,
-                                             form.StatusBar1, targets[i], copy);
+            form.Controller().TransferTrains(form.PageControl, rows[i], rows[i], false, false, targets[i],
+                                             copy);
         form.Controller().RebuildModifiedTracks(form.PageControl);
     } catch (const std::exception& e) {
         // Some trains may have gone and others not: the user must know.

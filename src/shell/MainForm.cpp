@@ -1008,7 +1008,7 @@ void TMainForm::ShowSelectedTrain() {
             row = grid->Selection().constFirst().top();
     }
     if (row >= 2 && TrainAtRow(Controller(), PageControl, row))
-        Controller().ShowTrainInfo(row, nullptr, PageControl);
+        Controller().ShowTrainInfo(row, PageControl);
     else
         ShowStatusText(QString());
 }
@@ -1120,7 +1120,7 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
             for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
                 item->setChecked(!leftEnd);
         }
-        Controller().ShowTrainInfo(SelTop, StatusBar1, PageControl);
+        Controller().ShowTrainInfo(SelTop, PageControl);
     }
     Q_UNUSED(grid);
 }

@@ -241,10 +241,9 @@ TEST_F(MainEventsGridTest, RowsPickedOneByOneDoNotMoveTogether) {
 TEST_F(MainEventsGridTest, TallRowsGetTheLargeToolBarPictures) {
     TVLMain* controller = &Controller();
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
-    ASSERT_TRUE(
-        controller->ChangeRowHeight(100 - Renderer().RowHeight, form->PageControl, form->StatusBar1, 0, 0));
+    ASSERT_TRUE(controller->ChangeRowHeight(100 - Renderer().RowHeight, form->PageControl, 0, 0));
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(32, 32));
-    ASSERT_TRUE(controller->ChangeRowHeight(-1, form->PageControl, form->StatusBar1, 0, 0));
+    ASSERT_TRUE(controller->ChangeRowHeight(-1, form->PageControl, 0, 0));
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
     // The redrawn grid is still bound to the window.
     Click(9, 2);
