@@ -107,11 +107,10 @@ kvx::DisplayDocument LayOut(TVLTrack* track) {
         for (const auto& item : train->Waggons) {
             item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
         }
-    TPrintForm* form = CreatePrintForm();
-    form->SetUpJob(TheStation().document, options, track);
-    kvx::DisplayDocument doc = form->Print();
-    DestroyPrintForm();
-    return doc;
+    // A fresh report window per poster, as a print job makes it.
+    TPrintForm form;
+    form.SetUpJob(TheStation().document, options, track);
+    return form.Print();
 }
 
 void BM_PosterReportOf40Trains(benchmark::State& state) {

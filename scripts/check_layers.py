@@ -14,6 +14,12 @@ another. Tests, benchmarks and tools stand above everything.
     python3 scripts/check_layers.py --objects B  besides, the object files of
         the build folder B: no object of a folder may need a symbol that only
         a folder above it defines (a member function defined upward, say)
+
+It also keeps the state of the program owned and each class in one library:
+below the shell no new process-wide instance (a static Instance()) nor
+extern variable besides the few services listed in SERVICES; nowhere a
+global pointer to a dialog or window; and every member function of a class
+defined in the folder that holds the class's header.
 """
 import collections
 import pathlib
@@ -37,6 +43,28 @@ BELOW = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z]+)/[^"]+"', re.M)
+
+# The folders whose objects are owned and handed on: the shell's main window
+# owns the station and its dialogs, and nothing below it may hold state for
+# the whole process except these services.
+BELOW_SHELL = {"platform", "settings", "document", "transfer", "showcases", "poster"}
+SERVICES = {
+    # The settings object and the error log: one per run, owned by main()
+    # (each test owns its own), reached by everything.
+    "VLConfigurationData",
+    "VLErrorManagement",
+    # The platform's font map and its one text measure: the fonts of the
+    # machine, the same for every station.
+    "FontMap",
+    "TextMeasure",
+}
+
+STATIC_INSTANCE = re.compile(r"^\s*static\b[^;(]*\bInstance\s*\(", re.M)
+EXTERN_VARIABLE = re.compile(r'^\s*extern\s+(?!"C")[^;(]*;', re.M)
+CLASS_HEAD = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*?(?::\s*([^{]*))?\{", re.M)
+# A definition at the start of a line: "Type Class::member(" or
+# "Class::Class(" / "Class::~Class(", also a static data member.
+MEMBER_DEFINITION = re.compile(r"^(?![#/ \t}])[^=;(]*?\b(\w+)::~?\w+\s*(?:\(|=|;|\{)", re.M)
 
 
 def symbols(obj):
@@ -118,8 +146,89 @@ def include_faults(root, below, what):
     return faults
 
 
+def sources(root):
+    for path in sorted(root.rglob("*")):
+        if path.suffix in {".h", ".cpp"} and len(path.relative_to(root).parts) >= 2:
+            yield path, path.relative_to(root).parts[0], path.read_text(encoding="utf-8", errors="replace")
+
+
+def class_folders(root):
+    """Each class of a header with the folder of the header, and its bases."""
+    folders, bases = {}, {}
+    for path, folder, text in sources(root):
+        if path.suffix != ".h":
+            continue
+        for match in CLASS_HEAD.finditer(text):
+            folders.setdefault(match.group(1), folder)
+            bases[match.group(1)] = set(re.findall(r"\w+", match.group(2) or ""))
+    return folders, bases
+
+
+def window_classes(bases):
+    """The dialogs and windows: classes that derive from a Qt window class,
+    and the forms by their name (the poster's report form is no widget)."""
+    windows = {"QDialog", "QMainWindow", "QDockWidget", "QWizard"}
+    windows |= {name for name in bases if re.fullmatch(r"T\w*Form\w*", name)}
+    grown = True
+    while grown:
+        grown = False
+        for name, its in bases.items():
+            if name not in windows and its & windows:
+                windows.add(name)
+                grown = True
+    return windows
+
+
+def ownership_faults(root):
+    """Process-wide state below the shell, global window pointers anywhere,
+    member functions defined outside their class's folder."""
+    folders, bases = class_folders(root)
+    windows = window_classes(bases)
+    pointer = re.compile(
+        r"^(?:static\s+|inline\s+|extern\s+)*(?:QPointer<\s*(\w+)\s*>|(\w+)\s*\*)\s*\w+\s*(?:=[^;]*)?;", re.M)
+    faults = []
+    for path, folder, text in sources(root):
+        where = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+        lines = text.splitlines()
+
+        def at(offset):
+            return text.count("\n", 0, offset) + 1
+
+        if folder in BELOW_SHELL:
+            for match in STATIC_INSTANCE.finditer(text):
+                owner = enclosing_class(lines, at(match.start()))
+                if owner not in SERVICES:
+                    faults.append(f"{where}:{at(match.start())}: a process-wide Instance() of {owner or '?'} "
+                                  f"below the shell; hand the object on instead")
+            for match in EXTERN_VARIABLE.finditer(text):
+                faults.append(f"{where}:{at(match.start())}: an extern variable below the shell")
+        for match in pointer.finditer(text):
+            name = match.group(1) or match.group(2)
+            if name in windows:
+                faults.append(f"{where}:{at(match.start())}: a global pointer to the dialog {name}; "
+                              f"let its owner keep it, or make it where it is shown")
+        if path.suffix == ".cpp":
+            for match in MEMBER_DEFINITION.finditer(text):
+                name = match.group(1)
+                home = folders.get(name)
+                if home and home != folder:
+                    faults.append(f"{where}:{at(match.start())}: {folder}/ defines a member of {name}, "
+                                  f"whose header is in {home}/")
+    return faults
+
+
+def enclosing_class(lines, number):
+    """The class whose body holds the line (by the last class head above it)."""
+    for line in reversed(lines[: number - 1]):
+        match = re.match(r"(?:class|struct)\s+(\w+)", line)
+        if match:
+            return match.group(1)
+    return None
+
+
 def main():
     faults = include_faults(SRC, BELOW, "") + include_faults(ROOT / "tests", TEST_BELOW, "tests/")
+    faults += ownership_faults(SRC)
     if len(sys.argv) == 3 and sys.argv[1] == "--objects":
         faults += object_faults(sys.argv[2])
     for fault in faults:

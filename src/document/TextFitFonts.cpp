@@ -1,18 +1,8 @@
 #include "document/TextFitFonts.h"
 
 #include <cmath>
-#include <utility>
 
 #include "platform/TextMeasure.h"
-
-namespace {
-
-std::function<TextFitFonts()>& Source() {
-    static std::function<TextFitFonts()> source;
-    return source;
-}
-
-} // namespace
 
 TextFitFonts TextFitFonts::LayoutDefaults() {
     kvx::TextFont font;
@@ -21,15 +11,6 @@ TextFitFonts TextFitFonts::LayoutDefaults() {
     TextFitFonts fonts{font, font, font};
     fonts.Destination.bold = true;
     return fonts;
-}
-
-TextFitFonts TextFitFonts::Current() {
-    const auto& source = Source();
-    return source ? source() : LayoutDefaults();
-}
-
-void TextFitFonts::SetSource(std::function<TextFitFonts()> source) {
-    Source() = std::move(source);
 }
 
 int TextFitFonts::Width(const kvx::TextFont& font, const QString& text) {

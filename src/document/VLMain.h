@@ -18,15 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
-class TFormCellImage;
-class TFormChangeDateTime;
-class TFormEditDestStation;
-class TFormEditWagon;
-class TFormRefers;
-class TFormTrainHead;
-class TFormZuggattung_ZugNr;
 class QListWidget;
-class QStatusBar;
 class TVLDataToGrid;
 class TVLMove;
 class TVLStation;
@@ -170,15 +162,6 @@ public:
 
     // --- end of raw-data import and services --------------------------------
 
-    // --- Poster printing (poster/VLMainPrint.cpp) ----------------------------
-    // Gives every formation item of the tracks to print a new car-symbol
-    // container and frees the old ones of all tracks (the train store's
-    // excepted). The tracks to print: those of the list (collective poster)
-    // or the track of the active page. False without an active page or
-    // after a failure.
-    bool PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
-                               const std::vector<TVLTrack*>* trackList);
-
     // --- controller core -------------------------------------------------------
 
     // The main window, set by it at start (not owned); null without one.
@@ -228,10 +211,12 @@ public:
 
     // The grid of the active page; null when there is none.
     kvx::StringGrid* ActiveGrid(kvx::PageControl* pageControl) const;
-    // Redraws one train row and shows the train in the status bar.
+    // Redraws one train row and shows the train in the main window's train
+    // line (TVLMainWindowLink::ShowStatusText).
     bool RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row);
-    // Shows time and number of the train at the row of the active track.
-    bool ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pageControl);
+    // Shows time and number of the train at the row of the active track in
+    // the main window's train line.
+    bool ShowTrainInfo(int row, kvx::PageControl* pageControl);
     // Clears and redraws the track's whole grid with the frozen counts.
     bool RebuildTrackGrid(TVLTrack* track);
     // Rebuilds every track marked Modified.
@@ -249,8 +234,7 @@ public:
     // Changes the renderer's row height by the step and redraws the active
     // track with the given frozen counts. The height never goes below
     // TVLDataToGrid::kMinRowHeight.
-    bool ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* statusBar, int frozenRows,
-                         int frozenCols);
+    bool ChangeRowHeight(int step, kvx::PageControl* pageControl, int frozenRows, int frozenCols);
     // Stores the text (a picture path) as the banner of the active track.
     bool SetBannerToTrack(kvx::PageControl* pageControl, const QString& text);
     // Deletes transfer-file backups older than 90 days.
@@ -276,7 +260,7 @@ public:
     // without number, anything without "Gleis" gets the prefix "Gleis ").
     // Without redrawNow both tracks are only marked Modified.
     bool TransferTrains(kvx::PageControl* pageControl, int first, int last, bool selectedOnly, bool redrawNow,
-                        QStatusBar* statusBar, const QString& target, bool copy);
+                        const QString& target, bool copy);
     // An empty train after the train at the row; the track is redrawn.
     bool InsertEmptyTrain(kvx::PageControl* pageControl, int row);
     // The section letters of the active grid from column 6 on, a blank for
@@ -315,10 +299,9 @@ public:
     bool SetDestinationOfObjects(kvx::PageControl* pageControl, int row, int& left, int right);
     // --- end of train and formation item operations ---------------------------
 
-    // --- cell dialog exchange (the dialogs' side in shell/VLMainCells.cpp,
-    // shell/VLMainTexts.cpp and shell/VLMainWaggon.cpp; the walk, the
-    // cell-text clipboard and the hooks in CellWalk.cpp; the gauges in
-    // VLMainGauges.cpp) ----------------------------------------------------------
+    // --- cell dialog exchange (the dialogs' side, with the dialogs, in the
+    // shell; the walk, the cell-text clipboard and the hooks in CellWalk.cpp;
+    // the gauges in VLMainGauges.cpp) ---------------------------------------
     // What an exchange operation does: fill the dialog from the model or write
     // the dialog back; the remark and destination blocks also go through the
     // cell-text clipboard. Any other value does nothing.
@@ -332,21 +315,12 @@ public:
     // The action of CellTextClipboard.
     enum CellTextAction { CellTextCopy = 0, CellTextPaste = 1, CellTextCut = 2 };
 
-    // Opens the editor of a cell of the active page: the dialog of the cell's
-    // column or formation item, or with ImageMode the picture dialog. False
-    // when the dialog was cancelled or the cell opens nothing that can fail.
-    bool EditCell(int row, int col, bool ImageMode, kvx::PageControl* pageControl);
-    // The order sheet's dialogs belong to the showcase code; the owner of the
-    // controller (the main window) sets this hook: it makes the showcase-row or order-number dialog for the
-    // cell, shows it modally and frees it. Unset, those cells open nothing.
-    enum OrderSheetDialog { OrderSheetShowcaseRow, OrderSheetOrderNumber };
-    using OrderSheetEditorFunction =
-        std::function<void(OrderSheetDialog dialog, kvx::StringGrid* grid, int row, int col)>;
-    OrderSheetEditorFunction OrderSheetEditor;
     // The cell editors are dialogs of the shell, which sets this hook on the
-    // controller when it makes them: it opens the editor of a cell as EditCell does. The
-    // controller's own operations (a new car or locomotive) open editors
-    // through it; unset, they open nothing and nothing counts as cancelled.
+    // controller when it makes them: it opens the editor of a cell of the
+    // active page (ImageMode: the picture dialog) and is false when it was
+    // cancelled. The controller's own operations (a new car or locomotive)
+    // open editors through it; unset, they open nothing and nothing counts
+    // as cancelled.
     using CellEditorFunction =
         std::function<bool(int row, int col, bool ImageMode, kvx::PageControl* pageControl)>;
     CellEditorFunction CellEditor;
@@ -356,26 +330,9 @@ public:
     using MarkedCarsDestinationFunction = std::function<QString()>;
     MarkedCarsDestinationFunction MarkedCarsDestination;
 
-    // The exchanges find the train (or item) at the row (and column) of every
-    // track named as the main window's active page; the grid only serves to
-    // redraw the row. False after a failure.
-    bool TransferTime(int mode, kvx::StringGrid* grid, TFormChangeDateTime* dialog, int row);
-    bool TransferTrainNumbers(int mode, kvx::StringGrid* grid, TFormZuggattung_ZugNr* dialog, int row,
-                              int col);
-    bool TransferTrainHead(int mode, kvx::StringGrid* grid, TFormTrainHead* dialog, int row, int col);
-    bool TransferCellImage(int mode, kvx::StringGrid* grid, TFormCellImage* dialog, int row, int col);
-    // Name and remarks (columns 3/4) and destination (5/6); the dialog may be
-    // null for the clipboard modes.
-    bool TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialog, int row, int col);
-    bool TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDestStation* dialog, int row, int col);
     // Copy, cut or paste of the remark (column 3) or destination (column 5)
     // block of the train at the row.
     bool CellTextClipboard(int row, int col, int action, kvx::PageControl* pageControl);
-    // The car dialog; ModelToDialog handles the first car at the cell only.
-    bool TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* dialog, int row, int col);
-    // A common destination, width and picture for the marked cars of one
-    // train; firstCol is moved to the train's first formation column.
-    bool EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& lastCol, int& firstCol);
     // Sorts pictogram letters by their priority (stable bubble sort).
     static QString SortSymbolsByPriority(const QString& letters);
 
@@ -405,7 +362,8 @@ private:
     // The controller's frozen rows and columns, when the grid has the columns.
     void ApplyFrozenCounts(kvx::StringGrid* grid) const;
     bool SortActiveTrack(kvx::PageControl* pageControl, bool byNumber);
-    void ShowStatus(QStatusBar* statusBar, const QString& text) const;
+    // The text in the main window's train line; nothing without a window.
+    void ShowStatus(const QString& text) const;
 
     // Why the last ParseRawData read no train when blocks could not be read
     // (their lines); empty otherwise.

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <climits>
@@ -72,10 +71,8 @@ kvx::StringGrid* TVLMain::ActiveGrid(kvx::PageControl* pageControl) const {
     return pageControl ? pageControl->ActiveGrid() : nullptr;
 }
 
-void TVLMain::ShowStatus(QStatusBar* statusBar, const QString& text) const {
-    if (statusBar)
-        statusBar->showMessage(text);
-    else if (MainWindow)
+void TVLMain::ShowStatus(const QString& text) const {
+    if (MainWindow)
         MainWindow->ShowStatusText(text);
 }
 
@@ -90,7 +87,7 @@ bool TVLMain::RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row) {
         WriteTrainCells(grid, row, train);
         Renderer().WriteFormation(row, train, grid);
         grid->EndUpdate();
-        ShowStatus(nullptr, TrainInfo(*train));
+        ShowStatus(TrainInfo(*train));
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::RefreshTrainRow", &e);
@@ -98,14 +95,14 @@ bool TVLMain::RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row) {
     }
 }
 
-bool TVLMain::ShowTrainInfo(int row, QStatusBar* statusBar, kvx::PageControl* pageControl) {
+bool TVLMain::ShowTrainInfo(int row, kvx::PageControl* pageControl) {
     try {
         TVLTrack* track = ActiveTrack(pageControl);
         if (!track)
             return false;
         for (const auto& train : track->Trains) {
             if (train->GridRow == row) {
-                ShowStatus(statusBar, TrainInfo(*train));
+                ShowStatus(TrainInfo(*train));
                 break;
             }
         }
@@ -348,8 +345,7 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
     }
 }
 
-bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, QStatusBar* /*statusBar*/,
-                              int frozenRows, int frozenCols) {
+bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, int frozenRows, int frozenCols) {
     TVLTrack* track = ActiveTrack(pageControl);
     if (!track) {
         kvx::ui().Error(kNoTrack);

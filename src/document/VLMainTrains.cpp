@@ -2,8 +2,6 @@
 // the trains of a row range, inserting an empty train, aligning a train to a
 // section letter, and which end of a train is relevant.
 
-#include <QStatusBar>
-
 #include <algorithm>
 #include <exception>
 
@@ -55,7 +53,7 @@ int PageOfCaption(const kvx::PageControl* pageControl, const QString& caption) {
 } // namespace
 
 bool TVLMain::TransferTrains(kvx::PageControl* pageControl, int first, int last, bool selectedOnly,
-                             bool redrawNow, QStatusBar*, const QString& target, bool copy) {
+                             bool redrawNow, const QString& target, bool copy) {
     try {
         QString name = target;
         if (target == QStringLiteral("0")) {

@@ -674,10 +674,13 @@ QStringList TVLTrack::SplitFields(const QString& text) {
 }
 
 void TVLTrack::MeasureTextWidths() {
+    MeasureTextWidths(TextFitFonts::LayoutDefaults());
+}
+
+void TVLTrack::MeasureTextWidths(const TextFitFonts& fonts) {
     TextWidthMaxAnno = 0;
     TextWidthMaxDest = 0;
     try {
-        const TextFitFonts fonts = TextFitFonts::Current();
         kvx::TextFont remarkFont = fonts.Remark;
         for (const auto& train : Trains) {
             const QStringList lines = kvx::TextCodec::SplitLines(train->Anno);

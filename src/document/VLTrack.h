@@ -8,6 +8,7 @@
 #include "document/RawTrainTokens.h"
 #include "document/VLTrain.h"
 
+struct TextFitFonts;
 namespace kvx {
 class StringGrid;
 }
@@ -68,9 +69,11 @@ public:
     static QStringList SplitFields(const QString& text);
 
     // Measures the widest remark line and the widest destination or via
-    // line of the trains in the poster's fonts (TextFitFonts) into
-    // TextWidthMaxAnno and TextWidthMaxDest.
+    // line of the trains in the fonts given (those of the poster's report,
+    // by default the fonts of its layout) into TextWidthMaxAnno and
+    // TextWidthMaxDest.
     void MeasureTextWidths();
+    void MeasureTextWidths(const TextFitFonts& fonts);
 
     // The widest remark and destination lines of the trains in the poster's
     // fonts (pixels).

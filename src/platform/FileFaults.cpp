@@ -14,6 +14,9 @@ struct Armed {
     std::atomic<bool> on{false};
     std::atomic<long> steps{0};
     long failAt = 0; // 0: count only
+    // With a path: the first step of that kind on it fails instead.
+    FileStep failOnStep = FileStep::Open;
+    QString failOnPath;
     int error = 0;
     bool persistent = false;
     std::atomic<bool> struck{false};
@@ -45,11 +48,14 @@ QString StepName(FileStep step) {
     return {};
 }
 
-void Arm(long failAt, int error, bool persistent) {
+void Arm(long failAt, int error, bool persistent, FileStep failOnStep = FileStep::Open,
+         const QString& failOnPath = {}) {
     Armed& state = State();
     state.on.store(false);
     state.steps.store(0);
     state.failAt = failAt;
+    state.failOnStep = failOnStep;
+    state.failOnPath = failOnPath;
     state.error = error;
     state.persistent = persistent;
     state.struck.store(false);
@@ -69,6 +75,10 @@ void FileFaults::Count() {
 
 void FileFaults::FailAt(long step, int error, bool persistent) {
     Arm(step, error, persistent);
+}
+
+void FileFaults::FailOn(FileStep step, const QString& path, int error) {
+    Arm(0, error, false, step, path);
 }
 
 void FileFaults::Off() {
@@ -100,6 +110,14 @@ bool FileFaults::Fails(FileStep step, QStringView path) {
     if (!state.on.load(std::memory_order_relaxed))
         return false;
     const long n = ++state.steps;
+    if (!state.failOnPath.isEmpty()) {
+        if (step != state.failOnStep || path != state.failOnPath || state.struck.exchange(true))
+            return false;
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.struckStep = StepName(step) + u' ' + path.toString();
+        errno = state.error;
+        return true;
+    }
     if (state.failAt <= 0) {
         const std::lock_guard<std::mutex> lock(state.mutex);
         state.counted.append(StepName(step) + u' ' + path.toString());

@@ -26,6 +26,9 @@ public:
     static void Count();
     // From now on the n-th step (1: the next one) fails with the error.
     static void FailAt(long step, int error, bool persistent = false);
+    // From now on the first step of that kind on exactly that path fails
+    // with the error (a rename names its target); the others happen.
+    static void FailOn(FileStep step, const QString& path, int error);
     // Neither counts nor fails any more.
     static void Off();
 
@@ -53,6 +56,7 @@ public:
     FileFaultScope(long step, int error, bool persistent = false) {
         FileFaults::FailAt(step, error, persistent);
     }
+    FileFaultScope(FileStep step, const QString& path, int error) { FileFaults::FailOn(step, path, error); }
     ~FileFaultScope() { FileFaults::Off(); }
     FileFaultScope(const FileFaultScope&) = delete;
     FileFaultScope& operator=(const FileFaultScope&) = delete;

@@ -24,27 +24,6 @@ using kvx::ReportLabel;
 using kvx::ReportShape;
 using kvx::units::ReportPixelsToMm;
 
-TPrintForm* PrintForm = nullptr;
-
-TPrintForm* CreatePrintForm() {
-    if (!PrintForm) {
-        kvx::BusyCursor busy;
-        PrintForm = new TPrintForm();
-    }
-    // The text fit of a track is measured in the fonts of the remark memo and
-    // the destination labels, with the window made when there is none.
-    TextFitFonts::SetSource([] {
-        const TPrintForm* form = CreatePrintForm();
-        return TextFitFonts{form->mAnno->Font(), form->lDest1->Font(), form->lDest4->Font()};
-    });
-    return PrintForm;
-}
-
-void DestroyPrintForm() {
-    delete PrintForm;
-    PrintForm = nullptr;
-}
-
 namespace {
 
 VLConfigurationData& Settings() {
@@ -441,6 +420,10 @@ int TPrintForm::TextWidth(const kvx::TextFont& font, const QString& text) {
     return TextFitFonts::Width(font, text);
 }
 
+TextFitFonts TPrintForm::FitFonts() const {
+    return TextFitFonts{mAnno->Font(), lDest1->Font(), lDest4->Font()};
+}
+
 void TPrintForm::SetRemarkAndDirectionFields() {
     if (!CurrentTrack) {
         kvx::ui().Error(QStringLiteral("Fehler beim Setzen der Hinweis- und Richtungsfelder "
@@ -448,7 +431,7 @@ void TPrintForm::SetRemarkAndDirectionFields() {
         return;
     }
     try {
-        CurrentTrack->MeasureTextWidths();
+        CurrentTrack->MeasureTextWidths(FitFonts());
         const int a = CurrentTrack->TextWidthMaxAnno;
         // Text widths are pixels of a 96-dpi screen and report pixels are
         // 1/9.45 mm whatever the screen, so these factors take no screen

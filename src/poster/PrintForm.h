@@ -11,6 +11,7 @@
 #include "poster/PrintedReport.h"
 #include "poster/ReportItems.h"
 
+struct TextFitFonts;
 class TVLStation;
 class TVLTrack;
 class TVLTrain;
@@ -107,6 +108,9 @@ public:
     // Width in pixels of a 96-dpi screen of a text in a font: the unit in
     // which remark and destination widths are counted.
     static int TextWidth(const kvx::TextFont& font, const QString& text);
+    // The fonts the text fit of a track is measured in: those of the remark
+    // memo and of the via and destination labels, as they stand now.
+    TextFitFonts FitFonts() const;
 
     // --- The report and its controls ----------------------------------------
     kvx::Report qrMainReport;
@@ -236,13 +240,3 @@ private:
     // Designed left edges of the header labels that variant 4 moves.
     double seperatorLeft_ = 0, french1Left_ = 0, french2Left_ = 0;
 };
-
-// The report window of the process; null when there is none.
-extern TPrintForm* PrintForm;
-// Makes the report window when there is none (hourglass meanwhile). From
-// then on the text fit of a track (TVLTrack::MeasureTextWidths) is measured
-// in the fonts of its remark memo and destination labels, and makes the
-// window again when a job has destroyed it.
-TPrintForm* CreatePrintForm();
-// Destroys the report window, as every printed job does.
-void DestroyPrintForm();

@@ -23,6 +23,7 @@
 #include "poster/VLGraphicContainer.h"
 #include "poster/VLPrintOptions.h"
 #include "poster/VLPrinterToolBox.h"
+#include "poster/WaggonGraphics.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 #include "ui_PrintInterfaceForm.h"
@@ -61,6 +62,14 @@ TPrintInterfaceForm::TPrintInterfaceForm(TVLMain& controller, TVLEPS& eps, kvx::
 }
 
 TPrintInterfaceForm::~TPrintInterfaceForm() = default;
+
+TPrintForm& TPrintInterfaceForm::ReportWindow() {
+    if (!report_) {
+        kvx::BusyCursor busy;
+        report_ = std::make_unique<TPrintForm>();
+    }
+    return *report_;
+}
 
 void TPrintInterfaceForm::SetStatus(const QString& text) {
     lbStatus->setText(text);
@@ -131,7 +140,7 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
     eps->PositionLineWidth = options.PositionLineWidth;
     eps->PositionMarker = options.PositionMarker;
     eps->Language = options.Language;
-    eps->PrintedReport = PrintForm->PrintedReport();
+    eps->PrintedReport = ReportWindow().PrintedReport();
 
     setWindowTitle(options.PdfFileName);
     SetStatus(QStringLiteral("Nachbereitung..."));
@@ -146,8 +155,8 @@ bool TPrintInterfaceForm::PrintVitrine(TVLPrintOptions& options) {
                             failure));
     options.PageCount = eps->PageCount;
     SetStatus(QStringLiteral("Druck wird abgeschlossen..."));
-    // Every printed job leaves a fresh report window to the next user.
-    DestroyPrintForm();
+    // Every printed poster leaves a fresh report window to the next.
+    report_.reset();
     return processed;
 }
 
@@ -161,16 +170,15 @@ bool TPrintInterfaceForm::PrintReport() {
         return false;
     };
     try {
-        if (!PrintForm)
-            CreatePrintForm();
+        ReportWindow();
         if (!PrepareTrackList())
             return false;
         // The car symbols of the tracks this poster prints: the collective
         // poster's list, or the showcase's own track.
         const std::vector<TVLTrack*> printed = printTracks_ ? *printTracks_ : std::vector<TVLTrack*>{track_};
-        controller_.PrepareWaggonGraphics(pages_, true, &printed);
+        PrepareWaggonGraphics(controller_, pages_, true, &printed);
         // Header, languages, legend band, trains per page, rows, page size.
-        if (!PrintForm->SetUpJob(controller_.Station(), *Options, track_, printTracks_))
+        if (!ReportWindow().SetUpJob(controller_.Station(), *Options, track_, printTracks_))
             return false;
 
         const VLConfigurationData& settings = *VLConfigurationData::Instance();
@@ -208,10 +216,10 @@ bool TPrintInterfaceForm::PrintReport() {
         // pictures with, so that they land on their cars.
         setup.scalePercent = Scale;
         setup.title = Options->PdfFileName;
-        const kvx::DisplayDocument document = PrintForm->Print();
+        const kvx::DisplayDocument document = ReportWindow().Print();
         // A poster that misses train rows is no poster: the user hears why,
         // and the job fails instead of reporting success.
-        if (!PrintForm->PrintedWhole())
+        if (!ReportWindow().PrintedWhole())
             return tell(QStringLiteral("Der Wagenreihungsplan ist unvollständig: Eine Zugzeile braucht mehr "
                                        "Beschriftungen, als der Druck anlegen kann. Bitte kürzen Sie die "
                                        "Zugnummern dieses Gleises."));
@@ -227,7 +235,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
     track_ = nullptr;
     printTracks_.reset();
     try {
-        TPrintForm* form = CreatePrintForm();
+        TPrintForm* form = &ReportWindow();
         if (Options->Collective) {
             const VLClassVitrineData* collective =
                 controller_.Station().getVitrineByName(VLClassVitrineData::CollectiveVitrineName);
@@ -281,7 +289,7 @@ bool TPrintInterfaceForm::PrepareTrackList() {
 
 bool TPrintInterfaceForm::SetupHeaderLanguages(bool largeHeader) {
     try {
-        return CreatePrintForm()->SetupHeaderLanguages(largeHeader);
+        return ReportWindow().SetupHeaderLanguages(largeHeader);
     } catch (const std::exception& e) {
         // The job ends with its own box; the log keeps the cause.
         VL_LOG_EXCEPTION(this, "Code\\PrintInterface", "TPrintInterfaceForm::SetupHeaderLanguages", &e);
@@ -296,16 +304,17 @@ double TPrintInterfaceForm::ComputeScale() {
     PageWidth = Options->PosterWidth;
     TrainLimit = Options->MaxTrainCount;
     try {
-        kvx::Report& report = PrintForm->qrMainReport;
-        const double band = PrintForm->qrTrainSubDetail->Height();
+        TPrintForm& form = ReportWindow();
+        kvx::Report& report = form.qrMainReport;
+        const double band = form.qrTrainSubDetail->Height();
         if (band == 0)
             throw std::runtime_error("train band without height");
-        const double available =
-            PageHeight - PrintForm->qrLegende->Height() - PrintForm->qrTrainDetailHeader->Height() -
-            PrintForm->qrTrainDetailFooter->Height() - report.TopMargin() - report.BottomMargin();
+        const double available = PageHeight - form.qrLegende->Height() - form.qrTrainDetailHeader->Height() -
+                                 form.qrTrainDetailFooter->Height() - report.TopMargin() -
+                                 report.BottomMargin();
         // Halves to the even neighbour.
         const double rows = std::abs(std::nearbyint(available / band));
-        double trains = Options->Collective ? rows : double(PrintForm->CurrentTrack->Trains.size());
+        double trains = Options->Collective ? rows : double(form.CurrentTrack->Trains.size());
         if (TrainLimit < trains)
             trains = TrainLimit;
         // No trains to place, or a limit below one (a showcase whose train
@@ -323,8 +332,7 @@ double TPrintInterfaceForm::ComputeScale() {
             for (const TVLTrack* track : *printTracks_)
                 needed += std::min(double(track->Trains.size()), double(TrainLimit));
             needed += double(printTracks_->size() - 1) *
-                      (PrintForm->qrTrainDetailHeader->Height() + PrintForm->qrTrainDetailFooter->Height()) /
-                      band;
+                      (form.qrTrainDetailHeader->Height() + form.qrTrainDetailFooter->Height()) / band;
             const double room = available / band;
             if (needed > room)
                 HeightScale = room / needed * 100;

@@ -11,6 +11,7 @@
 #include "poster/PostScriptJoiner.h"
 
 class QLabel;
+class TPrintForm;
 class TVLEPS;
 class TVLMain;
 class TVLPrintOptions;
@@ -81,6 +82,13 @@ public:
     // The track page control the job works on.
     kvx::PageControl* Pages() const { return pages_; }
 
+    // The poster report window of the job: made when the job first needs it
+    // (hourglass meanwhile) and freed when a poster has been printed, so
+    // that every poster starts from a fresh one.
+    TPrintForm& ReportWindow();
+    // The report window, or null while there is none.
+    TPrintForm* Report() const { return report_.get(); }
+
     // --- State of the job -----------------------------------------------------
     TVLPrintOptions* Options = nullptr; // the running job's record; not owned
     double Scale = 0;                   // percent, after the correction
@@ -103,4 +111,5 @@ private:
     // The tracks chosen by PrepareTrackList (not owned).
     TVLTrack* track_ = nullptr;
     std::optional<std::vector<TVLTrack*>> printTracks_;
+    std::unique_ptr<TPrintForm> report_;
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/DiskCalls.h"
@@ -24,16 +25,6 @@
 namespace {
 
 const QString kUnit = QStringLiteral("Code\\ClassUpdate");
-
-std::function<void(const QString&)>& StepHook() {
-    static std::function<void(const QString&)> hook;
-    return hook;
-}
-
-void Step(const QString& name) {
-    if (StepHook())
-        StepHook()(name);
-}
 
 QString InstalledFolder() {
     return kvx::Paths::ExcludeTrailingDelimiter(TVLEPS::getTempPath());
@@ -105,9 +96,10 @@ bool LibraryInstalled() {
 
 } // namespace
 
-VLUpdater::VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder)
+VLUpdater::VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder,
+                     InstallStepHook installStep)
     : Wizard(wizard), SourceFolder(sourceFolder), Certificate(std::make_unique<VLCertificateData>()),
-      eps_(eps) {
+      eps_(eps), installStep_(std::move(installStep)) {
     // The program update itself is the main window's; once it finds a newer
     // program, its wizard runs through without asking and writes no log file.
     if (Wizard) {
@@ -122,8 +114,9 @@ VLUpdater::VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceF
 
 VLUpdater::~VLUpdater() = default;
 
-void VLUpdater::SetInstallStepHook(std::function<void(const QString& step)> hook) {
-    StepHook() = std::move(hook);
+void VLUpdater::Step(const QString& name) const {
+    if (installStep_)
+        installStep_(name);
 }
 
 bool VLUpdater::prepareFolders() {

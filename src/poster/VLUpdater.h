@@ -36,7 +36,12 @@ public:
     // eps: the post-processor that unpacks the library, not owned.
     // wizard: the main window's program-update wizard, not owned; may be null.
     // sourceFolder: the published library folder (setting LibraryPath).
-    VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder);
+    // installStep: called at each step of the folder swap with the step's
+    // name ("moved-away", "moved-in"); an exception thrown there is a
+    // failure in the middle of the installation (tests). May be empty.
+    using InstallStepHook = std::function<void(const QString& step)>;
+    VLUpdater(TVLEPS& eps, VLUpdateWizard* wizard, const QString& sourceFolder,
+              InstallStepHook installStep = {});
     ~VLUpdater();
     VLUpdater(const VLUpdater&) = delete;
     VLUpdater& operator=(const VLUpdater&) = delete;
@@ -58,11 +63,6 @@ public:
     // no missing file of the library besides.
     bool LibraryFailureTold() const { return failureTold_; }
 
-    // For tests: called at each step of the folder swap with the step's name
-    // ("moved-away", "moved-in"); an exception thrown there is a failure in
-    // the middle of the installation.
-    static void SetInstallStepHook(std::function<void(const QString& step)> hook);
-
 private:
     // Makes the program's own folder, takes the lock and clears the folders
     // as said above. False when this start cannot work on the library.
@@ -75,7 +75,11 @@ private:
     // library in the side folder and none in its place: put it back.
     void restoreInterruptedSwap();
 
+    // Called at each step of the folder swap.
+    void Step(const QString& name) const;
+
     TVLEPS& eps_;
+    InstallStepHook installStep_;
     std::unique_ptr<kvx::LockFile> lock_;
     bool failureTold_ = false;
 };

@@ -3,9 +3,8 @@
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/CellExchange.h"
 #include "ui_FormCellImage.h"
-
-TFormCellImage* FormCellImage = nullptr;
 
 TFormCellImage::TFormCellImage(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormCellImage>()),
@@ -25,10 +24,7 @@ TFormCellImage::TFormCellImage(TVLMain& controller, QWidget* owner, kvx::PageCon
     kvx::KeepEnterInFields(this);
 }
 
-TFormCellImage::~TFormCellImage() {
-    if (FormCellImage == this)
-        FormCellImage = nullptr;
-}
+TFormCellImage::~TFormCellImage() = default;
 
 void TFormCellImage::LoadWaggonImageList(TVLWaggon* item) {
     Waggon = item;
@@ -62,8 +58,8 @@ void TFormCellImage::FormShow() {
 
 void TFormCellImage::btOkClick() {
     TVLMain* controller = &controller_;
-    controller->TransferCellImage(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
-                                  CellRow, CellCol);
+    kvxshell::TransferCellImage(*controller, TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl),
+                                this, CellRow, CellCol);
     Tag = 1;
     accept();
 }

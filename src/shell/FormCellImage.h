@@ -60,5 +60,3 @@ private:
     std::unique_ptr<TWaggonImageTree> tree_;
     TVLMain& controller_;
 };
-
-extern TFormCellImage* FormCellImage;

@@ -7,9 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/Ui.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/CellExchange.h"
 #include "ui_FormChangeDateTime.h"
-
-TFormChangeDateTime* FormChangeDateTime = nullptr;
 
 TFormChangeDateTime::TFormChangeDateTime(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormChangeDateTime>()),
@@ -27,10 +26,7 @@ TFormChangeDateTime::TFormChangeDateTime(TVLMain& controller, QWidget* owner, kv
     kvx::KeepEnterInFields(this);
 }
 
-TFormChangeDateTime::~TFormChangeDateTime() {
-    if (FormChangeDateTime == this)
-        FormChangeDateTime = nullptr;
-}
+TFormChangeDateTime::~TFormChangeDateTime() = default;
 
 namespace {
 
@@ -142,7 +138,8 @@ void TFormChangeDateTime::btOkClick() {
         return;
     }
     TVLMain* controller = &controller_;
-    controller->TransferTime(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this, CellRow);
+    kvxshell::TransferTime(*controller, TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl),
+                           this, CellRow);
     meZeit->clear();
     accept();
 }
@@ -150,7 +147,8 @@ void TFormChangeDateTime::btOkClick() {
 void TFormChangeDateTime::bOhneZeitClick() {
     meZeit->clear();
     TVLMain* controller = &controller_;
-    controller->TransferTime(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this, CellRow);
+    kvxshell::TransferTime(*controller, TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl),
+                           this, CellRow);
     meZeit->clear();
     accept();
 }

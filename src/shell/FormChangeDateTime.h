@@ -56,6 +56,3 @@ private:
     std::unique_ptr<Ui::FormChangeDateTime> ui_;
     TVLMain& controller_;
 };
-
-// The time dialog of the run (made at the main window's first show).
-extern TFormChangeDateTime* FormChangeDateTime;

@@ -16,10 +16,9 @@
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/CellExchange.h"
 #include "shell/FormEditTrackRange.h"
 #include "ui_FormEditDestStation.h"
-
-TFormEditDestStation* FormEditDestStation = nullptr;
 
 namespace {
 constexpr int kExpandDelay = 3000; // ms after the last keystroke
@@ -99,10 +98,7 @@ TFormEditDestStation::TFormEditDestStation(TVLMain& controller, QWidget* owner, 
     kvx::KeepEnterInFields(this);
 }
 
-TFormEditDestStation::~TFormEditDestStation() {
-    if (FormEditDestStation == this)
-        FormEditDestStation = nullptr;
-}
+TFormEditDestStation::~TFormEditDestStation() = default;
 
 std::array<QLineEdit*, 8> TFormEditDestStation::FourPartEdits() const {
     return {eZugteil1Bereich, eZugteil1Ziel, eZugteil2Bereich, eZugteil2Ziel,
@@ -202,7 +198,6 @@ void TFormEditDestStation::cbThirdFourthDestClick() {
 }
 
 void TFormEditDestStation::btEditClick(QObject* sender) {
-    delete FormEditTrackRange;
     RangeText.clear();
     const QString name = sender ? sender->objectName() : QString();
     QLineEdit* edit = nullptr;
@@ -221,16 +216,13 @@ void TFormEditDestStation::btEditClick(QObject* sender) {
     }
     if (!edit)
         return;
-    FormEditTrackRange =
-        new TFormEditTrackRange(controller_, this, TrackPageControl, edit->text(), shortWords);
-    kvx::ui().ExecDialog(*FormEditTrackRange);
+    TFormEditTrackRange range(controller_, this, TrackPageControl, edit->text(), shortWords);
+    kvx::ui().ExecDialog(range);
     edit->setText(RangeText);
     if (edit == eRange1 || edit == eRange2)
         PlaceSecondGauges(edit);
     else
         PlaceFourPartGauges();
-    delete FormEditTrackRange;
-    FormEditTrackRange = nullptr;
 }
 
 bool TFormEditDestStation::eventFilter(QObject* watched, QEvent* event) {
@@ -330,8 +322,8 @@ void TFormEditDestStation::eZugteil1BereichChange(QObject*) {
 
 void TFormEditDestStation::btOkClick() {
     TVLMain* controller = &controller_;
-    controller->TransferDestination(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
-                                    CellRow, CellCol);
+    kvxshell::TransferDestination(*controller, TVLMain::DialogToModel,
+                                  controller->ActiveGrid(TrackPageControl), this, CellRow, CellCol);
     eDestStation->clear();
     Memo1->clear();
     cbSecondDest->setChecked(false);

@@ -118,5 +118,3 @@ private:
     QLineEdit* checkMarkers_[4];
     TVLMain& controller_;
 };
-
-extern TFormEditDestStation* FormEditDestStation;

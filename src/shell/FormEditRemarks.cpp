@@ -24,8 +24,6 @@
 #include "shell/RemarkControl.h"
 #include "ui_FormEditRemarks.h"
 
-TFormEditRemarks* FormEditRemarks = nullptr;
-
 TFormEditRemarks::TFormEditRemarks(TVLMain& controller, QWidget* owner)
     : QDialog(owner), OwnerForm(owner), ui_(std::make_unique<Ui::FormEditRemarks>()),
       controller_(controller) {
@@ -158,15 +156,15 @@ void TFormEditRemarks::WeekDayClick(QAction* item) {
 }
 
 void TFormEditRemarks::Datumndern1Click() {
-    if (FrameDateChange)
-        kvx::ui().ExecDialog(*FrameDateChange);
+    if (DatePicker) {
+        DatePicker->Target = RemarkControl.get();
+        kvx::ui().ExecDialog(*DatePicker);
+        DatePicker->Target = nullptr;
+    }
     ReplaceSelection(TRemarkControl::FormatDate(RemarkControl->Date), QStringLiteral(" "));
 }
 
-TFormEditRemarks::~TFormEditRemarks() {
-    if (FormEditRemarks == this)
-        FormEditRemarks = nullptr;
-}
+TFormEditRemarks::~TFormEditRemarks() = default;
 
 QList<QPushButton*> TFormEditRemarks::ConnectorButtons() const {
     return {ui_->btConntector1, ui_->btConntector2, ui_->btConntector2b, ui_->btConntector3,

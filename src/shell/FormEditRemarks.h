@@ -14,6 +14,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class TFrameDateChange;
 class TRemarkControl;
 class TVLMain;
 namespace Ui {
@@ -52,6 +53,9 @@ public:
 
     QWidget* OwnerForm = nullptr;
     QString EntryText;
+    // The date picker of "Datum ändern" (not owned); null: none is offered
+    // and the date stays.
+    TFrameDateChange* DatePicker = nullptr;
     std::unique_ptr<TRemarkControl> RemarkControl;
     QString SelectedText;
 
@@ -87,6 +91,3 @@ private:
     std::unique_ptr<Ui::FormEditRemarks> ui_;
     TVLMain& controller_;
 };
-
-// The remark editor while it is shown.
-extern TFormEditRemarks* FormEditRemarks;

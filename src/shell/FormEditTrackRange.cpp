@@ -10,8 +10,6 @@
 #include "shell/FormEditDestStation.h"
 #include "ui_FormEditTrackRange.h"
 
-TFormEditTrackRange* FormEditTrackRange = nullptr;
-
 TFormEditTrackRange::TFormEditTrackRange(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl,
                                          const QString& text, bool shortWords)
     : QDialog(owner), OwnerForm(owner), ShortWords(shortWords), InitialText(text),
@@ -48,10 +46,7 @@ TFormEditTrackRange::TFormEditTrackRange(TVLMain& controller, QWidget* owner, kv
     kvx::KeepEnterInFields(this);
 }
 
-TFormEditTrackRange::~TFormEditTrackRange() {
-    if (FormEditTrackRange == this)
-        FormEditTrackRange = nullptr;
-}
+TFormEditTrackRange::~TFormEditTrackRange() = default;
 
 void TFormEditTrackRange::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

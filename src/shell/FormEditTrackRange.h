@@ -53,6 +53,3 @@ private:
     std::unique_ptr<Ui::FormEditTrackRange> ui_;
     TVLMain& controller_;
 };
-
-// The track-range dialog while it is shown.
-extern TFormEditTrackRange* FormEditTrackRange;

@@ -12,8 +12,6 @@
 #include "settings/VLErrorManagement.h"
 #include "ui_FormEditTrainTypes.h"
 
-TFormEditTrainTypes* FormEditTrainTypes = nullptr;
-
 TFormEditTrainTypes::TFormEditTrainTypes(TVLMain& controller, QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::FormEditTrainTypes>()), controller_(controller) {
     ui_->setupUi(this);
@@ -38,10 +36,7 @@ TFormEditTrainTypes::TFormEditTrainTypes(TVLMain& controller, QWidget* owner)
     kvx::KeepEnterInFields(this);
 }
 
-TFormEditTrainTypes::~TFormEditTrainTypes() {
-    if (FormEditTrainTypes == this)
-        FormEditTrainTypes = nullptr;
-}
+TFormEditTrainTypes::~TFormEditTrainTypes() = default;
 
 bool TFormEditTrainTypes::ClearFields() {
     try {

@@ -49,6 +49,3 @@ private:
     std::unique_ptr<Ui::FormEditTrainTypes> ui_;
     TVLMain& controller_;
 };
-
-// The dialog of the run, made on first use.
-extern TFormEditTrainTypes* FormEditTrainTypes;

@@ -18,9 +18,8 @@
 #include "settings/VLErrorManagement.h"
 #include "shell/CellDialogSupport.h"
 #include "shell/CellEditors.h"
+#include "shell/CellExchange.h"
 #include "ui_FormEditWagon.h"
-
-TFormEditWagon* FormEditWagon = nullptr;
 
 namespace {
 
@@ -130,10 +129,7 @@ TFormEditWagon::TFormEditWagon(TVLMain& controller, QWidget* owner, kvx::PageCon
     kvx::KeepEnterInFields(this);
 }
 
-TFormEditWagon::~TFormEditWagon() {
-    if (FormEditWagon == this)
-        FormEditWagon = nullptr;
-}
+TFormEditWagon::~TFormEditWagon() = default;
 
 bool TFormEditWagon::IsRegioClass() const {
     const QString text = cbWaggonClass->currentIndex() < 0 ? QString() : cbWaggonClass->currentText();
@@ -443,8 +439,8 @@ void TFormEditWagon::btOkClick() {
     if (VLConfigurationData* settings = VLConfigurationData::Instance())
         settings->SetLastSorting(controller->lastsort);
     if (cbWaggonClass->isEnabled())
-        controller->TransferWaggon(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
-                                   CellRow, CellCol);
+        kvxshell::TransferWaggon(*controller, TVLMain::DialogToModel,
+                                 controller->ActiveGrid(TrackPageControl), this, CellRow, CellCol);
     Tag = 1;
     accept();
 }

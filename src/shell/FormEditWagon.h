@@ -126,5 +126,3 @@ private:
     QListWidget* activeHalf_ = nullptr;
     TVLMain& controller_;
 };
-
-extern TFormEditWagon* FormEditWagon;

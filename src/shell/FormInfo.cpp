@@ -7,8 +7,6 @@
 #include "shell/ShellSupport.h"
 #include "ui_FormInfo.h"
 
-TFormInfo* FormInfo = nullptr;
-
 TFormInfo::TFormInfo(TVLMain& controller, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormInfo>()), controller_(controller) {
     ui_->setupUi(this);
@@ -29,10 +27,7 @@ TFormInfo::TFormInfo(TVLMain& controller, QWidget* parent)
     }
 }
 
-TFormInfo::~TFormInfo() {
-    if (FormInfo == this)
-        FormInfo = nullptr;
-}
+TFormInfo::~TFormInfo() = default;
 
 QString TFormInfo::DoubleAmpersands(const QString& text) {
     QString result;

@@ -50,6 +50,3 @@ private:
     std::unique_ptr<Ui::FormInfo> ui_;
     TVLMain& controller_;
 };
-
-// The about box, made on first use and kept for the run.
-extern TFormInfo* FormInfo;

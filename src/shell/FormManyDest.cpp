@@ -9,8 +9,6 @@
 #include "shell/CellDialogSupport.h"
 #include "ui_FormManyDest.h"
 
-TFormManyDest* FormManyDest = nullptr;
-
 TFormManyDest::TFormManyDest(TVLMain& controller, QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::FormManyDest>()), controller_(controller) {
     ui_->setupUi(this);
@@ -25,10 +23,7 @@ TFormManyDest::TFormManyDest(TVLMain& controller, QWidget* owner)
     kvx::KeepEnterInFields(this);
 }
 
-TFormManyDest::~TFormManyDest() {
-    if (FormManyDest == this)
-        FormManyDest = nullptr;
-}
+TFormManyDest::~TFormManyDest() = default;
 
 void TFormManyDest::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

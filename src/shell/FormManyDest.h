@@ -38,5 +38,3 @@ private:
     std::unique_ptr<Ui::FormManyDest> ui_;
     TVLMain& controller_;
 };
-
-extern TFormManyDest* FormManyDest;

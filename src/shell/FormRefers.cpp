@@ -12,10 +12,8 @@
 #include "platform/DialogKeys.h"
 #include "platform/PageControl.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/CellExchange.h"
 #include "ui_FormRefers.h"
-
-TFormRefers* FormRefers = nullptr;
-TFormRefers::RemarkEditor TFormRefers::EditRemark;
 
 namespace {
 const QString kRemarkFont = QStringLiteral("ZA Vuve Zeze");
@@ -71,10 +69,7 @@ TFormRefers::TFormRefers(TVLMain& controller, QWidget* owner, kvx::PageControl* 
     kvx::KeepEnterInFields(this);
 }
 
-TFormRefers::~TFormRefers() {
-    if (FormRefers == this)
-        FormRefers = nullptr;
-}
+TFormRefers::~TFormRefers() = default;
 
 QList<QLineEdit*> TFormRefers::Entries() const {
     return {eEntry1, eEntry2, eEntry3, eEntry4, eEntry5};
@@ -206,8 +201,8 @@ void TFormRefers::eEditFieldExit(QLineEdit* entry) {
 
 void TFormRefers::btApplyClick() {
     TVLMain* controller = &controller_;
-    controller->TransferRefers(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
-                               CellRow, CellCol);
+    kvxshell::TransferRefers(*controller, TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl),
+                             this, CellRow, CellCol);
     MeasureAndUpdateGauge();
 }
 

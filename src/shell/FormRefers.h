@@ -44,10 +44,11 @@ public:
     void btOkClick();
     void btCancelClick();
 
-    // The remark editor for an empty entry: shows it modally for the entry's
-    // text and font size and leaves its result in RemarkText.
+    // The remark editor for an empty entry, set by the owner of this dialog:
+    // shows it modally for the entry's text and font size and leaves its
+    // result in RemarkText. Unset, an empty entry opens nothing.
     using RemarkEditor = std::function<void(TFormRefers& owner, const QString& entryText, int fontSize)>;
-    static RemarkEditor EditRemark;
+    RemarkEditor EditRemark;
 
     kvx::PageControl* TrackPageControl = nullptr;
     QString RemarkText;
@@ -86,5 +87,3 @@ private:
     std::unique_ptr<Ui::FormRefers> ui_;
     TVLMain& controller_;
 };
-
-extern TFormRefers* FormRefers;

@@ -5,8 +5,6 @@
 
 #include "ui_FormShiftCount.h"
 
-TFormShiftCount* FormShiftCount = nullptr;
-
 TFormShiftCount::TFormShiftCount(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormShiftCount>()) {
     ui_->setupUi(this);
@@ -19,10 +17,7 @@ TFormShiftCount::TFormShiftCount(QWidget* parent)
                                    }}});
 }
 
-TFormShiftCount::~TFormShiftCount() {
-    if (FormShiftCount == this)
-        FormShiftCount = nullptr;
-}
+TFormShiftCount::~TFormShiftCount() = default;
 
 void TFormShiftCount::SetDirection(const QString& text) {
     ui_->laDirection->setText(text);

@@ -33,7 +33,3 @@ protected:
 private:
     std::unique_ptr<Ui::FormShiftCount> ui_;
 };
-
-// The count dialog of the main window: made on first use, freed after a
-// completed count move.
-extern TFormShiftCount* FormShiftCount;

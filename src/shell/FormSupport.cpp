@@ -6,18 +6,13 @@
 #include "shell/ShellSupport.h"
 #include "ui_FormSupport.h"
 
-TForm_Support* Form_Support = nullptr;
-
 TForm_Support::TForm_Support(TVLMain& controller, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::Form_Support>()), controller_(controller) {
     ui_->setupUi(this);
     kvxshell::OnLabelClick(ui_->LabelMail, [this] { LabelMailClick(); });
 }
 
-TForm_Support::~TForm_Support() {
-    if (Form_Support == this)
-        Form_Support = nullptr;
-}
+TForm_Support::~TForm_Support() = default;
 
 void TForm_Support::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -28,6 +28,3 @@ private:
     std::unique_ptr<Ui::Form_Support> ui_;
     TVLMain& controller_;
 };
-
-// Made by the program entry, kept for the run.
-extern TForm_Support* Form_Support;

@@ -8,8 +8,6 @@
 #include "platform/Ui.h"
 #include "ui_FormTrackRename.h"
 
-TFormTrackRename* FormTrackRename = nullptr;
-
 TFormTrackRename::TFormTrackRename(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormTrackRename>()) {
     ui_->setupUi(this);
@@ -20,10 +18,7 @@ TFormTrackRename::TFormTrackRename(QWidget* parent)
     kvx::KeepEnterInFields(this, {{ui_->edTrackCaption, [this] { btAcceptClick(); }}});
 }
 
-TFormTrackRename::~TFormTrackRename() {
-    if (FormTrackRename == this)
-        FormTrackRename = nullptr;
-}
+TFormTrackRename::~TFormTrackRename() = default;
 
 void TFormTrackRename::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -36,6 +36,3 @@ protected:
 private:
     std::unique_ptr<Ui::FormTrackRename> ui_;
 };
-
-// The rename dialog: made on first use and kept for the run.
-extern TFormTrackRename* FormTrackRename;

@@ -4,9 +4,8 @@
 #include "platform/DialogKeys.h"
 #include "settings/FormationCodes.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/CellExchange.h"
 #include "ui_FormTrainHead.h"
-
-TFormTrainHead* FormTrainHead = nullptr;
 
 TFormTrainHead::TFormTrainHead(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl)
     : QDialog(owner), TrackPageControl(pageControl), ui_(std::make_unique<Ui::FormTrainHead>()),
@@ -22,10 +21,7 @@ TFormTrainHead::TFormTrainHead(TVLMain& controller, QWidget* owner, kvx::PageCon
     kvx::KeepEnterInFields(this);
 }
 
-TFormTrainHead::~TFormTrainHead() {
-    if (FormTrainHead == this)
-        FormTrainHead = nullptr;
-}
+TFormTrainHead::~TFormTrainHead() = default;
 
 void TFormTrainHead::FormCreate() {
     lbLocSymbol->clear();
@@ -54,8 +50,8 @@ void TFormTrainHead::FormShow() {
 
 void TFormTrainHead::btOkClick() {
     TVLMain* controller = &controller_;
-    controller->TransferTrainHead(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
-                                  CellRow, CellCol);
+    kvxshell::TransferTrainHead(*controller, TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl),
+                                this, CellRow, CellCol);
     SelectEntry(QStringLiteral("normale Lok"));
     Tag = 1;
     accept();

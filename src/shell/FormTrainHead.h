@@ -45,5 +45,3 @@ private:
     std::unique_ptr<Ui::FormTrainHead> ui_;
     TVLMain& controller_;
 };
-
-extern TFormTrainHead* FormTrainHead;

@@ -14,8 +14,6 @@
 #include "platform/StringGridView.h"
 #include "settings/VLErrorManagement.h"
 
-TFormZoom* FormZoom = nullptr;
-
 namespace {
 
 // Factors of the bar positions 1 to 5; the top of the bar is the largest.

@@ -59,6 +59,3 @@ private:
 
     QPointer<QObject> sourceView_;
 };
-
-// The zoom window of the run; null until the zoom command makes it.
-extern TFormZoom* FormZoom;

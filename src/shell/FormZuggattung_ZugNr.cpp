@@ -3,9 +3,8 @@
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
 #include "shell/CellDialogSupport.h"
+#include "shell/CellExchange.h"
 #include "ui_FormZuggattung_ZugNr.h"
-
-TFormZuggattung_ZugNr* FormZuggattung_ZugNr = nullptr;
 
 TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(TVLMain& controller, QWidget* owner,
                                              kvx::PageControl* pageControl)
@@ -29,10 +28,7 @@ TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(TVLMain& controller, QWidget* owner
     kvx::KeepEnterInFields(this);
 }
 
-TFormZuggattung_ZugNr::~TFormZuggattung_ZugNr() {
-    if (FormZuggattung_ZugNr == this)
-        FormZuggattung_ZugNr = nullptr;
-}
+TFormZuggattung_ZugNr::~TFormZuggattung_ZugNr() = default;
 
 void TFormZuggattung_ZugNr::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -46,8 +42,8 @@ void TFormZuggattung_ZugNr::FormShow() {
 
 void TFormZuggattung_ZugNr::btOkClick() {
     TVLMain* controller = &controller_;
-    controller->TransferTrainNumbers(TVLMain::DialogToModel, controller->ActiveGrid(TrackPageControl), this,
-                                     CellRow, CellCol);
+    kvxshell::TransferTrainNumbers(*controller, TVLMain::DialogToModel,
+                                   controller->ActiveGrid(TrackPageControl), this, CellRow, CellCol);
     for (QLineEdit* edit : {eZugTyp, eNummer, eZugTyp2, eNummer2, eZugTyp3, eNummer3, eZugTyp4, eNummer4})
         edit->clear();
     accept();

@@ -48,5 +48,3 @@ private:
     std::unique_ptr<Ui::FormZuggattung_ZugNr> ui_;
     TVLMain& controller_;
 };
-
-extern TFormZuggattung_ZugNr* FormZuggattung_ZugNr;

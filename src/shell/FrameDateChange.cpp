@@ -6,10 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogKeys.h"
-#include "shell/FormEditRemarks.h"
 #include "shell/RemarkControl.h"
-
-TFrameDateChange* FrameDateChange = nullptr;
 
 TFrameDateChange::TFrameDateChange(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FrameDateChange"));
@@ -30,14 +27,11 @@ TFrameDateChange::TFrameDateChange(QWidget* owner) : QDialog(owner) {
     kvx::KeepEnterInFields(this);
 }
 
-TFrameDateChange::~TFrameDateChange() {
-    if (FrameDateChange == this)
-        FrameDateChange = nullptr;
-}
+TFrameDateChange::~TFrameDateChange() = default;
 
 void TFrameDateChange::Button1Click() {
-    if (FormEditRemarks && FormEditRemarks->RemarkControl)
-        FormEditRemarks->RemarkControl->setDate(Calendar->selectedDate());
+    if (Target)
+        Target->setDate(Calendar->selectedDate());
     accept();
 }
 

@@ -565,8 +565,7 @@ void InsertArrows(TMainForm& form, int kind) {
 void RedrawActivePage(TMainForm& form, int step) {
     kvx::BusyCursor busy;
     TVLMain* controller = &form.Controller();
-    controller->ChangeRowHeight(step, form.PageControl, form.StatusBar1, controller->FixedRows,
-                                controller->FixedCols);
+    controller->ChangeRowHeight(step, form.PageControl, controller->FixedRows, controller->FixedCols);
 }
 
 bool HasPages(const TMainForm& form) {
@@ -584,11 +583,11 @@ void StepMarked(TMainForm& form, int direction) {
 // completed move (also after Cancel); a move ended by a message keeps it.
 void MoveByCount(TMainForm& form, int direction) {
     const bool left = direction == TVLMove::Left;
-    if (!FormShiftCount)
-        FormShiftCount = new TFormShiftCount(&form);
-    FormShiftCount->SetDirection(left ? QStringLiteral("nach links") : QStringLiteral("nach rechts"));
-    kvx::ui().ExecDialog(*FormShiftCount);
-    for (int i = 0; i < FormShiftCount->ShiftValue; ++i) {
+    if (!form.FormShiftCount)
+        form.FormShiftCount = std::make_unique<TFormShiftCount>(&form);
+    form.FormShiftCount->SetDirection(left ? QStringLiteral("nach links") : QStringLiteral("nach rechts"));
+    kvx::ui().ExecDialog(*form.FormShiftCount);
+    for (int i = 0; i < form.FormShiftCount->ShiftValue; ++i) {
         if (Refused(!HasPages(form) || form.SelLeft < 7)) {
             form.Controller().Mover().ShowMoveMessage(3);
             return;
@@ -599,7 +598,7 @@ void MoveByCount(TMainForm& form, int direction) {
         }
         StepMarked(form, direction);
     }
-    delete FormShiftCount;
+    form.FormShiftCount.reset();
 }
 
 // The marked trains to another track; afterwards the first marked row is
@@ -609,8 +608,8 @@ void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
         return;
     {
         kvx::BusyCursor busy;
-        form.Controller().TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true,
-                                         form.StatusBar1, target, copy);
+        form.Controller().TransferTrains(form.PageControl, form.SelTop, form.SelBottom, true, true, target,
+                                         copy);
     }
     kvx::StringGrid* grid = form.Controller().ActiveGrid(form.PageControl);
     if (!grid)
@@ -642,8 +641,8 @@ void TransferTrainsDirectly(TMainForm& form, bool copy) {
             }
         }
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
-            form.Controller().TransferTrains(form.PageControl, rows[i], rows[i], false, false,
-                                             form.StatusBar1, targets[i], copy);
+            form.Controller().TransferTrains(form.PageControl, rows[i], rows[i], false, false, targets[i],
+                                             copy);
         form.Controller().RebuildModifiedTracks(form.PageControl);
     } catch (const std::exception& e) {
         // Some trains may have gone and others not: the user must know.
@@ -692,14 +691,14 @@ void TMainForm::DeleteObjectExecute() {
 void TMainForm::EditObjectExecute() {
     if (Refused(!HasPages()))
         return;
-    Controller().EditCell(SelectedRow, SelectedCol, false, PageControl);
+    CellEditors().EditCell(SelectedRow, SelectedCol, false, PageControl);
 }
 
 void TMainForm::EditCellImageExecute() {
     if (Refused(!HasPages()))
         return;
     try {
-        Controller().EditCell(SelectedRow, SelectedCol, true, PageControl);
+        CellEditors().EditCell(SelectedRow, SelectedCol, true, PageControl);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::EditCellImageExecute", &e);
         // A picture that cannot be shown must not end the command loudly.
@@ -709,7 +708,7 @@ void TMainForm::EditCellImageExecute() {
 void TMainForm::EditMarkedWaggonsExecute() {
     if (Refused(!HasPages()))
         return;
-    EditMarkedWaggons(Controller(), PageControl, SelTop, SelRight, SelLeft);
+    CellEditors().EditMarkedWaggons(PageControl, SelTop, SelRight, SelLeft);
 }
 
 void TMainForm::MehrereWagenzielebearbeiten1Click() {
@@ -731,7 +730,7 @@ void TMainForm::PasteCellTextExecute() {
 }
 
 void TMainForm::EditTrainTypesExecute() {
-    ShowTrainTypesDialog(Controller(), this);
+    CellEditors().ShowTrainTypesDialog();
 }
 
 void TMainForm::ActionSortPictoListExecute() {
@@ -856,7 +855,7 @@ void TMainForm::RenameTrackExecute() {
             if (oldCaption == QStringLiteral("Zugspeicher"))
                 return;
             if (!FormTrackRename)
-                FormTrackRename = new TFormTrackRename(nullptr);
+                FormTrackRename = std::make_unique<TFormTrackRename>(nullptr);
             FormTrackRename->TrackCaption = oldCaption;
             kvx::ui().ExecDialog(*FormTrackRename);
             const QString newCaption = FormTrackRename->TrackCaption;

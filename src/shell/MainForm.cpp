@@ -41,15 +41,15 @@
 #include "settings/VLErrorManagement.h"
 #include "shell/CellEditors.h"
 #include "shell/FormInfo.h"
+#include "shell/FormShiftCount.h"
 #include "shell/FormSupport.h"
+#include "shell/FormTrackRename.h"
 #include "shell/FormZoom.h"
 #include "shell/ShellSupport.h"
 #include "shell/WebUpdate.h"
 #include "transfer/StationExport.h"
 #include "transfer/VLXML_Data.h"
 #include "ui_MainForm.h"
-
-TMainForm* MainForm = nullptr;
 
 namespace {
 
@@ -145,7 +145,6 @@ TMainForm::TMainForm(QWidget* parent)
       printers_(std::make_unique<VLPrinterToolBox>()), eps_(std::make_unique<TVLEPS>(*printers_)),
       document_(MakeShellDocument(*eps_)) {
     ui_->setupUi(this);
-    MainForm = this;
     PageControl = ui_->PageControl;
     StatusBar1 = ui_->StatusBar1;
     MainMenu1 = ui_->MainMenu1;
@@ -211,14 +210,17 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    if (MainForm == this)
-        MainForm = nullptr;
     TVLMain& controller = Controller();
     if (controller.MainWindow == this)
         controller.MainWindow = nullptr;
-    // The grids go with the pages; the zoom window must not keep one.
-    delete FormZoom;
-    FormZoom = nullptr;
+    // The grids go with the pages; the zoom window must not keep one. The
+    // dialogs go before the document whose controller they hold.
+    FormZoom.reset();
+    cellEditors_.reset();
+    FormShiftCount.reset();
+    FormTrackRename.reset();
+    Form_Support.reset();
+    FormInfo.reset();
 }
 
 void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
@@ -227,6 +229,9 @@ void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
     TVLMain& next = document->Controller();
     next.MainWindow = this;
     next.VersionText = Controller().VersionText;
+    // Cell editors made before work with the old controller: they go, and
+    // the next use makes them for the new one.
+    cellEditors_.reset();
     document_ = std::move(document);
 }
 
@@ -310,7 +315,7 @@ void TMainForm::FormShow() {
     PageControl->update();
     // The seven shared cell editors, each with this window as owner and
     // PageControl as their page control.
-    CreateCellEditors(this, PageControl, Controller());
+    CellEditors();
 
     NewVersionFound = false;
     const VLConfigurationData* settings = VLConfigurationData::Instance();
@@ -385,8 +390,7 @@ bool TMainForm::FormClose() {
         Updater.reset();
         eps_->ReleaseLibrary();
         VLConfigurationData::ReleaseInstance();
-        delete FormZoom;
-        FormZoom = nullptr;
+        FormZoom.reset();
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::FormClose", &e);
     }
@@ -852,13 +856,23 @@ void TMainForm::ActionEditVitrinenDatenExecute() {
 
 void TMainForm::System1Click() {
     if (!FormInfo)
-        FormInfo = new TFormInfo(Controller(), this);
+        FormInfo = std::make_unique<TFormInfo>(Controller(), this);
     kvx::ui().ExecDialog(*FormInfo);
 }
 
-void TMainForm::Support1Click() {
+TCellEditors& TMainForm::CellEditors() {
+    if (!cellEditors_)
+        cellEditors_ = std::make_unique<TCellEditors>(this, PageControl, Controller());
+    return *cellEditors_;
+}
+
+void TMainForm::MakeSupportDialog() {
     if (!Form_Support)
-        Form_Support = new TForm_Support(Controller(), this);
+        Form_Support = std::make_unique<TForm_Support>(Controller(), this);
+}
+
+void TMainForm::Support1Click() {
+    MakeSupportDialog();
     kvx::ui().ExecDialog(*Form_Support);
 }
 
@@ -994,7 +1008,7 @@ void TMainForm::ShowSelectedTrain() {
             row = grid->Selection().constFirst().top();
     }
     if (row >= 2 && TrainAtRow(Controller(), PageControl, row))
-        Controller().ShowTrainInfo(row, nullptr, PageControl);
+        Controller().ShowTrainInfo(row, PageControl);
     else
         ShowStatusText(QString());
 }
@@ -1106,7 +1120,7 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
             for (QAction* item : findChildren<QAction*>(QString::fromLatin1(name)))
                 item->setChecked(!leftEnd);
         }
-        Controller().ShowTrainInfo(SelTop, StatusBar1, PageControl);
+        Controller().ShowTrainInfo(SelTop, PageControl);
     }
     Q_UNUSED(grid);
 }
@@ -1243,7 +1257,7 @@ void TMainForm::SelectCell(QObject* sender, int col, int row, bool& canSelect) {
 void TMainForm::DblClickCell(QObject* sender, int row, int col) {
     if (row < 2 || !GridViewOf(sender))
         return;
-    Controller().EditCell(row, col, false, PageControl);
+    CellEditors().EditCell(row, col, false, PageControl);
     ShowDocumentAsItIs();
 }
 
@@ -1395,8 +1409,8 @@ void TMainForm::pmPageControlPopup() {
 void TMainForm::ZoomExecute() {
     try {
         if (!FormZoom) {
-            FormZoom = new TFormZoom(this);
-            addDockWidget(Qt::RightDockWidgetArea, FormZoom);
+            FormZoom = std::make_unique<TFormZoom>(this);
+            addDockWidget(Qt::RightDockWidgetArea, FormZoom.get());
             FormZoom->setFloating(true);
             FormZoom->PlaceBeside(this);
         }

@@ -17,6 +17,12 @@ class QMenuBar;
 class QProgressBar;
 class QStatusBar;
 class QToolBar;
+class TCellEditors;
+class TFormInfo;
+class TFormShiftCount;
+class TFormTrackRename;
+class TFormZoom;
+class TForm_Support;
 class TVLEPS;
 class TWebUpdate;
 class TWebUpdateWizard;
@@ -135,6 +141,27 @@ public:
     int SelectedCol = 0;
     int SelectedRow = 0;
     QStringList StationCodes; // the lines of "DS100.csv"
+
+    // --- Dialogs the window owns ----------------------------------------------
+    // Each goes with the window, before the document it works on.
+
+    // The cell editors with this window as owner and PageControl as their
+    // page control, working with the controller of the document of the
+    // time; made when the window is shown first (or on first use before).
+    TCellEditors& CellEditors();
+    // The about box, made on first use and kept.
+    std::unique_ptr<TFormInfo> FormInfo;
+    // The support dialog, made at start (MakeSupportDialog) and kept.
+    std::unique_ptr<TForm_Support> Form_Support;
+    void MakeSupportDialog();
+    // The rename dialog, made on first use and kept.
+    std::unique_ptr<TFormTrackRename> FormTrackRename;
+    // The count dialog of the count moves: made on first use, freed after a
+    // completed count move.
+    std::unique_ptr<TFormShiftCount> FormShiftCount;
+    // The zoom window; null until the zoom command makes it. The grids go
+    // with the pages: it goes before them.
+    std::unique_ptr<TFormZoom> FormZoom;
 
     // --- Start, show, close ---------------------------------------------------
 
@@ -329,6 +356,7 @@ private:
     std::unique_ptr<VLPrinterToolBox> printers_;
     std::unique_ptr<TVLEPS> eps_;
     std::unique_ptr<TShellDocument> document_;
+    std::unique_ptr<TCellEditors> cellEditors_;
     QList<QAction*> actions_;
     QString designCaption_;
     bool startupFailed_ = false;
@@ -343,6 +371,3 @@ private:
     // The page in front before the order sheet's tab was chosen.
     QPointer<QWidget> pageBeforeSheet_;
 };
-
-// The main window of the run.
-extern TMainForm* MainForm;

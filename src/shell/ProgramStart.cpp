@@ -1,8 +1,6 @@
 #include "shell/ProgramStart.h"
 
 #include "platform/FontMap.h"
-#include "poster/PrintForm.h"
-#include "shell/FormSupport.h"
 #include "shell/MainForm.h"
 
 std::unique_ptr<TMainForm> StartProgram() {
@@ -11,14 +9,10 @@ std::unique_ptr<TMainForm> StartProgram() {
     auto form = std::make_unique<TMainForm>();
     if (form->StartupFailed())
         return nullptr;
-    // The windows made at start, each once, in this order, as they are part
-    // of the program: the new-car dialog, the date dialog, the order-number
-    // dialog, the poster report window, the XML data module, the support
-    // dialog, the destination list dialog, the train-category dialog and the
-    // remark date frame.
-    CreatePrintForm();
-    if (!Form_Support)
-        Form_Support = new TForm_Support(form->Controller(), form.get());
+    // The support dialog is made at start and kept for the run; the poster
+    // report window belongs to each print job, the cell editors are made
+    // when the window is shown first.
+    form->MakeSupportDialog();
     form->show();
     return form;
 }

@@ -125,11 +125,12 @@ public:
     }
 
 private:
-    // The track pages of the main window that owns a dialog.
-    static kvx::PageControl* PagesOf(QWidget* owner) {
+    // The track pages of the main window that owns a dialog, else those of
+    // the window the controller is linked to.
+    kvx::PageControl* PagesOf(QWidget* owner) {
         if (auto* main = qobject_cast<TMainForm*>(owner))
             return main->PageControl;
-        return MainForm ? MainForm->PageControl : nullptr;
+        return Controller().TrackPageControl();
     }
 
     // The open station takes over the document read; the one it replaces

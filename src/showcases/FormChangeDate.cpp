@@ -10,8 +10,6 @@
 #include "showcases/FormEditPartNumber.h"
 #include "ui_FormChangeDate.h"
 
-TFormChangeDate* FormChangeDate = nullptr;
-
 namespace {
 
 // What the date's mask lets through: up to two digits for the day, the date
@@ -50,10 +48,7 @@ TFormChangeDate::TFormChangeDate(TVLMain& controller, QWidget* owner)
     kvx::KeepEnterInFields(this, {{ui_->meDatum, [this] { btOkClick(); }}});
 }
 
-TFormChangeDate::~TFormChangeDate() {
-    if (FormChangeDate == this)
-        FormChangeDate = nullptr;
-}
+TFormChangeDate::~TFormChangeDate() = default;
 
 void TFormChangeDate::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -61,7 +56,6 @@ void TFormChangeDate::showEvent(QShowEvent* event) {
 }
 
 void TFormChangeDate::FormShow() {
-    FormChangeDate = this;
     ui_->meDatum->setText(DateText);
     setWindowTitle(QStringLiteral("Datum bearbeiten: ") + controller_.VersionText.trimmed());
 }
@@ -106,8 +100,6 @@ void TFormChangeDate::btCancelClick() {
 void TFormChangeDate::done(int result) {
     FormClose();
     QDialog::done(result);
-    if (FormChangeDate == this)
-        FormChangeDate = nullptr;
 }
 
 void TFormChangeDate::FormClose() {

@@ -45,6 +45,3 @@ private:
     QPointer<QWidget> OwnerForm;
     TVLMain& controller_;
 };
-
-// The date dialog while it is open.
-extern TFormChangeDate* FormChangeDate;

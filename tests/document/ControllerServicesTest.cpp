@@ -10,6 +10,7 @@
 #include "DocumentTestSupport.h"
 #include "common/RawDataGenerator.h"
 #include "document/SortComparers.h"
+#include "document/TextFitFonts.h"
 #include "platform/StringGrid.h"
 #include "platform/TextFile.h"
 #include "platform/TextMeasure.h"
@@ -292,11 +293,8 @@ TEST_F(MeasureTest, WidestRemarkAndDestinationInThePostersFonts) {
     EXPECT_EQ(track.TextWidthMaxAnno, 5 * 14);
 
     // The poster can hand in its own fonts.
-    TextFitFonts::SetSource([] {
-        TextFitFonts fonts = TextFitFonts::LayoutDefaults();
-        fonts.Destination.pointSize = 20;
-        return fonts;
-    });
-    track.MeasureTextWidths();
+    TextFitFonts fonts = TextFitFonts::LayoutDefaults();
+    fonts.Destination.pointSize = 20;
+    track.MeasureTextWidths(fonts);
     EXPECT_EQ(track.TextWidthMaxDest, 6 * 20 * 2);
 }

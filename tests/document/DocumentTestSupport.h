@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include "common/TestStation.h"
-#include "document/TextFitFonts.h"
 #include "settings/SettingsTestSupport.h"
 
 namespace kvxtest {
@@ -38,7 +37,6 @@ protected:
         TVLMain::SetStationCodes({});
     }
     void TearDown() override {
-        TextFitFonts::SetSource({});
         TVLMain::SetStationCodes({});
         SettingsTest::TearDown();
     }

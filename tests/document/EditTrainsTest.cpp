@@ -44,7 +44,7 @@ TEST_F(EditTrainsTest, TheTypedTargetNameFindsOrMakesTheTrack) {
         SelectRows(2, 2);
         Ui().AnswerInput(QString::fromUtf16(c.typed));
         const int before = int(TrackNamed(QStringLiteral("Gleis 1"))->Trains.size());
-        ASSERT_TRUE(controller->TransferTrains(&pages, 2, 2, true, true, nullptr, QStringLiteral("0"), true));
+        ASSERT_TRUE(controller->TransferTrains(&pages, 2, 2, true, true, QStringLiteral("0"), true));
         TVLTrack* target = TrackNamed(QString::fromUtf16(c.track));
         ASSERT_NE(target, nullptr) << QString::fromUtf16(c.typed).toStdString();
         EXPECT_EQ(target->No, QString::fromUtf16(c.track));
@@ -61,7 +61,7 @@ TEST_F(EditTrainsTest, TheTypedTargetNameFindsOrMakesTheTrack) {
 TEST_F(EditTrainsTest, AnEmptyNameIsAskedAgainAndCancelChangesNothing) {
     SelectRows(2, 2);
     Ui().AnswerInput(QStringLiteral("  ")).AnswerInput(std::nullopt);
-    EXPECT_TRUE(controller->TransferTrains(&pages, 2, 2, true, true, nullptr, QStringLiteral("0"), false));
+    EXPECT_TRUE(controller->TransferTrains(&pages, 2, 2, true, true, QStringLiteral("0"), false));
     EXPECT_EQ(Ui().InputPrompts(),
               QStringList({"Bitte geben Sie einen Gleisnamen ein:\n('z' für Zugspeicher)",
                            "Gleisname zwingend erforderlich, bitte geben Sie einen Gleisnamen ein:"}));
@@ -71,8 +71,7 @@ TEST_F(EditTrainsTest, AnEmptyNameIsAskedAgainAndCancelChangesNothing) {
 TEST_F(EditTrainsTest, MovingTakesOnlyTheSelectedRowsAndSortsTheTarget) {
     Grid()->SelectRange(0, 2, 10, 2);
     Grid()->AddSelection(QRect(QPoint(0, 4), QPoint(10, 4)));
-    ASSERT_TRUE(
-        controller->TransferTrains(&pages, 2, 4, true, true, nullptr, QStringLiteral("Gleis 2"), false));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 4, true, true, QStringLiteral("Gleis 2"), false));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 1"))), QStringList({"08.00"}));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 2"))), QStringList({"07.00", "09.00", "10.00"}));
     // The grids show the new state; no row refers to a train of the other track.
@@ -83,7 +82,7 @@ TEST_F(EditTrainsTest, MovingTakesOnlyTheSelectedRowsAndSortsTheTarget) {
 
 TEST_F(EditTrainsTest, MovingOntoTheOwnTrackKeepsEveryTrainOnceAndSortsByTime) {
     SelectRows(2, 4);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 4, true, true, nullptr, QStringLiteral("1"), false));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 4, true, true, QStringLiteral("1"), false));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 1"))), QStringList({"08.00", "09.00", "10.00"}));
 }
 
@@ -91,8 +90,7 @@ TEST_F(EditTrainsTest, CopiesStartAtColumnSevenAndLeaveTheSource) {
     TrainAt(2)->TrainBeginIndex = 12;
     TrainAt(2)->TrainAlignment = 1;
     SelectRows(2, 2);
-    ASSERT_TRUE(
-        controller->TransferTrains(&pages, 2, 2, true, true, nullptr, QStringLiteral("Gleis 2"), true));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 2, true, true, QStringLiteral("Gleis 2"), true));
     EXPECT_EQ(Times(TrackNamed(QStringLiteral("Gleis 1"))), QStringList({"10.00", "08.00", "09.00"}));
     const TVLTrain* copy = TrackNamed(QStringLiteral("Gleis 2"))->Trains[1].get();
     EXPECT_EQ(copy->Time, QStringLiteral("10.00"));
@@ -104,8 +102,8 @@ TEST_F(EditTrainsTest, CopiesStartAtColumnSevenAndLeaveTheSource) {
 
 TEST_F(EditTrainsTest, DeletedTrainsGoToTheirTrackAndLeaveItOnlyAfterYes) {
     SelectRows(2, 3);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr,
-                                           QStringLiteral("gelöschte Züge"), false));
+    ASSERT_TRUE(
+        controller->TransferTrains(&pages, 2, 3, true, true, QStringLiteral("gelöschte Züge"), false));
     TVLTrack* deleted = TrackNamed(QStringLiteral("Gleis gelöschte Züge"));
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(deleted->Row1, TrackNamed(QStringLiteral("Gleis 1"))->Row1);
@@ -115,15 +113,15 @@ TEST_F(EditTrainsTest, DeletedTrainsGoToTheirTrackAndLeaveItOnlyAfterYes) {
     pages.SetActivePageIndex(pages.IndexOfCaption(QStringLiteral("Gleis gelöschte Züge")));
     SelectRows(2, 3);
     Ui().Answer(kvx::MsgResult::No);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr,
-                                           QStringLiteral("gelöschte Züge"), false));
+    ASSERT_TRUE(
+        controller->TransferTrains(&pages, 2, 3, true, true, QStringLiteral("gelöschte Züge"), false));
     EXPECT_EQ(Times(deleted), QStringList({"08.00", "10.00"}));
     EXPECT_EQ(deleted->Grid->RowCount(), 4);
 
     SelectRows(2, 3);
     Ui().Answer(kvx::MsgResult::Yes);
-    ASSERT_TRUE(controller->TransferTrains(&pages, 2, 3, true, true, nullptr,
-                                           QStringLiteral("gelöschte Züge"), false));
+    ASSERT_TRUE(
+        controller->TransferTrains(&pages, 2, 3, true, true, QStringLiteral("gelöschte Züge"), false));
     EXPECT_TRUE(deleted->Trains.empty());
     EXPECT_EQ(deleted->Grid->RowCount(), 2);
     EXPECT_EQ(Ui().BoxLog(),
@@ -132,7 +130,7 @@ TEST_F(EditTrainsTest, DeletedTrainsGoToTheirTrackAndLeaveItOnlyAfterYes) {
 }
 
 TEST_F(EditTrainsTest, WithoutRedrawBothTracksAreOnlyMarkedModified) {
-    ASSERT_TRUE(controller->TransferTrains(&pages, 3, 3, false, false, nullptr, QStringLiteral("2"), false));
+    ASSERT_TRUE(controller->TransferTrains(&pages, 3, 3, false, false, QStringLiteral("2"), false));
     EXPECT_TRUE(TrackNamed(QStringLiteral("Gleis 1"))->Modified);
     EXPECT_TRUE(TrackNamed(QStringLiteral("Gleis 2"))->Modified);
     // The source grid lost the row; no cell refers to the moved train.

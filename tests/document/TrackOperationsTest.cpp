@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStatusBar>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,7 +133,7 @@ TEST_F(TrackOperationsTest, SortingWithoutAnActiveTrackSaysSo) {
     Build({{"Gleis 1", {"07.00"}}});
     pages.SetActivePageIndex(pages.IndexOfCaption(QStringLiteral("Vitrinenangabe")));
     EXPECT_FALSE(controller->SortTrainsByTime(&pages));
-    EXPECT_FALSE(controller->ChangeRowHeight(10, &pages, nullptr, 0, 0));
+    EXPECT_FALSE(controller->ChangeRowHeight(10, &pages, 0, 0));
     EXPECT_EQ(Ui().BoxTexts(),
               QStringList({"Fehler beim Ermitteln des Gleises.", "Fehler beim Ermitteln des Gleises."}));
 }
@@ -189,22 +188,22 @@ TEST_F(TrackOperationsTest, RowHeightChangesRedrawTheActiveTrackOnly) {
     Build({{"Gleis 1", {"07.00"}}, {"Gleis 2", {"08.00"}}});
     kvx::StringGrid* active = Station().Tracks->front()->Grid;
     kvx::StringGrid* other = (*Station().Tracks)[1]->Grid;
-    ASSERT_TRUE(controller->ChangeRowHeight(10, &pages, nullptr, 2, 5));
+    ASSERT_TRUE(controller->ChangeRowHeight(10, &pages, 2, 5));
     EXPECT_EQ(renderer->RowHeight, 60);
     EXPECT_EQ(active->RowHeight(2), 60);
     EXPECT_EQ(other->RowHeight(2), 50);
     EXPECT_EQ(active->FixedRows(), 2);
     EXPECT_EQ(active->FixedCols(), 5);
-    ASSERT_TRUE(controller->ChangeRowHeight(40, &pages, nullptr, 0, 1));
+    ASSERT_TRUE(controller->ChangeRowHeight(40, &pages, 0, 1));
     EXPECT_EQ(window.toolBar, QList<bool>({false, true})); // large pictures from 100 on
-    ASSERT_TRUE(controller->ChangeRowHeight(-10, &pages, nullptr, 0, 1));
+    ASSERT_TRUE(controller->ChangeRowHeight(-10, &pages, 0, 1));
     EXPECT_EQ(window.toolBar.back(), false);
     // Zooming out ends at the smallest sane row.
     for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(controller->ChangeRowHeight(-10, &pages, nullptr, 0, 1));
+        ASSERT_TRUE(controller->ChangeRowHeight(-10, &pages, 0, 1));
     EXPECT_EQ(renderer->RowHeight, TVLDataToGrid::kMinRowHeight);
     EXPECT_EQ(active->RowHeight(2), TVLDataToGrid::kMinRowHeight);
-    ASSERT_TRUE(controller->ChangeRowHeight(0, &pages, nullptr, 0, 1));
+    ASSERT_TRUE(controller->ChangeRowHeight(0, &pages, 0, 1));
     EXPECT_EQ(renderer->RowHeight, TVLDataToGrid::kMinRowHeight);
 }
 
@@ -256,13 +255,12 @@ TEST_F(TrackOperationsTest, RefreshTrainRowRedrawsOneRowAndShowsTheTrain) {
 
 TEST_F(TrackOperationsTest, ShowTrainInfoShowsTheTrainAtTheRow) {
     Build({{"Gleis 1", {"07.00", "08.00"}}});
-    QStatusBar bar;
-    EXPECT_TRUE(controller->ShowTrainInfo(3, &bar, &pages));
-    EXPECT_EQ(bar.currentMessage(), QStringLiteral("Uhrzeit: 08.00  Zugnummer: 99"));
-    EXPECT_TRUE(controller->ShowTrainInfo(9, &bar, &pages));
-    EXPECT_EQ(bar.currentMessage(), QStringLiteral("Uhrzeit: 08.00  Zugnummer: 99"));
+    EXPECT_TRUE(controller->ShowTrainInfo(3, &pages));
+    EXPECT_EQ(window.status, QStringLiteral("Uhrzeit: 08.00  Zugnummer: 99"));
+    EXPECT_TRUE(controller->ShowTrainInfo(9, &pages));
+    EXPECT_EQ(window.status, QStringLiteral("Uhrzeit: 08.00  Zugnummer: 99"));
     pages.SetActivePageIndex(pages.IndexOfCaption(QStringLiteral("Vitrinenangabe")));
-    EXPECT_FALSE(controller->ShowTrainInfo(2, &bar, &pages));
+    EXPECT_FALSE(controller->ShowTrainInfo(2, &pages));
 }
 
 TEST_F(TrackOperationsTest, TheBannerGoesToTheActiveTrack) {

@@ -8,6 +8,7 @@
 
 #include "PosterTestSupport.h"
 #include "platform/PageControl.h"
+#include "poster/WaggonGraphics.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ TEST_F(CarSymbolOwnershipTest, ASymbolGoesWithItsItemAndIsNeverShared) {
     kvx::PageControl pages;
     pages.AddPage(QStringLiteral("Gleis 5"));
     pages.SetActivePageIndex(0);
-    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr));
     const std::weak_ptr<kvx::ReportControl> first = PartOfSymbol(car);
     ASSERT_FALSE(first.expired());
 
     // The next print's symbol replaces it.
-    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr));
     EXPECT_TRUE(first.expired());
 
     // A copy for another train prints with a symbol of its own, made then.

@@ -152,8 +152,7 @@ TEST_F(LegendTest, TextsPerLanguageWithSeparatorsAndBandCaptions) {
          "Vous êtes ici"},
     };
     for (const auto& c : cases) {
-        DestroyPrintForm();
-        TPrintForm* form = CreatePrintForm();
+        TPrintForm* form = NewReportWindow();
         TVLLegendeContainer legend(track, c.variant, form);
         const Item* first = Find(legend.ClassItems, QStringLiteral("1.Kl"));
         ASSERT_NE(first, nullptr);
@@ -283,7 +282,7 @@ TEST_F(LegendTest, PrintedPosterCarriesTheLegendOnItsBand) {
     TVLTrain* t = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("5"), {});
     AddCar(t, QStringLiteral("2"), 2, QStringLiteral("h"));
     MakeContainers(track);
-    TPrintForm* form = CreatePrintForm();
+    TPrintForm* form = NewReportWindow();
     ASSERT_TRUE(form->SetUpJob(Station(), postertest::PosterOptions(10, QStringLiteral("DE/EN")), track));
     const kvx::DisplayDocument doc = form->Print();
     ASSERT_NE(form->LegendContainer, nullptr);

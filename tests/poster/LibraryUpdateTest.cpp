@@ -286,13 +286,10 @@ TEST_F(LibraryTest, InstallFailingHalfwayLeavesTheWorkingLibrary) {
         QDir(Installed()).removeRecursively();
         Install(kvxtest::Library("100", 1, kOldMarker));
         kvxtest::ZipLibrary(Published() + "120.ZIP", kvxtest::Library("120"));
-        VLUpdater::SetInstallStepHook([step](const QString& now) {
+        VLUpdater updater(PostProcessor(), nullptr, Published(), [step](const QString& now) {
             if (now == step)
                 throw std::runtime_error("Datenträger voll");
         });
-
-        VLUpdater updater(PostProcessor(), nullptr, Published());
-        VLUpdater::SetInstallStepHook(nullptr);
 
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Marker.txt"), kOldMarker);
         EXPECT_EQ(kvxtest::ReadBytes(Installed() + "Certificate.INI"), kvxtest::CertificateText("100"));

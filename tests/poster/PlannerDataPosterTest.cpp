@@ -494,8 +494,7 @@ TEST_F(PlannerDataPoster, TheLegendOfTheCollectivePosterExplainsTheCategoriesOfE
     pages.SetActivePageIndex(0);
     kvx::StringGrid* grid = pages.Grid(0);
     for (int row = grid->RowCount() - 1; row >= 2; --row)
-        ASSERT_TRUE(
-            Controller().TransferTrains(&pages, row, row, false, false, nullptr, grid->Cell(0, row), false));
+        ASSERT_TRUE(Controller().TransferTrains(&pages, row, row, false, false, grid->Cell(0, row), false));
     ASSERT_TRUE(Controller().RebuildModifiedTracks(&pages));
     std::map<QString, QSet<QString>> categories; // of each track
     for (const char* name : {"Gleis 1", "Gleis 2", "Gleis 3"}) {

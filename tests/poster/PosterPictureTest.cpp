@@ -78,7 +78,7 @@ protected:
 TEST_F(PosterPictureTest, OnePosterPageInPictureShowsCarsInTheirClassColours) {
     TVLTrack* track = BuildTrack();
     MakeContainers(track);
-    TPrintForm* form = CreatePrintForm();
+    TPrintForm* form = NewReportWindow();
     ASSERT_TRUE(form->SetUpJob(Station(), postertest::PosterOptions(20, QStringLiteral("DE/EN/FR")), track));
     const kvx::DisplayDocument doc = form->Print();
     ASSERT_EQ(doc.pages.size(), 1u);

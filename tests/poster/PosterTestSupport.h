@@ -6,7 +6,6 @@
 
 #include "common/TestStation.h"
 #include "common/TestSupport.h"
-#include "document/TextFitFonts.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "document/VLTrack.h"
@@ -61,10 +60,18 @@ protected:
         Station().OrderHeader = std::make_unique<TVLShowCase>(header);
     }
     void TearDown() override {
-        DestroyPrintForm();
+        reportWindow.reset();
         kvx::TextMeasure::Install(nullptr);
-        TextFitFonts::SetSource({});
     }
+
+    // A fresh report window in place of the last, as each print job makes
+    // its own.
+    TPrintForm* NewReportWindow() {
+        reportWindow.reset();
+        reportWindow = std::make_unique<TPrintForm>();
+        return reportWindow.get();
+    }
+    std::unique_ptr<TPrintForm> reportWindow;
 
     VLConfigurationData& S() { return *VLConfigurationData::Instance(); }
 

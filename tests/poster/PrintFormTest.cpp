@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "PosterTestSupport.h"
+#include "document/TextFitFonts.h"
 #include "document/VLWaggon.h"
 #include "platform/IniFile.h"
 #include "platform/PageControl.h"
 #include "platform/report/PsWriter.h"
 #include "poster/VLLegendeContainer.h"
 #include "poster/VLPrintOptions.h"
+#include "poster/WaggonGraphics.h"
 
 using kvx::DisplayDocument;
 using kvx::DisplayItem;
@@ -32,7 +34,7 @@ protected:
         PosterTest::SetUp();
         kvx::TextMeasure::Install(std::make_unique<postertest::CountingMeasure>());
         track = AddTrack(QStringLiteral("Gleis 5"));
-        form = CreatePrintForm();
+        form = NewReportWindow();
         options = postertest::PosterOptions(25);
     }
 
@@ -226,8 +228,7 @@ TEST_F(PrintFormTest, TrainNumberBlockSizesByLineCount) {
             EXPECT_NEAR(TopOf(second) - TopOf(first), Rp(c.step), 1e-6) << c.pairs;
             EXPECT_NEAR(second->origin.x(), first->origin.x(), 1e-6);
         }
-        DestroyPrintForm();
-        form = CreatePrintForm();
+        form = NewReportWindow();
     }
     // No categories and numbers: no label, the row still prints.
     track->Trains.clear();
@@ -491,8 +492,7 @@ TEST_F(PrintFormTest, SectionLettersStandOverTheirColumnsInHeaderAndFooter) {
         int boxes;
     } cases[] = {{"ABCDEFGHIJKLMNOP", true, 26}, {"      ", true, 0}, {" A", false, 2}};
     for (const auto& c : cases) {
-        DestroyPrintForm();
-        form = CreatePrintForm();
+        form = NewReportWindow();
         track->Reference = QString::fromLatin1(c.reference);
         options.LargeHeader = c.large;
         const DisplayDocument doc = PrintTrack(track);
@@ -525,8 +525,7 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
         {"xx", "5", {"Zeit"}, {"Time", "Platform 5"}},
     };
     for (const auto& c : cases) {
-        DestroyPrintForm();
-        form = CreatePrintForm();
+        form = NewReportWindow();
         track->No = QStringLiteral("Gleis ") + QString::fromLatin1(c.track);
         options.Track = QString::fromLatin1(c.track);
         options.Language = QString::fromLatin1(c.language);
@@ -547,21 +546,25 @@ TEST_F(PrintFormTest, HeaderLanguagesByVariant) {
     }
 }
 
-TEST_F(PrintFormTest, TextFitIsMeasuredInTheReportFontsAndMakesTheWindowAgain) {
+TEST_F(PrintFormTest, TextFitIsMeasuredInTheReportFontsAndAFreshReportHasTheLayoutFonts) {
     TVLTrain* t = AddTrain(track, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"),
                            QStringLiteral("Ziel"));
     t->Anno = QStringLiteral("abcd\n");
     t->DestVia = {QStringLiteral("abcdef")};
     form->lDest1->SetFontSize(20);
-    track->MeasureTextWidths();
+    track->MeasureTextWidths(form->FitFonts());
     EXPECT_EQ(track->TextWidthMaxAnno, CountedWidth(4, 14));
     EXPECT_EQ(track->TextWidthMaxDest, CountedWidth(6, 20));
-    // A job destroyed the window: measuring makes a new one.
-    DestroyPrintForm();
+    // The editors measure without a report window, in the layout's fonts:
+    // those of a fresh report window.
+    form = NewReportWindow();
+    const TextFitFonts fresh = form->FitFonts();
+    const TextFitFonts layout = TextFitFonts::LayoutDefaults();
+    EXPECT_EQ(fresh.Remark, layout.Remark);
+    EXPECT_EQ(fresh.Via, layout.Via);
+    EXPECT_EQ(fresh.Destination, layout.Destination);
     track->MeasureTextWidths();
-    ASSERT_NE(PrintForm, nullptr);
     EXPECT_EQ(track->TextWidthMaxDest, CountedWidth(6, 14));
-    form = PrintForm;
     // What the post-processor reads of the report.
     options.Collective = true;
     ASSERT_TRUE(form->SetUpJob(Station(), options, nullptr, std::vector<TVLTrack*>{track}));
@@ -586,8 +589,7 @@ TEST_F(PrintFormTest, TrackNameWithoutBlankIsItsOwnSuffix) {
 
 TEST_F(PrintFormTest, PosterGoesToPostScriptWithEveryFontAndPage) {
     kvx::TextMeasure::Install(nullptr); // the real faces
-    DestroyPrintForm();
-    form = CreatePrintForm();
+    form = NewReportWindow();
     for (int i = 0; i < 12; ++i)
         AddCar(AddTrain(track, QStringLiteral("07.%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("ICE"),
                         QString::number(i), QStringLiteral("Ziel \"Flug\"")),
@@ -649,24 +651,24 @@ TEST_F(PrintFormTest, PrepareWaggonGraphicsGivesContainersToThePrintedTracksOnly
     auto itemOf = [](TVLTrack* t) { return t->Trains.front()->Waggons.front().get(); };
 
     kvx::PageControl pages;
-    EXPECT_FALSE(Controller().PrepareWaggonGraphics(&pages, false, nullptr)) << "no active page";
+    EXPECT_FALSE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr)) << "no active page";
     pages.AddPage(QStringLiteral("Gleis 5"));
     pages.AddPage(QStringLiteral("Gleis 6"));
     pages.AddPage(QStringLiteral("Zugspeicher"));
     pages.SetActivePageIndex(0);
-    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr));
     EXPECT_NE(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(other)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(store)->GraphicContainer, nullptr);
 
     const std::vector<TVLTrack*> list{other};
-    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, true, &list));
+    ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, true, &list));
     EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_NE(itemOf(other)->GraphicContainer, nullptr);
 
     // On the train store's page nothing is made, but the old containers go.
     pages.SetActivePageIndex(2);
-    ASSERT_TRUE(Controller().PrepareWaggonGraphics(&pages, false, nullptr));
+    ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr));
     EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(other)->GraphicContainer, nullptr);
     EXPECT_EQ(itemOf(store)->GraphicContainer, nullptr);

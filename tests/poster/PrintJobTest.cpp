@@ -95,10 +95,9 @@ TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
     EXPECT_NEAR(size.height() / 72 * 25.4, 923, 1);
 
     // The job tidied up: the printed file is gone, the merged one stays, the
-    // report window and the car symbols are freed, the page is as it was.
+    // car symbols are freed, the page is as it was.
     EXPECT_FALSE(QFileInfo::exists(S().PostScriptPath));
     EXPECT_TRUE(QFileInfo::exists(S().OutputPath));
-    EXPECT_EQ(PrintForm, nullptr);
     EXPECT_FALSE(AnyGraphicContainer());
     EXPECT_EQ(pages.ActivePageIndex(), 3);
     EXPECT_TRUE(dialog.buttonPrintPDF->isEnabled());
@@ -179,7 +178,6 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
         const char* what;
         std::function<void()> arrange;
         QStringList boxes;
-        bool reportPrinted; // the report window is gone after a printed report
     };
     // The PDF is made, but cannot take the place of a folder of its name;
     // it stays in the temporary folder, and the box says where.
@@ -192,12 +190,9 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
                                                QStringLiteral("Lumetra Sued_Nord.pdf")));
     // A box that names the cause is followed by no guess at another one.
     const std::vector<Case> cases = {
-        {"port",
-         [this] { S().PostScriptPath = QStringLiteral("Druck/poster.ps"); },
-         {portBox, kAborted},
-         false},
-        {"printer", [this] { S().PostScriptPrinterName.clear(); }, {printerBox, kAborted}, false},
-        {"ghostscript", [&] { QDir().mkpath(pdf + "/x"); }, {epsBox + pdfCause, kAborted}, true},
+        {"port", [this] { S().PostScriptPath = QStringLiteral("Druck/poster.ps"); }, {portBox, kAborted}},
+        {"printer", [this] { S().PostScriptPrinterName.clear(); }, {printerBox, kAborted}},
+        {"ghostscript", [&] { QDir().mkpath(pdf + "/x"); }, {epsBox + pdfCause, kAborted}},
         // The printer cannot write its file.
         {"port file",
          [&] {
@@ -209,8 +204,7 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
               QStringLiteral("\n\nDie Datei \"%1\" kann nicht geschrieben werden. Unter diesem Namen "
                              "gibt es bereits einen Ordner.")
                   .arg(S().PostScriptPath),
-          kAborted},
-         false},
+          kAborted}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +220,6 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
         dialog.buttonPrintPDF->click();
         EXPECT_EQ(Ui().BoxLog(), c.boxes);
         EXPECT_FALSE(QFileInfo(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"))).isFile());
-        EXPECT_EQ(PrintForm == nullptr, c.reportPrinted);
         EXPECT_FALSE(AnyGraphicContainer());
         EXPECT_EQ(pages.ActivePageIndex(), 3);
         EXPECT_TRUE(dialog.buttonPrintPDF->isEnabled());
@@ -250,7 +243,6 @@ TEST_F(PrintJob, NothingTickedOrNoFolderPrintsNothing) {
     EXPECT_TRUE(Ui().BoxLog().isEmpty());
     EXPECT_EQ(Ui().PathDialogs().size(), 1u);
     EXPECT_TRUE(QDir(output).isEmpty());
-    EXPECT_EQ(PrintForm, nullptr);
 }
 
 TEST_F(PrintJob, AFailingJobInTheMiddleStopsTheRun) {

@@ -10,7 +10,6 @@
 
 #include "common/TestStation.h"
 #include "common/TestSupport.h"
-#include "document/TextFitFonts.h"
 #include "document/VLClassVitrineData.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -85,12 +84,10 @@ protected:
     }
 
     void TearDown() override {
-        DestroyPrintForm();
         VLClassVitrineData::ReleaseTables();
         // A new start reads the settings again (the job cases change them).
         sandbox.RenewSettings();
         kvx::TextMeasure::Install(nullptr);
-        TextFitFonts::SetSource({});
     }
 
     VLConfigurationData& S() { return *VLConfigurationData::Instance(); }

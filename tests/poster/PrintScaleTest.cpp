@@ -35,7 +35,6 @@ protected:
     // A fresh document with track 8 of the given trains, and the options of
     // a poster of it.
     TVLPrintOptions FreshCase(int trains, double height, double width, int limit) {
-        DestroyPrintForm();
         Ui().Clear();
         Station().NewTrackList();
         TVLTrack* track = AddTrack(QStringLiteral("Gleis 8"));
@@ -53,7 +52,7 @@ protected:
     double Compute(TPrintInterfaceForm& job, TVLPrintOptions& options) {
         job.Options = &options;
         EXPECT_TRUE(
-            CreatePrintForm()->SetUpJob(Station(), options, Controller().FindTrack(options.TrackCaption())));
+            job.ReportWindow().SetUpJob(Station(), options, Controller().FindTrack(options.TrackCaption())));
         return job.ComputeScale();
     }
 };
@@ -94,8 +93,8 @@ TEST_F(PrintScale, TheHeightOrTheWidthDecides) {
         options.LargeHeader = options.ShowLegend = !c.control;
         TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
         EXPECT_NEAR(Compute(job, options), c.scale, 1e-9);
-        EXPECT_NEAR(PrintForm->qrMainReport.LeftMargin(), c.leftMargin, 1e-9);
-        EXPECT_NEAR(PrintForm->qrMainReport.BottomMargin(), c.bottomMargin, 1e-9);
+        EXPECT_NEAR(job.Report()->qrMainReport.LeftMargin(), c.leftMargin, 1e-9);
+        EXPECT_NEAR(job.Report()->qrMainReport.BottomMargin(), c.bottomMargin, 1e-9);
         EXPECT_EQ(job.PageHeight, c.height);
         EXPECT_EQ(job.PageWidth, c.width);
         EXPECT_TRUE(Ui().BoxLog().isEmpty());
@@ -114,7 +113,7 @@ TEST_F(PrintScale, NoTrainsToPlaceGiveTheBoxAndNoScale) {
         TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
         EXPECT_EQ(Compute(job, options), 0);
         EXPECT_EQ(Ui().BoxLog(), QStringList({kScaleBox}));
-        EXPECT_EQ(PrintForm->qrMainReport.BottomMargin(), 10) << "the margins stay as designed";
+        EXPECT_EQ(job.Report()->qrMainReport.BottomMargin(), 10) << "the margins stay as designed";
     }
 }
 

@@ -18,14 +18,14 @@ TEST_F(CellExchangeTest, TimeIsFilledAndWrittenBackIntoTheRow) {
     trains.push_back(Train("07.05", "IC", "100", {"s", "2"}));
     trains.push_back(Train("08.10", "IC", "101", {"s", "2"}));
     ShowTrains(std::move(trains));
-    TFormChangeDateTime& dialog = *FormChangeDateTime;
+    TFormChangeDateTime& dialog = *Editors().FormChangeDateTime();
 
-    ASSERT_TRUE(Controller().TransferTime(TVLMain::ModelToDialog, Grid(), &dialog, 3));
+    ASSERT_TRUE(kvxshell::TransferTime(Controller(), TVLMain::ModelToDialog, Grid(), &dialog, 3));
     EXPECT_EQ(dialog.meZeit->text(), "08.10");
     EXPECT_EQ(dialog.CellRow, 3);
 
     dialog.meZeit->setText("09.15");
-    ASSERT_TRUE(Controller().TransferTime(TVLMain::DialogToModel, Grid(), &dialog, 3));
+    ASSERT_TRUE(kvxshell::TransferTime(Controller(), TVLMain::DialogToModel, Grid(), &dialog, 3));
     EXPECT_EQ(Station().Tracks->front()->Trains[1]->Time, "09.15");
     EXPECT_EQ(FirstTrain().Time, "07.05");
     EXPECT_TRUE(Grid()->Cell(1, 3).contains("09.15"));
@@ -35,11 +35,12 @@ TEST_F(CellExchangeTest, ACellWithoutATrainLeavesTheDialogAsItWas) {
     TrainList trains;
     trains.push_back(Train("07.05", "IC", "100"));
     ShowTrains(std::move(trains));
-    FormChangeDateTime->meZeit->setText("11.11");
-    FormChangeDateTime->CellRow = 2;
-    EXPECT_TRUE(Controller().TransferTime(TVLMain::ModelToDialog, Grid(), FormChangeDateTime, 9));
-    EXPECT_EQ(FormChangeDateTime->meZeit->text(), "11.11");
-    EXPECT_EQ(FormChangeDateTime->CellRow, 2);
+    Editors().FormChangeDateTime()->meZeit->setText("11.11");
+    Editors().FormChangeDateTime()->CellRow = 2;
+    EXPECT_TRUE(kvxshell::TransferTime(Controller(), TVLMain::ModelToDialog, Grid(),
+                                       Editors().FormChangeDateTime(), 9));
+    EXPECT_EQ(Editors().FormChangeDateTime()->meZeit->text(), "11.11");
+    EXPECT_EQ(Editors().FormChangeDateTime()->CellRow, 2);
 }
 
 TEST_F(CellExchangeTest, EveryTrackOfTheActivePagesNameIsWritten) {
@@ -55,10 +56,10 @@ TEST_F(CellExchangeTest, EveryTrackOfTheActivePagesNameIsWritten) {
     Show(std::move(list));
     ASSERT_EQ(pages.Caption(pages.ActivePageIndex()).trimmed(), "Gleis 4");
 
-    FormZuggattung_ZugNr->eZugTyp->setText("  ICE ");
-    FormZuggattung_ZugNr->eNummer->setText(" 595");
-    ASSERT_TRUE(
-        Controller().TransferTrainNumbers(TVLMain::DialogToModel, Grid(), FormZuggattung_ZugNr, 2, 2));
+    Editors().FormZuggattung_ZugNr()->eZugTyp->setText("  ICE ");
+    Editors().FormZuggattung_ZugNr()->eNummer->setText(" 595");
+    ASSERT_TRUE(kvxshell::TransferTrainNumbers(Controller(), TVLMain::DialogToModel, Grid(),
+                                               Editors().FormZuggattung_ZugNr(), 2, 2));
     const TrackList& tracks = *Station().Tracks;
     EXPECT_EQ(tracks[0]->Trains[0]->Type, "ICE");
     EXPECT_EQ(tracks[0]->Trains[0]->No, "595");
@@ -72,13 +73,13 @@ TEST_F(CellExchangeTest, TrainNumbersAreShownTrimmed) {
     trains.front()->Type4 = " EC";
     trains.front()->No4 = "9 ";
     ShowTrains(std::move(trains));
-    ASSERT_TRUE(
-        Controller().TransferTrainNumbers(TVLMain::ModelToDialog, Grid(), FormZuggattung_ZugNr, 2, 2));
-    EXPECT_EQ(FormZuggattung_ZugNr->eZugTyp->text(), "IC");
-    EXPECT_EQ(FormZuggattung_ZugNr->eNummer->text(), "100");
-    EXPECT_EQ(FormZuggattung_ZugNr->eZugTyp4->text(), "EC");
-    EXPECT_EQ(FormZuggattung_ZugNr->eNummer4->text(), "9");
-    EXPECT_EQ(FormZuggattung_ZugNr->CellCol, 2);
+    ASSERT_TRUE(kvxshell::TransferTrainNumbers(Controller(), TVLMain::ModelToDialog, Grid(),
+                                               Editors().FormZuggattung_ZugNr(), 2, 2));
+    EXPECT_EQ(Editors().FormZuggattung_ZugNr()->eZugTyp->text(), "IC");
+    EXPECT_EQ(Editors().FormZuggattung_ZugNr()->eNummer->text(), "100");
+    EXPECT_EQ(Editors().FormZuggattung_ZugNr()->eZugTyp4->text(), "EC");
+    EXPECT_EQ(Editors().FormZuggattung_ZugNr()->eNummer4->text(), "9");
+    EXPECT_EQ(Editors().FormZuggattung_ZugNr()->CellCol, 2);
 }
 
 TEST_F(CellExchangeTest, HeadCodesMapToTheListEntries) {
@@ -94,12 +95,14 @@ TEST_F(CellExchangeTest, HeadCodesMapToTheListEntries) {
     for (const auto& [code, entry] : cases) {
         SCOPED_TRACE(code.toStdString());
         head.Type = code;
-        ASSERT_TRUE(Controller().TransferTrainHead(TVLMain::ModelToDialog, Grid(), FormTrainHead, 2, col));
-        ASSERT_NE(FormTrainHead->lbLocSymbol->currentItem(), nullptr);
-        EXPECT_EQ(FormTrainHead->lbLocSymbol->currentItem()->text(), entry);
+        ASSERT_TRUE(kvxshell::TransferTrainHead(Controller(), TVLMain::ModelToDialog, Grid(),
+                                                Editors().FormTrainHead(), 2, col));
+        ASSERT_NE(Editors().FormTrainHead()->lbLocSymbol->currentItem(), nullptr);
+        EXPECT_EQ(Editors().FormTrainHead()->lbLocSymbol->currentItem()->text(), entry);
         // Written back from the entry, the code comes out again.
         head.Type = "x";
-        ASSERT_TRUE(Controller().TransferTrainHead(TVLMain::DialogToModel, Grid(), FormTrainHead, 2, col));
+        ASSERT_TRUE(kvxshell::TransferTrainHead(Controller(), TVLMain::DialogToModel, Grid(),
+                                                Editors().FormTrainHead(), 2, col));
         EXPECT_EQ(head.Type, code);
     }
 }
@@ -110,9 +113,11 @@ TEST_F(CellExchangeTest, HeadWithoutSelectedEntryChangesNothingAndFails) {
     ShowTrains(std::move(trains));
     const int col = FirstTrain().Waggons[0]->GridCol;
     FirstTrain().Waggons[0]->Type = "k"; // no head code: nothing is selected
-    ASSERT_TRUE(Controller().TransferTrainHead(TVLMain::ModelToDialog, Grid(), FormTrainHead, 2, col));
-    EXPECT_EQ(FormTrainHead->lbLocSymbol->currentItem(), nullptr);
-    EXPECT_FALSE(Controller().TransferTrainHead(TVLMain::DialogToModel, Grid(), FormTrainHead, 2, col));
+    ASSERT_TRUE(kvxshell::TransferTrainHead(Controller(), TVLMain::ModelToDialog, Grid(),
+                                            Editors().FormTrainHead(), 2, col));
+    EXPECT_EQ(Editors().FormTrainHead()->lbLocSymbol->currentItem(), nullptr);
+    EXPECT_FALSE(kvxshell::TransferTrainHead(Controller(), TVLMain::DialogToModel, Grid(),
+                                             Editors().FormTrainHead(), 2, col));
     EXPECT_EQ(FirstTrain().Waggons[0]->Type, "k");
 }
 
@@ -120,9 +125,9 @@ TEST_F(CellExchangeTest, OtherModesDoNothing) {
     TrainList trains;
     trains.push_back(Train("07.05", "IC", "100"));
     ShowTrains(std::move(trains));
-    FormChangeDateTime->meZeit->setText("10.00");
+    Editors().FormChangeDateTime()->meZeit->setText("10.00");
     for (int mode : {0, 3, 4, 5, 6})
-        EXPECT_TRUE(Controller().TransferTime(mode, Grid(), FormChangeDateTime, 2));
+        EXPECT_TRUE(kvxshell::TransferTime(Controller(), mode, Grid(), Editors().FormChangeDateTime(), 2));
     EXPECT_EQ(FirstTrain().Time, "07.05");
 }
 
@@ -188,7 +193,7 @@ TEST_F(CellExchangeTest, OkWithoutAChangeKeepsWhatIsStored) {
         c.stored(FirstTrain());
         const QStringList before = kvxtest::DocumentDump(Station());
         Ui().OnDialog(Press("btOk"));
-        Controller().EditCell(2, c.col == 7 ? ColumnOf(FirstTrain(), 1) : c.col, false, &pages);
+        Editors().EditCell(2, c.col == 7 ? ColumnOf(FirstTrain(), 1) : c.col, false, &pages);
         ASSERT_EQ(Ui().Dialogs().size(), 1u);
         EXPECT_EQ(Ui().Dialogs()[0].result, int(QDialog::Accepted));
         EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump(Station())), QStringList());
@@ -232,7 +237,7 @@ TEST_F(CellExchangeTest, EditCellOpensTheDialogOfTheCell) {
         SCOPED_TRACE(QStringLiteral("column %1 image %2").arg(c.col).arg(c.image).toStdString());
         Ui().Clear();
         Ui().OnDialog(Press("btCancel"));
-        EXPECT_EQ(Controller().EditCell(2, c.col, c.image, &pages), c.result);
+        EXPECT_EQ(Editors().EditCell(2, c.col, c.image, &pages), c.result);
         if (c.dialog.isEmpty()) {
             EXPECT_TRUE(Ui().Dialogs().empty());
         } else {
@@ -250,11 +255,11 @@ TEST_F(CellExchangeTest, TheSecondColumnOfALongCarOpensTheCarAtItsBaseColumn) {
     car.No = "31";
     ASSERT_EQ(car.Length, 2);
     Ui().OnDialog(Press("btCancel"));
-    EXPECT_FALSE(Controller().EditCell(2, car.GridCol + 1, false, &pages));
+    EXPECT_FALSE(Editors().EditCell(2, car.GridCol + 1, false, &pages));
     ASSERT_EQ(Ui().Dialogs().size(), 1u);
     EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditWagon");
-    EXPECT_EQ(FormEditWagon->CellCol, car.GridCol);
-    EXPECT_EQ(FormEditWagon->eWagonNr->text(), "31");
+    EXPECT_EQ(Editors().FormEditWagon()->CellCol, car.GridCol);
+    EXPECT_EQ(Editors().FormEditWagon()->eWagonNr->text(), "31");
 }
 
 TEST_F(CellExchangeTest, HeadDialogConfirmedWritesTheSymbolAndRedrawsTheRow) {
@@ -270,26 +275,24 @@ TEST_F(CellExchangeTest, HeadDialogConfirmedWritesTheSymbolAndRedrawsTheRow) {
         dialog.findChild<QPushButton*>("btOk")->click();
         return dialog.result();
     });
-    EXPECT_TRUE(Controller().EditCell(2, col, false, &pages));
+    EXPECT_TRUE(Editors().EditCell(2, col, false, &pages));
     EXPECT_EQ(shown, "ICE - Triebkopf rechts");
     EXPECT_EQ(FirstTrain().Waggons[0]->Type, "s");
     EXPECT_TRUE(Grid()->Cell(col, 2).contains(">s<"));
-    EXPECT_EQ(FormTrainHead->Tag, 1);
+    EXPECT_EQ(Editors().FormTrainHead()->Tag, 1);
 }
 
 TEST_F(CellExchangeTest, OrderSheetRowsGoToTheirDialogs) {
     ShowTrains({});
     pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
     QStringList opened;
-    Controller().OrderSheetEditor = [&](TVLMain::OrderSheetDialog dialog, kvx::StringGrid*, int row, int) {
-        opened << QStringLiteral("%1:%2").arg(row).arg(dialog == TVLMain::OrderSheetShowcaseRow ? "showcase"
-                                                                                                : "order");
-    };
-    for (int row : {7, 8, 12, 13})
-        EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
-    Controller().OrderSheetEditor = nullptr;
-    EXPECT_EQ(opened, QStringList({"7:order", "13:showcase"}));
-    EXPECT_TRUE(Ui().Dialogs().empty());
+    for (int row : {7, 8, 12, 13}) {
+        const size_t before = Ui().Dialogs().size();
+        EXPECT_TRUE(Editors().EditCell(row, 1, false, &pages));
+        for (size_t i = before; i < Ui().Dialogs().size(); ++i)
+            opened << QStringLiteral("%1:%2").arg(row).arg(Ui().Dialogs()[i].objectName);
+    }
+    EXPECT_EQ(opened, QStringList({"7:FormEditPartNumber", "13:FormShowcaseFormat"}));
 }
 
 TEST_F(CellExchangeTest, OrderSheetRowsOpenTheShowcaseDialogs) {
@@ -297,9 +300,8 @@ TEST_F(CellExchangeTest, OrderSheetRowsOpenTheShowcaseDialogs) {
     pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
     for (int row : {7, 10, 13}) {
         Ui().OnDialog(Press("btCancel"));
-        EXPECT_TRUE(Controller().EditCell(row, 1, false, &pages));
+        EXPECT_TRUE(Editors().EditCell(row, 1, false, &pages));
     }
-    Controller().OrderSheetEditor = nullptr;
     ASSERT_EQ(Ui().Dialogs().size(), 2u);
     EXPECT_EQ(Ui().Dialogs()[0].objectName, "FormEditPartNumber");
     EXPECT_EQ(Ui().Dialogs()[1].objectName, "FormShowcaseFormat");

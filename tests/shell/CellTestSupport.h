@@ -6,6 +6,7 @@
 
 #include "document/CellTestSupport.h"
 #include "shell/CellEditors.h"
+#include "shell/CellExchange.h"
 #include "shell/FormCellImage.h"
 #include "shell/FormChangeDateTime.h"
 #include "shell/FormEditDestStation.h"
@@ -24,20 +25,15 @@ class CellTest : public CellPagesTest {
 protected:
     void SetUp() override {
         CellPagesTest::SetUp();
-        CreateCellEditors(&owner, &pages, Controller());
+        editors = std::make_unique<TCellEditors>(&owner, &pages, Controller());
     }
     void TearDown() override {
-        delete FormChangeDateTime;
-        delete FormZuggattung_ZugNr;
-        delete FormTrainHead;
-        delete FormCellImage;
-        delete FormEditWagon;
-        delete FormRefers;
-        delete FormEditDestStation;
-        delete FormManyDest;
-        delete FrameDateChange;
+        editors.reset();
         CellPagesTest::TearDown();
     }
+    TCellEditors& Editors() { return *editors; }
+
+    std::unique_ptr<TCellEditors> editors;
 };
 
 // Records the objectName of each dialog shown and cancels it (or runs the step).

@@ -28,23 +28,26 @@ TEST_F(CellTextsTest, RemarksShowFiveLinesWithoutLeadingBlanks) {
     train.Name = "Rheingold";
     train.Anno = "  eins  \nzwei\ndrei\nvier\nfünf\nsechs\n";
     train.AnnoRawData = "Mo-Fr\nnicht 24.Dez\nRest";
-    ASSERT_TRUE(Controller().TransferRefers(TVLMain::ModelToDialog, Grid(), FormRefers, 2, 4));
-    EXPECT_EQ(FormRefers->eTrainname->text(), "Rheingold");
-    EXPECT_EQ(FormRefers->eEntry1->text(), "eins  ");
-    EXPECT_EQ(FormRefers->eEntry5->text(), "fünf");
-    EXPECT_EQ(FormRefers->mRawData->toPlainText(), "Mo-Fr\nnicht 24.Dez");
-    EXPECT_EQ(FormRefers->CellCol, 4);
+    ASSERT_TRUE(
+        kvxshell::TransferRefers(Controller(), TVLMain::ModelToDialog, Grid(), Editors().FormRefers(), 2, 4));
+    EXPECT_EQ(Editors().FormRefers()->eTrainname->text(), "Rheingold");
+    EXPECT_EQ(Editors().FormRefers()->eEntry1->text(), "eins  ");
+    EXPECT_EQ(Editors().FormRefers()->eEntry5->text(), "fünf");
+    EXPECT_EQ(Editors().FormRefers()->mRawData->toPlainText(), "Mo-Fr\nnicht 24.Dez");
+    EXPECT_EQ(Editors().FormRefers()->CellCol, 4);
 }
 
 TEST_F(CellTextsTest, WrittenRemarksAreCleaned) {
     TVLTrain& train = TrainAt(1);
-    FormRefers->eTrainname->setText("Rheingold");
+    Editors().FormRefers()->eTrainname->setText("Rheingold");
     const QStringList entries = {" a ", "b", "", "c", "d"};
-    QLineEdit* edits[] = {FormRefers->eEntry1, FormRefers->eEntry2, FormRefers->eEntry3, FormRefers->eEntry4,
-                          FormRefers->eEntry5};
+    QLineEdit* edits[] = {Editors().FormRefers()->eEntry1, Editors().FormRefers()->eEntry2,
+                          Editors().FormRefers()->eEntry3, Editors().FormRefers()->eEntry4,
+                          Editors().FormRefers()->eEntry5};
     for (int i = 0; i < 5; ++i)
         edits[i]->setText(entries[i]);
-    ASSERT_TRUE(Controller().TransferRefers(TVLMain::DialogToModel, Grid(), FormRefers, 3, 3));
+    ASSERT_TRUE(
+        kvxshell::TransferRefers(Controller(), TVLMain::DialogToModel, Grid(), Editors().FormRefers(), 3, 3));
     EXPECT_EQ(train.Name, "Rheingold");
     EXPECT_EQ(train.Anno, "a\nb\nc\nd\n");
     EXPECT_TRUE(Grid()->Cell(3, 3).contains("Rheingold"));
@@ -91,18 +94,21 @@ TEST_F(CellTextsTest, DestinationLayoutsGoBothWays) {
     train.Dest.clear();
     train.SecondDestination = true;
     train.DestVia = {"vorne", "Köln", "hinten", "Hamm"};
-    ASSERT_TRUE(Controller().TransferDestination(TVLMain::ModelToDialog, Grid(), FormEditDestStation, 2, 5));
-    EXPECT_TRUE(FormEditDestStation->cbSecondDest->isChecked());
-    EXPECT_EQ(FormEditDestStation->eSecondDestStation_2->text(), "Hamm");
-    FormEditDestStation->eRange1->setText("links");
-    ASSERT_TRUE(Controller().TransferDestination(TVLMain::DialogToModel, Grid(), FormEditDestStation, 2, 5));
+    ASSERT_TRUE(kvxshell::TransferDestination(Controller(), TVLMain::ModelToDialog, Grid(),
+                                              Editors().FormEditDestStation(), 2, 5));
+    EXPECT_TRUE(Editors().FormEditDestStation()->cbSecondDest->isChecked());
+    EXPECT_EQ(Editors().FormEditDestStation()->eSecondDestStation_2->text(), "Hamm");
+    Editors().FormEditDestStation()->eRange1->setText("links");
+    ASSERT_TRUE(kvxshell::TransferDestination(Controller(), TVLMain::DialogToModel, Grid(),
+                                              Editors().FormEditDestStation(), 2, 5));
     EXPECT_EQ(train.DestVia, QStringList({"links", "Köln", "hinten", "Hamm"}));
 
     // Back to one destination: via lines, empty ones included.
-    FormEditDestStation->cbSecondDest->setChecked(false);
-    FormEditDestStation->eDestStation->setText("Berlin");
-    FormEditDestStation->Memo1->setPlainText("Hannover\n\nWolfsburg");
-    ASSERT_TRUE(Controller().TransferDestination(TVLMain::DialogToModel, Grid(), FormEditDestStation, 2, 5));
+    Editors().FormEditDestStation()->cbSecondDest->setChecked(false);
+    Editors().FormEditDestStation()->eDestStation->setText("Berlin");
+    Editors().FormEditDestStation()->Memo1->setPlainText("Hannover\n\nWolfsburg");
+    ASSERT_TRUE(kvxshell::TransferDestination(Controller(), TVLMain::DialogToModel, Grid(),
+                                              Editors().FormEditDestStation(), 2, 5));
     EXPECT_FALSE(train.SecondDestination);
     EXPECT_EQ(train.Dest, "Berlin");
     EXPECT_EQ(train.DestVia, QStringList({"Hannover", "", "Wolfsburg"}));
@@ -112,7 +118,8 @@ TEST_F(CellTextsTest, FlagsWithoutTheirLinesFail) {
     TVLTrain& train = TrainAt(0);
     train.ThirdFourthDestination = true;
     train.DestVia = {"links", "Köln"};
-    EXPECT_FALSE(Controller().TransferDestination(TVLMain::ModelToDialog, Grid(), FormEditDestStation, 2, 5));
+    EXPECT_FALSE(kvxshell::TransferDestination(Controller(), TVLMain::ModelToDialog, Grid(),
+                                               Editors().FormEditDestStation(), 2, 5));
 }
 
 } // namespace

@@ -20,12 +20,14 @@ protected:
         ShowTrains(std::move(trains));
         return *FirstTrain().Waggons[1];
     }
-    TFormEditWagon& Dialog() { return *FormEditWagon; }
+    TFormEditWagon& Dialog() { return *Editors().FormEditWagon(); }
     bool Fill(const TVLWaggon& car) {
-        return Controller().TransferWaggon(TVLMain::ModelToDialog, Grid(), FormEditWagon, 2, car.GridCol);
+        return kvxshell::TransferWaggon(Controller(), TVLMain::ModelToDialog, Grid(),
+                                        Editors().FormEditWagon(), 2, car.GridCol);
     }
     bool Write(const TVLWaggon& car) {
-        return Controller().TransferWaggon(TVLMain::DialogToModel, Grid(), FormEditWagon, 2, car.GridCol);
+        return kvxshell::TransferWaggon(Controller(), TVLMain::DialogToModel, Grid(),
+                                        Editors().FormEditWagon(), 2, car.GridCol);
     }
     QStringList Names(QListWidget* list) {
         QStringList names;
@@ -189,11 +191,11 @@ TEST_F(CellMarkedWaggonsTest, TheFirstDestinationIsProposedAndOkWritesAllCars) {
         dialog.findChild<QComboBox*>("cbWaggonWidth")->setCurrentIndex(1);
         return Press("btOk")(dialog);
     });
-    EXPECT_TRUE(Controller().EditMarkedWaggons(&pages, row, last, first));
+    EXPECT_TRUE(Editors().EditMarkedWaggons(&pages, row, last, first));
     EXPECT_EQ(proposed, "Hamm");
     EXPECT_TRUE(lengthShown);
-    EXPECT_FALSE(FormEditWagon->cbChangeWaggonLengths->isVisible());
-    EXPECT_TRUE(FormEditWagon->cbWaggonClass->isEnabled());
+    EXPECT_FALSE(Editors().FormEditWagon()->cbChangeWaggonLengths->isVisible());
+    EXPECT_TRUE(Editors().FormEditWagon()->cbWaggonClass->isEnabled());
     EXPECT_EQ(FirstTrain().Waggons[0]->DiffDest(), ""); // the head lies left of the marks
     for (int i = 1; i < 4; ++i) {
         const auto& item = FirstTrain().Waggons[i];
@@ -208,30 +210,30 @@ TEST_F(CellMarkedWaggonsTest, TheFirstDestinationIsProposedAndOkWritesAllCars) {
 TEST_F(CellMarkedWaggonsTest, ARangeLeftOfTheFormationStartsAtItsFirstColumn) {
     // The first column then holds the head: no car, nothing happens.
     int left = 0;
-    EXPECT_FALSE(Controller().EditMarkedWaggons(&pages, row, last, left));
+    EXPECT_FALSE(Editors().EditMarkedWaggons(&pages, row, last, left));
     EXPECT_EQ(left, FirstTrain().TrainBeginIndex);
     EXPECT_TRUE(Ui().Dialogs().empty());
 }
 
 TEST_F(CellMarkedWaggonsTest, ARangeStartingInsideALongCarDoesNothing) {
     int left = first + 1;
-    EXPECT_FALSE(Controller().EditMarkedWaggons(&pages, row, last, left));
+    EXPECT_FALSE(Editors().EditMarkedWaggons(&pages, row, last, left));
     EXPECT_TRUE(Ui().Dialogs().empty());
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
 TEST_F(CellMarkedWaggonsTest, CancelChangesNothing) {
     Ui().OnDialog(Press("btCancel"));
-    EXPECT_FALSE(Controller().EditMarkedWaggons(&pages, row, last, first));
+    EXPECT_FALSE(Editors().EditMarkedWaggons(&pages, row, last, first));
     EXPECT_EQ(FirstTrain().Waggons[2]->DiffDest(), "Hamm");
     EXPECT_EQ(FirstTrain().Waggons[1]->ImageFile(), "ICE\\a");
 }
 
 TEST_F(CellMarkedWaggonsTest, MissingTrainOrDialogIsReported) {
     int emptyRow = 9;
-    EXPECT_FALSE(Controller().EditMarkedWaggons(&pages, emptyRow, last, first));
-    delete FormEditWagon;
-    EXPECT_FALSE(Controller().EditMarkedWaggons(&pages, row, last, first));
+    EXPECT_FALSE(Editors().EditMarkedWaggons(&pages, emptyRow, last, first));
+    // Without the car dialog nothing can be edited.
+    EXPECT_FALSE(kvxshell::EditMarkedWaggons(Controller(), nullptr, &pages, row, last, first));
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Error/Ok: Fehler beim Ermitteln des Zugs.",
                                           "Error/Ok: Fehler beim Erstellen der Maske."}));
 }

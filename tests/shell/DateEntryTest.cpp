@@ -40,7 +40,7 @@ protected:
             QTest::mouseClick(order.findChild<QPushButton*>("btOk"), Qt::LeftButton);
             return order.result();
         });
-        Controller().EditCell(7, 1, false, form->PageControl);
+        form->CellEditors().EditCell(7, 1, false, form->PageControl);
         form->PageControl->SetActivePageIndex(0);
     }
 };

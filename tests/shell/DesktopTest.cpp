@@ -153,8 +153,8 @@ TEST_F(DesktopTest, TheFileDialogOfTransferdatenOeffnenSpeaksGerman) {
 TEST_F(DesktopTest, CalendarsNumbersAndStandardButtonsAreGerman) {
     StartAsThePlannerDoes();
     // The date picker of the remark editor, made at the window's first show.
-    ASSERT_NE(FrameDateChange, nullptr);
-    QCalendarWidget* calendar = FrameDateChange->Calendar;
+    ASSERT_NE(form->CellEditors().FrameDateChange(), nullptr);
+    QCalendarWidget* calendar = form->CellEditors().FrameDateChange()->Calendar;
     calendar->setSelectedDate(QDate(2027, 1, 15));
     auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     ASSERT_NE(month, nullptr);

@@ -43,7 +43,7 @@ protected:
             steps(static_cast<TFormCellImage&>(dialog));
             return Press(button)(dialog);
         });
-        return Controller().EditCell(2, item.GridCol, true, &pages);
+        return Editors().EditCell(2, item.GridCol, true, &pages);
     }
     static QStringList Children(const QTreeWidget* tree, const QString& folder) {
         QStringList names;
@@ -69,7 +69,7 @@ TEST_F(DialogCellImageTest, TheTreeListsTheEpsPicturesOfTheItemsFolder) {
         d.UpdateListSelection("ICE\\a");
     }));
     EXPECT_EQ(Car().ImageFile(), "ICE\\a");
-    EXPECT_EQ(FormCellImage->Tag, 1);
+    EXPECT_EQ(Editors().FormCellImage()->Tag, 1);
 }
 
 TEST_F(DialogCellImageTest, HeadsUseTheLocomotiveFolder) {
@@ -104,9 +104,9 @@ TEST_F(DialogCellImageTest, AnUnknownPictureOpensWithNothingSelected) {
 TEST_F(DialogCellImageTest, RemovingThePictureWritesAtOnce) {
     Car().SetImageFile("ICE\\a");
     Ui().OnDialog(Press("btReset"));
-    EXPECT_TRUE(Controller().EditCell(2, Car().GridCol, true, &pages));
+    EXPECT_TRUE(Editors().EditCell(2, Car().GridCol, true, &pages));
     EXPECT_EQ(Car().ImageFile(), "");
-    EXPECT_EQ(FormCellImage->Tag, 1);
+    EXPECT_EQ(Editors().FormCellImage()->Tag, 1);
 }
 
 } // namespace

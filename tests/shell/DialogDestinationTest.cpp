@@ -35,7 +35,7 @@ protected:
             steps(static_cast<TFormEditDestStation&>(dialog));
             return Press(button)(dialog);
         });
-        Controller().EditCell(2, 5, false, &pages);
+        Editors().EditCell(2, 5, false, &pages);
     }
 };
 
@@ -121,7 +121,8 @@ TEST_F(DialogDestinationTest, TrackRangeDialogBuildsTheRange) {
                 });
                 d.findChild<QPushButton*>(c.button)->click();
                 result = d.eRange1->text();
-                EXPECT_EQ(FormEditTrackRange, nullptr);
+                EXPECT_TRUE(d.findChildren<TFormEditTrackRange*>().isEmpty())
+                    << "the range dialog goes after its use";
             },
             "btCancel");
         EXPECT_EQ(result, c.expected);
@@ -160,12 +161,12 @@ TEST_F(DialogManyDestTest, EnterTakesTheStationNameAndCancelGivesNothing) {
         QCoreApplication::sendEvent(edit, &enter);
         return dialog.result();
     });
-    EXPECT_EQ(AskDestinationForMarkedCars(), "Mainz Hbf");
+    EXPECT_EQ(Editors().AskDestinationForMarkedCars(), "Mainz Hbf");
     Ui().OnDialog([](QDialog& dialog) {
         dialog.findChild<QLineEdit*>("eManyDests")->setText("Hamm");
         return Press("btCancel")(dialog);
     });
-    EXPECT_EQ(AskDestinationForMarkedCars(), "");
+    EXPECT_EQ(Editors().AskDestinationForMarkedCars(), "");
 }
 
 } // namespace

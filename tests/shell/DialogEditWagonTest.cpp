@@ -34,7 +34,7 @@ protected:
             steps(static_cast<TFormEditWagon&>(dialog));
             return Press(button)(dialog);
         });
-        return Controller().EditCell(2, car.GridCol, false, &pages);
+        return Editors().EditCell(2, car.GridCol, false, &pages);
     }
     static void Key(QWidget* widget, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -69,7 +69,7 @@ TEST_F(DialogEditWagonTest, AFifthPictogramOnlyWhenItIsTheDoubleDeckOne) {
     }));
     EXPECT_TRUE(car.Symbols.contains('Z'));
     EXPECT_EQ(car.Symbols.size(), 5);
-    EXPECT_EQ(FormEditWagon->Tag, 1);
+    EXPECT_EQ(Editors().FormEditWagon()->Tag, 1);
 }
 
 TEST_F(DialogEditWagonTest, PictogramsAreKeptInTheConfiguredOrder) {
@@ -145,8 +145,8 @@ TEST_F(DialogEditWagonTest, CancelKeepsTheCarAndAnswersFalse) {
     EXPECT_FALSE(Edit(
         car, [](TFormEditWagon& d) { d.eWagonNr->setText("99"); }, "btCancel"));
     EXPECT_EQ(car.No, "12");
-    EXPECT_EQ(FormEditWagon->Tag, 2);
-    EXPECT_EQ(FormEditWagon->lbWagonItems->count(), 0);
+    EXPECT_EQ(Editors().FormEditWagon()->Tag, 2);
+    EXPECT_EQ(Editors().FormEditWagon()->lbWagonItems->count(), 0);
 }
 
 TEST_F(DialogEditWagonTest, RunningDayCombosFollowTheCheckBox) {

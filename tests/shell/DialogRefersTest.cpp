@@ -25,7 +25,7 @@ protected:
             steps(static_cast<TFormRefers&>(dialog));
             return Press(button)(dialog);
         });
-        return Controller().EditCell(2, 3, false, &pages);
+        return Editors().EditCell(2, 3, false, &pages);
     }
 };
 

@@ -115,7 +115,7 @@ protected:
             steps(static_cast<TFormEditRemarks&>(dialog));
             return Press(button)(dialog);
         });
-        FormRefers->findChild<QPushButton*>("btEdit1")->click();
+        Editors().FormRefers()->findChild<QPushButton*>("btEdit1")->click();
     }
     static void Day(TFormEditRemarks& d, int row) {
         d.lbDays->setCurrentRow(row);
@@ -139,7 +139,7 @@ TEST_F(DialogRemarkEditorTest, AFreshEditorWaitsForTheFirstStep) {
         Day(d, 4);
         EXPECT_EQ(d.eRemarkString->text(), "Mo bis Fr");
     });
-    EXPECT_EQ(FormRefers->eEntry1->text(), "Mo bis Fr");
+    EXPECT_EQ(Editors().FormRefers()->eEntry1->text(), "Mo bis Fr");
 }
 
 TEST_F(DialogRemarkEditorTest, ModesClearTheTextAndClearDisablesOk) {
@@ -158,7 +158,7 @@ TEST_F(DialogRemarkEditorTest, ModesClearTheTextAndClearDisablesOk) {
             EXPECT_EQ(d.RemarkControl->State, 20);
         },
         "btAbbrechen");
-    EXPECT_EQ(FormRefers->eEntry1->text(), ""); // cancelled: the entry stays empty
+    EXPECT_EQ(Editors().FormRefers()->eEntry1->text(), ""); // cancelled: the entry stays empty
 }
 
 TEST_F(DialogRemarkEditorTest, ABlankResultIsNotTakenOver) {
@@ -168,7 +168,7 @@ TEST_F(DialogRemarkEditorTest, ABlankResultIsNotTakenOver) {
         EXPECT_FALSE(d.eRemarkString->isReadOnly());
         d.eRemarkString->setText("   ");
     });
-    EXPECT_EQ(FormRefers->eEntry1->text(), "");
+    EXPECT_EQ(Editors().FormRefers()->eEntry1->text(), "");
 }
 
 TEST_F(DialogRemarkEditorTest, ReplacingAWeekdayChangesOnlyTheShownText) {
@@ -189,7 +189,7 @@ TEST_F(DialogRemarkEditorTest, ReplacingAWeekdayChangesOnlyTheShownText) {
         d.eRemarkString->setSelection(0, 2);
         d.WeekDayClick(d.PopupMenuDays->actions()[5]);
     });
-    EXPECT_EQ(FormRefers->eEntry1->text(), "Sa, Di, Mi, So");
+    EXPECT_EQ(Editors().FormRefers()->eEntry1->text(), "Sa, Di, Mi, So");
 }
 
 TEST_F(DialogRemarkEditorTest, ADateIsReplacedWithThePickedOne) {

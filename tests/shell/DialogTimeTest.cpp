@@ -26,7 +26,7 @@ protected:
             dialog.findChild<QLineEdit*>("meZeit")->setText(typed);
             return Press(button)(dialog);
         });
-        Controller().EditCell(2, 1, false, &pages);
+        Editors().EditCell(2, 1, false, &pages);
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(DialogTimeTest, NormalizeTimeExamples) {
         {" 7.05", "07.05"}, {"7.05", "07.05"},  {"25.10", "00.10"}, {"24.00", "00.00"}, {"29.59", "00.59"},
         {"12.75", "12.00"}, {"23.60", "23.00"}, {"00.00", "00.00"}, {"9.5", "09.05"}};
     QLineEdit edit;
-    edit.setInputMask(FormChangeDateTime->meZeit->inputMask());
+    edit.setInputMask(Editors().FormChangeDateTime()->meZeit->inputMask());
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed.toStdString());
         edit.setText(typed);
@@ -52,7 +52,7 @@ TEST_F(DialogTimeTest, AStoredNoTimeOpensEmptyWithTheVersionInTheCaption) {
         caption = dialog.windowTitle();
         return Press("btAbbrechen")(dialog);
     });
-    Controller().EditCell(2, 1, false, &pages);
+    Editors().EditCell(2, 1, false, &pages);
     EXPECT_EQ(shown.trimmed(), ".");
     EXPECT_EQ(caption, "Bearbeiten: 3.0.0.1");
     EXPECT_EQ(FirstTrain().Time, "99.99"); // cancelled: nothing written
@@ -64,7 +64,7 @@ TEST_F(DialogTimeTest, OkWritesTheNormalisedTime) {
     EXPECT_TRUE(Grid()->Cell(1, 2).contains("07.05"));
     EXPECT_EQ(Ui().Dialogs().back().result, QDialog::Accepted);
     // The edit is cleared for the next use.
-    EXPECT_EQ(FormChangeDateTime->meZeit->text().trimmed(), ".");
+    EXPECT_EQ(Editors().FormChangeDateTime()->meZeit->text().trimmed(), ".");
 }
 
 TEST_F(DialogTimeTest, WithoutTimeRemovesTheTime) {
@@ -95,7 +95,7 @@ TEST_F(DialogTimeTest, EnterInTheTimeEditActsAsOk) {
         QCoreApplication::sendEvent(edit, &enter);
         return dialog.result();
     });
-    Controller().EditCell(2, 1, false, &pages);
+    Editors().EditCell(2, 1, false, &pages);
     EXPECT_EQ(FirstTrain().Time, "18.30");
 }
 
@@ -109,13 +109,13 @@ TEST_F(DialogTimeTest, EnterInAnyTrainNumberEditWritesTheFourPairs) {
         QCoreApplication::sendEvent(edit, &enter);
         return dialog.result();
     });
-    Controller().EditCell(2, 2, false, &pages);
+    Editors().EditCell(2, 2, false, &pages);
     EXPECT_EQ(FirstTrain().Type, "IC");
     EXPECT_EQ(FirstTrain().No, "100");
     EXPECT_EQ(FirstTrain().Type2, "RE");
     EXPECT_EQ(FirstTrain().Type3, "RB");
     EXPECT_EQ(FirstTrain().No3, "1234567");
-    EXPECT_TRUE(FormZuggattung_ZugNr->eZugTyp->text().isEmpty());
+    EXPECT_TRUE(Editors().FormZuggattung_ZugNr()->eZugTyp->text().isEmpty());
 }
 
 TEST_F(DialogTimeTest, CancelledTrainNumbersKeepTheirEdits) {
@@ -123,9 +123,9 @@ TEST_F(DialogTimeTest, CancelledTrainNumbersKeepTheirEdits) {
         dialog.findChild<QLineEdit*>("eNummer")->setText("200");
         return Press("btAbbrechen")(dialog);
     });
-    Controller().EditCell(2, 2, false, &pages);
+    Editors().EditCell(2, 2, false, &pages);
     EXPECT_EQ(FirstTrain().No, "100");
-    EXPECT_EQ(FormZuggattung_ZugNr->eNummer->text(), "200");
+    EXPECT_EQ(Editors().FormZuggattung_ZugNr()->eNummer->text(), "200");
 }
 
 } // namespace

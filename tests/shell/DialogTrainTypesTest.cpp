@@ -14,16 +14,12 @@ using kvxtest::Press;
 
 class DialogTrainTypesTest : public kvxtest::CellTest {
 protected:
-    void TearDown() override {
-        delete FormEditTrainTypes;
-        CellTest::TearDown();
-    }
     void Run(std::function<void(TFormEditTrainTypes&)> steps) {
         Ui().OnDialog([=](QDialog& dialog) {
             steps(static_cast<TFormEditTrainTypes&>(dialog));
             return Press("btCancel")(dialog);
         });
-        ShowTrainTypesDialog(Controller(), &owner);
+        Editors().ShowTrainTypesDialog();
     }
     static void Pick(TFormEditTrainTypes& d, const QString& name) {
         const auto found = d.lbTrainTypes->findItems(name, Qt::MatchExactly);

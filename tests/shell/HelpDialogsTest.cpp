@@ -61,9 +61,9 @@ TEST_F(ShellTest, AboutBoxShowsVersionAndNoticeAndIsMadeOnce) {
     };
     Ui().OnDialog(look).OnDialog(look);
     form->findChild<QAction*>(QStringLiteral("MenuItemInfo"))->trigger();
-    TFormInfo* first = FormInfo;
+    TFormInfo* first = form->FormInfo.get();
     form->System1Click();
-    EXPECT_EQ(FormInfo, first);
+    EXPECT_EQ(form->FormInfo.get(), first);
     EXPECT_EQ(form->findChildren<TFormInfo*>().size(), 1);
 
     EXPECT_EQ(shown.mid(0, 4),

@@ -81,7 +81,7 @@ TEST_F(SampleStationAtHandTest, OkWithoutAChangeLeavesTheSavedFileAsItWas) {
             // The sheet's grid is hidden (its tab opens the showcase editor),
             // so its dialogs start where the controller opens them.
             form->PageControl->SetActivePageIndex(int(Pages().indexOf(QStringLiteral("Vitrinenangabe"))));
-            Controller().EditCell(row, 1, false, form->PageControl);
+            form->CellEditors().EditCell(row, 1, false, form->PageControl);
         };
     };
     const auto showcaseEditor = [this] {
@@ -123,7 +123,7 @@ TEST_F(SampleStationAtHandTest, OkWithoutAChangeLeavesTheSavedFileAsItWas) {
                  return row.result();
              });
              form->PageControl->SetActivePageIndex(int(Pages().indexOf(QStringLiteral("Vitrinenangabe"))));
-             Controller().EditCell(13, 1, false, form->PageControl);
+             form->CellEditors().EditCell(13, 1, false, form->PageControl);
          },
          true},
     };

@@ -39,11 +39,6 @@ std::unique_ptr<TVLWaggon> LongCar(const QString& no) {
 
 class MainEditTest : public ShellTest {
 protected:
-    void TearDown() override {
-        delete FormTrackRename;
-        ShellTest::TearDown();
-    }
-
     // "Gleis 1" with three trains of cars numbered n1, n2, n3 (n = 1, 2, 3),
     // "Gleis 2" without trains, and the train store.
     void Document() {
@@ -113,7 +108,7 @@ TEST_F(MainEditTest, CountDialogMovesAsOftenAsChosenAndStopsAtColumnSeven) {
     EXPECT_EQ(train->TrainBeginIndex, 7);
     EXPECT_EQ(Ui().BoxTexts(), QStringList({"Der Zug kann nicht noch weiter nach links veschoben werden!"}));
     // A command ended by a message keeps the dialog.
-    EXPECT_NE(FormShiftCount, nullptr);
+    EXPECT_NE(form->FormShiftCount, nullptr);
     EXPECT_EQ(Ui().Dialogs().back().title, QStringLiteral("Objekt(e) verschieben..."));
 }
 
@@ -128,7 +123,7 @@ TEST_F(MainEditTest, CancelledCountMovesNothingAndFreesTheDialog) {
     });
     form->MoveObjectsRightMultipleExecute();
     EXPECT_EQ(Numbers(0), QStringList({"11", "12", "13"}));
-    EXPECT_EQ(FormShiftCount, nullptr);
+    EXPECT_EQ(form->FormShiftCount, nullptr);
 
     Ui().OnDialog([](QDialog& dialog) {
         dialog.findChild<QSpinBox*>(QStringLiteral("seShiftValue"))->setValue(1);

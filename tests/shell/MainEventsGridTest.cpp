@@ -241,10 +241,9 @@ TEST_F(MainEventsGridTest, RowsPickedOneByOneDoNotMoveTogether) {
 TEST_F(MainEventsGridTest, TallRowsGetTheLargeToolBarPictures) {
     TVLMain* controller = &Controller();
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
-    ASSERT_TRUE(
-        controller->ChangeRowHeight(100 - Renderer().RowHeight, form->PageControl, form->StatusBar1, 0, 0));
+    ASSERT_TRUE(controller->ChangeRowHeight(100 - Renderer().RowHeight, form->PageControl, 0, 0));
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(32, 32));
-    ASSERT_TRUE(controller->ChangeRowHeight(-1, form->PageControl, form->StatusBar1, 0, 0));
+    ASSERT_TRUE(controller->ChangeRowHeight(-1, form->PageControl, 0, 0));
     EXPECT_EQ(form->ToolBar2->iconSize(), QSize(16, 16));
     // The redrawn grid is still bound to the window.
     Click(9, 2);
@@ -266,34 +265,34 @@ TEST_F(MainEventsGridTest, TheTabMenuOffersDeleteOnlyForAnEmptyTrack) {
 
 TEST_F(MainEventsGridTest, TheZoomWindowFollowsTheSelectionAndOnRequestTheMouse) {
     form->Action(QStringLiteral("Zoom"))->trigger();
-    ASSERT_NE(FormZoom, nullptr);
-    EXPECT_TRUE(FormZoom->isVisible());
-    EXPECT_EQ(FormZoom->laZoomFactor->text(), QStringLiteral("Vergrösserung:  x2.50"));
+    ASSERT_NE(form->FormZoom, nullptr);
+    EXPECT_TRUE(form->FormZoom->isVisible());
+    EXPECT_EQ(form->FormZoom->laZoomFactor->text(), QStringLiteral("Vergrösserung:  x2.50"));
 
     Click(9, 2);
-    EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 10/1"));
-    const kvx::StringGrid* zoom = FormZoom->advSgZoom->Grid();
+    EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 10/1"));
+    const kvx::StringGrid* zoom = form->FormZoom->advSgZoom->Grid();
     EXPECT_TRUE(zoom->Cell(0, 0).endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(zoom->Cell(0, 0).count(QStringLiteral("pt\"")),
               form->PageControl->Grid(0)->Cell(9, 2).count(QStringLiteral("pt\"")));
     EXPECT_EQ(zoom->Style(0, 0).background, form->PageControl->Grid(0)->Style(9, 2).background);
 
     if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty())
-        FormZoom->grab().save(folder + QStringLiteral("/zoom-window.png"));
+        form->FormZoom->grab().save(folder + QStringLiteral("/zoom-window.png"));
 
     // With "Zelle fixieren." ticked the mouse changes nothing.
     MoveTo(At(7, 3));
-    EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 10/1"));
-    FormZoom->cbShowOnlySelectedCell->click();
-    EXPECT_TRUE(FormZoom->FollowMouse);
+    EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 10/1"));
+    form->FormZoom->cbShowOnlySelectedCell->click();
+    EXPECT_TRUE(form->FormZoom->FollowMouse);
     MoveTo(At(7, 3));
-    EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 8/2"));
-    FormZoom->cbShowOnlySelectedCell->click();
+    EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 8/2"));
+    form->FormZoom->cbShowOnlySelectedCell->click();
     MoveTo(At(9, 4));
-    EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 8/2"));
+    EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: 8/2"));
 
     form->Action(QStringLiteral("Zoom"))->trigger();
-    EXPECT_FALSE(FormZoom->isVisible());
+    EXPECT_FALSE(form->FormZoom->isVisible());
 }
 
 TEST_F(MainEventsGridTest, TheZoomScalesEveryFontSizeByTheBarsFactor) {

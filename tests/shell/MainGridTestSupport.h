@@ -46,10 +46,8 @@ protected:
     void TearDown() override {
         form.reset();
         // What the program's start and its poster jobs leave behind.
-        DestroyPrintForm();
         VLClassVitrineData::ReleaseTables();
         kvx::TextMeasure::Install(nullptr);
-        TextFitFonts::SetSource({});
         TVLMain::SetStationCodes({});
         ShellTest::TearDown();
     }
@@ -222,10 +220,8 @@ inline void TypeInto(QWidget* field, const QString& text) {
     else
         QTest::keyClicks(field, text);
 }
-// What the poster jobs of a test leave for the process: the report window
-// (a failed job keeps it) and the showcase tables.
+// What the poster jobs of a test leave for the process: the showcase tables.
 inline void ReleasePrintJobs() {
-    DestroyPrintForm();
     VLClassVitrineData::ReleaseTables();
 }
 // A date typed into a date field reached by Tab, ended with Tab.

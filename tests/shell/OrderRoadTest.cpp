@@ -115,7 +115,7 @@ protected:
             return dialog.result();
         });
         form->PageControl->SetActivePageIndex(Pages().indexOf(QStringLiteral("Gleis 2")));
-        Controller().EditCell(train.GridRow, 1, false, form->PageControl);
+        form->CellEditors().EditCell(train.GridRow, 1, false, form->PageControl);
     }
 
     // Saves through the window's save flow into the export folder.

@@ -192,7 +192,6 @@ TEST_F(OrderWizard, WithoutPrintFilesOnlyOrderFormAndStationFile) {
     EXPECT_EQ(ExportFiles().size(), 1);
     const QString form = OrderFormText();
     EXPECT_FALSE(form.contains(QStringLiteral("Gelieferte PDF-Dateien:")));
-    EXPECT_EQ(PrintForm, nullptr) << "no poster job ran";
 }
 
 TEST_F(OrderWizard, ValidityWithoutADayStartsTodayWithOneNotice) {

@@ -19,6 +19,7 @@
 #include "platform/PageControl.h"
 #include "poster/VLEPS.h"
 #include "settings/SettingsTestSupport.h"
+#include "shell/CellEditors.h"
 #include "shell/MainForm.h"
 #include "shell/ShellDocument.h"
 

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include "document/VLMain.h"
+#include "platform/FileFaults.h"
+#include "platform/Paths.h"
 #include "poster/LibraryTestSupport.h"
-#include "poster/PrintForm.h"
-#include "poster/VLUpdater.h"
+#include "poster/VLEPS.h"
 #include "shell/FormSupport.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellTestSupport.h"
@@ -253,10 +256,10 @@ std::vector<StartScenario> StartupTest::Scenarios() {
          [](ShellTest& t) {
              Self(t).Installed("100");
              Self(t).Publish("120.ZIP", "120");
-             VLUpdater::SetInstallStepHook([](const QString& step) {
-                 if (step == QStringLiteral("moved-away"))
-                     throw std::runtime_error("Abbruch");
-             });
+             // The new library cannot be moved in after the old one was
+             // moved aside.
+             kvx::FileFaults::FailOn(kvx::FileStep::Rename,
+                                     kvx::Paths::ExcludeTrailingDelimiter(TVLEPS::getTempPath()), ENOSPC);
          },
          {},
          true,
@@ -282,9 +285,9 @@ TEST_P(StartupTest, Scenario) {
     if (form) {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Korvanex 3.0.0.1"));
-        EXPECT_NE(Form_Support, nullptr);
+        EXPECT_NE(form->Form_Support, nullptr);
     }
-    VLUpdater::SetInstallStepHook({});
+    kvx::FileFaults::Off();
     EXPECT_EQ(ErrorLogText().contains(QStringLiteral("TMainForm::TMainForm")), scenario.logged);
     if (!scenario.mail.isEmpty()) {
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
@@ -307,10 +310,9 @@ TEST_F(ShellTest, StartLoadsTheStationListLineByLine) {
               QStringList({QStringLiteral("FF;Frankfurt (Main) Hbf"), QStringLiteral("MZ;Mainz Hbf")}));
     EXPECT_EQ(form->PageControl->PageCount(), 0);
     // The controller looks stations up in the same list and reaches the
-    // window; the report window is there for the text fit.
+    // window.
     EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
     EXPECT_EQ(Controller().MainWindow, form.get());
-    EXPECT_NE(PrintForm, nullptr);
 }
 
 TEST_F(ShellTest, MissingStationListLeavesTheProgramUsable) {

@@ -303,7 +303,7 @@ TEST_F(ValidityEntryTest, TheOrderDataRefuseAPeriodEndingBeforeItStarts) {
     const int sheet = form->PageControl->IndexOfCaption(QStringLiteral("Vitrinenangabe"));
     const auto editOrderData = [&] {
         form->PageControl->SetActivePageIndex(sheet);
-        Controller().EditCell(7, 1, false, form->PageControl);
+        form->CellEditors().EditCell(7, 1, false, form->PageControl);
         form->PageControl->SetActivePageIndex(0);
     };
     Ui().Clear();

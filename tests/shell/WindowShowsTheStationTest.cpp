@@ -346,25 +346,25 @@ TEST_F(WindowShowsTheStationTest, TheZoomWindowOpensOnTheSelectedCell) {
     const auto [col, row] = CellOf([](const TVLWaggon& i) { return i.IsWaggon; });
     ClickCell(col, row);
     Press(Qt::Key_F11);
-    ASSERT_NE(FormZoom, nullptr);
-    EXPECT_TRUE(FormZoom->isVisible());
-    EXPECT_TRUE(FormZoom->cbShowOnlySelectedCell->isChecked());
-    EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: %1/%2").arg(col + 1).arg(row - 1));
-    const kvx::StringGrid* zoom = FormZoom->advSgZoom->Grid();
+    ASSERT_NE(form->FormZoom, nullptr);
+    EXPECT_TRUE(form->FormZoom->isVisible());
+    EXPECT_TRUE(form->FormZoom->cbShowOnlySelectedCell->isChecked());
+    EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: %1/%2").arg(col + 1).arg(row - 1));
+    const kvx::StringGrid* zoom = form->FormZoom->advSgZoom->Grid();
     EXPECT_FALSE(zoom->Cell(0, 0).trimmed().isEmpty());
     EXPECT_EQ(zoom->Cell(0, 0).count(QStringLiteral("pt\"")),
               view->Grid()->Cell(col, row).count(QStringLiteral("pt\"")));
     EXPECT_EQ(zoom->Style(0, 0).background, view->Grid()->Style(col, row).background);
     if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty())
-        FormZoom->grab().save(folder + QStringLiteral("/zoom-opened.png"));
+        form->FormZoom->grab().save(folder + QStringLiteral("/zoom-opened.png"));
 
     // Closed, another page in front with nothing selected, opened again.
     Press(Qt::Key_F11);
-    EXPECT_FALSE(FormZoom->isVisible());
+    EXPECT_FALSE(form->FormZoom->isVisible());
     ChoosePage(QStringLiteral("Gleis 3"));
     Press(Qt::Key_F11);
-    EXPECT_TRUE(FormZoom->isVisible());
-    EXPECT_EQ(FormZoom->laCellCoord->text(), QStringLiteral("Zelle: -/-"));
+    EXPECT_TRUE(form->FormZoom->isVisible());
+    EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: -/-"));
 }
 
 } // namespace

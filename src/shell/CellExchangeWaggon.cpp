@@ -1,3 +1,5 @@
+#include "shell/CellExchange.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -89,23 +91,27 @@ bool ShownDaily(const TVLWaggon& item) {
 
 } // namespace
 
-bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* dialog, int row, int col) {
-    if (mode != DialogToModel && mode != ModelToDialog)
+namespace kvxshell {
+
+bool TransferWaggon(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormEditWagon* dialog, int row,
+                    int col) {
+    if (mode != TVLMain::DialogToModel && mode != TVLMain::ModelToDialog)
         return true;
     if (!dialog)
         return false;
     try {
         dialog->RefreshSortings();
-        if (lastsort >= 0 && lastsort < dialog->comboBoxSortAllItems->count())
-            GetAllSymbols(dialog->lbAllItems, dialog->comboBoxSortAllItems->itemData(lastsort).toString());
-        kvxcells::ForEachItemAtCell(*this, row, col, [&](TVLTrain& train, TVLWaggon& item) {
-            if (mode == ModelToDialog) {
+        if (controller.lastsort >= 0 && controller.lastsort < dialog->comboBoxSortAllItems->count())
+            controller.GetAllSymbols(dialog->lbAllItems,
+                                     dialog->comboBoxSortAllItems->itemData(controller.lastsort).toString());
+        kvxcells::ForEachItemAtCell(controller, row, col, [&](TVLTrain& train, TVLWaggon& item) {
+            if (mode == TVLMain::ModelToDialog) {
                 dialog->lbWagonItems->clear();
                 dialog->lbRegioItems->clear();
                 dialog->LoadWaggonImageList(&item);
                 dialog->eDestStation->setText(item.DiffDest());
                 dialog->eWagonNr->setText(item.No);
-                FillWaggonWidths(dialog->cbWaggonWidth, &item);
+                controller.FillWaggonWidths(dialog->cbWaggonWidth, &item);
                 dialog->cbCheckDaily->setChecked(ShownDaily(item));
                 dialog->cbFrom->setCurrentIndex(IndexOfText(dialog->cbFrom, item.getFromWeekdayName()));
                 dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit().AndOr));
@@ -115,11 +121,11 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
                 // the user changed in the lists, so a cancelled dialog
                 // changes nothing.
                 for (QChar letter : ShownLetters(item.Symbols, true)) {
-                    auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbWagonItems);
+                    auto* entry = new QListWidgetItem(TVLMain::SymbolNameOf(letter), dialog->lbWagonItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
                 for (QChar letter : ShownLetters(item.SymbolsRegio(), false)) {
-                    auto* entry = new QListWidgetItem(SymbolNameOf(letter), dialog->lbRegioItems);
+                    auto* entry = new QListWidgetItem(TVLMain::SymbolNameOf(letter), dialog->lbRegioItems);
                     entry->setData(Qt::UserRole, QString(letter));
                 }
                 dialog->CellGrid = grid;
@@ -142,7 +148,7 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
                 item.SetImageFile(dialog->GetSelectedImageFile());
             if (dialog->cbWaggonWidth->currentIndex() !=
-                IndexOfWaggonWidth(dialog->cbWaggonWidth, item.DiffWidthIndex))
+                controller.IndexOfWaggonWidth(dialog->cbWaggonWidth, item.DiffWidthIndex))
                 SetWidthFromEntry(item, dialog->cbWaggonWidth);
             const bool limitChanged =
                 dialog->cbCheckDaily->isChecked() != ShownDaily(item) ||
@@ -180,32 +186,32 @@ bool TVLMain::TransferWaggon(int mode, kvx::StringGrid* grid, TFormEditWagon* di
             if (NamesIn(dialog->lbRegioItems) !=
                 (regional ? ShownNames(item.SymbolsRegio(), false) : QStringList()))
                 item.SetSymbolsRegio(LettersOf(dialog->lbRegioItems));
-            RefreshTrainRow(grid, &train, row);
+            controller.RefreshTrainRow(grid, &train, row);
             return true;
         });
         return true;
     } catch (const std::exception& e) {
-        ExchangeFailed(mode, "TVLMain::TransferWaggon", __LINE__, e);
+        controller.ExchangeFailed(mode, "TVLMain::TransferWaggon", __LINE__, e);
         return false;
     }
 }
 
-bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& lastCol, int& firstCol) {
-    TFormEditWagon* dialog = FormEditWagon;
+bool EditMarkedWaggons(TVLMain& controller, TFormEditWagon* dialog, kvx::PageControl* pageControl, int& row,
+                       int& lastCol, int& firstCol) {
     if (!dialog) {
         kvx::ui().Error(QStringLiteral("Fehler beim Erstellen der Maske."));
         return false;
     }
     bool result = false;
     try {
-        TVLTrack* track = ActiveTrack(pageControl);
+        TVLTrack* track = controller.ActiveTrack(pageControl);
         if (!track) {
             kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln des Gleises."));
             dialog->EnableWaggonFields();
             return false;
         }
         pageControl->SetActivePageIndex(pageControl->ActivePageIndex());
-        kvx::StringGrid* grid = ActiveGrid(pageControl);
+        kvx::StringGrid* grid = controller.ActiveGrid(pageControl);
         TVLTrain* train = grid ? grid->ObjectLink(0, row).As<TVLTrain>() : nullptr;
         if (!train) {
             kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln des Zugs."));
@@ -230,7 +236,7 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
                 break;
             }
         }
-        FillWaggonWidths(dialog->cbWaggonWidth, first);
+        controller.FillWaggonWidths(dialog->cbWaggonWidth, first);
         dialog->LoadWaggonImageList(first);
         dialog->DisableWaggonFields();
         dialog->cbChangeWaggonLengths->setVisible(true);
@@ -246,13 +252,15 @@ bool TVLMain::EditMarkedWaggons(kvx::PageControl* pageControl, int& row, int& la
                 if (!picture.isEmpty() || dialog->PictureChosen())
                     item->SetImageFile(picture);
             }
-            RefreshTrainRow(grid, train, row);
+            controller.RefreshTrainRow(grid, train, row);
             result = true;
         }
     } catch (const std::exception& e) {
-        ExchangeFailed(DialogToModel, "TVLMain::EditMarkedWaggons", __LINE__, e);
+        controller.ExchangeFailed(TVLMain::DialogToModel, "TVLMain::EditMarkedWaggons", __LINE__, e);
         result = false;
     }
     dialog->EnableWaggonFields();
     return result;
 }
+
+} // namespace kvxshell

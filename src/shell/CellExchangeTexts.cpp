@@ -1,3 +1,5 @@
+#include "shell/CellExchange.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,17 +68,20 @@ bool DestinationShown(const TVLTrain& train, const TFormEditDestStation& dialog)
 
 } // namespace
 
-bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialog, int row, int col) {
-    if (mode < DialogToModel || mode > CutCellBlock)
+namespace kvxshell {
+
+bool TransferRefers(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormRefers* dialog, int row,
+                    int col) {
+    if (mode < TVLMain::DialogToModel || mode > TVLMain::CutCellBlock)
         return true;
-    if (mode != DialogToModel && mode != ModelToDialog)
-        return kvxcells::RefersBlockClipboard(*this, mode, grid, row, col);
+    if (mode != TVLMain::DialogToModel && mode != TVLMain::ModelToDialog)
+        return kvxcells::RefersBlockClipboard(controller, mode, grid, row, col);
     if (!dialog)
         return false;
     try {
-        kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain& train) {
+        kvxcells::ForEachTrainAtRow(controller, row, [&](TVLTrain& train) {
             switch (mode) {
-            case ModelToDialog: {
+            case TVLMain::ModelToDialog: {
                 dialog->eTrainname->setText(train.Name);
                 const QStringList shown = ShownRemarks(train);
                 QLineEdit* entries[] = {dialog->eEntry1, dialog->eEntry2, dialog->eEntry3, dialog->eEntry4,
@@ -88,7 +93,7 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
                 dialog->CellRow = row;
                 break;
             }
-            case DialogToModel: {
+            case TVLMain::DialogToModel: {
                 // Name and remarks the user left as shown stay as stored:
                 // writing them back would end the last line with a line feed
                 // and drop the lines beyond the fifth.
@@ -105,7 +110,7 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
                     anno += entry->text().trimmed() + u'\n';
                 train.SetAnno(anno);
                 train.CleanAnnotation();
-                RefreshTrainRow(grid, &train, row);
+                controller.RefreshTrainRow(grid, &train, row);
                 if (grid)
                     grid->SetCell(col, row,
                                   TVLDataToGrid::CellHtml(TVLDataToGrid::ckNameRemarks, true, false,
@@ -117,28 +122,28 @@ bool TVLMain::TransferRefers(int mode, kvx::StringGrid* grid, TFormRefers* dialo
         });
         return true;
     } catch (const std::exception& e) {
-        ExchangeFailed(mode, "TVLMain::TransferRefers", __LINE__, e);
+        controller.ExchangeFailed(mode, "TVLMain::TransferRefers", __LINE__, e);
         return false;
     }
 }
 
-bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDestStation* dialog, int row,
-                                  int col) {
-    if (mode < DialogToModel || mode > CutCellBlock)
+bool TransferDestination(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormEditDestStation* dialog,
+                         int row, int col) {
+    if (mode < TVLMain::DialogToModel || mode > TVLMain::CutCellBlock)
         return true;
-    if (mode != DialogToModel && mode != ModelToDialog)
-        return kvxcells::DestinationBlockClipboard(*this, mode, grid, row, col);
+    if (mode != TVLMain::DialogToModel && mode != TVLMain::ModelToDialog)
+        return kvxcells::DestinationBlockClipboard(controller, mode, grid, row, col);
     if (!dialog)
         return false;
     try {
         // Every filling starts from an empty dialog, so that nothing of the
         // train edited before can reach this one.
-        if (mode == ModelToDialog)
+        if (mode == TVLMain::ModelToDialog)
             dialog->ClearFields();
         bool ok = true;
-        kvxcells::ForEachTrainAtRow(*this, row, [&](TVLTrain& train) {
+        kvxcells::ForEachTrainAtRow(controller, row, [&](TVLTrain& train) {
             switch (mode) {
-            case ModelToDialog: {
+            case TVLMain::ModelToDialog: {
                 if (train.SecondDestination) {
                     if (train.DestVia.size() < 4) {
                         ok = false;
@@ -166,7 +171,7 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                 dialog->CellCol = col;
                 break;
             }
-            case DialogToModel: {
+            case TVLMain::DialogToModel: {
                 // A block the user left as shown stays as stored.
                 if (DestinationShown(train, *dialog))
                     break;
@@ -191,7 +196,7 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
                         lines.removeLast();
                     train.DestVia = lines;
                 }
-                RefreshTrainRow(grid, &train, row);
+                controller.RefreshTrainRow(grid, &train, row);
                 break;
             }
             }
@@ -199,7 +204,9 @@ bool TVLMain::TransferDestination(int mode, kvx::StringGrid* grid, TFormEditDest
         });
         return ok;
     } catch (const std::exception& e) {
-        ExchangeFailed(mode, "TVLMain::TransferDestination", __LINE__, e);
+        controller.ExchangeFailed(mode, "TVLMain::TransferDestination", __LINE__, e);
         return false;
     }
 }
+
+} // namespace kvxshell

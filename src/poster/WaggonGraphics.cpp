@@ -1,11 +1,11 @@
-// The controller's part of printing a poster: the car symbols of the
-// formation items of the tracks to print.
+#include "poster/WaggonGraphics.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/PageControl.h"
 #include "poster/VLGraphicContainer.h"
 #include "settings/VLErrorManagement.h"
@@ -22,12 +22,12 @@ TVLTrack* TrackNamed(const TrackList& tracks, const QString& name) {
 
 } // namespace
 
-bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collective,
-                                    const std::vector<TVLTrack*>* trackList) {
+bool PrepareWaggonGraphics(TVLMain& controller, kvx::PageControl* pageControl, bool collective,
+                           const std::vector<TVLTrack*>* trackList) {
     if (!pageControl || pageControl->ActivePageIndex() < 0)
         return false;
     try {
-        const auto& tracks = station_.Tracks;
+        const auto& tracks = controller.Station().Tracks;
         if (!tracks)
             return true;
         const TVLTrack* active = TrackNamed(*tracks, pageControl->Caption(pageControl->ActivePageIndex()));
@@ -47,7 +47,7 @@ bool TVLMain::PrepareWaggonGraphics(kvx::PageControl* pageControl, bool collecti
         }
         return true;
     } catch (const std::exception& e) {
-        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::PrepareWaggonGraphics", &e);
+        VL_LOG_EXCEPTION(&controller, "Code\\ClassMain", "TVLMain::PrepareWaggonGraphics", &e);
         return false;
     }
 }
