@@ -190,7 +190,11 @@ bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* 
 
 bool TextFile::CopyFile(const QString& from, const QString& to, QString* error) {
     try {
-        return SaveBytes(to, ReadBytes(from), error);
+        // In pieces: a copy of a large file holds little of it at a time.
+        SafeFile file(to);
+        ReadPieces(from, 1024 * 1024,
+                   [&file](const char* data, qsizetype size) { return file.Write(data, size); });
+        return file.Commit(error);
     } catch (const FileError& e) {
         if (error)
             *error = e.Message();

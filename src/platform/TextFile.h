@@ -39,8 +39,9 @@ public:
     // step, the flush of its folder, failed (see SafeFile::Replaced).
     static bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                           bool* replaced = nullptr);
-    // Copies a file whole over the target, as WriteBytes writes it; false
-    // with the message naming the file that could not be read or written.
+    // Copies a file whole over the target, as WriteBytes writes it, read
+    // and written in pieces; false with the message naming the file that
+    // could not be read or written (the target then stays as it was).
     static bool CopyFile(const QString& from, const QString& to, QString* error = nullptr);
 
     static QString CannotReadMessage(const QString& path);

@@ -100,19 +100,20 @@ public:
 
     void Clear() {
         for (size_t slot = 0; slot < texts_.size(); ++slot) {
+            // Emptied, not freed: the next element's text fits as a rule.
             if (present_ & (quint64(1) << slot))
-                texts_[slot].clear();
+                texts_[slot].resize(0);
         }
         present_ = 0;
     }
-    // The slot of a child's name; -1 for a name not asked for.
+    // The slot of a child's name; -1 for a name not asked for. The children
+    // come in the order of the names as a rule, and the values are asked in
+    // one order: each search starts after the name it found last.
     int Slot(QUtf8StringView name) const {
-        for (qsizetype slot = 0; slot < names_.size(); ++slot) {
-            if (names_[slot].size() == name.size() &&
-                std::memcmp(names_[slot].data(), name.data(), size_t(name.size())) == 0)
-                return int(slot);
-        }
-        return -1;
+        return Find(lastOpened_, [&name](QLatin1StringView known) {
+            return known.size() == name.size() &&
+                   std::memcmp(known.data(), name.data(), size_t(name.size())) == 0;
+        });
     }
     // A child opens in the slot: whether it is the first of its name, the
     // one whose text counts.
@@ -137,17 +138,32 @@ public:
 
 private:
     int SlotOf(QStringView name) const {
-        for (qsizetype slot = 0; slot < names_.size(); ++slot) {
-            if (names_[slot] == name)
+        const int slot = Find(lastAsked_, [&name](QLatin1StringView known) { return known == name; });
+        Q_ASSERT_X(slot >= 0, "Fields", "a name the reader does not collect");
+        return slot;
+    }
+
+    template <typename Equal> int Find(qsizetype& last, Equal equal) const {
+        const qsizetype n = names_.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            qsizetype slot = last + 1 + i;
+            if (slot >= n)
+                slot -= n;
+            if (equal(names_[slot])) {
+                last = slot;
                 return int(slot);
+            }
         }
-        Q_ASSERT_X(false, "Fields", "a name the reader does not collect");
         return -1;
     }
 
     QVarLengthArray<QLatin1StringView, 24> names_;
     std::vector<QByteArray> texts_;
     quint64 present_ = 0;
+    // Where the last search for a child that opened, and for a value
+    // asked, found its name.
+    mutable qsizetype lastOpened_ = -1;
+    mutable qsizetype lastAsked_ = -1;
 };
 
 // Values of one element's children. "Absent" means missing or without
@@ -324,10 +340,11 @@ QString PaddedTime(const QString& text) {
     return pad(hours) + u'.' + pad(minutes);
 }
 
-// The children each element reader asks for.
+// The children each element reader asks for, in the order the writer
+// writes them.
 Fields WaggonFields() {
-    return Fields{"IsWaggon", "No",      "Type",    "Symbols",     "SymbolsRegio", "DiffDest",
-                  "Length",   "GridCol", "GridRow", "WaggonAlign", "ImageFile",    "DiffWidthIndex"};
+    return Fields{"IsWaggon", "No",      "Type",    "Length",      "Symbols",        "SymbolsRegio",
+                  "DiffDest", "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile"};
 }
 Fields TrainLimitFields() {
     return Fields{"From", "AndOr", "To", "Placeholder", "UseLimitation"};
@@ -341,19 +358,19 @@ Fields TrainFields() {
                   "AnnoRawData",
                   "Dest",
                   "DestVia",
+                  "GridRow",
+                  "TrainBeginIndex",
                   "LH",
+                  "SecondDestination",
+                  "ThirdFourthDestination",
+                  "TrainTypeIndex",
                   "Type2",
                   "No2",
                   "Type3",
                   "No3",
                   "Type4",
                   "No4",
-                  "GridRow",
-                  "TrainBeginIndex",
-                  "TrainTypeIndex",
-                  "TrainAlignment",
-                  "SecondDestination",
-                  "ThirdFourthDestination"};
+                  "TrainAlignment"};
 }
 Fields TrackFields() {
     return Fields{"Row1", "Row2", "No", "Annotation", "Reference"};
