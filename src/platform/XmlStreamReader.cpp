@@ -161,13 +161,14 @@ private:
     }
 
     // Whether libxml2 asks its rule for layout of this text at all: of a
-    // run of character data that starts with white space, and of the runs
-    // it copies (beyond ASCII, or long ones); not of a character
-    // reference, an entity or CDATA, which it gives from a buffer of its
-    // own, the input already past their end (";", ">").
+    // run of character data that starts with white space (given from the
+    // input, which is then past it), and of the runs it copies (beyond
+    // ASCII, or long ones); not of CDATA (given from the input before it
+    // is passed), a character reference or an entity (from a buffer of
+    // its own, the input already past their end, ";").
     static bool RuleApplies(const xmlParserInput& input, const xmlChar* text, int size) {
         if (text >= input.base && text < input.end)
-            return IsBlank(text[0]);
+            return IsBlank(text[0]) && text + size == input.cur;
         return input.cur > input.base && input.cur[-1] == text[size - 1];
     }
 

@@ -143,6 +143,7 @@ TEST_F(XmlStreamReaderTest, TellsWhatTheTreeHoldsAndRefusesWhatItRefuses) {
         {"preserved space", "<a xml:space=\"preserve\">\n  <b> </b>\n  <c/>\n</a>", true},
         {"CDATA and character references",
          "<a>\n<b/><![CDATA[  ]]>\n<c/>&#32;\n<d/>&amp; <e/><![CDATA[x]]></a>", true},
+        {"blank CDATA between elements", "<a><b/><![CDATA[ ]]><c/>\n<d/>&#32;<e/>\n<f/></a>", true},
         {"Latin-1 letters beside blanks",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE4\xF6 <b/> \xFC<c/>\n \xE4\n<d/></a>", true},
         {"prefixed names", "<r xmlns:x=\"urn:x\"><x:No>p</x:No><No>q</No></r>", true},
