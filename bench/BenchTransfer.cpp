@@ -1,9 +1,10 @@
 // Saving and opening a large station document (20 tracks × 100 trains × 10
-// items, 11 MB), each beside libxml2 doing the same alone: opening beside
-// libxml2 reading the same file into the same tree (blanks between elements
-// dropped, as the reader asks), saving beside libxml2 writing the same tree
-// indented in the same encoding, and the peak memory of opening beside that
-// of libxml2 building the same tree in the leanest way.
+// items, 11 MB; opening also four times that, 44 MB), each beside its floor
+// in the same run: opening beside libxml2 reading the same file into a tree
+// (blanks between elements dropped), which a reader that streams need not
+// build; saving beside libxml2 writing that tree indented in the same
+// encoding; the peak memory of opening beside the file's size (and, for
+// comparison, libxml2 building the tree in the leanest way).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <map>
+#include <memory>
 
 #include "BenchFiles.h"
 #include "BenchRatio.h"
@@ -73,30 +77,41 @@ struct LargeDocument {
     QTemporaryDir dir;
     QString folder;
     QString file;
-    QByteArray bytes;
+    qint64 fileBytes = 0;
     // The station every benchmark here opens into and saves.
     TVLStation station;
 
-    LargeDocument() {
+    explicit LargeDocument(int tracks) {
         folder = dir.path() + QStringLiteral("/");
         StageProgramFolder(folder);
-        kvxtest::BuildLargeStation(station);
+        kvxtest::BuildLargeStation(station, tracks);
         file = folder + QStringLiteral("station.xml");
         if (!SaveTransferFile(station, file))
             qFatal("the large station could not be saved");
-        bytes = kvx::TextFile::ReadBytes(file);
+        fileBytes = QFileInfo(file).size();
     }
 };
 
-LargeDocument& Document() {
-    static LargeDocument document;
-    return document;
+// The large station of 20 tracks (11 MB) and others by their tracks, each
+// made once.
+constexpr int kLargeTracks = 20;
+LargeDocument& Document(int tracks = kLargeTracks) {
+    static std::map<int, std::unique_ptr<LargeDocument>> documents;
+    std::unique_ptr<LargeDocument>& document = documents[tracks];
+    if (!document)
+        document = std::make_unique<LargeDocument>(tracks);
+    return *document;
+}
+
+// "open 11 MB": what a ratio is of, with the file's size.
+QString Sized(const QString& what, const LargeDocument& doc) {
+    return QStringLiteral("%1 %2 MB").arg(what).arg(double(doc.fileBytes) / (1024 * 1024), 0, 'f', 0);
 }
 
 } // namespace
 
 static void BM_TransferOpenRatio(benchmark::State& state) {
-    LargeDocument& doc = Document();
+    LargeDocument& doc = Document(int(state.range(0)));
     xmlDocPtr tree = nullptr;
     // The main window frees the open document before it opens another.
     const kvxbench::Step open{[&] {
@@ -116,10 +131,18 @@ static void BM_TransferOpenRatio(benchmark::State& state) {
                                    xmlFreeDoc(tree);
                                    tree = nullptr;
                                }};
-    kvxbench::MeasureRatio(state, QStringLiteral("open"), QStringLiteral("parse"), 1.5, open, parse);
-    state.counters["MB"] = double(doc.bytes.size()) / (1024 * 1024);
+    // The reader streams: it needs no tree, and takes no longer than
+    // libxml2 building one.
+    kvxbench::MeasureRatio(state, Sized(QStringLiteral("open"), doc), QStringLiteral("libxml2 tree"), 1.0,
+                           open, parse);
+    state.counters["MB"] = double(doc.fileBytes) / (1024 * 1024);
 }
-BENCHMARK(BM_TransferOpenRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferOpenRatio)
+    ->Arg(kLargeTracks)
+    ->Arg(4 * kLargeTracks)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_TransferSaveRatio(benchmark::State& state) {
     LargeDocument& doc = Document();
@@ -128,7 +151,8 @@ static void BM_TransferSaveRatio(benchmark::State& state) {
     const QByteArray floorFile = QFile::encodeName(doc.folder + QStringLiteral("libxml2.xml"));
     // The same tree, without the white space between elements, so that
     // libxml2 lays it out itself, one level a tab.
-    xmlDocPtr tree = xmlReadMemory(doc.bytes.constData(), int(doc.bytes.size()), nullptr, nullptr,
+    const QByteArray bytes = kvx::TextFile::ReadBytes(doc.file);
+    xmlDocPtr tree = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
                                    kvx::XmlDocument::ParseOptions() | XML_PARSE_NOBLANKS);
     const char* oldIndent = xmlTreeIndentString;
     xmlTreeIndentString = "\t";
@@ -171,10 +195,13 @@ BENCHMARK(BM_TransferSave)->Unit(benchmark::kMillisecond);
 
 // Peak memory: each side in a process of its own (this program started
 // again with --korvanex_peak_rss), which reports how far its resident set
-// rose above what it held before the step. The floor builds the same tree
-// from the file in pieces, the least memory libxml2 needs for it.
+// rose above what it held before the step (the program with its station
+// and controller, nothing open). The floor is the file's size: a reader
+// that streams holds little more than the document it makes. libxml2
+// building the tree from the file in pieces, the least memory a reader of
+// the tree needs, is shown beside it.
 static void BM_TransferOpenPeakMemory(benchmark::State& state) {
-    LargeDocument& doc = Document();
+    LargeDocument& doc = Document(int(state.range(0)));
     const auto peakOf = [&](const QString& mode) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -192,13 +219,22 @@ static void BM_TransferOpenPeakMemory(benchmark::State& state) {
         open = peakOf(QStringLiteral("open"));
         parse = peakOf(QStringLiteral("parse"));
     }
+    const double file = double(doc.fileBytes);
     state.counters["open_MB"] = open / (1024 * 1024);
-    state.counters["parse_MB"] = parse / (1024 * 1024);
-    state.counters["ratio"] = parse > 0 ? open / parse : 0;
-    kvxbench::RecordRatio(QStringLiteral("open peak RSS"), QStringLiteral("libxml2 tree"), 3, open, parse,
-                          QStringLiteral("B"));
+    state.counters["file_MB"] = file / (1024 * 1024);
+    state.counters["tree_MB"] = parse / (1024 * 1024);
+    state.counters["ratio"] = open / file;
+    state.counters["goal"] = 2;
+    kvxbench::RecordRatio(Sized(QStringLiteral("open peak RSS"), doc), QStringLiteral("file size"), 2, open,
+                          file, QStringLiteral("B"));
+    kvxbench::RecordRatio(Sized(QStringLiteral("libxml2 tree peak RSS"), doc), QStringLiteral("file size"), 0,
+                          parse, file, QStringLiteral("B"));
 }
-BENCHMARK(BM_TransferOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferOpenPeakMemory)
+    ->Arg(kLargeTracks)
+    ->Arg(4 * kLargeTracks)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int kvxbench::PeakRssChild(const QString& mode, const QString& file) {
     const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");

@@ -50,21 +50,43 @@ QString TextFile::ReadFailureReason(const QString& path, int systemError) {
     }
 }
 
+namespace {
+
+FileError ReadError(const QString& path, int systemError) {
+    const QString reason = TextFile::ReadFailureReason(path, systemError);
+    return FileError(reason.isEmpty() ? TextFile::CannotReadMessage(path)
+                                      : TextFile::CannotReadMessage(path) + u' ' + reason);
+}
+
+} // namespace
+
 QByteArray TextFile::ReadBytes(const QString& path) {
     QFile file(path);
-    const auto fail = [&path](int systemError) {
-        const QString reason = ReadFailureReason(path, systemError);
-        return FileError(reason.isEmpty() ? CannotReadMessage(path)
-                                          : CannotReadMessage(path) + u' ' + reason);
-    };
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw fail(errno);
+        throw ReadError(path, errno);
     errno = 0;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw fail(errno);
+        throw ReadError(path, errno);
     return bytes;
+}
+
+void TextFile::ReadPieces(const QString& path, qsizetype pieceBytes,
+                          const std::function<bool(const char* data, qsizetype size)>& take) {
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReadError(path, errno);
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    for (;;) {
+        errno = 0;
+        const qint64 got = file.read(piece.data(), pieceBytes);
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            throw ReadError(path, errno);
+        if (got == 0 || !take(piece.constData(), got))
+            return;
+    }
 }
 
 QStringList TextFile::ReadLines(const QString& path, TextEncoding* encoding) {
@@ -168,7 +190,11 @@ bool TextFile::SaveBytes(const QString& path, const QByteArray& bytes, QString* 
 
 bool TextFile::CopyFile(const QString& from, const QString& to, QString* error) {
     try {
-        return SaveBytes(to, ReadBytes(from), error);
+        // In pieces: a copy of a large file holds little of it at a time.
+        SafeFile file(to);
+        ReadPieces(from, 1024 * 1024,
+                   [&file](const char* data, qsizetype size) { return file.Write(data, size); });
+        return file.Commit(error);
     } catch (const FileError& e) {
         if (error)
             *error = e.Message();

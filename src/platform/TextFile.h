@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/TextCodec.h"
 
 namespace kvx {
@@ -16,6 +18,11 @@ public:
     // mark, else as Windows-1252; *encoding receives the encoding found.
     static QStringList ReadLines(const QString& path, TextEncoding* encoding = nullptr);
     static QByteArray ReadBytes(const QString& path);
+    // The file in pieces of at most pieceBytes, in order, each handed to
+    // take while it is valid; take returns false to read no further. The
+    // whole file is never held. Fails as ReadBytes does.
+    static void ReadPieces(const QString& path, qsizetype pieceBytes,
+                           const std::function<bool(const char* data, qsizetype size)>& take);
 
     // Replaces the file whole, every line followed by the line break. Refuses
     // (FileError) a text that the encoding cannot hold rather than writing "?".
@@ -32,8 +39,9 @@ public:
     // step, the flush of its folder, failed (see SafeFile::Replaced).
     static bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                           bool* replaced = nullptr);
-    // Copies a file whole over the target, as WriteBytes writes it; false
-    // with the message naming the file that could not be read or written.
+    // Copies a file whole over the target, as WriteBytes writes it, read
+    // and written in pieces; false with the message naming the file that
+    // could not be read or written (the target then stays as it was).
     static bool CopyFile(const QString& from, const QString& to, QString* error = nullptr);
 
     static QString CannotReadMessage(const QString& path);

@@ -5,8 +5,8 @@
 
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
+#include "platform/XmlPushParser.h"
 
-#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -15,14 +15,10 @@
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace kvx {
 
 namespace {
-
-// Parse errors shown to the user: the first few say what is wrong, more only bury it.
-constexpr int kMaxMessages = 10;
 
 static_assert(XmlDocument::kMaxTextBytes == XML_MAX_TEXT_LENGTH, "the text limit is libxml2's");
 
@@ -31,16 +27,6 @@ const xmlChar* X(const char* text) {
 }
 const char* C(const xmlChar* text) {
     return reinterpret_cast<const char*>(text);
-}
-
-void InitLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        // Whatever libxml2 loads on its own (schema includes, for example) may
-        // come from local files only, never from the network.
-        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
-    });
 }
 
 // XML 1.0 allows tab, LF and CR but no other control character, not even as a
@@ -68,151 +54,6 @@ QByteArray ToXml(const QString& text) {
 
 QString FromXml(const xmlChar* text) {
     return text ? QString::fromUtf8(C(text)) : QString();
-}
-
-// What a parse error of libxml2 means, said for the user in German.
-QString GermanParseError(int code) {
-    switch (code) {
-    case XML_ERR_DOCUMENT_START:
-    case XML_ERR_DOCUMENT_EMPTY:
-        return QStringLiteral("Der Text beginnt nicht mit einem XML-Element.");
-    case XML_ERR_DOCUMENT_END:
-    case XML_ERR_EXTRA_CONTENT:
-        return QStringLiteral("Nach dem Ende des Hauptelements folgt weiterer Text.");
-    case XML_ERR_TAG_NAME_MISMATCH:
-    case XML_ERR_LTSLASH_REQUIRED:
-    case XML_ERR_NOT_WELL_BALANCED:
-        return QStringLiteral("Ein Element wird mit dem Namen eines anderen geschlossen.");
-    case XML_ERR_TAG_NOT_FINISHED:
-    case XML_ERR_GT_REQUIRED:
-    case XML_ERR_NAME_REQUIRED:
-        return QStringLiteral("Ein Element ist unvollständig.");
-    case XML_ERR_INVALID_CHAR:
-    case XML_ERR_INVALID_ENCODING:
-        return QStringLiteral(
-            "Der Text enthält Zeichen, die in der angegebenen Zeichenkodierung ungültig sind.");
-    case XML_ERR_UNKNOWN_ENCODING:
-    case XML_ERR_UNSUPPORTED_ENCODING:
-    case XML_ERR_ENCODING_NAME:
-        return QStringLiteral("Die angegebene Zeichenkodierung wird nicht unterstützt.");
-    case XML_ERR_INVALID_HEX_CHARREF:
-    case XML_ERR_INVALID_DEC_CHARREF:
-    case XML_ERR_INVALID_CHARREF:
-        return QStringLiteral("Eine Zeichenreferenz ist ungültig.");
-    case XML_ERR_ENTITYREF_NO_NAME:
-    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
-    case XML_ERR_UNDECLARED_ENTITY:
-    case XML_WAR_UNDECLARED_ENTITY:
-        return QStringLiteral("Ein \"&\" steht ohne gültige Zeichenreferenz im Text.");
-    case XML_ERR_LT_IN_ATTRIBUTE:
-    case XML_ERR_ATTRIBUTE_NOT_STARTED:
-    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
-    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
-    case XML_ERR_ATTRIBUTE_REDEFINED:
-    case XML_ERR_STRING_NOT_STARTED:
-    case XML_ERR_STRING_NOT_CLOSED:
-    case XML_ERR_EQUAL_REQUIRED:
-        return QStringLiteral("Ein Attribut ist fehlerhaft.");
-    case XML_ERR_COMMENT_NOT_FINISHED:
-    case XML_ERR_HYPHEN_IN_COMMENT:
-        return QStringLiteral("Ein Kommentar ist fehlerhaft.");
-    case XML_ERR_XMLDECL_NOT_STARTED:
-    case XML_ERR_XMLDECL_NOT_FINISHED:
-    case XML_ERR_RESERVED_XML_NAME:
-    case XML_ERR_VERSION_MISSING:
-    case XML_ERR_UNKNOWN_VERSION:
-        return QStringLiteral("Die XML-Deklaration am Anfang ist fehlerhaft.");
-    case XML_ERR_NO_MEMORY:
-    case XML_ERR_ENTITY_LOOP:
-    case XML_ERR_NAME_TOO_LONG:
-        return QStringLiteral("Der Text übersteigt die Grenzen des XML-Lesers.");
-    default:
-        return QStringLiteral("Der Text ist an dieser Stelle kein gültiges XML (Fehler %1 des XML-Lesers).")
-            .arg(code);
-    }
-}
-
-// Bytes that no text file holds: NUL and the control characters other than
-// tab, line feed, carriage return and form feed. A picture or an archive
-// shows them within its first bytes; a text in UTF-16 starts with its mark.
-bool LooksBinary(const QByteArray& data) {
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
-        return false;
-    const qsizetype n = std::min<qsizetype>(data.size(), 1024);
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
-            return true;
-    }
-    return false;
-}
-
-// Collects libxml2's messages while it lives, instead of letting them go to
-// stderr. libxml2 keeps the handler per thread.
-class ErrorCollector {
-public:
-    ErrorCollector()
-        : oldHandler_(xmlStructuredError), oldContext_(xmlStructuredErrorContext),
-          oldGenericHandler_(xmlGenericError), oldGenericContext_(xmlGenericErrorContext) {
-        xmlSetStructuredErrorFunc(this, &ErrorCollector::Handle);
-        // The push parser also says a failed conversion on its own ("xmlParseChunk:
-        // encoder error") past the structured handler, which has the same error.
-        xmlSetGenericErrorFunc(nullptr, &ErrorCollector::Ignore);
-    }
-    ~ErrorCollector() {
-        xmlSetStructuredErrorFunc(oldContext_, oldHandler_);
-        xmlSetGenericErrorFunc(oldGenericContext_, oldGenericHandler_);
-    }
-    ErrorCollector(const ErrorCollector&) = delete;
-    ErrorCollector& operator=(const ErrorCollector&) = delete;
-
-    static void Handle(void* self, xmlErrorPtr error) {
-        auto* collector = static_cast<ErrorCollector*>(self);
-        if (error == nullptr || error->level < XML_ERR_ERROR || collector->messages_.size() >= kMaxMessages)
-            return;
-        // libxml2 speaks English; the user reads what is wrong with a file in
-        // German. Checks against a schema serve the developer and keep
-        // libxml2's words, which name the element.
-        const bool schema = error->domain == XML_FROM_SCHEMASV || error->domain == XML_FROM_SCHEMASP;
-        QString text = schema ? QString::fromUtf8(error->message ? error->message : "").trimmed()
-                              : GermanParseError(error->code);
-        // Fed in chunks, libxml2 takes the end of a file cut off inside an
-        // element for content after the end.
-        const auto* context = static_cast<const xmlParserCtxt*>(error->ctxt);
-        if (error->code == XML_ERR_DOCUMENT_END && error->domain == XML_FROM_PARSER && context != nullptr &&
-            context->nameNr > 0)
-            text = QStringLiteral("Die Datei endet, bevor alle Elemente geschlossen sind.");
-        if (error->line > 0)
-            text = QStringLiteral("Zeile %1: %2").arg(error->line).arg(text);
-        // A conversion error is reported again at every attempt to go on.
-        if (!collector->messages_.contains(text))
-            collector->messages_.append(text);
-    }
-    static void Ignore(void*, const char*, ...) {}
-    const QStringList& Messages() const { return messages_; }
-
-private:
-    xmlStructuredErrorFunc oldHandler_;
-    void* oldContext_;
-    xmlGenericErrorFunc oldGenericHandler_;
-    void* oldGenericContext_;
-    QStringList messages_;
-};
-
-// What a load learns besides the tree: where the first entity is
-// declared (0: none).
-struct LoadState {
-    int entityLine = 0;
-};
-
-// An entity declaration ends the load at once: before its references are
-// parsed, however many there are.
-void RefuseEntity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    auto* state = static_cast<LoadState*>(parser->_private);
-    if (state->entityLine == 0)
-        state->entityLine = std::max(1, xmlSAX2GetLineNumber(context));
-    xmlStopParser(parser);
 }
 
 bool NamesEqual(const xmlNode* node, QAnyStringView name) {
@@ -477,7 +318,7 @@ void XmlDocument::DocFree::operator()(_xmlDoc* doc) const {
 }
 
 XmlDocument::XmlDocument() {
-    InitLibrary();
+    InitXmlLibrary();
 }
 XmlDocument::~XmlDocument() = default;
 XmlDocument::XmlDocument(XmlDocument&& other) noexcept = default;
@@ -494,19 +335,24 @@ XmlDocument XmlDocument::Create(const QString& rootName, XmlEncoding encoding) {
 }
 
 bool XmlDocument::LoadFile(const QString& path, QString* error, LayoutBlanks blanks) {
-    QByteArray data;
+    XmlPushParser parser(path, nullptr, Options(blanks));
     try {
-        data = TextFile::ReadBytes(path);
+        // The file in pieces, as the parser takes it: the whole of it is
+        // never held beside its tree.
+        TextFile::ReadPieces(path, XmlPushParser::kPieceBytes,
+                             [&parser](const char* data, qsizetype size) { return parser.Feed(data, size); });
     } catch (const FileError& e) {
         if (error)
             *error = e.Message();
         return false;
     }
-    return Parse(data, path, error, blanks);
+    return TakeTree(parser, error);
 }
 
 bool XmlDocument::LoadBytes(const QByteArray& data, QString* error, LayoutBlanks blanks) {
-    return Parse(data, QString(), error, blanks);
+    XmlPushParser parser(QString(), nullptr, Options(blanks));
+    parser.Feed(data.constData(), data.size());
+    return TakeTree(parser, error);
 }
 
 int XmlDocument::ParseOptions() {
@@ -516,60 +362,20 @@ int XmlDocument::ParseOptions() {
     return XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
 }
 
-bool XmlDocument::Parse(const QByteArray& data, const QString& fileName, QString* error,
-                        LayoutBlanks blanks) {
-    InitLibrary();
-    ErrorCollector errors;
-    // Given the whole text at once, libxml2 first turns all of it into
-    // UTF-8 in a buffer that grows to several times the file's size; fed in
-    // chunks, it converts a chunk at a time. The first bytes tell it the
-    // encoding.
-    constexpr qsizetype kChunk = 64 * 1024;
-    const qsizetype head = std::min<qsizetype>(data.size(), 4);
-    const QByteArray url = fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName);
-    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(nullptr, nullptr, data.constData(), int(head),
-                                                       url.isEmpty() ? nullptr : url.constData());
-    if (context == nullptr) {
-        if (error)
-            *error = QStringLiteral("Der XML-Parser konnte nicht angelegt werden.");
-        return false;
-    }
+int XmlDocument::Options(LayoutBlanks blanks) {
     // libxml2 keeps a blank text that is an element's only content, or
     // that stands beside other text of the element.
-    xmlCtxtUseOptions(context, ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0));
-    LoadState state;
-    context->_private = &state;
-    context->sax->entityDecl = &RefuseEntity;
-    int result = 0;
-    for (qsizetype at = head; at < data.size() && result == 0; at += kChunk)
-        result = xmlParseChunk(context, data.constData() + at, int(std::min(kChunk, data.size() - at)), 0);
-    if (result == 0)
-        result = xmlParseChunk(context, nullptr, 0, 1);
-    xmlDoc* doc = context->myDoc;
-    const bool wellFormed = result == 0 && context->wellFormed != 0;
-    xmlFreeParserCtxt(context);
+    return ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0);
+}
 
+bool XmlDocument::TakeTree(XmlPushParser& parser, QString* error) {
+    const bool wellFormed = parser.Finish();
+    xmlDoc* doc = parser.TakeDocument();
     if (doc == nullptr || !wellFormed || xmlDocGetRootElement(doc) == nullptr) {
         if (doc != nullptr)
             xmlFreeDoc(doc);
-        if (error) {
-            // The first error is the one to mend; those after it follow from it.
-            QString reason = errors.Messages().value(0);
-            if (state.entityLine > 0)
-                reason = QStringLiteral("Zeile %1: Die Datei deklariert Entitäten (<!ENTITY ...>); solche "
-                                        "Dateien werden nicht gelesen.")
-                             .arg(state.entityLine);
-            else if (data.trimmed().isEmpty())
-                reason = QStringLiteral("Sie ist leer.");
-            else if (LooksBinary(data))
-                reason = QStringLiteral(
-                    "Sie enthält Binärdaten (etwa ein Bild oder ein Archiv), keinen XML-Text.");
-            else if (reason.isEmpty())
-                reason = QStringLiteral("Sie enthält kein XML-Element.");
-            *error = fileName.isEmpty() ? QStringLiteral("Der Text ist kein lesbares XML.\n%1").arg(reason)
-                                        : QStringLiteral("Die Datei \"%1\" ist keine lesbare XML-Datei.\n%2")
-                                              .arg(fileName, reason);
-        }
+        if (error)
+            *error = parser.Failure();
         return false;
     }
     doc_.reset(doc);
@@ -673,7 +479,7 @@ bool XmlDocument::SaveFile(const QString& path, const XmlSaveOptions& options, Q
 }
 
 bool XmlDocument::Validate(const QString& schemaPath, QStringList* messages) const {
-    InitLibrary();
+    InitXmlLibrary();
     QStringList found;
     bool valid = false;
     if (!doc_) {
@@ -681,7 +487,7 @@ bool XmlDocument::Validate(const QString& schemaPath, QStringList* messages) con
     } else if (!QFileInfo(schemaPath).isFile()) {
         found << QStringLiteral("Die Schemadatei \"%1\" wurde nicht gefunden.").arg(schemaPath);
     } else {
-        ErrorCollector errors;
+        XmlErrorCollector errors;
         const QByteArray path = QFile::encodeName(schemaPath);
         xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(path.constData());
         xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;

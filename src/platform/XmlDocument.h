@@ -18,6 +18,7 @@ struct _xmlDoc;
 namespace kvx {
 
 class XmlElementRange;
+class XmlPushParser;
 
 // The namespace of the XML Schema instance attributes ("xsi:").
 inline constexpr char kXmlSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
@@ -240,7 +241,9 @@ private:
     struct DocFree {
         void operator()(_xmlDoc* doc) const;
     };
-    bool Parse(const QByteArray& data, const QString& fileName, QString* error, LayoutBlanks blanks);
+    static int Options(LayoutBlanks blanks);
+    // The parsed tree taken over, or *error told why there is none.
+    bool TakeTree(XmlPushParser& parser, QString* error);
 
     std::unique_ptr<_xmlDoc, DocFree> doc_;
     XmlEncoding encoding_ = XmlEncoding::Utf8;

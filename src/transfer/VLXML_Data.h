@@ -89,8 +89,10 @@ public:
     static QString JoinRowFields(int index, const QString& text, QStringList& fields);
 
     // --- Reading ------------------------------------------------------------
-    // Reads the open transfer document into result; false (with nothing
-    // handed over) when the file is damaged, newer or cannot be read.
+    // Reads the file FileName into result as it streams past, without a
+    // tree of it; false (with nothing handed over, FailureReason saying
+    // why) when the file is missing, too large, damaged, newer or cannot
+    // be read.
     bool ReadData(ReadResult& result);
 
 private:

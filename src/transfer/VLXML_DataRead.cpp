@@ -1,10 +1,16 @@
-// Reading a transfer file: everything into new objects, handed over by the
-// constructor only when the whole file was read.
+// Reading a transfer file: everything into new objects as the file streams
+// past (each track, train and item made as its element closes), handed over
+// by the constructor only when the whole file was read.
 
 #include "transfer/VLXML_Data.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "document/RawTextPool.h"
 #include "document/VLClassVitrineData.h"
@@ -15,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
+#include "platform/XmlStreamReader.h"
 #include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -59,10 +66,9 @@ int InRange(const QString& element, int value, Range range) {
 
 // An element's text. The texts of a transfer file repeat by the thousand
 // ("2", "false", "Montag", the destinations): each is made once and shared.
-QString SharedText(kvx::XmlNode node) {
-    const QUtf8StringView utf8 = node.SingleText();
+QString SharedText(QByteArrayView utf8) {
     if (utf8.isEmpty())
-        return node.Text();
+        return QString();
     constexpr qsizetype kShort = 64;
     if (utf8.size() <= kShort) {
         char16_t wide[kShort];
@@ -79,40 +85,116 @@ QString SharedText(kvx::XmlNode node) {
     return text.size() <= kShort ? PooledText(text) : text;
 }
 
-// Values of one element's children, which are walked once. "Absent" means
-// missing or without text.
+// The children of one element that a reader asks for, collected as the
+// element streams past: for each name the first child of that name, with
+// all the text inside it. Cleared for the next element, it keeps its
+// buffers.
+class Fields {
+public:
+    explicit Fields(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            names_.append(QLatin1StringView(name));
+        texts_.resize(names_.size());
+        Q_ASSERT(names_.size() <= 64);
+    }
+
+    void Clear() {
+        for (size_t slot = 0; slot < texts_.size(); ++slot) {
+            // Emptied, not freed: the next element's text fits as a rule.
+            if (present_ & (quint64(1) << slot))
+                texts_[slot].resize(0);
+        }
+        present_ = 0;
+    }
+    // The slot of a child's name; -1 for a name not asked for. The children
+    // come in the order of the names as a rule, and the values are asked in
+    // one order: each search starts after the name it found last.
+    int Slot(QUtf8StringView name) const {
+        return Find(lastOpened_, [&name](QLatin1StringView known) {
+            return known.size() == name.size() &&
+                   std::memcmp(known.data(), name.data(), size_t(name.size())) == 0;
+        });
+    }
+    // A child opens in the slot: whether it is the first of its name, the
+    // one whose text counts.
+    bool Open(int slot) {
+        const quint64 bit = quint64(1) << slot;
+        if (present_ & bit)
+            return false;
+        present_ |= bit;
+        return true;
+    }
+    void Append(int slot, QUtf8StringView text) { texts_[slot].append(text.data(), text.size()); }
+
+    bool Present(QStringView name) const {
+        const int slot = SlotOf(name);
+        return slot >= 0 && (present_ & (quint64(1) << slot)) != 0;
+    }
+    QByteArrayView Utf8(QStringView name) const {
+        const int slot = SlotOf(name);
+        return slot >= 0 && (present_ & (quint64(1) << slot)) != 0 ? QByteArrayView(texts_[slot])
+                                                                   : QByteArrayView();
+    }
+
+private:
+    int SlotOf(QStringView name) const {
+        const int slot = Find(lastAsked_, [&name](QLatin1StringView known) { return known == name; });
+        Q_ASSERT_X(slot >= 0, "Fields", "a name the reader does not collect");
+        return slot;
+    }
+
+    template <typename Equal> int Find(qsizetype& last, Equal equal) const {
+        const qsizetype n = names_.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            qsizetype slot = last + 1 + i;
+            if (slot >= n)
+                slot -= n;
+            if (equal(names_[slot])) {
+                last = slot;
+                return int(slot);
+            }
+        }
+        return -1;
+    }
+
+    QVarLengthArray<QLatin1StringView, 24> names_;
+    std::vector<QByteArray> texts_;
+    quint64 present_ = 0;
+    // Where the last search for a child that opened, and for a value
+    // asked, found its name.
+    mutable qsizetype lastOpened_ = -1;
+    mutable qsizetype lastAsked_ = -1;
+};
+
+// Values of one element's children. "Absent" means missing or without
+// text.
 class Children {
 public:
-    explicit Children(kvx::XmlNode parent) : index_(parent) {}
+    explicit Children(const Fields& fields) : fields_(fields) {}
 
-    kvx::XmlNode Node(const QString& name) const { return index_.Child(name); }
-    bool Present(const QString& name) const { return !Node(name).IsNull(); }
-    bool Has(const QString& name) const { return !Text(name).isEmpty(); }
-    QString Text(const QString& name) const { return SharedText(Node(name)); }
+    bool Present(QStringView name) const { return fields_.Present(name); }
+    bool Has(QStringView name) const { return !fields_.Utf8(name).isEmpty(); }
+    QString Text(QStringView name) const { return SharedText(fields_.Utf8(name)); }
 
     // The number, or the value for an absent one.
-    int Int(const QString& name, int absent) const {
+    int Int(QStringView name, int absent) const {
         const QString text = Text(name);
         return text.isEmpty() ? absent : StrictInt(name, text);
     }
     // Numbers that must be there when their element is: an element without
     // text is damaged too. A missing element gives 0.
-    int PresentInt(const QString& name) const {
-        const kvx::XmlNode node = Node(name);
-        return node.IsNull() ? 0 : StrictInt(name, SharedText(node));
-    }
-    double PresentReal(const QString& name) const {
-        const kvx::XmlNode node = Node(name);
-        if (node.IsNull())
+    int PresentInt(QStringView name) const { return Present(name) ? StrictInt(name, Text(name)) : 0; }
+    double PresentReal(QStringView name) const {
+        if (!Present(name))
             return 0;
-        const QString text = SharedText(node);
+        const QString text = Text(name);
         double value = 0;
         if (!kvx::Format::TryStrToFloat(text, value))
-            Damaged(name, text);
+            Damaged(name.toString(), text);
         return value;
     }
     // "true"/"false" in any case, or a whole number (0 false).
-    bool Bool(const QString& name, bool absent) const {
+    bool Bool(QStringView name, bool absent) const {
         const QString text = Text(name).trimmed();
         if (text.isEmpty())
             return absent;
@@ -122,19 +204,19 @@ public:
             return false;
         int value = 0;
         if (!kvx::Format::TryStrToInt(text, value))
-            Damaged(name, text);
+            Damaged(name.toString(), text);
         return value != 0;
     }
 
 private:
-    static int StrictInt(const QString& name, const QString& text) {
+    static int StrictInt(QStringView name, const QString& text) {
         int value = 0;
         if (!kvx::Format::TryStrToInt(text, value))
-            Damaged(name, text);
+            Damaged(name.toString(), text);
         return value;
     }
 
-    kvx::XmlChildIndex index_;
+    const Fields& fields_;
 };
 
 QString NumberOf(const QString& text) {
@@ -258,8 +340,105 @@ QString PaddedTime(const QString& text) {
     return pad(hours) + u'.' + pad(minutes);
 }
 
-std::unique_ptr<TVLWaggon> ReadWaggon(kvx::XmlNode element, bool& missingWidthIndex) {
-    const Children c(element);
+// The children each element reader asks for, in the order the writer
+// writes them.
+Fields WaggonFields() {
+    return Fields{"IsWaggon", "No",      "Type",    "Length",      "Symbols",        "SymbolsRegio",
+                  "DiffDest", "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile"};
+}
+Fields TrainLimitFields() {
+    return Fields{"From", "AndOr", "To", "Placeholder", "UseLimitation"};
+}
+Fields TrainFields() {
+    return Fields{"Time",
+                  "Type",
+                  "No",
+                  "Name",
+                  "Anno",
+                  "AnnoRawData",
+                  "Dest",
+                  "DestVia",
+                  "GridRow",
+                  "TrainBeginIndex",
+                  "LH",
+                  "SecondDestination",
+                  "ThirdFourthDestination",
+                  "TrainTypeIndex",
+                  "Type2",
+                  "No2",
+                  "Type3",
+                  "No3",
+                  "Type4",
+                  "No4",
+                  "TrainAlignment"};
+}
+Fields TrackFields() {
+    return Fields{"Row1", "Row2", "No", "Annotation", "Reference"};
+}
+Fields ShowcaseHeaderFields() {
+    return Fields{"StationName",
+                  "StationShortName",
+                  "OrderRangeFrom",
+                  "OrderRangeTo",
+                  "OrderOccasion",
+                  "Specimens",
+                  "ShowCaseCount",
+                  "PaperFormat_Height",
+                  "PaperFormat_Width",
+                  "VisiblePaperFormat_Height",
+                  "VisiblePaperFormat_Width",
+                  "PartNumber",
+                  "OrderKind",
+                  "ExtraOrder"};
+}
+Fields ShowcaseRowFields() {
+    return Fields{"Gleis",
+                  "PaperFormat_Height",
+                  "PaperFormat_Width",
+                  "ShownPaperFormat_Height",
+                  "ShownPaperFormat_Width",
+                  "ShowCaseType",
+                  "CountTrackIndicator",
+                  "Material",
+                  "Order",
+                  "CompleteTrack",
+                  "Language",
+                  "Reprint"};
+}
+Fields VitrineFields() {
+    return Fields{"VitrineName",
+                  "VitrineStyle",
+                  "Illuminated",
+                  "PositionLineWidth",
+                  "PositionLineColor",
+                  "SectionLetter",
+                  "SectionPercentage",
+                  "PrintHeight",
+                  "PrintWidth",
+                  "PaperHeight",
+                  "PaperWidth",
+                  "Language",
+                  "AUX",
+                  "Track",
+                  "MaxTrainCountPerPage"};
+}
+Fields StructureFields() {
+    return Fields{"Version", "GrafikBiblio"};
+}
+
+// Whether an item read has any of the values that few items have: a
+// running-day limit or one of the rare texts. A weekday of "0" is what the
+// writer writes for none: alone it is no limit, and the item stays as small
+// as one never limited.
+bool HasRareValues(const Children& c, const Children& limit, bool useLimitation) {
+    const auto weekday = [&limit](QStringView name) { return limit.Has(name) && limit.Text(name) != u"0"; };
+    return useLimitation || weekday(u"From") || weekday(u"To") || limit.Has(u"AndOr") ||
+           limit.Has(u"Placeholder") || c.Has(u"SymbolsRegio") || c.Has(u"DiffDest") || c.Has(u"ImageFile");
+}
+
+std::unique_ptr<TVLWaggon> ReadWaggon(const Fields& fields, const Fields& limitFields,
+                                      bool& missingWidthIndex) {
+    const Children c(fields);
     TVLWaggon::Values v;
     // An element without text is absent: "<IsWaggon/>" is no car.
     v.IsWaggon = c.Has(QStringLiteral("IsWaggon")) && c.Text(QStringLiteral("IsWaggon")) != u"false";
@@ -273,16 +452,19 @@ std::unique_ptr<TVLWaggon> ReadWaggon(kvx::XmlNode element, bool& missingWidthIn
     v.GridRow = c.Int(QStringLiteral("GridRow"), 0);
     auto item = std::make_unique<TVLWaggon>(v);
 
-    const Children limit(c.Node(QStringLiteral("TrainLimit")));
-    if (limit.Has(QStringLiteral("From")))
-        item->SetLimitFrom(limit.Text(QStringLiteral("From")));
-    if (limit.Has(QStringLiteral("AndOr")))
-        item->SetAndOr(limit.Text(QStringLiteral("AndOr")));
-    if (limit.Has(QStringLiteral("To")))
-        item->SetLimitTo(limit.Text(QStringLiteral("To")));
-    if (limit.Has(QStringLiteral("Placeholder")))
-        item->SetPlaceholder(limit.Text(QStringLiteral("Placeholder")));
-    item->SetUseLimitation(limit.Bool(QStringLiteral("UseLimitation"), false));
+    const Children limit(limitFields);
+    const bool useLimitation = limit.Bool(QStringLiteral("UseLimitation"), false);
+    if (HasRareValues(c, limit, useLimitation)) {
+        if (limit.Has(QStringLiteral("From")))
+            item->SetLimitFrom(limit.Text(QStringLiteral("From")));
+        if (limit.Has(QStringLiteral("AndOr")))
+            item->SetAndOr(limit.Text(QStringLiteral("AndOr")));
+        if (limit.Has(QStringLiteral("To")))
+            item->SetLimitTo(limit.Text(QStringLiteral("To")));
+        if (limit.Has(QStringLiteral("Placeholder")))
+            item->SetPlaceholder(limit.Text(QStringLiteral("Placeholder")));
+        item->SetUseLimitation(useLimitation);
+    }
 
     item->WaggonAlign = c.Int(QStringLiteral("WaggonAlign"), item->WaggonAlign);
     if (c.Has(QStringLiteral("DiffWidthIndex"))) {
@@ -298,9 +480,9 @@ std::unique_ptr<TVLWaggon> ReadWaggon(kvx::XmlNode element, bool& missingWidthIn
     return item;
 }
 
-std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool oldFile,
+std::unique_ptr<TVLTrain> ReadTrain(const Fields& fields, WaggonList items, bool oldFile,
                                     bool missingWidthIndex) {
-    const Children c(element);
+    const Children c(fields);
     TVLTrain::Values v;
     // An empty time element is a train without time, like "99.99".
     const QString time = c.Text(QStringLiteral("Time"));
@@ -358,8 +540,8 @@ std::unique_ptr<TVLTrain> ReadTrain(kvx::XmlNode element, WaggonList items, bool
     return train;
 }
 
-std::unique_ptr<TVLTrack> ReadTrack(kvx::XmlNode element, TrainList trains) {
-    const Children c(element);
+std::unique_ptr<TVLTrack> ReadTrack(const Fields& fields, TrainList trains) {
+    const Children c(fields);
     TVLTrack::Values v;
     v.Row1 = c.Text(QStringLiteral("Row1"));
     v.Row2 = c.Text(QStringLiteral("Row2"));
@@ -369,8 +551,8 @@ std::unique_ptr<TVLTrack> ReadTrack(kvx::XmlNode element, TrainList trains) {
     return std::make_unique<TVLTrack>(v, std::move(trains));
 }
 
-std::unique_ptr<TVLShowCase> ReadShowcaseHeader(kvx::XmlNode element) {
-    const Children c(element);
+std::unique_ptr<TVLShowCase> ReadShowcaseHeader(const Fields& fields) {
+    const Children c(fields);
     TVLShowCase::Values v;
     v.StationName = c.Text(QStringLiteral("StationName"));
     v.StationShortName = c.Text(QStringLiteral("StationShortName"));
@@ -393,11 +575,19 @@ std::unique_ptr<TVLShowCase> ReadShowcaseHeader(kvx::XmlNode element) {
     return std::make_unique<TVLShowCase>(v);
 }
 
+// A row of the order header, read before the header is made: the header's
+// own values may follow its rows.
+struct ShowcaseRowValues {
+    TVLShowCaseRows::Values values;
+    bool reprint = false;
+};
+
 // A size or count that cannot be read (an element without text included)
 // throws kvx::ConvertError before the row is made: the row is left out.
-void ReadShowcaseRow(kvx::XmlNode element, TVLShowCase& header) {
-    const Children c(element);
-    TVLShowCaseRows::Values v;
+ShowcaseRowValues ReadShowcaseRow(const Fields& fields) {
+    const Children c(fields);
+    ShowcaseRowValues row;
+    TVLShowCaseRows::Values& v = row.values;
     v.Gleis = c.Text(QStringLiteral("Gleis"));
     v.PaperFormat_Height = c.PresentReal(QStringLiteral("PaperFormat_Height"));
     v.PaperFormat_Width = c.PresentReal(QStringLiteral("PaperFormat_Width"));
@@ -415,12 +605,12 @@ void ReadShowcaseRow(kvx::XmlNode element, TVLShowCase& header) {
     v.Order = c.Has(QStringLiteral("Order")) && c.Text(QStringLiteral("Order")) != u"0";
     v.CompleteTrack = c.Text(QStringLiteral("CompleteTrack")).trimmed() == u"1";
     v.Language = textWithDefault(QStringLiteral("Language"), QStringLiteral("DE"));
-    TVLShowCaseRows* row = TVLShowCaseRows::Create(header, v);
-    row->Reprint = c.Text(QStringLiteral("Reprint")).trimmed() == u"1";
+    row.reprint = c.Text(QStringLiteral("Reprint")).trimmed() == u"1";
+    return row;
 }
 
-std::unique_ptr<VLClassVitrineData> ReadVitrine(kvx::XmlNode element) {
-    const Children c(element);
+std::unique_ptr<VLClassVitrineData> ReadVitrine(const Fields& fields) {
+    const Children c(fields);
     if (!c.Has(QStringLiteral("VitrineName")))
         return nullptr;
     auto vitrine = std::make_unique<VLClassVitrineData>(c.Text(QStringLiteral("VitrineName")));
@@ -467,36 +657,355 @@ void CopyToBackup(const QString& fileName) {
     kvx::TextFile::CopyFile(fileName, backup);
 }
 
+// Whether a version text names a file before 1.3.4.2, when the text is
+// plainly four numbers joined by "." (the version comparison tells the user
+// of a text it cannot read, which the read does only once the whole file
+// has been read); nothing for any other text.
+std::optional<bool> PlainOldFile(const QString& text) {
+    const QStringList parts = text.trimmed().split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    QString joined;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part.isEmpty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        joined += i == 0 ? part : part.rightJustified(3, u'0');
+    }
+    return joined.toLongLong() < 1003004002;
+}
+
+// The transfer file as it streams past: every track, train and item is
+// made as its element closes, the order header and its rows when the
+// header closes. What the reader must check before it makes anything (the
+// structure element, the version, the number of tracks) and the showcases
+// (whose setters may warn the user) are kept for the end, when the whole
+// file is known to be XML: the first value that cannot be read stops the
+// making, and the parse goes on to the end, since a damaged file is told
+// as such first.
+class TransferStream final : public kvx::XmlStreamReader::Handler {
+public:
+    // A showcase kept for the end, and where its message goes among those
+    // of the skipped rows.
+    struct PendingVitrine {
+        Fields fields;
+        qsizetype skippedAt = 0;
+    };
+
+    // oldFile: how to read the trains, when already known.
+    TransferStream(TVLXML_Data::ReadResult& read, bool& missingWidthIndex, int maxTracks,
+                   std::optional<bool> oldFile)
+        : read_(read), missingWidthIndex_(missingWidthIndex), maxTracks_(maxTracks), oldFile_(oldFile) {}
+
+    void StartElement(QUtf8StringView name) override {
+        const Role parent = roles_.isEmpty() ? Role::None : roles_.last();
+        roles_.append(RoleOf(parent, name));
+    }
+
+    void Text(QUtf8StringView text) override {
+        if (field_ != nullptr)
+            field_->Append(fieldSlot_, text);
+    }
+
+    void EndElement() override {
+        const Role role = roles_.last();
+        roles_.removeLast();
+        switch (role) {
+        case Role::Field:
+            field_ = nullptr;
+            break;
+        case Role::Waggon:
+            Make([this] { items_.push_back(ReadWaggon(waggon_, limit_, missingWidthIndex_)); });
+            break;
+        case Role::Train:
+            Make([this] {
+                trains_.push_back(ReadTrain(train_, std::move(items_), OldFileNow(), missingWidthIndex_));
+                items_ = WaggonList();
+            });
+            break;
+        case Role::Track:
+            Make([this] {
+                read_.Tracks->push_back(ReadTrack(track_, std::move(trains_)));
+                trains_ = TrainList();
+            });
+            break;
+        case Role::ShowcaseRow:
+            ++rowNumber_;
+            if (making_) {
+                // One damaged row costs that row, not the station.
+                try {
+                    rows_.push_back(ReadShowcaseRow(row_));
+                } catch (const kvx::ConvertError& e) {
+                    read_.SkippedShowcaseRows
+                        << QStringLiteral("Zeile %1 (Gleis \"%2\"): %3")
+                               .arg(rowNumber_)
+                               .arg(Children(row_).Text(QStringLiteral("Gleis")), e.Message());
+                }
+            }
+            break;
+        case Role::Showcase:
+            Make([this] {
+                read_.OrderHeader = ReadShowcaseHeader(header_);
+                for (const ShowcaseRowValues& row : rows_)
+                    TVLShowCaseRows::Create(*read_.OrderHeader, row.values)->Reprint = row.reprint;
+            });
+            rows_.clear();
+            break;
+        case Role::VitrineRow:
+            // A row without a name makes no showcase and says nothing.
+            if (making_ && Children(vitrine_).Has(QStringLiteral("VitrineName")))
+                vitrines_.push_back({vitrine_, read_.SkippedShowcaseRows.size()});
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool StructureSeen() const { return structureSeen_; }
+    const Fields& Structure() const { return structure_; }
+    int TrackCount() const { return trackCount_; }
+    // Whether trains were read otherwise than a file of this age is read.
+    bool ReadAsOtherAge(bool oldFile) const { return oldFile ? madeCurrent_ : madeOld_; }
+
+    // The showcases kept for the end, made in file order; then the first
+    // value that could not be read (empty when there was none).
+    QString Finish() {
+        qsizetype inserted = 0;
+        for (const PendingVitrine& pending : vitrines_) {
+            // A damaged showcase costs that showcase, as a damaged
+            // order-sheet row costs its row.
+            try {
+                if (auto vitrine = ReadVitrine(pending.fields))
+                    read_.Vitrines.push_back(std::move(vitrine));
+            } catch (const kvx::ConvertError& e) {
+                read_.SkippedShowcaseRows.insert(
+                    pending.skippedAt + inserted,
+                    QStringLiteral("Vitrine \"%1\": %2")
+                        .arg(Children(pending.fields).Text(QStringLiteral("VitrineName")), e.Message()));
+                ++inserted;
+            }
+        }
+        vitrines_.clear();
+        return failure_;
+    }
+
+private:
+    // What an open element is to the reader.
+    enum class Role : quint8 {
+        None,
+        Root,
+        Part,
+        Structure,
+        Track,
+        Train,
+        Waggon,
+        TrainLimit,
+        Showcase,
+        ShowcaseRow,
+        ShowcaseNew,
+        VitrineRow,
+        // A child whose text is read, and anything inside one or not read.
+        Field,
+        Other,
+    };
+
+    Role RoleOf(Role parent, QUtf8StringView name) {
+        switch (parent) {
+        case Role::None:
+            return Role::Root;
+        case Role::Root:
+            if (!structureSeen_ && name == "STRUCTUREDATEN_0") {
+                structureSeen_ = true;
+                return Role::Structure;
+            }
+            return Role::Part;
+        case Role::Structure:
+        case Role::Part:
+            if (name == "TRACK") {
+                // Every track is counted, also those past the limit, whose
+                // number the message gives.
+                if (++trackCount_ > maxTracks_)
+                    StopMaking();
+                track_.Clear();
+                return Role::Track;
+            }
+            if (name == "Showcase") {
+                // The first order header counts.
+                if (showcaseSeen_)
+                    return Role::Other;
+                showcaseSeen_ = true;
+                header_.Clear();
+                return Role::Showcase;
+            }
+            if (name == "ShowcaseNew") {
+                read_.HasShowcaseNew = true;
+                return Role::ShowcaseNew;
+            }
+            return parent == Role::Structure ? FieldOf(structure_, name) : Role::Other;
+        case Role::Track:
+            if (name == "TRAIN") {
+                train_.Clear();
+                return Role::Train;
+            }
+            return FieldOf(track_, name);
+        case Role::Train:
+            if (name == "WAGGON") {
+                waggon_.Clear();
+                limit_.Clear();
+                limitSeen_ = false;
+                return Role::Waggon;
+            }
+            return FieldOf(train_, name);
+        case Role::Waggon:
+            if (name == "TrainLimit") {
+                if (limitSeen_)
+                    return Role::Other;
+                limitSeen_ = true;
+                return Role::TrainLimit;
+            }
+            return FieldOf(waggon_, name);
+        case Role::TrainLimit:
+            return FieldOf(limit_, name);
+        case Role::Showcase:
+            if (name == "ShowcaseRows") {
+                row_.Clear();
+                return Role::ShowcaseRow;
+            }
+            return FieldOf(header_, name);
+        case Role::ShowcaseRow:
+            return FieldOf(row_, name);
+        case Role::ShowcaseNew:
+            // Its own header elements are not read.
+            if (name == "ShowcaseNewRows") {
+                vitrine_.Clear();
+                return Role::VitrineRow;
+            }
+            return Role::Other;
+        case Role::VitrineRow:
+            return FieldOf(vitrine_, name);
+        case Role::Field:
+        case Role::Other:
+            return Role::Other;
+        }
+        return Role::Other;
+    }
+
+    // A child whose text is read when it is the first of its name; the
+    // text of everything inside it is its text.
+    Role FieldOf(Fields& fields, QUtf8StringView name) {
+        const int slot = fields.Slot(name);
+        if (slot < 0 || !fields.Open(slot))
+            return Role::Other;
+        field_ = &fields;
+        fieldSlot_ = slot;
+        return Role::Field;
+    }
+
+    bool OldFileNow() {
+        bool old = false;
+        if (oldFile_) {
+            old = *oldFile_;
+        } else {
+            if (!versionGuessed_ && structure_.Present(u"Version")) {
+                versionGuessed_ = true;
+                guessOld_ = PlainOldFile(SharedText(structure_.Utf8(u"Version")));
+            }
+            old = guessOld_.value_or(false);
+        }
+        (old ? madeOld_ : madeCurrent_) = true;
+        return old;
+    }
+
+    template <typename Step> void Make(Step step) {
+        if (!making_)
+            return;
+        try {
+            step();
+        } catch (const std::exception& e) {
+            if (failure_.isEmpty())
+                failure_ = kvx::UserMessage(e);
+            StopMaking();
+        }
+    }
+
+    // Nothing more is made: the read fails. What was made goes at once.
+    void StopMaking() {
+        making_ = false;
+        read_.Tracks->clear();
+        trains_.clear();
+        items_.clear();
+        rows_.clear();
+    }
+
+    TVLXML_Data::ReadResult& read_;
+    bool& missingWidthIndex_;
+    const int maxTracks_;
+    const std::optional<bool> oldFile_;
+
+    QVarLengthArray<Role, 16> roles_;
+    Fields* field_ = nullptr;
+    int fieldSlot_ = -1;
+
+    Fields structure_ = StructureFields();
+    Fields track_ = TrackFields();
+    Fields train_ = TrainFields();
+    Fields waggon_ = WaggonFields();
+    Fields limit_ = TrainLimitFields();
+    Fields header_ = ShowcaseHeaderFields();
+    Fields row_ = ShowcaseRowFields();
+    Fields vitrine_ = VitrineFields();
+
+    WaggonList items_;
+    TrainList trains_;
+    std::vector<ShowcaseRowValues> rows_;
+    std::vector<PendingVitrine> vitrines_;
+    int rowNumber_ = 0;
+
+    bool making_ = true;
+    QString failure_;
+    bool structureSeen_ = false;
+    bool showcaseSeen_ = false;
+    bool limitSeen_ = false;
+    int trackCount_ = 0;
+    bool versionGuessed_ = false;
+    std::optional<bool> guessOld_;
+    bool madeOld_ = false;
+    bool madeCurrent_ = false;
+};
+
 } // namespace
 
 bool TVLXML_Data::ReadData(ReadResult& result) {
     MissingWidthIndex = false;
     FailureReason.clear();
-    bool oldFile = false;
-    ReadResult read;
-    read.Tracks = std::make_unique<TrackList>();
     const auto damaged = [this](const QString& what) {
         FailureReason = QStringLiteral("Die Datei \"%1\" ist beschädigt: %2").arg(FileName, what);
         return false;
     };
+    if (!CheckFileToOpen(FileName))
+        return false;
+    if (!QFileInfo::exists(FileName)) {
+        FailureReason = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(FileName);
+        return false;
+    }
     try {
-        const kvx::XmlDocument& document = TransferDocument();
-        if (document.IsNull() && !QFileInfo::exists(FileName)) {
-            FailureReason = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(FileName);
+        auto read = std::make_unique<ReadResult>();
+        read->Tracks = std::make_unique<TrackList>();
+        auto stream = std::make_unique<TransferStream>(*read, MissingWidthIndex, MaxTracks(), std::nullopt);
+        if (!kvx::XmlStreamReader::ReadFile(FileName, *stream, &FailureReason))
             return false;
-        }
-        const kvx::XmlNode root = document.Root();
-        const kvx::XmlNode structure = root.ChildElement(QStringLiteral("STRUCTUREDATEN_0"));
-        if (structure.IsNull()) {
+        if (!stream->StructureSeen()) {
             FailureReason = QStringLiteral("Die Datei \"%1\" ist keine Transferdatei: ihr fehlt das Element "
                                            "STRUCTUREDATEN_0.")
                                 .arg(FileName);
             return false;
         }
 
-        const kvx::XmlNode version = structure.ChildElement(QStringLiteral("Version"));
-        if (!version.IsNull()) {
-            const QString text = version.Text();
+        const Children structure(stream->Structure());
+        bool oldFile = false;
+        if (structure.Present(u"Version")) {
+            const QString text = structure.Text(u"Version");
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element Version ist leer."));
             if (TVLMain::CompareVersions(kOldFileVersion, text) < 0)
@@ -512,9 +1021,8 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             }
         }
 
-        const kvx::XmlNode library = structure.ChildElement(QStringLiteral("GrafikBiblio"));
-        if (!library.IsNull()) {
-            const QString text = library.Text();
+        if (structure.Present(u"GrafikBiblio")) {
+            const QString text = structure.Text(u"GrafikBiblio");
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element GrafikBiblio ist leer."));
             const QString inUse = LibraryFolders::LibraryVersion();
@@ -527,82 +1035,36 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
         }
 
         // Every track becomes a page: a file with more than a station can
-        // have is refused before anything of it is made.
-        int trackCount = 0;
-        for (const kvx::XmlNode part : root.ChildElements()) {
-            for (const kvx::XmlNode element : part.ChildElements())
-                trackCount += element.NameIs(u"TRACK") ? 1 : 0;
-        }
-        if (trackCount > MaxTracks()) {
+        // have is refused, and nothing of it is kept.
+        if (stream->TrackCount() > MaxTracks()) {
             FailureReason =
                 QStringLiteral("Die Datei \"%1\" enthält %2 Gleise; so viele hat kein Bahnhof. Eine "
                                "Transferdatei kann höchstens %3 Gleise enthalten.")
                     .arg(FileName)
-                    .arg(trackCount)
+                    .arg(stream->TrackCount())
                     .arg(MaxTracks());
             return false;
         }
 
-        for (const kvx::XmlNode part : root.ChildElements()) {
-            for (const kvx::XmlNode element : part.ChildElements()) {
-                if (element.NameIs(u"TRACK")) {
-                    TrainList trains;
-                    for (const kvx::XmlNode trainNode : element.ChildElements()) {
-                        if (!trainNode.NameIs(u"TRAIN"))
-                            continue;
-                        WaggonList items;
-                        for (const kvx::XmlNode itemNode : trainNode.ChildElements()) {
-                            if (itemNode.NameIs(u"WAGGON"))
-                                items.push_back(ReadWaggon(itemNode, MissingWidthIndex));
-                        }
-                        trains.push_back(ReadTrain(trainNode, std::move(items), oldFile, MissingWidthIndex));
-                    }
-                    read.Tracks->push_back(ReadTrack(element, std::move(trains)));
-                } else if (element.NameIs(u"Showcase")) {
-                    // The first order header counts.
-                    if (read.OrderHeader)
-                        continue;
-                    read.OrderHeader = ReadShowcaseHeader(element);
-                    int rowNumber = 0;
-                    for (const kvx::XmlNode rowNode : element.ChildElements()) {
-                        if (!rowNode.NameIs(u"ShowcaseRows"))
-                            continue;
-                        ++rowNumber;
-                        // One damaged row costs that row, not the station.
-                        try {
-                            ReadShowcaseRow(rowNode, *read.OrderHeader);
-                        } catch (const kvx::ConvertError& e) {
-                            read.SkippedShowcaseRows
-                                << QStringLiteral("Zeile %1 (Gleis \"%2\"): %3")
-                                       .arg(rowNumber)
-                                       .arg(Children(rowNode).Text(QStringLiteral("Gleis")), e.Message());
-                        }
-                    }
-                } else if (element.NameIs(u"ShowcaseNew")) {
-                    read.HasShowcaseNew = true;
-                    for (const kvx::XmlNode node : element.ChildElements()) {
-                        if (!node.NameIs(u"ShowcaseNewRows"))
-                            continue;
-                        // A damaged showcase costs that showcase, as a
-                        // damaged order-sheet row costs its row.
-                        try {
-                            if (auto vitrine = ReadVitrine(node))
-                                read.Vitrines.push_back(std::move(vitrine));
-                        } catch (const kvx::ConvertError& e) {
-                            read.SkippedShowcaseRows
-                                << QStringLiteral("Vitrine \"%1\": %2")
-                                       .arg(Children(node).Text(QStringLiteral("VitrineName")), e.Message());
-                        }
-                    }
-                }
-            }
+        // Trains read before the file's version was known, or read with a
+        // version text only the comparison can read, are read again, now
+        // that it is known how.
+        if (stream->ReadAsOtherAge(oldFile)) {
+            MissingWidthIndex = false;
+            read = std::make_unique<ReadResult>();
+            read->Tracks = std::make_unique<TrackList>();
+            stream = std::make_unique<TransferStream>(*read, MissingWidthIndex, MaxTracks(), oldFile);
+            if (!kvx::XmlStreamReader::ReadFile(FileName, *stream, &FailureReason))
+                return false;
         }
 
-        if (!read.HasShowcaseNew)
+        if (const QString failure = stream->Finish(); !failure.isEmpty())
+            return damaged(failure);
+        if (!read->HasShowcaseNew)
             CopyToBackup(FileName);
+        result = std::move(*read);
     } catch (const std::exception& e) {
         return damaged(kvx::UserMessage(e));
     }
-    result = std::move(read);
     return true;
 }

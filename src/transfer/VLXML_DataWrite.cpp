@@ -38,7 +38,7 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
     if (direction == Read) {
         // Read path: the document changes only when the whole file was read.
         ReadResult result;
-        if (!OpenDocument(TransferDocument(), FileName) || !ReadData(result)) {
+        if (!ReadData(result)) {
             kvx::ui().Error(
                 kvx::WithReason(QStringLiteral("Laden der XML-Daten fehlgeschlagen !"), FailureReason));
             return;

@@ -127,23 +127,30 @@ bool TVLXML_Handle::PrepareDocument(kvx::XmlDocument& document) {
     return true;
 }
 
-bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& fileName) {
-    FailureReason.clear();
+bool TVLXML_Handle::CheckFileToOpen(const QString& fileName) {
     MakeWritable(fileName);
-    if (!PrepareDocument(document))
-        return false;
-    document = kvx::XmlDocument();
-    if (!QFileInfo::exists(fileName))
+    const QFileInfo info(fileName);
+    if (!info.exists())
         return true;
-    const qint64 size = QFileInfo(fileName).size();
+    const qint64 size = info.size();
     if (size > MaxTransferFileBytes()) {
         FailureReason =
             QStringLiteral("Die Datei \"%1\" ist mit %2 MB zu groß für eine Transferdatei (höchstens %3).")
-                .arg(QFileInfo(fileName).fileName())
+                .arg(info.fileName())
                 .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
                 .arg(SizeText(MaxTransferFileBytes()));
         return false;
     }
+    return true;
+}
+
+bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& fileName) {
+    FailureReason.clear();
+    if (!PrepareDocument(document))
+        return false;
+    document = kvx::XmlDocument();
+    if (!CheckFileToOpen(fileName) || !QFileInfo::exists(fileName))
+        return FailureReason.isEmpty();
     kvx::XmlDocument loaded;
     // The reader only reads the tree: the layout between the elements would
     // more than double its size.

@@ -60,6 +60,10 @@ public:
     // A file that cannot be read, is no readable XML or is beyond
     // kMaxTransferFileBytes gives false with FailureReason saying so.
     bool OpenDocument(kvx::XmlDocument& document, const QString& fileName);
+    // What an open does before it reads: makes the file writable; false,
+    // with FailureReason, for a file beyond kMaxTransferFileBytes. A file
+    // that does not exist passes.
+    bool CheckFileToOpen(const QString& fileName);
     // Makes the document the empty transfer document and creates the folder;
     // false, with FailureReason, when the folder cannot be made.
     bool CreateDocument(kvx::XmlDocument& document, const QString& fileName, const QString& folder);

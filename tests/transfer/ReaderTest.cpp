@@ -470,3 +470,131 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
     EXPECT_EQ(Station().VitrineList.front()->getVitrineHeight(),
               (99999 - 50) * VLClassVitrineData::PosterWidth);
 }
+
+// The file is judged whole before anything it holds: a file that is no XML
+// further on is told as such (and shows no box of what it holds), a file
+// with too many tracks as such, whatever its trains hold; the version
+// decides how every train is read, wherever it stands in the file.
+TEST_F(ReaderTest, TheWholeFileIsJudgedBeforeWhatItHolds) {
+    const QString damagedTrack = "<TRACK>" + Train("", Waggon("<WaggonAlign>x</WaggonAlign>")) + "</TRACK>";
+    const QString warns = "<ShowcaseNew><ShowcaseNewRows><VitrineName>Vitrine 1</VitrineName>"
+                          "<PositionLineWidth>9</PositionLineWidth></ShowcaseNewRows></ShowcaseNew>";
+    const QString damagedCause = "ist beschädigt: Der Wert \"x\" des Elements WaggonAlign ist ungültig.";
+    struct Case {
+        const char* name;
+        QString structure;
+        QString after; // after </STRUCTUREDATEN_0>
+        int maxTracks;
+        QStringList boxes;
+        QString cause; // the end of the failed load's message; empty: opens
+    };
+    const Case cases[] = {
+        {"a damaged car, then no XML",
+         damagedTrack + "<TRACK><No>",
+         "",
+         999,
+         {kLoadFailed},
+         "Zeile 2: Ein Element wird mit dem Namen eines anderen geschlossen."},
+        {"a version the comparison refuses, then no XML",
+         "<Version>1.2.3</Version>" + damagedTrack,
+         "<x>",
+         999,
+         {kLoadFailed},
+         "Zeile 2: Ein Element wird mit dem Namen eines anderen geschlossen."},
+        {"a damaged car among too many tracks",
+         damagedTrack + "<TRACK/><TRACK/>",
+         "",
+         2,
+         {kLoadFailed},
+         "enthält 3 Gleise; so viele hat kein Bahnhof. Eine Transferdatei kann höchstens 2 Gleise "
+         "enthalten."},
+        {"a damaged car, another library",
+         "<GrafikBiblio>1999.1</GrafikBiblio>" + damagedTrack,
+         "",
+         999,
+         {"Information/Ok: Aktuellste KVX-Bibliothek: [ 2026.1 ]",
+          "Information/Ok: Verwendete KVX-Bibliothek: [ 1999.1 ]", kLoadFailed},
+         damagedCause},
+        {"a showcase that warns, then a damaged car",
+         warns + damagedTrack,
+         "",
+         999,
+         {"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen", kLoadFailed},
+         damagedCause},
+        {"a damaged car, then a showcase that warns",
+         damagedTrack + warns,
+         "",
+         999,
+         {kLoadFailed},
+         damagedCause},
+        {"a newer version after the tracks",
+         damagedTrack + "<Version>9.0.0.0</Version>",
+         "",
+         999,
+         {kTooNew, kLoadFailed},
+         "hat die Version " + kvx::Environment::ProgramVersion() + "."},
+    };
+    LibraryFolders::LibraryVersion() = QStringLiteral("2026.1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDocument();
+        BuildOpenDocument();
+        Ui().Clear();
+        TVLXML_Handle::SetLimits(TVLXML_Handle::kMaxTransferFileBytes, c.maxTracks);
+        const QString text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Header><STRUCTUREDATEN_0>" +
+                             c.structure + "</STRUCTUREDATEN_0>" + c.after + "</Header>\n";
+        const QString file = sandbox.WriteFile("judged.xml", text.toLatin1());
+        EXPECT_FALSE(OpenDocument(file));
+        TVLXML_Handle::SetLimits();
+        ExpectBoxes(file, c.boxes);
+        EXPECT_TRUE(Ui().BoxLog().value(c.boxes.size() - 1).endsWith(c.cause))
+            << Ui().BoxLog().join(u'\n').toStdString();
+        ExpectDocumentUnchanged();
+    }
+
+    // An old file's trains are split also when its version follows them.
+    for (const QString& version :
+         {QStringLiteral("1.3.4.1"), QStringLiteral("01.3.4.1"), QStringLiteral("1,3,4,1")}) {
+        SCOPED_TRACE(version.toStdString());
+        ClearDocument();
+        const QString train = Train("<Type>ICE 123/IC 456</Type>", Waggon(""));
+        ASSERT_TRUE(OpenDocument(WriteTransferFile("<TRACK>" + train + "</TRACK><Version>" + version +
+                                                   "</Version><TRACK>" + train + "</TRACK>")))
+            << Ui().BoxLog().join(u'\n').toStdString();
+        ASSERT_EQ(Station().Tracks->size(), 3u);
+        for (size_t t = 0; t < 2; ++t) {
+            const TVLTrain& read = *(*Station().Tracks)[t]->Trains.front();
+            EXPECT_EQ(QStringList({read.Type, read.No, read.No2}), QStringList({"ICE IC", "123", "IC 456"}));
+            EXPECT_EQ(read.Waggons.size(), 1u);
+        }
+    }
+}
+
+// The writer writes "0" for a weekday limit the item does not have; read
+// back alone it is none, as before it was written: the item stays as small
+// as one never limited, and the file it is written to again is the same.
+TEST_F(ReaderTest, AWeekdayLimitOfZeroIsNoLimit) {
+    const QString file = WriteTransferFile(
+        "<TRACK>" +
+        Train("", "<WAGGON><No>1</No><TrainLimit><From>0</From><AndOr></AndOr><To>0</To><Placeholder/>"
+                  "<UseLimitation>false</UseLimitation></TrainLimit></WAGGON><WAGGON><No>2</No></WAGGON>"
+                  "<WAGGON><No>3</No><TrainLimit><From>Montag</From><To>0</To></TrainLimit></WAGGON>") +
+        "</TRACK>");
+    ASSERT_TRUE(OpenDocument(file));
+    const auto& items = FirstTrain()->Waggons;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(&items[0]->TrainLimit(), &items[1]->TrainLimit())
+        << "no limit of its own: the shared empty one";
+    EXPECT_EQ(items[0]->TrainLimit().From, "");
+    EXPECT_EQ(items[0]->getFromWeekdayName(), "0");
+    EXPECT_EQ(items[2]->TrainLimit().From, "Mo");
+    EXPECT_EQ(items[2]->TrainLimit().To, "0") << "beside a limit it stays as read";
+    EXPECT_EQ(items[2]->getToWeekdayName(), "0");
+
+    ASSERT_TRUE(SaveDocument(Path("erste.xml")));
+    ClearDocument();
+    ASSERT_TRUE(OpenDocument(Path("erste.xml")));
+    ASSERT_TRUE(SaveDocument(Path("zweite.xml")));
+    EXPECT_EQ(sandbox.ReadFile(Path("zweite.xml")), sandbox.ReadFile(Path("erste.xml")));
+    EXPECT_TRUE(sandbox.ReadFile(Path("erste.xml")).contains("<From>0</From>"));
+}

@@ -37,7 +37,8 @@ struct ItemSpec {
     QString symbols = {};
     QString symbolsRegio = {};
     QString diffDest = {};
-    TrainLimit limit = {QStringLiteral("0"), QString(), QStringLiteral("0"), QString(), false};
+    // No running-day limit, as an item without one is read.
+    TrainLimit limit = {};
     int align = 0;
     int widthIndex = 0;
     QString image = {};

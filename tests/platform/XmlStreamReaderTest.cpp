@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+#include "platform/XmlDocument.h"
+#include "platform/XmlStreamReader.h"
+
+using kvx::XmlDocument;
+using kvx::XmlNode;
+using kvx::XmlStreamReader;
+
+namespace {
+
+// Elements and texts in document order, the same for a tree and a stream:
+// "<name>", 'text', "</>"; texts between two element boundaries are one
+// text (comments, which the stream does not tell, in between or not).
+class Dump : public XmlStreamReader::Handler {
+public:
+    void StartElement(QUtf8StringView name) override {
+        FlushText();
+        out_ += u'<' + name.toString() + u'>';
+    }
+    void Text(QUtf8StringView text) override { text_ += text.toString(); }
+    void EndElement() override {
+        FlushText();
+        out_ += QStringLiteral("</>");
+    }
+
+    // The same from the tree.
+    void Walk(XmlNode element) {
+        StartElement(QUtf8StringView(element.Name().toUtf8()));
+        for (XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+            if (child.IsElement())
+                Walk(child);
+            else if (child.NodeType() == XmlNode::Type::Text)
+                Text(QUtf8StringView(child.Text().toUtf8()));
+        }
+        EndElement();
+    }
+
+    const QString& Out() const { return out_; }
+
+private:
+    void FlushText() {
+        if (!text_.isEmpty())
+            out_ += u'\'' + text_ + u'\'';
+        text_.clear();
+    }
+
+    QString out_;
+    QString text_;
+};
+
+// Where two dumps part, with some text around it: a large text's dumps are
+// too long to show whole.
+std::string FirstDifference(const QString& a, const QString& b) {
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    if (at == a.size() && at == b.size())
+        return {};
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return QStringLiteral("at %1:\n  %2\n  %3").arg(at).arg(a.mid(from, 120), b.mid(from, 120)).toStdString();
+}
+
+struct Outcome {
+    bool read = false;
+    QString error;
+    QString dump;
+};
+
+class XmlStreamReaderTest : public ::testing::Test {
+protected:
+    QString Write(const QByteArray& bytes) {
+        const QString path = dir_.filePath(QStringLiteral("in.xml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    // What the reader's tree holds of the file (blanks between elements
+    // dropped), and what the stream tells of it.
+    static Outcome FromTree(const QString& path) {
+        Outcome outcome;
+        XmlDocument document;
+        outcome.read = document.LoadFile(path, &outcome.error, XmlDocument::LayoutBlanks::Drop);
+        if (outcome.read) {
+            Dump dump;
+            dump.Walk(document.Root());
+            outcome.dump = dump.Out();
+        }
+        return outcome;
+    }
+    static Outcome FromStream(const QString& path) {
+        Outcome outcome;
+        Dump dump;
+        outcome.read = XmlStreamReader::ReadFile(path, dump, &outcome.error);
+        if (outcome.read)
+            outcome.dump = dump.Out();
+        return outcome;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// A text that is large and laid out as the transfer files are: a tab per
+// level, CR LF, many pieces of 64 KiB, white space and texts that cross the
+// pieces' borders.
+QByteArray LargeLaidOutText() {
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Header>\r\n";
+    for (int i = 0; i < 4000; ++i) {
+        text +=
+            "\t<TRAIN>\r\n\t\t<No>" + QByteArray::number(i) + "</No>\r\n\t\t<Dest>M\xFCnchen Hbf</Dest>\r\n";
+        text += "\t\t<Leer></Leer>\r\n\t\t<Blank>" + QByteArray(i % 7, ' ') + "</Blank>\r\n\t</TRAIN>\r\n";
+    }
+    return text + "</Header>\r\n";
+}
+
+} // namespace
+
+// The stream tells exactly what the tree holds, and refuses what the tree
+// refuses with the same message: layout blanks between elements dropped,
+// every other text kept whole, wherever libxml2 keeps it.
+TEST_F(XmlStreamReaderTest, TellsWhatTheTreeHoldsAndRefusesWhatItRefuses) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a transfer file's layout",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- c "
+         "-->\r\n<Header>\r\n\t<S>\r\n\t\t<No>Gleis "
+         "1</No>\r\n\t\t<Leer></Leer>\r\n\t\t<Blank>  </Blank>\r\n\t\t<Ziel>M\xFCnchen</Ziel>\r\n\t</S>\r\n"
+         "</Header>\r\n",
+         true},
+        {"blanks around a comment", "<a><No>  <!-- x -->  </No><Z> <!--y-->z </Z></a>", true},
+        {"mixed content", "<a><No>12<x/> </No><M> <x/>12</M><P> <x/> </P><Q>q <x/> <y/> </Q></a>", true},
+        {"preserved space", "<a xml:space=\"preserve\">\n  <b> </b>\n  <c/>\n</a>", true},
+        {"CDATA and character references",
+         "<a>\n<b/><![CDATA[  ]]>\n<c/>&#32;\n<d/>&amp; <e/><![CDATA[x]]></a>", true},
+        {"blank CDATA between elements", "<a><b/><![CDATA[ ]]><c/>\n<d/>&#32;<e/>\n<f/></a>", true},
+        {"Latin-1 letters beside blanks",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE4\xF6 <b/> \xFC<c/>\n \xE4\n<d/></a>", true},
+        {"prefixed names", "<r xmlns:x=\"urn:x\"><x:No>p</x:No><No>q</No></r>", true},
+        {"a DTD without entities",
+         "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b (#PCDATA)>]>\n<a>\n <b> x </b>\n</a>", true},
+        {"processing instructions", "<a> <?pi x?> <b/> <?pi y?>t</a>", true},
+        {"many pieces", LargeLaidOutText(), true},
+        {"a declared entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY e \"x\">\n]>\n<a>&e;</a>",
+         false},
+        {"an undefined entity", "<a>&foo;</a>", false},
+        {"mismatched tag", "<?xml version=\"1.0\"?>\n<a>\n<b></a>", false},
+        {"cut off", "<?xml version=\"1.0\"?>\n<Header><TRACK><No>Gleis", false},
+        {"cut off after many pieces", LargeLaidOutText().left(200000), false},
+        {"empty", "", false},
+        {"blanks only", " \r\n\t", false},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"two roots", "<a/><b/>", false},
+        {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>", false},
+        // Letters beyond ASCII reach libxml2's text in small runs, which a
+        // tree joins up to its limit of one text.
+        {"a text beyond libxml2's limit", "<a>" + QByteArray("\xC3\xA4").repeated(5'000'001) + "</a>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.bytes);
+        const Outcome tree = FromTree(path);
+        const Outcome stream = FromStream(path);
+        EXPECT_EQ(tree.read, c.read) << tree.error.toStdString();
+        EXPECT_EQ(stream.read, tree.read);
+        EXPECT_EQ(stream.error, tree.error);
+        EXPECT_EQ(FirstDifference(stream.dump, tree.dump), "") << "stream, then tree";
+    }
+}
+
+TEST_F(XmlStreamReaderTest, TextInMemoryReadsAsTheFile) {
+    struct Counter : XmlStreamReader::Handler {
+        void StartElement(QUtf8StringView) override { ++elements; }
+        void Text(QUtf8StringView text) override { bytes += text.size(); }
+        void EndElement() override {}
+        int elements = 0;
+        qsizetype bytes = 0;
+    };
+    Counter fromBytes;
+    QString error;
+    ASSERT_TRUE(XmlStreamReader::ReadBytes(LargeLaidOutText(), fromBytes, &error)) << error.toStdString();
+    EXPECT_EQ(fromBytes.elements, 1 + 4000 * 5);
+    EXPECT_FALSE(XmlStreamReader::ReadBytes("<a><b></a>", fromBytes, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Der Text ist kein lesbares XML.\nZeile 1: Ein Element wird mit dem Namen eines "
+                             "anderen geschlossen."));
+
+    const QString missing = dir_.filePath(QStringLiteral("fehlt.xml"));
+    EXPECT_FALSE(XmlStreamReader::ReadFile(missing, fromBytes, &error));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden. Sie wurde nicht gefunden.").arg(missing));
+}
+
+// A handler's exception ends the read and reaches the caller past libxml2.
+TEST_F(XmlStreamReaderTest, AnExceptionOfTheHandlerEndsTheRead) {
+    struct Thrower : XmlStreamReader::Handler {
+        void StartElement(QUtf8StringView name) override {
+            ++started;
+            if (name == "stop")
+                throw std::runtime_error("stop");
+        }
+        void Text(QUtf8StringView) override {}
+        void EndElement() override {}
+        int started = 0;
+    };
+    Thrower thrower;
+    EXPECT_THROW(XmlStreamReader::ReadBytes("<a><b/><stop/><c/><d/></a>", thrower), std::runtime_error);
+    EXPECT_EQ(thrower.started, 3) << "nothing after the exception";
+}
