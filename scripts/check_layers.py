@@ -64,7 +64,7 @@ EXTERN_VARIABLE = re.compile(r'^\s*extern\s+(?!"C")[^;(]*;', re.M)
 CLASS_HEAD = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*?(?::\s*([^{]*))?\{", re.M)
 # A definition at the start of a line: "Type Class::member(" or
 # "Class::Class(" / "Class::~Class(", also a static data member.
-MEMBER_DEFINITION = re.compile(r"^(?![#/ \t}])[^=;(]*?\b(\w+)::~?\w+\s*(?:\(|=|;|\{)", re.M)
+MEMBER_DEFINITION = re.compile(r"^(?![#/ \t}])(?!(?:class|struct|using|namespace)\b)[^=;(]*?\b(\w+)::~?\w+\s*(?:\(|=|;|\{)", re.M)
 
 
 def symbols(obj):

@@ -39,6 +39,8 @@ CASES = [
      "bool TVLMain::EditCell(int row) {\n    return row > 0;\n}\n", "shell/ defines a member of TVLMain"),
     ("a free function of the shell given the controller", "shell/CellExchange.cpp",
      "bool TransferTime(TVLMain& controller, int mode) {\n    return controller.Run();\n}\n", None),
+    ("a class deriving from another folder's nested class", "transfer/Reader.cpp",
+     "class Stream final : public kvx::TextMeasure::Handler {\n};\n", None),
 ]
 
 
