@@ -20,6 +20,11 @@ below the shell no new process-wide instance (a static Instance()) nor
 extern variable besides the few services listed in SERVICES; nowhere a
 global pointer to a dialog or window; and every member function of a class
 defined in the folder that holds the class's header.
+
+Widgets belong to the platform (its grid and page control), to the shell,
+and to the dialogs of showcases and poster: no header of settings, document
+or transfer includes a QtWidgets header or names a QtWidgets class, and a
+header of showcases or poster does so only where it declares a dialog.
 """
 import collections
 import pathlib
@@ -217,6 +222,61 @@ def ownership_faults(root):
     return faults
 
 
+# The folders whose headers name no widget at all, and those where only the
+# headers of their own dialogs do.
+NO_WIDGETS = {"settings", "document", "transfer"}
+DIALOG_WIDGETS = {"showcases", "poster"}
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def qt_widget_classes():
+    """The class names of the QtWidgets module: its headers named as classes
+    (QComboBox, QWidget, QApplication, ...), as the installed Qt has them."""
+    for tool in (["qtpaths6", "--query", "QT_INSTALL_HEADERS"], ["qmake6", "-query", "QT_INSTALL_HEADERS"]):
+        try:
+            out = subprocess.run(tool, capture_output=True, text=True, check=True).stdout.strip()
+        except (OSError, subprocess.CalledProcessError):
+            continue
+        folder = pathlib.Path(out) / "QtWidgets"
+        if folder.is_dir():
+            return {p.name for p in folder.iterdir() if re.fullmatch(r"Q[A-Za-z0-9]+", p.name)}
+    sys.exit("check_layers.py: the QtWidgets headers were not found (qtpaths6, qmake6); run scripts/setup.sh")
+
+
+def widget_faults(root, widget_classes):
+    """Headers below the shell that include a QtWidgets header or name one of
+    its classes where no widget belongs."""
+    _, bases = class_folders(root)
+    windows = window_classes(bases)
+    names = re.compile(r"\b(%s)\b" % "|".join(sorted(widget_classes, key=len, reverse=True)))
+    include = re.compile(r"^\s*#\s*include\s*<(QtWidgets(?:/\w+)?|\w+)>", re.M)
+    faults = []
+    for path, folder, text in sources(root):
+        if path.suffix != ".h" or folder not in NO_WIDGETS | DIALOG_WIDGETS:
+            continue
+        if folder in DIALOG_WIDGETS and any(m.group(1) in windows for m in CLASS_HEAD.finditer(text)):
+            continue
+        where = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+        code = COMMENT.sub(lambda m: "\n" * m.group().count("\n"), text)
+        lines, included, named = [], [], []
+        for match in include.finditer(code):
+            header = match.group(1)
+            if header.startswith("QtWidgets") or header in widget_classes:
+                lines.append(code.count("\n", 0, match.start()) + 1)
+                included.append(f"<{header}>")
+        for match in names.finditer(code):
+            if not include.match(code, code.rfind("\n", 0, match.start()) + 1):
+                lines.append(code.count("\n", 0, match.start()) + 1)
+                named.append(match.group(1))
+        if lines:
+            what = [f"includes {', '.join(dict.fromkeys(included))}"] if included else []
+            what += [f"names {', '.join(dict.fromkeys(named))}"] if named else []
+            owners = "grid and page control" + (" and the dialogs" if folder in DIALOG_WIDGETS else "")
+            faults.append(f"{where}:{min(lines)}: {folder}/ {' and '.join(what)}; widgets belong to the shell, "
+                          f"the platform's {owners}")
+    return faults
+
+
 def enclosing_class(lines, number):
     """The class whose body holds the line (by the last class head above it)."""
     for line in reversed(lines[: number - 1]):
@@ -229,6 +289,7 @@ def enclosing_class(lines, number):
 def main():
     faults = include_faults(SRC, BELOW, "") + include_faults(ROOT / "tests", TEST_BELOW, "tests/")
     faults += ownership_faults(SRC)
+    faults += widget_faults(SRC, qt_widget_classes())
     if len(sys.argv) == 3 and sys.argv[1] == "--objects":
         faults += object_faults(sys.argv[2])
     for fault in faults:

@@ -44,33 +44,69 @@ CASES = [
 ]
 
 
-class OwnershipRules(unittest.TestCase):
-    def faults_with(self, path, text):
-        with tempfile.TemporaryDirectory() as folder:
-            root = pathlib.Path(folder)
-            for name, content in {**TREE, path: text}.items():
-                (root / name).parent.mkdir(parents=True, exist_ok=True)
-                (root / name).write_text(content)
-            return check_layers.ownership_faults(root)
+def faults_of(check, added):
+    """The faults the check finds in TREE with the files added."""
+    with tempfile.TemporaryDirectory() as folder:
+        root = pathlib.Path(folder)
+        for name, content in {**TREE, **added}.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(content)
+        return check(root)
 
+
+def hold_each_case(test, check, cases):
+    for what, path, text, fault in cases:
+        with test.subTest(what):
+            faults = faults_of(check, {path: text})
+            if fault is None:
+                test.assertEqual(faults, [])
+            else:
+                test.assertEqual(len(faults), 1, faults)
+                test.assertIn(f"{path}:", faults[0])
+                test.assertIn(fault, faults[0])
+
+
+class OwnershipRules(unittest.TestCase):
     def test_the_tree_without_faults_passes(self):
-        with tempfile.TemporaryDirectory() as folder:
-            root = pathlib.Path(folder)
-            for name, content in TREE.items():
-                (root / name).parent.mkdir(parents=True, exist_ok=True)
-                (root / name).write_text(content)
-            self.assertEqual(check_layers.ownership_faults(root), [])
+        self.assertEqual(faults_of(check_layers.ownership_faults, {}), [])
 
     def test_each_rule(self):
-        for what, path, text, fault in CASES:
-            with self.subTest(what):
-                faults = self.faults_with(path, text)
-                if fault is None:
-                    self.assertEqual(faults, [])
-                else:
-                    self.assertEqual(len(faults), 1, faults)
-                    self.assertIn(f"{path}:", faults[0])
-                    self.assertIn(fault, faults[0])
+        hold_each_case(self, check_layers.ownership_faults, CASES)
+
+
+# A few class names of the QtWidgets module, in place of the installed Qt's.
+WIDGETS = {"QWidget", "QDialog", "QComboBox", "QLabel", "QLineEdit", "QApplication"}
+
+# Each case: a header added to the tree, and the start of the fault it gives
+# (None: the tree stays clean).
+WIDGET_CASES = [
+    ("a widget named by the document", "document/VLCells.h", "class QComboBox;\nbool Fill(QComboBox* box);\n",
+     "document/ names QComboBox;"),
+    ("a widget header in transfer", "transfer/Reader.h", "#include <QLineEdit>\n", "transfer/ includes <QLineEdit>;"),
+    ("the module header in settings", "settings/Keys.h", "#include <QtWidgets/QApplication>\n",
+     "settings/ includes <QtWidgets/QApplication>;"),
+    ("both, one line each header", "document/VLGauge.h",
+     "#include <QLabel>\nclass Gauge {\n    QLabel* warning;\n    QWidget* mark;\n};\n",
+     "document/ includes <QLabel> and names QLabel, QWidget;"),
+    ("a widget in a comment", "document/VLTexts.h", "// the shell fills its QComboBox from this\n"
+     "/* or a QLabel\n   QWidget */\nQStringList Choices();\n", None),
+    ("a name that only begins like a widget", "document/VLLabels.h", "class QLabelText;\nint QWidgetCount();\n",
+     None),
+    ("Gui and Core types", "document/VLFonts.h", "#include <QFont>\n#include <QString>\nQFont Font();\n", None),
+    ("a dialog of the poster", "poster/FormPrintVitrines.h",
+     "#include <QDialog>\n#include <QLabel>\nclass TFormPrintVitrines : public QDialog {\n    QLabel* label;\n};\n",
+     None),
+    ("a poster header that declares no dialog", "poster/VLReport.h",
+     "class TPrintForm;\nclass TVLReport {\n    QLabel* title;\n};\n", "poster/ names QLabel;"),
+    ("the platform's widgets", "platform/StringGrid.h", "#include <QWidget>\nclass StringGrid : public QWidget {\n};\n",
+     None),
+    ("the shell's widgets", "shell/CellDialogSupport.h", "class QComboBox;\nbool Fill(QComboBox* box);\n", None),
+]
+
+
+class WidgetRules(unittest.TestCase):
+    def test_each_rule(self):
+        hold_each_case(self, lambda root: check_layers.widget_faults(root, WIDGETS), WIDGET_CASES)
 
 
 if __name__ == "__main__":

@@ -8,17 +8,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/VLMainWindowLink.h"
 #include "document/VLTrack.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QWidget;
-class QListWidget;
 class TVLDataToGrid;
 class TVLMove;
 class TVLStation;
@@ -123,12 +118,14 @@ public:
 
     // The digits of a train text ("ICE 595" -> "595").
     static QString TrainNumberOf(const QString& text);
-    // Fills the car dialog's width list for the item (one choice for a short
-    // car, two for anything else) and selects the item's DiffWidthIndex.
-    // Each entry carries its TVLDiffWaggonWidth as item data (Qt::UserRole).
-    bool FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item);
-    // The entry whose choice has that XmlIndex; 0 when none matches.
-    int IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex);
+    // A choice of the car dialog's width list: its text and the width.
+    struct WaggonWidthChoice {
+        QString Text;
+        TVLDiffWaggonWidth Width;
+    };
+    // The width choices of the item: one for a short car, two for anything
+    // else (a head too). Empty after a failure, which the user is told.
+    static std::vector<WaggonWidthChoice> WaggonWidthChoices(const TVLWaggon& item);
     // The status bar's train count of the track shown: "Anzahl der Züge: 4;
     // ICE: 2; IC: 1; ??: 1;". activeCaption is the caption of the active
     // page; only the track of that name is counted.
@@ -136,10 +133,9 @@ public:
     // Whether any cell of the row is selected.
     bool IsRowSelected(const kvx::StringGrid* grid, int row);
 
-    // Fills a list with the names of the pictogram letters (the default
-    // order when the letters are blank) and selects the first; each entry
-    // carries its letter as item data (Qt::UserRole, a QString).
-    bool GetAllSymbols(QListWidget* listBox, const QString& letters);
+    // The pictogram letters a list shows for the letters: trimmed, the
+    // default order when they are blank.
+    static QString PictogramOrder(const QString& letters);
 
     // The station list ("DS100.csv": "code;name" lines in file order) that
     // the main window loads at start and hands over here.
@@ -151,8 +147,9 @@ public:
     // The name of the first station whose code or name equals the text
     // without regard to case; "0" for none.
     static QString StationNameOfCode(const QString& text);
-    // Replaces a typed station code (or name) in the edit by the name.
-    static bool NormalizeStationEdit(QLineEdit* edit);
+    // The station name that replaces a typed station code (or name); none
+    // when the text is blank or no station answers to it.
+    static std::optional<QString> StationNameForEdit(const QString& text);
 
     // Transfer-file names: letters, umlauts, "ß", digits, "-", "_", blank,
     // ".", "(" and ")" only.
@@ -242,7 +239,6 @@ public:
 
     // --- train categories in the settings file -------------------------------------
 
-    void ReadTrainTypes(QListWidget* listBox);
     bool ReadTrainTypeList(QStringList& list);
     QString ReadTrainTypePriority(const QString& shortName);
     QString ReadTrainTypeLongName(const QString& shortName);
@@ -336,17 +332,24 @@ public:
     // Sorts pictogram letters by their priority (stable bubble sort).
     static QString SortSymbolsByPriority(const QString& letters);
 
-    // Text-fit gauges of the remark and destination editors: the moving mark
-    // at the text's width (at least the track's widest), the fixed marks at
-    // the shrink and cut limits; width -1 takes the track's widest text.
-    void PlaceRemarkGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning, QWidget* cutMark,
-                          QWidget* shrinkMark);
-    void UpdateRemarkGauge(QWidget* edit, QWidget* mark, QLabel* warning, QWidget* cutMark,
-                           QWidget* shrinkMark);
-    void PlaceDestinationGauge(QWidget* edit, QWidget* mark, int width, QLabel* warning, QWidget* limitMark);
-    void UpdateDestinationGauge(QWidget* edit, QWidget* mark, QLabel* warning, QWidget* limitMark);
-    // The widest line of the memo, trimmed, in its font; -1 without lines.
-    static int MaxLineWidth(QPlainTextEdit* memo);
+    // Text-fit gauges of the remark and destination editors on the active
+    // track: where the marks stand, counted from the editor's left edge.
+    struct TextGauge {
+        // The moving mark: the text's width, at least the track's widest.
+        int Mark = 0;
+        // The fixed marks. Remark: the cut limit and the width beyond which
+        // the destination column narrows. Destination: its room (Limit) as
+        // the track's widest remark leaves it; Shrink is unused.
+        double Limit = 0;
+        double Shrink = 0;
+    };
+    // The gauge for a text of that width (-1: the track's widest text); the
+    // moving mark is kept as the track's LengthMarkAnno (LengthMarkDest).
+    // None when the active page shows no track.
+    std::optional<TextGauge> RemarkGauge(int width);
+    std::optional<TextGauge> DestinationGauge(int width);
+    // The widest of the lines, trimmed, in the font; -1 without lines.
+    static int MaxLineWidth(const QFont& font, const QStringList& lines);
     // A failed exchange is logged; when the dialog's values were to reach
     // the model, the user also hears that they did not.
     void ExchangeFailed(int mode, const char* method, int line, const std::exception& e);

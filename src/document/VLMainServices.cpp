@@ -3,10 +3,6 @@
 
 #include "document/VLMain.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-
 #include <exception>
 #include <vector>
 
@@ -58,17 +54,14 @@ QString TVLMain::TrainNumberOf(const QString& text) {
     }
 }
 
-bool TVLMain::FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item) {
+std::vector<TVLMain::WaggonWidthChoice> TVLMain::WaggonWidthChoices(const TVLWaggon& item) {
     try {
-        if (!comboBox || !item)
-            return false;
         const VLConfigurationData* settings = &VLConfigurationData::Required();
-        comboBox->clear();
-        // The choices travel by value, so refilling frees nothing by hand.
-        auto add = [comboBox](const QString& text, int xmlIndex, double width) {
-            comboBox->addItem(text, QVariant::fromValue(TVLDiffWaggonWidth(xmlIndex, width)));
+        std::vector<WaggonWidthChoice> choices;
+        auto add = [&choices](const QString& text, int xmlIndex, double width) {
+            choices.push_back({text, TVLDiffWaggonWidth(xmlIndex, width)});
         };
-        if (item->Length == 1) {
+        if (item.Length == 1) {
             add(settings->SIZE_Wagon_Short_WIDTH_Text, settings->SIZE_Wagon_Short_WIDTH_XML,
                 settings->SIZE_Wagon_Short_WIDTH);
         } else {
@@ -77,28 +70,10 @@ bool TVLMain::FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item) {
             add(settings->SIZE_Wagon_Long_WIDTH_1_Text, settings->SIZE_Wagon_Long_WIDTH_1_XML,
                 settings->SIZE_Wagon_Long_WIDTH_1);
         }
-        comboBox->setCurrentIndex(IndexOfWaggonWidth(comboBox, item->DiffWidthIndex));
-        return true;
+        return choices;
     } catch (const std::exception&) {
         kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Wagen-Längen !"));
-        return false;
-    }
-}
-
-int TVLMain::IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex) {
-    try {
-        if (!comboBox || widthIndex < 0)
-            return 0;
-        for (int i = 0; i < comboBox->count(); ++i) {
-            const QVariant data = comboBox->itemData(i);
-            if (data.canConvert<TVLDiffWaggonWidth>() &&
-                data.value<TVLDiffWaggonWidth>().XmlIndex == widthIndex)
-                return i;
-        }
-        return 0;
-    } catch (const std::exception&) {
-        kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln des XML-Indexes !"));
-        return 0;
+        return {};
     }
 }
 
@@ -164,24 +139,9 @@ bool TVLMain::IsRowSelected(const kvx::StringGrid* grid, int row) {
     }
 }
 
-bool TVLMain::GetAllSymbols(QListWidget* listBox, const QString& letters) {
-    try {
-        QString order = letters.trimmed();
-        if (order.isEmpty())
-            order = FormationCodes::DefaultPictogramOrder();
-        if (listBox) {
-            listBox->clear();
-            for (QChar letter : order) {
-                auto* entry = new QListWidgetItem(SymbolNameOf(letter), listBox);
-                entry->setData(Qt::UserRole, QString(letter));
-            }
-            listBox->setCurrentRow(0);
-        }
-        return true;
-    } catch (const std::exception& e) {
-        VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::GetAllSymbols", &e);
-        return false;
-    }
+QString TVLMain::PictogramOrder(const QString& letters) {
+    const QString order = letters.trimmed();
+    return order.isEmpty() ? FormationCodes::DefaultPictogramOrder() : order;
 }
 
 QString TVLMain::SortSymbolsByPriority(const QString& letters) {
@@ -230,15 +190,13 @@ QString TVLMain::StationNameOfCode(const QString& text) {
     return QStringLiteral("0");
 }
 
-bool TVLMain::NormalizeStationEdit(QLineEdit* edit) {
-    if (!edit)
-        return false;
-    if (edit->text().trimmed().isEmpty())
-        return true;
-    const QString name = StationNameOfCode(edit->text());
-    if (name != QLatin1String("0"))
-        edit->setText(name);
-    return true;
+std::optional<QString> TVLMain::StationNameForEdit(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const QString name = StationNameOfCode(text);
+    if (name == QLatin1String("0"))
+        return std::nullopt;
+    return name;
 }
 
 namespace {

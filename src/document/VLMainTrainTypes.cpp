@@ -4,8 +4,6 @@
 // name in TRAINTYPES and the colour in CMYK_RGB_COLORS. The settings object
 // reads these sections at start only; the colour is read at each use.
 
-#include <QListWidget>
-
 #include <exception>
 
 #include "document/VLMain.h"
@@ -32,16 +30,6 @@ kvx::IniFile& Settings(const std::unique_ptr<kvx::IniFile>& file) {
 }
 
 } // namespace
-
-void TVLMain::ReadTrainTypes(QListWidget* listBox) {
-    if (!listBox)
-        return;
-    QStringList names;
-    if (!ReadTrainTypeList(names))
-        return;
-    listBox->clear();
-    listBox->addItems(names);
-}
 
 bool TVLMain::ReadTrainTypeList(QStringList& list) {
     try {

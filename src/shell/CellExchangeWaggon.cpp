@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
+#include "shell/CellDialogSupport.h"
 #include "shell/FormEditWagon.h"
 
 namespace {
@@ -102,8 +103,8 @@ bool TransferWaggon(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormE
     try {
         dialog->RefreshSortings();
         if (controller.lastsort >= 0 && controller.lastsort < dialog->comboBoxSortAllItems->count())
-            controller.GetAllSymbols(dialog->lbAllItems,
-                                     dialog->comboBoxSortAllItems->itemData(controller.lastsort).toString());
+            kvxshell::GetAllSymbols(controller, dialog->lbAllItems,
+                                    dialog->comboBoxSortAllItems->itemData(controller.lastsort).toString());
         kvxcells::ForEachItemAtCell(controller, row, col, [&](TVLTrain& train, TVLWaggon& item) {
             if (mode == TVLMain::ModelToDialog) {
                 dialog->lbWagonItems->clear();
@@ -111,7 +112,7 @@ bool TransferWaggon(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormE
                 dialog->LoadWaggonImageList(&item);
                 dialog->eDestStation->setText(item.DiffDest());
                 dialog->eWagonNr->setText(item.No);
-                controller.FillWaggonWidths(dialog->cbWaggonWidth, &item);
+                kvxshell::FillWaggonWidths(dialog->cbWaggonWidth, &item);
                 dialog->cbCheckDaily->setChecked(ShownDaily(item));
                 dialog->cbFrom->setCurrentIndex(IndexOfText(dialog->cbFrom, item.getFromWeekdayName()));
                 dialog->cbAndOr->setCurrentIndex(IndexOfText(dialog->cbAndOr, item.TrainLimit().AndOr));
@@ -148,7 +149,7 @@ bool TransferWaggon(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormE
             if (dialog->PictureChosen() || !dialog->GetSelectedImageFile().isEmpty())
                 item.SetImageFile(dialog->GetSelectedImageFile());
             if (dialog->cbWaggonWidth->currentIndex() !=
-                controller.IndexOfWaggonWidth(dialog->cbWaggonWidth, item.DiffWidthIndex))
+                kvxshell::IndexOfWaggonWidth(dialog->cbWaggonWidth, item.DiffWidthIndex))
                 SetWidthFromEntry(item, dialog->cbWaggonWidth);
             const bool limitChanged =
                 dialog->cbCheckDaily->isChecked() != ShownDaily(item) ||
@@ -236,7 +237,7 @@ bool EditMarkedWaggons(TVLMain& controller, TFormEditWagon* dialog, kvx::PageCon
                 break;
             }
         }
-        controller.FillWaggonWidths(dialog->cbWaggonWidth, first);
+        kvxshell::FillWaggonWidths(dialog->cbWaggonWidth, first);
         dialog->LoadWaggonImageList(first);
         dialog->DisableWaggonFields();
         dialog->cbChangeWaggonLengths->setVisible(true);

@@ -115,11 +115,11 @@ int TFormEditDestStation::WidthOf(QLineEdit* edit) const {
 }
 
 void TFormEditDestStation::PlaceGauge(const Gauge& gauge, QLineEdit* anchor, int width) {
-    controller_.PlaceDestinationGauge(anchor, gauge.current, width, lCutWarning, gauge.max);
+    kvxshell::PlaceDestinationGauge(controller_, anchor, gauge.current, width, lCutWarning, gauge.max);
 }
 
 void TFormEditDestStation::UpdateGauge(const Gauge& gauge, QLineEdit* anchor) {
-    controller_.UpdateDestinationGauge(anchor, gauge.current, lCutWarning, gauge.max);
+    kvxshell::UpdateDestinationGauge(controller_, anchor, gauge.current, lCutWarning, gauge.max);
 }
 
 void TFormEditDestStation::JoinPart(int k) {
@@ -255,7 +255,7 @@ void TFormEditDestStation::Memo1OnExit() {
 
 void TFormEditDestStation::Memo1Change() {
     RestartTimer(ChangeTimer2);
-    PlaceGauge(normal_, eDestStation, TVLMain::MaxLineWidth(Memo1));
+    PlaceGauge(normal_, eDestStation, kvxshell::MaxLineWidth(Memo1));
 }
 
 void TFormEditDestStation::ChangeTimer2Timer() {
@@ -307,7 +307,7 @@ void TFormEditDestStation::eDestStationExit(QObject* sender) {
             edit = byTag[ChangeTimerTag - 1];
     }
     if (edit && !edit->text().isEmpty())
-        TVLMain::NormalizeStationEdit(edit);
+        kvxshell::NormalizeStationEdit(edit);
     ChangeTimer->stop();
 }
 

@@ -268,7 +268,7 @@ void TFormEditRemarks::btAbbrechenClick() {
 
 void TFormEditRemarks::eRemarkStringChange() {
     TVLMain* controller = &controller_;
-    controller->PlaceRemarkGauge(eRemarkString, shCurrent,
-                                 controller->TextWidth(eRemarkString->font(), eRemarkString->text()),
-                                 lCutWarning, shMax2, shMax1);
+    kvxshell::PlaceRemarkGauge(*controller, eRemarkString, shCurrent,
+                               controller->TextWidth(eRemarkString->font(), eRemarkString->text()),
+                               lCutWarning, shMax2, shMax1);
 }

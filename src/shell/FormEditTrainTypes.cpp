@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
+#include "shell/CellDialogSupport.h"
 #include "ui_FormEditTrainTypes.h"
 
 TFormEditTrainTypes::TFormEditTrainTypes(TVLMain& controller, QWidget* owner)
@@ -63,7 +64,7 @@ void TFormEditTrainTypes::showEvent(QShowEvent* event) {
 
 void TFormEditTrainTypes::FormShow() {
     ClearFields();
-    controller_.ReadTrainTypes(lbTrainTypes);
+    kvxshell::ReadTrainTypes(controller_, lbTrainTypes);
     SetNewMode(false);
     btCancel->setFocus();
 }
@@ -129,7 +130,7 @@ void TFormEditTrainTypes::btSaveClick() {
         controller->WriteTrainTypeLongName(shortName, eLongName->text().trimmed());
         controller->WriteTrainTypeCmyk(shortName, colour);
         ClearFields();
-        controller->ReadTrainTypes(lbTrainTypes);
+        kvxshell::ReadTrainTypes(*controller, lbTrainTypes);
         SetNewMode(false);
     } catch (const std::exception& e) {
         kvx::ui().Error(QStringLiteral("Fehler beim Speichern !\n\n") + kvx::UserMessage(e));
@@ -139,7 +140,7 @@ void TFormEditTrainTypes::btSaveClick() {
 void TFormEditTrainTypes::btNewClick() {
     try {
         ClearFields();
-        controller_.ReadTrainTypes(lbTrainTypes);
+        kvxshell::ReadTrainTypes(controller_, lbTrainTypes);
         SetNewMode(true);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::btNewClick", &e);
@@ -155,7 +156,7 @@ void TFormEditTrainTypes::btDeleteClick() {
         }
         controller_.DeleteTrainType(item->text().trimmed());
         ClearFields();
-        controller_.ReadTrainTypes(lbTrainTypes);
+        kvxshell::ReadTrainTypes(controller_, lbTrainTypes);
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\FormEditTrainTypes", "TFormEditTrainTypes::btDeleteClick", &e);
     }

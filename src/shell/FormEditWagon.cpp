@@ -407,7 +407,7 @@ void TFormEditWagon::cbCheckDailyClick() {
 }
 
 void TFormEditWagon::eDestStationExit() {
-    TVLMain::NormalizeStationEdit(eDestStation);
+    kvxshell::NormalizeStationEdit(eDestStation);
 }
 
 void TFormEditWagon::comboBoxSortAllItemsChange() {
@@ -415,7 +415,7 @@ void TFormEditWagon::comboBoxSortAllItemsChange() {
     if (index < 0)
         return;
     controller_.SetLastSortIndex(index);
-    controller_.GetAllSymbols(lbAllItems, SelectedSortingLetters());
+    kvxshell::GetAllSymbols(controller_, lbAllItems, SelectedSortingLetters());
 }
 
 void TFormEditWagon::btEditSortingClick() {

@@ -51,7 +51,7 @@ bool TFormManyDest::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormManyDest::eManyDestsExit() {
-    TVLMain::NormalizeStationEdit(eManyDests);
+    kvxshell::NormalizeStationEdit(eManyDests);
 }
 
 void TFormManyDest::btOkClick() {

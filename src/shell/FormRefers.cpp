@@ -112,15 +112,15 @@ QLineEdit* TFormRefers::EntryOfButton(QObject* sender) const {
 
 void TFormRefers::PlaceGaugeForPreview(QLineEdit* anchor) {
     TVLMain* controller = &controller_;
-    controller->PlaceRemarkGauge(anchor, shCurrent, controller->MaxLineWidth(mPreview), lCutWarning, shMax2,
-                                 shMax1);
+    kvxshell::PlaceRemarkGauge(*controller, anchor, shCurrent, kvxshell::MaxLineWidth(mPreview), lCutWarning,
+                               shMax2, shMax1);
 }
 
 void TFormRefers::MeasureAndUpdateGauge() {
     TVLMain* controller = &controller_;
     if (TVLTrack* track = controller->ActiveTrack(TrackPageControl))
         track->MeasureTextWidths();
-    controller->UpdateRemarkGauge(eEntry1, shCurrent, lCutWarning, shMax2, shMax1);
+    kvxshell::UpdateRemarkGauge(*controller, eEntry1, shCurrent, lCutWarning, shMax2, shMax1);
 }
 
 void TFormRefers::showEvent(QShowEvent* event) {

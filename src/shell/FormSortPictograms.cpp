@@ -9,6 +9,7 @@
 #include "platform/DialogKeys.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
+#include "shell/CellDialogSupport.h"
 #include "ui_FormSortPictograms.h"
 
 TFormSortPictograms::TFormSortPictograms(TVLMain& controller, QWidget* owner, const QString& sortingName,
@@ -40,7 +41,7 @@ TFormSortPictograms::TFormSortPictograms(TVLMain& controller, QWidget* owner, co
     const int index = comboBoxSortAllItems->findText(SortingName, Qt::MatchExactly);
     comboBoxSortAllItems->setCurrentIndex(index);
     if (index >= 0)
-        controller_.GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
+        kvxshell::GetAllSymbols(controller_, ListBox, comboBoxSortAllItems->itemData(index).toString());
     kvx::KeepEnterInFields(this);
 }
 
@@ -72,7 +73,7 @@ void TFormSortPictograms::comboBoxSortAllItemsChange() {
         return;
     SortingName = comboBoxSortAllItems->currentText();
     controller_.SetLastSortIndex(index);
-    controller_.GetAllSymbols(ListBox, comboBoxSortAllItems->itemData(index).toString());
+    kvxshell::GetAllSymbols(controller_, ListBox, comboBoxSortAllItems->itemData(index).toString());
 }
 
 bool TFormSortPictograms::AskNewSorting() {

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-
 #include <algorithm>
 #include <random>
 
@@ -107,59 +103,6 @@ TEST_F(ControllerServicesTest, PictogramLettersByTheirSettingsValues) {
     EXPECT_EQ(letters, (QStringList{"", "x", "A", "e", "k", "B"}));
 }
 
-TEST_F(ControllerServicesTest, AllSymbolsInTheOrderOfTheLetters) {
-    QListWidget list;
-    list.addItem(QStringLiteral("alt"));
-    ASSERT_TRUE(Controller().GetAllSymbols(&list, QStringLiteral("   ")));
-    ASSERT_EQ(list.count(), 30);
-    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Rollstuhlgerecht"));
-    EXPECT_EQ(list.item(29)->text(), QStringLiteral("Doppelstockwagen"));
-    EXPECT_EQ(list.item(29)->data(Qt::UserRole).toString(), QStringLiteral("Z"));
-    EXPECT_EQ(list.currentRow(), 0);
-
-    ASSERT_TRUE(Controller().GetAllSymbols(&list, QStringLiteral(" eA ")));
-    ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Rollstuhlgerecht"));
-    EXPECT_EQ(list.item(1)->text(), QStringLiteral("BordBistro"));
-    EXPECT_TRUE(Ui().Boxes().empty());
-    EXPECT_TRUE(Controller().GetAllSymbols(nullptr, QStringLiteral("e")));
-}
-
-TEST_F(ControllerServicesTest, WidthChoicesOfACar) {
-    QComboBox combo;
-    const struct {
-        int length;
-        int diffWidthIndex;
-        QStringList texts;
-        int selected;
-    } cases[] = {
-        {1, 2, {"13,2 m"}, 0},
-        {2, 1, {"26,4 m", "18,4 m"}, 1},
-        {0, 0, {"26,4 m", "18,4 m"}, 0}, // a head offers the two long choices
-        {2, -1, {"26,4 m", "18,4 m"}, 0},
-        {2, 7, {"26,4 m", "18,4 m"}, 0},
-    };
-    for (const auto& c : cases) {
-        TVLWaggon item;
-        item.Length = c.length;
-        item.DiffWidthIndex = c.diffWidthIndex;
-        ASSERT_TRUE(Controller().FillWaggonWidths(&combo, &item));
-        QStringList texts;
-        for (int i = 0; i < combo.count(); ++i)
-            texts.append(combo.itemText(i));
-        EXPECT_EQ(texts, c.texts) << c.length << " " << c.diffWidthIndex;
-        EXPECT_EQ(combo.currentIndex(), c.selected) << c.length << " " << c.diffWidthIndex;
-    }
-    const auto choice = combo.itemData(1).value<TVLDiffWaggonWidth>();
-    EXPECT_EQ(choice.XmlIndex, 1);
-    EXPECT_DOUBLE_EQ(choice.Width, 18.4);
-    EXPECT_EQ(Controller().IndexOfWaggonWidth(&combo, 1), 1);
-    EXPECT_EQ(Controller().IndexOfWaggonWidth(nullptr, 1), 0);
-    TVLWaggon item;
-    EXPECT_FALSE(Controller().FillWaggonWidths(nullptr, &item));
-    EXPECT_FALSE(Controller().FillWaggonWidths(&combo, nullptr));
-}
-
 TEST_F(ControllerServicesTest, TrainCountOfTheShownTrack) {
     TrackList tracks;
     for (const char* name : {"Gleis 1", " Gleis 2 "}) {
@@ -205,15 +148,6 @@ TEST_F(ControllerServicesTest, StationLookUp) {
     EXPECT_EQ(c.StationCodeOfName(QStringLiteral("Musterstadt Hbf")), QStringLiteral("XYZ"));
     EXPECT_EQ(c.StationCodeOfName(QStringLiteral("musterstadt hbf")), QString());
     EXPECT_EQ(c.StationCodeOfName(QStringLiteral("X2;X3")), QStringLiteral("X1"));
-
-    QLineEdit edit;
-    for (auto [typed, shown] : {std::pair{"xyz", "Musterstadt Hbf"}, std::pair{"Nirgendwo", "Nirgendwo"},
-                                std::pair{"   ", "   "}}) {
-        edit.setText(QString::fromUtf8(typed));
-        EXPECT_TRUE(c.NormalizeStationEdit(&edit));
-        EXPECT_EQ(edit.text(), QString::fromUtf8(shown));
-    }
-    EXPECT_FALSE(c.NormalizeStationEdit(nullptr));
 
     TVLMain::SetStationCodes({});
     EXPECT_EQ(c.StationNameOfCode(QStringLiteral("xyz")), QStringLiteral("0"));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QListWidget>
 
 #include "GridTestSupport.h"
 #include "platform/IniFile.h"
@@ -76,12 +75,6 @@ TEST_F(ControllerTest, TrainCategoriesAreWrittenListedAndDeletedInTheSettingsFil
     QStringList list;
     ASSERT_TRUE(c->ReadTrainTypeList(list));
     EXPECT_EQ(list, QStringList({"ICE", "IC", "X"}));
-    QListWidget box;
-    box.addItem(QStringLiteral("old"));
-    c->ReadTrainTypes(&box);
-    ASSERT_EQ(box.count(), 3);
-    EXPECT_EQ(box.item(0)->text(), QStringLiteral("ICE"));
-    c->ReadTrainTypes(nullptr);
 
     const QString before = IniText();
     ASSERT_TRUE(c->DeleteTrainType("X"));

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "CellTestSupport.h"
+#include "document/CellTestSupport.h"
+#include "shell/CellDialogSupport.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(CellGaugeTest, RemarkGaugeColoursAndWarnings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        Controller().PlaceRemarkGauge(edit, current, c.width, label, cut, shrink);
+        kvxshell::PlaceRemarkGauge(Controller(), edit, current, c.width, label, cut, shrink);
         EXPECT_EQ(shrink->x(), 10 + 211);
         EXPECT_EQ(cut->x(), 10 + 396);
         EXPECT_EQ(current->x(), c.markLeft);
@@ -61,7 +62,7 @@ TEST_F(CellGaugeTest, RemarkGaugeColoursAndWarnings) {
         EXPECT_EQ(Track().LengthMarkAnno, c.markLeft - 10);
     }
     // Without a label the pen is set all the same.
-    Controller().PlaceRemarkGauge(edit, current, 500, nullptr, cut, shrink);
+    kvxshell::PlaceRemarkGauge(Controller(), edit, current, 500, nullptr, cut, shrink);
     EXPECT_EQ(Pen(current), QColor(Qt::red));
 }
 
@@ -71,11 +72,11 @@ TEST_F(CellGaugeTest, DestinationRoomDependsOnTheWidestRemark) {
         SCOPED_TRACE(anno);
         Track().TextWidthMaxAnno = anno;
         Track().TextWidthMaxDest = 20;
-        Controller().UpdateDestinationGauge(edit, current, label, cut);
+        kvxshell::UpdateDestinationGauge(Controller(), edit, current, label, cut);
         EXPECT_EQ(cut->x(), 10 + room);
         EXPECT_EQ(current->x(), 30);
         EXPECT_EQ(Pen(current), QColor(Qt::green));
-        Controller().PlaceDestinationGauge(edit, current, room + 1, label, cut);
+        kvxshell::PlaceDestinationGauge(Controller(), edit, current, room + 1, label, cut);
         EXPECT_EQ(Pen(current), QColor(Qt::red));
         EXPECT_EQ(label->text(), "!!! Achtung! Text wird auf dem Ausdruck abgeschnitten !!!");
         EXPECT_EQ(Track().LengthMarkDest, room + 1);
@@ -85,16 +86,16 @@ TEST_F(CellGaugeTest, DestinationRoomDependsOnTheWidestRemark) {
 TEST_F(CellGaugeTest, WithoutATrackNothingMoves) {
     pages.SetActivePageIndex(pages.IndexOfCaption("Vitrinenangabe"));
     current->move(5, 0);
-    Controller().PlaceRemarkGauge(edit, current, 500, label, cut, shrink);
+    kvxshell::PlaceRemarkGauge(Controller(), edit, current, 500, label, cut, shrink);
     EXPECT_EQ(current->x(), 5);
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
 TEST_F(CellGaugeTest, MaxLineWidthMeasuresTrimmedLines) {
     QPlainTextEdit memo;
-    EXPECT_EQ(Controller().MaxLineWidth(&memo), -1);
+    EXPECT_EQ(kvxshell::MaxLineWidth(&memo), -1);
     memo.setPlainText("kurz\nlange Zeile     \n  mittel");
-    EXPECT_EQ(Controller().MaxLineWidth(&memo), Controller().TextWidth(memo.font(), "lange Zeile"));
+    EXPECT_EQ(kvxshell::MaxLineWidth(&memo), Controller().TextWidth(memo.font(), "lange Zeile"));
 }
 
 } // namespace
