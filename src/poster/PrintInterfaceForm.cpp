@@ -361,13 +361,7 @@ double TPrintInterfaceForm::ComputeScale() {
 }
 
 void TPrintInterfaceForm::FreeCachedGraphics() {
-    const auto& tracks = controller_.Station().Tracks;
-    if (!tracks)
-        return;
-    for (const auto& track : *tracks)
-        for (const auto& train : track->Trains)
-            for (const auto& item : train->Waggons)
-                item->GraphicContainer.reset();
+    controller_.Station().WaggonGraphics.clear();
 }
 
 bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,
@@ -379,7 +373,7 @@ bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const Q
     progress.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
     progress.SetStatus = [this](const QString& status) { SetStatus(status); };
     // The joiner hides the window however it ends.
-    return TVLPostScriptJoiner::MergePostScriptToPdf(
-        eps_.Printers(), files, outputFolder, header ? header->StationName : QString(), progress, failure,
-        outcome);
+    return TVLPostScriptJoiner::MergePostScriptToPdf(eps_.Printers(), files, outputFolder,
+                                                     header ? header->StationName : QString(), progress,
+                                                     failure, outcome);
 }
