@@ -104,9 +104,9 @@ kvx::DisplayDocument LayOut(TVLTrack* track) {
     options.MaxTrainCount = 14;
     options.Language = QStringLiteral("DE/EN/FR");
     for (const auto& train : track->Trains)
-        for (const auto& item : train->Waggons) {
-            item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
-        }
+        for (const auto& item : train->Waggons)
+            TheStation().document.WaggonGraphics[item.get()] =
+                std::make_unique<TVLGraphicContainer>(item.get());
     // A fresh report window per poster, as a print job makes it.
     TPrintForm form;
     form.SetUpJob(TheStation().document, options, track);

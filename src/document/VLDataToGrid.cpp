@@ -430,7 +430,8 @@ QString CarCellHtml(const TVLWaggon& item, bool white) {
     static std::array<Memo, 1024> memo;
     const QString limitation = TVLDataToGrid::LimitationText(item);
     size_t hash = white ? 1 : 0;
-    for (const QString* text : {&limitation, &item.DiffDest(), &item.Symbols, &item.SymbolsRegio(), &item.No})
+    for (const QString* text :
+         {&limitation, &item.DiffDest(), &item.Symbols.text(), &item.SymbolsRegio(), &item.No.text()})
         hash = kvx::ShortTextHash(*text, hash * 31 + size_t(text->size()));
     Memo* slots = &memo[(hash % memo.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {

@@ -102,12 +102,14 @@ public:
     bool ParseRawData(const QStringList& lines);
     bool ParseRawData(const QStringList& lines, TVLStation& into);
 
-    // The text of the last raw-data file. The strings of RawLines are views
-    // into it, not copies (a large file has tens of thousands of lines): a
-    // line kept beyond the next import must be copied (QString(line.data(),
-    // line.size())). Declared first, so that it outlives the views.
+    // The text of the raw-data file being imported. The strings of RawLines
+    // are views into it, not copies (a large file has tens of thousands of
+    // lines): a line kept beyond the import must be copied
+    // (QString(line.data(), line.size())). Declared first, so that it
+    // outlives the views. Both are emptied when OpenRawData has read them.
     QString RawText;
-    // The lines of the last raw-data file and its two header lines.
+    // The lines of the raw-data file being imported; the two header lines
+    // of the last one stay.
     QStringList RawLines;
     QString RawRow1;
     QString RawRow2;

@@ -201,6 +201,16 @@ bool TVLMain::OpenRawData(const QString& fileName, TVLStation& into) {
         into.PutTrackListBack(std::move(open));
         ImportTrack = openImport;
     };
+    // Once read, the file's text and lines go, however the import ends:
+    // what it gave is in the document (the header lines in RawRow1 and
+    // RawRow2), and a large file's text takes twice its size.
+    struct FreeText {
+        TVLMain& main;
+        ~FreeText() {
+            main.RawLines.clear();
+            main.RawText.clear();
+        }
+    } freeText{*this};
     bool read = false;
     try {
         read = ParseRawData(RawLines, into);

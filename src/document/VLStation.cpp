@@ -55,6 +55,7 @@ void TVLStation::SetTrackList(std::unique_ptr<TrackList> tracks) {
 
 void TVLStation::FreeTrackList() {
     try {
+        WaggonGraphics.clear();
         if (!Tracks)
             return;
         for (auto& track : *Tracks) {
@@ -70,6 +71,7 @@ void TVLStation::FreeTrackList() {
 }
 
 std::unique_ptr<TrackList> TVLStation::TakeTrackList() {
+    WaggonGraphics.clear();
     if (!Tracks)
         return nullptr;
     for (auto& track : *Tracks) {

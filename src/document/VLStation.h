@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/VLShowCase.h"
@@ -71,6 +72,12 @@ public:
     std::unique_ptr<TrackList> Tracks;
     // The document's order header; may be null.
     std::unique_ptr<TVLShowCase> OrderHeader;
+
+    // The car symbols a poster job made for the formation items it prints
+    // (TVLMain::PrepareWaggonGraphics), by item: kept beside the items, not
+    // in each of them, as only a poster being made has any. Freed when the
+    // job ends, by the next job's preparation, and with the track list.
+    std::unordered_map<const TVLWaggon*, std::unique_ptr<TVLWaggonGraphic>> WaggonGraphics;
 
     // --- the showcases ------------------------------------------------------
 

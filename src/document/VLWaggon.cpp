@@ -149,8 +149,8 @@ void TVLWaggon::operator delete(void* item, [[maybe_unused]] std::size_t size) n
 
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol), No(v.No), Type(v.Type),
-      Symbols(v.Symbols), SizeWagonLongWidth(v.SizeWagonLongWidth),
-      SizeWagonShortWidth(v.SizeWagonShortWidth) {
+      Symbols(v.Symbols) {
+    SetSizes(v.SizeWagonLongWidth, v.SizeWagonShortWidth);
     if (!v.SymbolsRegio.isEmpty() || !v.DiffDest.isEmpty()) {
         Rare& rare = EditRare();
         rare.SymbolsRegio = v.SymbolsRegio;
@@ -273,14 +273,14 @@ QString TVLWaggon::WeekdayName(const QString& code) {
 
 bool TVLWaggon::SetRawValues(const RawValues& v) {
     try {
-        Symbols = PooledText(v.Symbols);
+        Symbols = v.Symbols;
         SetSymbolsRegio(PooledText(v.SymbolsRegio));
         const QStringView text = v.ClassAndNumber;
         const qsizetype dot = RawFind(text, u'.');
         // The class text keeps two characters after the dot ("2.Kl"), or the
         // first two characters without one ("2K" of "2Kl5").
         const qsizetype classLength = qMin(dot >= 0 ? dot + 3 : qsizetype(2), text.size());
-        Type = PooledText(text.left(classLength));
+        Type = text.left(classLength);
         // The digits that follow, as one text.
         QVarLengthArray<QChar, 16> digits;
         for (QChar c : text.mid(classLength)) {
@@ -289,15 +289,13 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
         }
         const QStringView number(digits.constData(), digits.size());
         if (No.isEmpty())
-            No = PooledText(number);
+            No = number;
         else
             No += number;
         SetDiffDest(PooledText(v.DiffDest));
         IsWaggon = v.IsWaggon;
-        GraphicContainer.reset(v.GraphicContainer);
         Length = v.Length;
-        SizeWagonLongWidth = v.SizeWagonLongWidth;
-        SizeWagonShortWidth = v.SizeWagonShortWidth;
+        SetSizes(v.SizeWagonLongWidth, v.SizeWagonShortWidth);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassWaggon", "TVLWaggon::SetRawValues", &e);

@@ -7,9 +7,13 @@
 #include <cstddef>
 #include <memory>
 
+#include "document/ItemText.h"
+#include "document/ItemWidth.h"
+
 // What a formation item is drawn with on a poster: made by the print run
-// (the poster's TVLGraphicContainer) for the items it prints, and owned by
-// the item.
+// (the poster's TVLGraphicContainer) for the items it prints and kept in the
+// station's side table (TVLStation::WaggonGraphics) while the poster is
+// made.
 class TVLWaggonGraphic {
 public:
     virtual ~TVLWaggonGraphic() = default;
@@ -77,8 +81,6 @@ public:
         QStringView ClassAndNumber;
         QStringView DiffDest;
         bool IsWaggon = false;
-        // Adopted by the item (the import passes none).
-        TVLWaggonGraphic* GraphicContainer = nullptr;
         int Length = 0;
         double SizeWagonLongWidth = 0;
         double SizeWagonShortWidth = 0;
@@ -102,8 +104,8 @@ public:
 
     // A copy for another train. The weekday codes pass through their full
     // names, so a code that is no weekday becomes "0"; IsNew stays false; the
-    // copy has no graphic container (the next print makes its own). Null on
-    // a failure.
+    // copy has no car symbol (the next print makes its own). Null on a
+    // failure.
     std::unique_ptr<TVLWaggon> Clone() const;
 
     // Takes the raw values. The class text runs up to two characters after
@@ -123,6 +125,11 @@ public:
     void SetType(const QString& text) { Type = text; }
     void SetNo(const QString& text) { No = text; }
     void SetSymbols(const QString& text) { Symbols = text; }
+    // The widths for a car of Length 2 and of Length 1.
+    void SetSizes(double longWidth, double shortWidth) {
+        SizeWagonLongWidth = longWidth;
+        SizeWagonShortWidth = shortWidth;
+    }
     void SetSymbolsRegio(const QString& text);
     void SetDiffDest(const QString& text);
     void SetImageFile(const QString& text);
@@ -158,18 +165,17 @@ public:
     int WaggonAlign = 0;
     // Width variant: the XmlIndex of the chosen TVLDiffWaggonWidth.
     int DiffWidthIndex = 0;
-    QString No;
+    // Width of a car of Length 2 (the train's long-car width when read) and
+    // of Length 1. Shared widths, not a double each: see ItemWidth.
+    ItemWidth SizeWagonLongWidth;
+    ItemWidth SizeWagonShortWidth;
+    // The texts are ids into the pool of item texts (see ItemText).
+    ItemText No;
     // Car class code ("2", "2. Kl") or, for anything else, the head or arrow
     // code.
-    QString Type;
+    ItemText Type;
     // Pictogram letters of the car.
-    QString Symbols;
-    double SizeWagonLongWidth = 0;
-    double SizeWagonShortWidth = 0;
-    // Car symbol built for printing: made for the items of the printed
-    // tracks, freed by the print run when it ends and with the item at the
-    // latest.
-    std::unique_ptr<TVLWaggonGraphic> GraphicContainer;
+    ItemText Symbols;
 
 private:
     // What few items have: a regional car's lower pictograms, a destination
@@ -191,3 +197,7 @@ private:
 
     std::unique_ptr<Rare> rare_;
 };
+
+// A station holds an item for every car of every train: it stays within a
+// cache line.
+static_assert(sizeof(TVLWaggon) <= 64, "a formation item grew beyond 64 bytes");

@@ -519,7 +519,7 @@ bool TPrintForm::CollectTrainGraphics(kvx::ReportContainer* band) {
                 continue;
             for (const auto& train : track->Trains)
                 for (const auto& item : train->Waggons) {
-                    const TVLGraphicContainer* symbol = TVLGraphicContainer::Of(item.get());
+                    const TVLGraphicContainer* symbol = TVLGraphicContainer::Of(*Station, item.get());
                     if (!symbol)
                         continue;
                     for (const ReportItem& control : symbol->Items) {

@@ -400,7 +400,8 @@ bool TPrintForm::PlaceComposition(TVLTrain* train) {
 
 bool TPrintForm::DrawWaggonGraphic(const TVLWaggon* item, double left, double top) {
     try {
-        if (TVLGraphicContainer* symbol = TVLGraphicContainer::Of(item))
+        TVLGraphicContainer* symbol = Station ? TVLGraphicContainer::Of(*Station, item) : nullptr;
+        if (symbol)
             symbol->SetBeforePrint(qrTrainSubDetail, TrackDone, top, left);
         return true;
     } catch (const std::exception& e) {

@@ -369,13 +369,7 @@ double TPrintInterfaceForm::ComputeScale() {
 }
 
 void TPrintInterfaceForm::FreeCachedGraphics() {
-    const auto& tracks = controller_.Station().Tracks;
-    if (!tracks)
-        return;
-    for (const auto& track : *tracks)
-        for (const auto& train : track->Trains)
-            for (const auto& item : train->Waggons)
-                item->GraphicContainer.reset();
+    controller_.Station().WaggonGraphics.clear();
 }
 
 bool TPrintInterfaceForm::MergePostScriptToPdf(const QStringList& files, const QString& outputFolder,

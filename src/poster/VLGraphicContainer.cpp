@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "document/VLStation.h"
 #include "document/VLWaggon.h"
 #include "platform/TextMeasure.h"
 #include "platform/Ui.h"
@@ -35,8 +36,10 @@ TVLGraphicContainer::TVLGraphicContainer(TVLWaggon* waggon) : Waggon(waggon) {
 
 TVLGraphicContainer::~TVLGraphicContainer() = default;
 
-TVLGraphicContainer* TVLGraphicContainer::Of(const TVLWaggon* item) {
-    return item ? dynamic_cast<TVLGraphicContainer*>(item->GraphicContainer.get()) : nullptr;
+TVLGraphicContainer* TVLGraphicContainer::Of(const TVLStation& station, const TVLWaggon* item) {
+    const auto found = station.WaggonGraphics.find(item);
+    return found != station.WaggonGraphics.end() ? dynamic_cast<TVLGraphicContainer*>(found->second.get())
+                                                 : nullptr;
 }
 
 QChar TVLGraphicContainer::ClassCodeOf(const QString& type) {

@@ -7,6 +7,8 @@
 #include "poster/ReportItems.h"
 #include "settings/Colours.h"
 
+class TVLStation;
+
 namespace kvx {
 class ReportContainer;
 }
@@ -44,8 +46,9 @@ public:
     // set nothing changes. An object placed twice moves twice.
     bool SetBeforePrint(kvx::ReportContainer* band, bool skip, double top, double left);
 
-    // The symbol the print run made for the item; null when it has none.
-    static TVLGraphicContainer* Of(const TVLWaggon* item);
+    // The symbol the print run made for the item of the station; null when
+    // it has none.
+    static TVLGraphicContainer* Of(const TVLStation& station, const TVLWaggon* item);
 
     // The class of a car type as the poster reads it (the first of 1, 2, 3,
     // 4, 5, 6, 7, 8, b, c, e, g, a, 9, h, i found anywhere in the text), with

@@ -31,19 +31,19 @@ bool PrepareWaggonGraphics(TVLMain& controller, kvx::PageControl* pageControl, b
         if (!tracks)
             return true;
         const TVLTrack* active = TrackNamed(*tracks, pageControl->Caption(pageControl->ActivePageIndex()));
+        // The old symbols go before the new ones are made.
+        station_.WaggonGraphics.clear();
         for (const auto& track : *tracks) {
             if (track->No == QLatin1String("Zugspeicher"))
                 continue;
             const bool printed = collective ? trackList && std::find(trackList->begin(), trackList->end(),
                                                                      track.get()) != trackList->end()
                                             : track.get() == active;
+            if (!printed)
+                continue;
             for (const auto& train : track->Trains)
-                for (const auto& item : train->Waggons) {
-                    // The old symbol goes before the new one is made.
-                    item->GraphicContainer.reset();
-                    if (printed)
-                        item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
-                }
+                for (const auto& item : train->Waggons)
+                    station_.WaggonGraphics[item.get()] = std::make_unique<TVLGraphicContainer>(item.get());
         }
         return true;
     } catch (const std::exception& e) {

@@ -165,6 +165,57 @@ TEST(WaggonTest, ItemsKeepTheirTextsWhileOthersComeAndGo) {
     EXPECT_EQ(next->No, QString::number(made - 1));
 }
 
+// The items' texts and widths are kept once for all items that hold them:
+// a change to one item's text reaches no other item, a text goes with its
+// last holder, a text read over another's characters is the item's own, and
+// a width comes back bit for bit.
+TEST(WaggonTest, SharedTextsAndWidthsBehaveAsTheItemsOwn) {
+    const std::size_t before = ItemText::PoolSize();
+    std::vector<std::unique_ptr<TVLWaggon>> items;
+    for (int i = 0; i < 4; ++i) {
+        TVLWaggon::Values v;
+        v.Type = QStringLiteral("2.Kl");
+        v.Symbols = QStringLiteral("ABC");
+        v.No = QStringLiteral("12");
+        v.SizeWagonLongWidth = 26.4;
+        v.SizeWagonShortWidth = 0.1 + 0.2; // no short decimal
+        items.push_back(std::make_unique<TVLWaggon>(v));
+    }
+    EXPECT_EQ(ItemText::PoolSize(), before + 3);
+
+    items[1]->No += u'7';
+    items[2]->SetType(QStringLiteral("1.Kl"));
+    items[3]->Symbols.clear();
+    const std::unique_ptr<TVLWaggon> copy = items[1]->Clone();
+    const QString expected[][3] = {{QStringLiteral("2.Kl"), QStringLiteral("ABC"), QStringLiteral("12")},
+                                   {QStringLiteral("2.Kl"), QStringLiteral("ABC"), QStringLiteral("127")},
+                                   {QStringLiteral("1.Kl"), QStringLiteral("ABC"), QStringLiteral("12")},
+                                   {QStringLiteral("2.Kl"), QString(), QStringLiteral("12")}};
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->Type, expected[i][0]) << i;
+        EXPECT_EQ(items[i]->Symbols, expected[i][1]) << i;
+        EXPECT_EQ(items[i]->No, expected[i][2]) << i;
+        EXPECT_EQ(double(items[i]->SizeWagonLongWidth), 26.4) << i;
+        EXPECT_EQ(double(items[i]->SizeWagonShortWidth), 0.1 + 0.2) << i;
+    }
+    EXPECT_EQ(copy->No, QStringLiteral("127"));
+    EXPECT_EQ(double(copy->SizeWagonShortWidth), 0.1 + 0.2);
+
+    // A text over characters that go before the item does.
+    {
+        std::u16string source = u"2.Kl9";
+        items[0]->SetNo(QString::fromRawData(reinterpret_cast<const QChar*>(source.data()), 5));
+        source.assign(5, u'x');
+    }
+    EXPECT_EQ(items[0]->No, QStringLiteral("2.Kl9"));
+
+    items.clear();
+    EXPECT_EQ(ItemText::PoolSize(), before + 3) << "the copy's texts";
+    TVLWaggon unset;
+    EXPECT_EQ(double(unset.SizeWagonLongWidth), 0.0);
+    EXPECT_TRUE(unset.No.isEmpty());
+}
+
 TEST(WaggonTest, LimitSettersKeepTwoCharacters) {
     TVLWaggon item;
     item.SetLimitFrom(QStringLiteral("Montag"));

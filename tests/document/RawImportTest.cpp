@@ -53,7 +53,10 @@ TEST_F(RawImportTest, AFileBecomesTheTrackWithoutNumberBesideTheTrainStore) {
     EXPECT_EQ(track->Row1, RawDataGenerator::HeaderRow1());
     EXPECT_EQ(Controller().RawRow1, RawDataGenerator::HeaderRow1());
     EXPECT_EQ(Controller().RawRow2, RawDataGenerator::HeaderRow2());
-    EXPECT_EQ(Controller().RawLines, ThreeTrains());
+    // The file's text and lines go once read: the document holds what they
+    // gave.
+    EXPECT_TRUE(Controller().RawLines.isEmpty());
+    EXPECT_TRUE(Controller().RawText.isEmpty());
     EXPECT_EQ(Keys(), KeysOf({0, 1, 2}));
     int items = 0;
     RawDataGenerator::TrainBlock(1, &items);
@@ -206,15 +209,15 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
 }
 
 // The import reads a file several characters at a time: line breaks and
-// control characters count wherever they stand, and the lines kept are the
-// file's lines.
+// control characters count wherever they stand, and the header lines kept
+// are the file's lines.
 TEST_F(RawImportTest, LineBreaksAndControlCharactersCountWhereverTheyStand) {
-    const QString header =
-        RawDataGenerator::HeaderRow1() + QStringLiteral("\r\n") + RawDataGenerator::HeaderRow2();
     for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
         for (int length = 0; length < 20; ++length) {
-            // Short lines of every length, one break after another.
-            QString text = header;
+            // Header lines of every length, one break after another.
+            const QString row1 = QString(length, u'x') + RawDataGenerator::HeaderRow1();
+            const QString row2 = RawDataGenerator::HeaderRow2() + QString(length + 1, u'y');
+            QString text = row1 + QString::fromLatin1(lineBreak) + row2;
             for (int line = 0; line < 3; ++line)
                 text += QString::fromLatin1(lineBreak) + QString(length + line, u'x');
             // No train in them: the import refuses the file, but only
@@ -222,7 +225,9 @@ TEST_F(RawImportTest, LineBreaksAndControlCharactersCountWhereverTheyStand) {
             Ui().Clear();
             EXPECT_FALSE(Controller().OpenRawData(
                 sandbox.WriteFile(QStringLiteral("lines.csv"), kvx::TextCodec::EncodeWindows1252(text))));
-            EXPECT_EQ(Controller().RawLines, kvx::TextCodec::SplitLines(text)) << lineBreak << length;
+            EXPECT_EQ(Controller().RawRow1, row1) << lineBreak << length;
+            EXPECT_EQ(Controller().RawRow2, row2) << lineBreak << length;
+            EXPECT_FALSE(Ui().Boxes().empty()) << lineBreak << length;
         }
     }
     // One control character in a hundred bytes is a stray one; more make

@@ -1,6 +1,6 @@
-// A formation item owns the car symbol that a print makes for it: the
-// symbol goes when the print run frees it, when the next print replaces it,
-// and with the item at the latest, so that no print leaves symbols behind.
+// The car symbol that a print makes for a formation item is the station's:
+// it goes when the print run frees it, when the next print replaces it, and
+// with the document at the latest, so that no print leaves symbols behind.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ class CarSymbolOwnershipTest : public postertest::PosterTest {
 protected:
     // A report object of the item's symbol: alive exactly as long as the
     // symbol (nothing else holds it while no report gathered it).
-    static std::weak_ptr<kvx::ReportControl> PartOfSymbol(const TVLWaggon* item) {
-        EXPECT_TRUE(item->GraphicContainer);
-        const TVLGraphicContainer* symbol = TVLGraphicContainer::Of(item);
+    std::weak_ptr<kvx::ReportControl> PartOfSymbol(const TVLWaggon* item) const {
+        const TVLGraphicContainer* symbol = TVLGraphicContainer::Of(Station(), item);
+        EXPECT_TRUE(symbol);
         if (!symbol || symbol->Items.empty())
             return {};
         return symbol->Items.front();
@@ -47,7 +47,7 @@ TEST_F(CarSymbolOwnershipTest, ASymbolGoesWithItsItemAndIsNeverShared) {
     // A copy for another train prints with a symbol of its own, made then.
     const std::unique_ptr<TVLWaggon> copy = car->Clone();
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->GraphicContainer, nullptr);
+    EXPECT_EQ(TVLGraphicContainer::Of(Station(), copy.get()), nullptr);
 
     // Freeing the document frees the symbols of its items.
     const std::weak_ptr<kvx::ReportControl> second = PartOfSymbol(car);

@@ -122,10 +122,10 @@ protected:
     }
 
     // Car symbols for every item of the track.
-    static void MakeContainers(TVLTrack* track) {
+    void MakeContainers(TVLTrack* track) const {
         for (const auto& train : track->Trains)
             for (const auto& item : train->Waggons)
-                item->GraphicContainer = std::make_unique<TVLGraphicContainer>(item.get());
+                Station().WaggonGraphics[item.get()] = std::make_unique<TVLGraphicContainer>(item.get());
     }
 };
 

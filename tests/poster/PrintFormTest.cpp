@@ -634,7 +634,7 @@ TEST_F(PrintFormTest, WithoutLegendNoLegendIsMadeAndTheBandShrinks) {
     // The cars of a track that is not printed stay off the train band.
     EXPECT_EQ(Rects(doc.pages.at(0), Colour(S().CMYK_WAGGONCLASS_b)).size(), 0u);
     EXPECT_EQ(Rects(doc.pages.at(0), Colour(S().CMYK_WAGGONCLASS_1)).size(), 1u);
-    for (const auto& item : TVLGraphicContainer::Of(theirs->Waggons.front().get())->Items)
+    for (const auto& item : TVLGraphicContainer::Of(Station(), theirs->Waggons.front().get())->Items)
         EXPECT_EQ(item->Parent(), nullptr);
 }
 
@@ -648,7 +648,9 @@ TEST_F(PrintFormTest, PrepareWaggonGraphicsGivesContainersToThePrintedTracksOnly
     ASSERT_NE(store, nullptr);
     AddCar(AddTrain(store, QStringLiteral("07.00"), QStringLiteral("IC"), QStringLiteral("1"), {}),
            QStringLiteral("2"), 2);
-    auto itemOf = [](TVLTrack* t) { return t->Trains.front()->Waggons.front().get(); };
+    auto itemOf = [this](TVLTrack* t) {
+        return TVLGraphicContainer::Of(Station(), t->Trains.front()->Waggons.front().get());
+    };
 
     kvx::PageControl pages;
     EXPECT_FALSE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr)) << "no active page";
@@ -657,19 +659,19 @@ TEST_F(PrintFormTest, PrepareWaggonGraphicsGivesContainersToThePrintedTracksOnly
     pages.AddPage(QStringLiteral("Zugspeicher"));
     pages.SetActivePageIndex(0);
     ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr));
-    EXPECT_NE(itemOf(track)->GraphicContainer, nullptr);
-    EXPECT_EQ(itemOf(other)->GraphicContainer, nullptr);
-    EXPECT_EQ(itemOf(store)->GraphicContainer, nullptr);
+    EXPECT_NE(itemOf(track), nullptr);
+    EXPECT_EQ(itemOf(other), nullptr);
+    EXPECT_EQ(itemOf(store), nullptr);
 
     const std::vector<TVLTrack*> list{other};
     ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, true, &list));
-    EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
-    EXPECT_NE(itemOf(other)->GraphicContainer, nullptr);
+    EXPECT_EQ(itemOf(track), nullptr);
+    EXPECT_NE(itemOf(other), nullptr);
 
     // On the train store's page nothing is made, but the old containers go.
     pages.SetActivePageIndex(2);
     ASSERT_TRUE(PrepareWaggonGraphics(Controller(), &pages, false, nullptr));
-    EXPECT_EQ(itemOf(track)->GraphicContainer, nullptr);
-    EXPECT_EQ(itemOf(other)->GraphicContainer, nullptr);
-    EXPECT_EQ(itemOf(store)->GraphicContainer, nullptr);
+    EXPECT_EQ(itemOf(track), nullptr);
+    EXPECT_EQ(itemOf(other), nullptr);
+    EXPECT_EQ(itemOf(store), nullptr);
 }

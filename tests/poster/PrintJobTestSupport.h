@@ -188,14 +188,7 @@ protected:
         return collective;
     }
 
-    bool AnyGraphicContainer() const {
-        for (const auto& track : *Station().Tracks)
-            for (const auto& train : track->Trains)
-                for (const auto& item : train->Waggons)
-                    if (item->GraphicContainer)
-                        return true;
-        return false;
-    }
+    bool AnyGraphicContainer() const { return !Station().WaggonGraphics.empty(); }
 
     QString Pdf(const QString& name) const { return output + u'/' + name; }
 

@@ -300,9 +300,9 @@ QStringList TransferTest::DumpDocument() {
                 for (const auto& w : t->Waggons) {
                     out << QStringLiteral(
                                "  ITEM IsWaggon=%1|Type=%2|No=%3|Length=%4|Symbols=%5|Regio=%6|Diff=%7")
-                               .arg(B(w->IsWaggon), w->Type, w->No)
+                               .arg(B(w->IsWaggon), w->Type.text(), w->No.text())
                                .arg(w->Length)
-                               .arg(w->Symbols, w->SymbolsRegio(), w->DiffDest());
+                               .arg(w->Symbols.text(), w->SymbolsRegio(), w->DiffDest());
                     out << QStringLiteral("   Row=%1|Col=%2|Align=%3|WidthIndex=%4|Widths=%5/%6|Image=%7")
                                .arg(w->GridRow)
                                .arg(w->GridCol)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// A text of a formation item (its number, class text, pictogram letters):
+// an id into the shared pool of item texts. A station's tens of thousands of
+// items repeat a few hundred texts, so each distinct text is kept once,
+// counted by its holders and freed with the last of them; an item holds four
+// bytes for a text instead of a string. It reads as a const QString (or a
+// QStringView); a new value is assigned as a whole. GUI thread only, like
+// the document.
+class ItemText {
+public:
+    ItemText() = default;
+    explicit ItemText(const QString& text) : id_(Intern(text)) {}
+    explicit ItemText(QStringView text) : id_(Intern(text)) {}
+    ItemText(const ItemText& other) : id_(other.id_) { Retain(id_); }
+    ItemText(ItemText&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    ~ItemText() { Release(id_); }
+
+    ItemText& operator=(const ItemText& other) {
+        Retain(other.id_);
+        Release(id_);
+        id_ = other.id_;
+        return *this;
+    }
+    ItemText& operator=(ItemText&& other) noexcept {
+        if (this != &other) {
+            Release(id_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ItemText& operator=(const QString& text) { return *this = ItemText(text); }
+    ItemText& operator=(QStringView text) { return *this = ItemText(text); }
+
+    // The pool's string; valid while some item holds the text.
+    const QString& text() const { return id_ == 0 ? Empty() : TextOf(id_); }
+    operator const QString&() const { return text(); }
+    operator QStringView() const { return text(); }
+
+    // What callers ask of the text most.
+    bool isEmpty() const { return id_ == 0; }
+    qsizetype size() const { return text().size(); }
+    QString trimmed() const { return text().trimmed(); }
+    template <typename T> bool contains(const T& what) const { return text().contains(what); }
+    template <typename T> bool startsWith(const T& what) const { return text().startsWith(what); }
+    QChar operator[](qsizetype i) const { return text()[i]; }
+    std::string toStdString() const { return text().toStdString(); }
+    void clear() { *this = ItemText(); }
+    // The text with more appended, as a new pooled text.
+    template <typename T> ItemText& operator+=(const T& more) {
+        QString longer = text();
+        longer += more;
+        return *this = longer;
+    }
+
+    template <typename T> friend bool operator==(const ItemText& a, const T& b) { return a.text() == b; }
+    friend bool operator==(const ItemText& a, const ItemText& b) { return a.id_ == b.id_; }
+
+    // The number of distinct texts the pool holds now (for tests and
+    // benchmarks).
+    static std::size_t PoolSize();
+
+private:
+    static std::uint32_t Intern(QStringView text);
+    static std::uint32_t Intern(const QString& text);
+    static void Retain(std::uint32_t id) {
+        if (id != 0)
+            ++RefsOf(id);
+    }
+    static void Release(std::uint32_t id) {
+        if (id != 0 && --RefsOf(id) == 0)
+            Free(id);
+    }
+    static std::uint32_t& RefsOf(std::uint32_t id);
+    static const QString& TextOf(std::uint32_t id);
+    static void Free(std::uint32_t id);
+    static const QString& Empty();
+
+    // 0 is the empty text, which the pool does not hold.
+    std::uint32_t id_ = 0;
+};
