@@ -32,7 +32,7 @@ bool PrepareWaggonGraphics(TVLMain& controller, kvx::PageControl* pageControl, b
             return true;
         const TVLTrack* active = TrackNamed(*tracks, pageControl->Caption(pageControl->ActivePageIndex()));
         // The old symbols go before the new ones are made.
-        station_.WaggonGraphics.clear();
+        controller.Station().WaggonGraphics.clear();
         for (const auto& track : *tracks) {
             if (track->No == QLatin1String("Zugspeicher"))
                 continue;
@@ -43,7 +43,8 @@ bool PrepareWaggonGraphics(TVLMain& controller, kvx::PageControl* pageControl, b
                 continue;
             for (const auto& train : track->Trains)
                 for (const auto& item : train->Waggons)
-                    station_.WaggonGraphics[item.get()] = std::make_unique<TVLGraphicContainer>(item.get());
+                    controller.Station().WaggonGraphics[item.get()] =
+                        std::make_unique<TVLGraphicContainer>(item.get());
         }
         return true;
     } catch (const std::exception& e) {
