@@ -194,9 +194,9 @@ void BM_RawDocumentRatio(benchmark::State& state) {
                 values.DiffDest = item->DiffDest();
                 key += QStringLiteral("%1|%2|%3|%4|%5|%6|%7\n")
                            .arg(int(values.IsWaggon))
-                           .arg(values.No, values.Type)
+                           .arg(values.No.text(), values.Type.text())
                            .arg(values.Length)
-                           .arg(values.Symbols, values.SymbolsRegio, values.DiffDest);
+                           .arg(values.Symbols.text(), values.SymbolsRegio, values.DiffDest);
                 items.push_back(std::move(values));
             }
             const auto found = known.try_emplace(key, formations.size()).first;
