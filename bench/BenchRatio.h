@@ -79,9 +79,10 @@ double SecondsOf(const std::function<void()>& step);
 
 namespace kvxbench {
 
-// The measuring side of the peak-memory benchmark, in a process of its own:
-// "open" or "parse" the transfer file, print how many bytes the resident
-// set rose above what it was before. 0 on success.
+// The measuring side of the peak-memory benchmarks, in a process of its own:
+// "open" or "parse" the transfer file, or "import" the raw-data file with its
+// pages; print how many bytes the resident set rose above what it was
+// before. 0 on success.
 int PeakRssChild(const QString& mode, const QString& file);
 
 } // namespace kvxbench

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <map>
@@ -130,6 +133,34 @@ void BM_RawImportPagesRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_RawImportPagesRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The peak memory of the same step, in a process of its own (this program
+// started again with --korvanex_peak_rss): how far the resident set rises
+// above the empty program's while the file is imported and its pages drawn,
+// beside the file's size. Less than the file's size no document of it can
+// take; the step should stay within twelve times that.
+void BM_RawImportPeakMemory(benchmark::State& state) {
+    const QString path = File().path;
+    double peak = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--korvanex_peak_rss=import"), path});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        peak = child.readAllStandardOutput().trimmed().toDouble();
+    }
+    const double file = double(QFileInfo(path).size());
+    state.counters["peak_MB"] = peak / (1024 * 1024);
+    state.counters["file_MB"] = file / (1024 * 1024);
+    state.counters["ratio"] = file > 0 ? peak / file : 0;
+    kvxbench::RecordRatio(QStringLiteral("raw import and pages peak RSS"), QStringLiteral("file size"), 12,
+                          peak, file, QStringLiteral("B"));
+}
+BENCHMARK(BM_RawImportPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The import's track made from the trains' values, already read, and the
 // item values of their formations (trains[i] has formations[formationOf[i]]),
 // train by train and item by item as the import makes them.
@@ -194,9 +225,9 @@ void BM_RawDocumentRatio(benchmark::State& state) {
                 values.DiffDest = item->DiffDest();
                 key += QStringLiteral("%1|%2|%3|%4|%5|%6|%7\n")
                            .arg(int(values.IsWaggon))
-                           .arg(values.No, values.Type)
+                           .arg(values.No.text(), values.Type.text())
                            .arg(values.Length)
-                           .arg(values.Symbols, values.SymbolsRegio, values.DiffDest);
+                           .arg(values.Symbols.text(), values.SymbolsRegio, values.DiffDest);
                 items.push_back(std::move(values));
             }
             const auto found = known.try_emplace(key, formations.size()).first;

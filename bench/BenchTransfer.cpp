@@ -25,6 +25,7 @@
 #include "common/LargeStation.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "platform/PageControl.h"
 #include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
 
@@ -252,6 +253,13 @@ int kvxbench::PeakRssChild(const QString& mode, const QString& file) {
     if (mode == QLatin1String("open")) {
         if (!OpenTransferFile(station, file))
             return 1;
+    } else if (mode == QLatin1String("import")) {
+        // The user's step "Rohdaten importieren": the import, then its pages.
+        kvx::PageControl pages;
+        if (!controller.OpenRawData(file) || !controller.Renderer().BuildPages(&pages, 1))
+            return 1;
+        std::printf("%lld\n", static_cast<long long>(StatusBytes("VmHWM:") - before));
+        return 0;
     } else if (mode == QLatin1String("parse")) {
         xmlDocPtr tree = ParseFileInPieces(file);
         if (tree == nullptr)

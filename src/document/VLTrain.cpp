@@ -325,12 +325,17 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
 void TVLTrain::AppendItems(const std::vector<TVLWaggon::Values>& items) {
     Waggons.reserve(Waggons.size() + items.size());
     const bool tgv = Type == QLatin1String("TGV");
+    // The train's widths, looked up once for all its items.
+    ItemWidth longWidth;
+    ItemWidth shortWidth;
+    longWidth = SizeWagonLongWidth;
+    shortWidth = SizeWagonShortWidth;
     for (const TVLWaggon::Values& values : items) {
         // The values' texts, shared; every other field as a new item has it,
         // the sizes from the train.
         std::unique_ptr<TVLWaggon> item(new TVLWaggon(values));
-        item->SizeWagonLongWidth = SizeWagonLongWidth;
-        item->SizeWagonShortWidth = SizeWagonShortWidth;
+        item->SizeWagonLongWidth = longWidth;
+        item->SizeWagonShortWidth = shortWidth;
         if (tgv)
             item->DiffWidthIndex = 1;
         CurrentWaggon = item.get();

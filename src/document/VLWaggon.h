@@ -57,13 +57,15 @@ using TrainLimitRecord = TrainLimit;
 class TVLWaggon {
 public:
     // The values a raw import or a transfer file gives for a new item. Named
-    // fields, so that no call can mix up the many texts and numbers.
+    // fields, so that no call can mix up the many texts and numbers. The
+    // item's own texts are pooled already: values kept for many items (the
+    // import's formations read before) hand them on without a look-up.
     struct Values {
         bool IsWaggon = false;
-        QString No;
-        QString Type;
+        ItemText No;
+        ItemText Type;
         int Length = 0;
-        QString Symbols;
+        ItemText Symbols;
         QString SymbolsRegio;
         QString DiffDest;
         int GridRow = 0;
