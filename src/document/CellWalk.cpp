@@ -142,7 +142,7 @@ void TVLMain::ExchangeFailed(int mode, const char* method, int line, const std::
 bool TVLMain::CellTextClipboard(int row, int col, int action, kvx::PageControl* pageControl) {
     try {
         if (!pageControl || pageControl->ActivePageIndex() < 0 ||
-            pageControl->Caption(pageControl->ActivePageIndex()) == QStringLiteral("Vitrinenangabe"))
+            pageControl->Caption(pageControl->ActivePageIndex()) == kOrderPage)
             return true;
         kvx::StringGrid* grid = ActiveGrid(pageControl);
         if (col == 3) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const QString kOrderPage = QStringLiteral("Vitrinenangabe");
-const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The grid picture of a formation item in the unpacked graphic library.
@@ -247,8 +246,8 @@ kvx::StringGrid* TVLDataToGrid::CreatePage(kvx::PageControl* pageControl, const 
         grid->SetColCount(100);
         grid->SetFixedCols(1);
         grid->SetFixedRows(0);
-        if (TVLMainWindowLink* window = controller_.MainWindow)
-            window->BindGridEvents(view);
+        if (controller_.MainWindow.BindGridEvents)
+            controller_.MainWindow.BindGridEvents(view);
         view->raise();
         if (name == kOrderPage) {
             BuildOrderSheet(grid);

@@ -82,7 +82,7 @@ QString TVLMain::SymbolLetterOf(const QString& name) {
 }
 
 kvx::PageControl* TVLMain::TrackPageControl() const {
-    return MainWindow ? MainWindow->TrackPageControl() : nullptr;
+    return MainWindow.TrackPages;
 }
 
 // The grids draw with QFont on the screen, so measuring with the same font

@@ -163,8 +163,8 @@ public:
 
     // --- controller core -------------------------------------------------------
 
-    // The main window, set by it at start (not owned); null without one.
-    TVLMainWindowLink* MainWindow = nullptr;
+    // What the main window lends, set by it at start; empty without one.
+    TVLMainWindowLink MainWindow;
     // The main window's page control, or null.
     kvx::PageControl* TrackPageControl() const;
 

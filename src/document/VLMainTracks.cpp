@@ -16,6 +16,7 @@
 #include "document/SortComparers.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/Application.h"
 #include "platform/DiskCalls.h"
@@ -72,8 +73,8 @@ kvx::StringGrid* TVLMain::ActiveGrid(kvx::PageControl* pageControl) const {
 }
 
 void TVLMain::ShowStatus(const QString& text) const {
-    if (MainWindow)
-        MainWindow->ShowStatusText(text);
+    if (MainWindow.ShowStatusText)
+        MainWindow.ShowStatusText(text);
 }
 
 bool TVLMain::RefreshTrainRow(kvx::StringGrid* grid, TVLTrain* train, int row) {
@@ -304,7 +305,7 @@ bool TVLMain::DeleteEmptyTracks(kvx::PageControl* pageControl) {
         if (!pageControl)
             return false;
         const auto special = [](const QString& caption) {
-            return caption == QStringLiteral("Vitrinenangabe") || caption == QStringLiteral("Zugspeicher");
+            return caption == kOrderPage || caption == kTrainStore;
         };
         // Every track without trains that names a page goes, however many
         // share the name; a page of such a name goes when no remaining track
@@ -362,8 +363,8 @@ bool TVLMain::ChangeRowHeight(int step, kvx::PageControl* pageControl, int froze
             if (grid->RowCount() >= frozenRows)
                 grid->SetFixedRows(frozenRows);
         }
-        if (MainWindow)
-            MainWindow->SetLargeToolBar(renderer->RowHeight >= 100);
+        if (MainWindow.SetLargeToolBar)
+            MainWindow.SetLargeToolBar(renderer->RowHeight >= 100);
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassMain", "TVLMain::ChangeRowHeight", &e);

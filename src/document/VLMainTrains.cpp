@@ -8,6 +8,7 @@
 #include "document/SortComparers.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "document/VLTrack.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
@@ -18,7 +19,6 @@ namespace {
 
 const QString kNoTrack = QStringLiteral("Fehler beim Ermitteln des Gleises.");
 const QString kNoTrain = QStringLiteral("Fehler beim Ermitteln des Zugs.");
-const QString kTrainStore = QStringLiteral("Zugspeicher");
 const QString kDeletedTrains = QStringLiteral("gelöschte Züge");
 
 TVLTrain* TrainAtRow(const kvx::StringGrid* grid, int row) {

@@ -2,26 +2,26 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kvx {
 class PageControl;
 class StringGridView;
 } // namespace kvx
 
-// What the document controller and the renderer need of the main window.
-// The main window implements it and hands itself to TVLMain::MainWindow at
-// start; without it the document code works on its model and grids alone
-// (tests, tools) and simply skips the window's parts.
-class TVLMainWindowLink {
-public:
-    virtual ~TVLMainWindowLink() = default;
-
+// What the document controller and the renderer need of the main window:
+// its page control and three of its services. The main window fills it in
+// and hands it to TVLMain::MainWindow at start; what is left empty is
+// skipped, so that the document code works on its model and grids alone
+// (tests, tools).
+struct TVLMainWindowLink {
     // The page control that holds the track pages.
-    virtual kvx::PageControl* TrackPageControl() const = 0;
+    kvx::PageControl* TrackPages = nullptr;
     // Binds the grid's events to the window's grid handlers and gives it the
     // window's grid context menu; called for every new track page.
-    virtual void BindGridEvents(kvx::StringGridView* view) = 0;
-    // The simple text of the window's status bar.
-    virtual void ShowStatusText(const QString& text) = 0;
+    std::function<void(kvx::StringGridView* view)> BindGridEvents;
+    // The simple text of the window's status bar: the train line.
+    std::function<void(const QString& text)> ShowStatusText;
     // Large tool-bar pictures for tall rows, small ones otherwise.
-    virtual void SetLargeToolBar(bool large) = 0;
+    std::function<void(bool large)> SetLargeToolBar;
 };

@@ -7,11 +7,7 @@
 #include "document/VLDataToGrid.h"
 #include "platform/Ui.h"
 
-namespace {
-
-const QString kTrainStore = QStringLiteral("Zugspeicher");
-
-} // namespace
+namespace {} // namespace
 
 TVLStation::TVLStation() {
     trainStoreKept_ = std::make_unique<TVLTrack>();

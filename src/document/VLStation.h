@@ -13,6 +13,11 @@
 
 class VLClassVitrineData;
 
+// The two pages behind the tracks: the train store (a track of its own,
+// named as its page) and the order sheet.
+inline const QString kTrainStore = QStringLiteral("Zugspeicher");
+inline const QString kOrderPage = QStringLiteral("Vitrinenangabe");
+
 // One open station: its tracks in page order with the train store
 // "Zugspeicher", its order header and its showcases.
 //

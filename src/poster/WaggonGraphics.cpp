@@ -34,7 +34,7 @@ bool PrepareWaggonGraphics(TVLMain& controller, kvx::PageControl* pageControl, b
         // The old symbols go before the new ones are made.
         controller.Station().WaggonGraphics.clear();
         for (const auto& track : *tracks) {
-            if (track->No == QLatin1String("Zugspeicher"))
+            if (track->No == kTrainStore)
                 continue;
             const bool printed = collective ? trackList && std::find(trackList->begin(), trackList->end(),
                                                                      track.get()) != trackList->end()

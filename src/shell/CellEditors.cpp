@@ -4,6 +4,7 @@
 
 #include "document/CellWalk.h"
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/PageControl.h"
 #include "platform/StringGrid.h"
 #include "platform/Ui.h"
@@ -88,7 +89,7 @@ bool TCellEditors::EditCell(int row, int col, bool ImageMode, kvx::PageControl* 
         kvx::StringGrid* grid = controller.ActiveGrid(pageControl);
         if (!grid || !pageControl)
             return false;
-        if (pageControl->Caption(pageControl->ActivePageIndex()) == QStringLiteral("Vitrinenangabe")) {
+        if (pageControl->Caption(pageControl->ActivePageIndex()) == kOrderPage) {
             // Rows 8 to 12 of the order sheet are fixed texts.
             if (row > 12) {
                 TFormShowcaseFormat dialog(controller, owner_, pageControl_);

@@ -852,7 +852,7 @@ void TMainForm::RenameTrackExecute() {
                 return;
             const int index = PageControl->ActivePageIndex();
             const QString oldCaption = PageControl->Caption(index);
-            if (oldCaption == QStringLiteral("Zugspeicher"))
+            if (oldCaption == kTrainStore)
                 return;
             if (!FormTrackRename)
                 FormTrackRename = std::make_unique<TFormTrackRename>(nullptr);

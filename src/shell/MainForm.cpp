@@ -54,8 +54,6 @@
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("Wollen Sie die aktuellen Daten speichern");
-const QString kOrderPage = QStringLiteral("Vitrinenangabe");
-const QString kTrainStore = QStringLiteral("Zugspeicher");
 
 // Widths of the six status-bar panels.
 constexpr int kPanelWidths[6] = {150, 200, 450, 250, 50, 50};
@@ -172,7 +170,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             return;
-        ShowStatusText(text);
+        ShowTrainLine(text);
         StatusBar1->clearMessage();
     });
 
@@ -210,9 +208,9 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    TVLMain& controller = Controller();
-    if (controller.MainWindow == this)
-        controller.MainWindow = nullptr;
+    // The controller goes with the window's document; nothing of it may
+    // call back into a window half torn down.
+    Controller().MainWindow = {};
     // The grids go with the pages; the zoom window must not keep one. The
     // dialogs go before the document whose controller they hold.
     FormZoom.reset();
@@ -227,7 +225,7 @@ void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
     // The new document's controller takes over the window's link and what
     // the start-up read into the old one.
     TVLMain& next = document->Controller();
-    next.MainWindow = this;
+    next.MainWindow = WindowLink();
     next.VersionText = Controller().VersionText;
     // Cell editors made before work with the old controller: they go, and
     // the next use makes them for the new one.
@@ -243,7 +241,7 @@ bool TMainForm::Startup() {
         TVLMain* controller = &Controller();
         // The document code reaches the window (its pages, grid events and
         // status bar) through this link.
-        controller->MainWindow = this;
+        controller->MainWindow = WindowLink();
 
         int major = 0, minor = 0, release = 0, build = 0;
         if (controller->ReadProgramVersion(major, minor, release, build))
@@ -956,7 +954,16 @@ TVLTrain* TrainAtRow(const TVLMain& controller, kvx::PageControl* pageControl, i
 
 } // namespace
 
-void TMainForm::BindGridEvents(kvx::StringGridView* view) {
+TVLMainWindowLink TMainForm::WindowLink() {
+    TVLMainWindowLink link;
+    link.TrackPages = PageControl;
+    link.BindGridEvents = [this](kvx::StringGridView* view) { BindGridView(view); };
+    link.ShowStatusText = [this](const QString& text) { ShowTrainLine(text); };
+    link.SetLargeToolBar = [this](bool large) { UseLargeToolBar(large); };
+    return link;
+}
+
+void TMainForm::BindGridView(kvx::StringGridView* view) {
     if (!view)
         return;
     view->SetContextMenu(PopupMenu1);
@@ -986,7 +993,7 @@ void TMainForm::BindGridEvents(kvx::StringGridView* view) {
             [this, view](int key, Qt::KeyboardModifiers modifiers) { GridKeyUp(view, key, modifiers); });
 }
 
-void TMainForm::ShowStatusText(const QString& text) {
+void TMainForm::ShowTrainLine(const QString& text) {
     auto* label = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusSimpleText"));
     // The same text again is nothing new: a line naming a written file
     // stays over the panels.
@@ -1010,7 +1017,7 @@ void TMainForm::ShowSelectedTrain() {
     if (row >= 2 && TrainAtRow(Controller(), PageControl, row))
         Controller().ShowTrainInfo(row, PageControl);
     else
-        ShowStatusText(QString());
+        ShowTrainLine(QString());
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -1019,7 +1026,7 @@ bool TMainForm::event(QEvent* event) {
         if (hint.isEmpty())
             ShowSelectedTrain();
         else
-            ShowStatusText(kvxshell::WithoutMnemonics(hint));
+            ShowTrainLine(kvxshell::WithoutMnemonics(hint));
         return true;
     }
     return QMainWindow::event(event);
@@ -1034,7 +1041,7 @@ void TMainForm::ShowFileWritten(const QString& text) {
     StatusBar1->showMessage(text);
 }
 
-void TMainForm::SetLargeToolBar(bool large) {
+void TMainForm::UseLargeToolBar(bool large) {
     // Tall rows get the large pictures, so that the bar keeps its place.
     ToolBar2->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
 }

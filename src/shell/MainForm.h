@@ -76,7 +76,7 @@ private:
 // The constructor runs the start-up; when it fails, StartupFailed() is true
 // and the window must not be shown. The program ends after a program update
 // through Terminated().
-class TMainForm : public QMainWindow, public TVLMainWindowLink {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -293,11 +293,14 @@ public:
     void GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifiers);
     bool GridCanDeleteRow(int row) const;
 
-    // --- TVLMainWindowLink ------------------------------------------------------------
-    kvx::PageControl* TrackPageControl() const override { return PageControl; }
-    void BindGridEvents(kvx::StringGridView* view) override;
-    void ShowStatusText(const QString& text) override;
-    void SetLargeToolBar(bool large) override;
+    // --- what the window lends the document's controller -----------------------------
+    TVLMainWindowLink WindowLink();
+    // Binds a new track page's grid to the window's grid handlers and menu.
+    void BindGridView(kvx::StringGridView* view);
+    // The simple text of the status bar: the train line.
+    void ShowTrainLine(const QString& text);
+    // Large tool-bar pictures for tall rows, small ones otherwise.
+    void UseLargeToolBar(bool large);
     void WebUpdateVODSuccess();
     void WebUpdateVODThreadUpdateDone();
 

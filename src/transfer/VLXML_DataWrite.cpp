@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kTrainStoreName = QStringLiteral("Zugspeicher");
 const QString kDefaultStationName = QStringLiteral("Bahnhofsname");
 
 QStringView OneOrZero(bool value) {
@@ -89,7 +88,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
         // A station with more tracks than a file may hold is not written:
         // the reader would refuse the file.
         const auto written = std::count_if(Tracks->begin(), Tracks->end(),
-                                           [](const auto& track) { return track->No != kTrainStoreName; });
+                                           [](const auto& track) { return track->No != kTrainStore; });
         if (written > MaxTracks()) {
             Refuse(QStringLiteral("Die Station hat %1 Gleise; eine Transferdatei kann höchstens %2 Gleise "
                                   "aufnehmen. Bitte löschen Sie nicht benötigte Gleise.")
@@ -105,7 +104,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
 
         const TVLShowCase* header = station_.OrderHeader.get();
         for (const auto& track : *Tracks) {
-            if (track->No == kTrainStoreName)
+            if (track->No == kTrainStore)
                 continue;
             if (header != nullptr) {
                 // The header line takes the station and validity of the order

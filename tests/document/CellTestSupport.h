@@ -14,8 +14,7 @@ class CellPagesTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        window.pages = &pages;
-        Controller().MainWindow = &window;
+        Controller().MainWindow.TrackPages = &pages;
     }
 
     // Builds the pages of the tracks and shows the first.
@@ -39,7 +38,6 @@ protected:
 
     QWidget owner; // parent of the dialogs a test makes
     kvx::PageControl pages;
-    EditWindow window; // lends the page control to the controller
 };
 
 } // namespace kvxtest

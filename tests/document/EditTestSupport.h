@@ -8,17 +8,6 @@
 
 namespace kvxtest {
 
-// A main window that only lends its page control to the controller.
-class EditWindow : public TVLMainWindowLink {
-public:
-    kvx::PageControl* TrackPageControl() const override { return pages; }
-    void BindGridEvents(kvx::StringGridView*) override {}
-    void ShowStatusText(const QString&) override {}
-    void SetLargeToolBar(bool) override {}
-
-    kvx::PageControl* pages = nullptr;
-};
-
 // Trains on track pages as the renderer draws them, for the edit operations.
 class EditTest : public GridTest {
 protected:
@@ -26,8 +15,8 @@ protected:
         GridTest::SetUp();
         renderer = &Renderer();
         controller = &Controller();
-        window.pages = &pages;
-        controller->MainWindow = &window;
+        // A main window that only lends its page control.
+        controller->MainWindow.TrackPages = &pages;
     }
 
     // A car of the class with a number, so that tests can tell cars apart.
@@ -92,7 +81,6 @@ protected:
     TVLDataToGrid* renderer = nullptr;
     TVLMain* controller = nullptr;
     kvx::PageControl pages;
-    EditWindow window;
 };
 
 } // namespace kvxtest

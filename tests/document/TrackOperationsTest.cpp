@@ -16,14 +16,16 @@ using kvxtest::Track;
 using kvxtest::Train;
 
 // A main window that records what the controller asks of it.
-class RecordingWindow : public TVLMainWindowLink {
-public:
-    kvx::PageControl* TrackPageControl() const override { return pages; }
-    void BindGridEvents(kvx::StringGridView*) override { ++bound; }
-    void ShowStatusText(const QString& text) override { status = text; }
-    void SetLargeToolBar(bool large) override { toolBar.append(large); }
+struct RecordingWindow {
+    TVLMainWindowLink Link(kvx::PageControl* pages) {
+        TVLMainWindowLink link;
+        link.TrackPages = pages;
+        link.BindGridEvents = [this](kvx::StringGridView*) { ++bound; };
+        link.ShowStatusText = [this](const QString& text) { status = text; };
+        link.SetLargeToolBar = [this](bool large) { toolBar.append(large); };
+        return link;
+    }
 
-    kvx::PageControl* pages = nullptr;
     int bound = 0;
     QString status;
     QList<bool> toolBar;
@@ -35,8 +37,7 @@ protected:
         GridTest::SetUp();
         renderer = &Renderer();
         controller = &Controller();
-        window.pages = &pages;
-        controller->MainWindow = &window;
+        controller->MainWindow = window.Link(&pages);
     }
 
     // Tracks of the names, each with trains of the given times (none for "").

@@ -18,16 +18,6 @@
 namespace kvxtest {
 namespace {
 
-// Lends the window's page control to the controller.
-class PageLink : public TVLMainWindowLink {
-public:
-    kvx::PageControl* TrackPageControl() const override { return pages; }
-    void BindGridEvents(kvx::StringGridView*) override {}
-    void ShowStatusText(const QString&) override {}
-    void SetLargeToolBar(bool) override {}
-    kvx::PageControl* pages = nullptr;
-};
-
 std::unique_ptr<TVLWaggon> LongCar(const QString& no) {
     TVLWaggon::Values v;
     v.IsWaggon = true;
@@ -44,8 +34,9 @@ protected:
     void Document() {
         WriteProgramFolder();
         form = std::make_unique<TMainForm>();
-        link.pages = form->PageControl;
-        Controller().MainWindow = &link;
+        // Only the window's page control is lent to the controller.
+        Controller().MainWindow = {};
+        Controller().MainWindow.TrackPages = form->PageControl;
         auto tracks = std::make_unique<TrackList>();
         for (const char* name : {"Gleis 1", "Gleis 2", "Zugspeicher"}) {
             auto track = std::make_unique<TVLTrack>();
@@ -80,8 +71,6 @@ protected:
             numbers << item->No;
         return numbers;
     }
-
-    PageLink link;
 };
 
 // --- the count dialog --------------------------------------------------------------

@@ -163,7 +163,7 @@ TEST_F(SampleStationTest, TheWindowKeepsItsDesignedSizeWithAStationOpen) {
     form->SetPanelText(1, QStringLiteral("Bahnhof: Lumetra Hauptbahnhof (oberer Bahnsteig)"));
     fitsItsSize("long texts");
     // A train selected: its line beside the panels.
-    form->ShowStatusText(QStringLiteral("Uhrzeit: 07.47  Zugnummer: 1009"));
+    form->ShowTrainLine(QStringLiteral("Uhrzeit: 07.47  Zugnummer: 1009"));
     fitsItsSize("the train line");
 }
 

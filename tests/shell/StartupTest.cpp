@@ -312,7 +312,7 @@ TEST_F(ShellTest, StartLoadsTheStationListLineByLine) {
     // The controller looks stations up in the same list and reaches the
     // window.
     EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
-    EXPECT_EQ(Controller().MainWindow, form.get());
+    EXPECT_EQ(Controller().TrackPageControl(), form->PageControl);
 }
 
 TEST_F(ShellTest, MissingStationListLeavesTheProgramUsable) {
