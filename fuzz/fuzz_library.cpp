@@ -131,7 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The showcase tables of the library now installed, and the train
     // counts the showcase editor shows for each print size in them.
-    VLClassVitrineData::ReleaseTables();
     VLClassVitrineData vitrine(QStringLiteral("Gleis 1"));
     const QStringList widths = vitrine.GetDimensionsOfPrintWidth();
     for (const QString& width : widths) {
@@ -140,6 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             vitrine.GetMaxPrintTrainCountFromHightAndWidth(height.toInt(), width.toInt());
     }
     VLClassVitrineData::getWidth1065Table();
-    VLClassVitrineData::ReleaseTables();
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "document/VLClassVitrineData.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/ColorNames.h"
 #include "platform/Exception.h"
@@ -28,18 +30,29 @@ const QString kPrintTableName = QStringLiteral("TableOfVitrinePrintDimensions.IN
 const QString kDimensionTableName = QStringLiteral("TableOfVitrineDimensions.INI");
 const QString kWidth1065Section = QStringLiteral("WIDTH_1065");
 
-// The table readers and the WIDTH_1065 lines, shared by every showcase and
-// made once per run.
-struct SharedTables {
-    std::unique_ptr<kvx::IniFile> printTable;
-    std::unique_ptr<kvx::IniFile> dimensionTable;
-    bool width1065Read = false;
-    QStringList width1065;
+// A showcase table as last read, shared by every showcase. It is read again
+// when the library's folder is another or the file was changed since (a
+// library installed while the program runs replaces the tables).
+struct SharedTable {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime changed;
+    std::unique_ptr<kvx::IniFile> reader;
+    // The WIDTH_1065 lines of the dimension table, once asked for.
+    std::optional<QStringList> width1065;
+
+    bool IsCurrent(const QString& file, const QFileInfo& info) const {
+        return reader && path == file && size == info.size() &&
+               modified == info.fileTime(QFileDevice::FileModificationTime) &&
+               changed == info.fileTime(QFileDevice::FileMetadataChangeTime);
+    }
 };
 
-SharedTables& Tables() {
-    static SharedTables tables;
-    return tables;
+SharedTable& Table(bool printTable) {
+    static SharedTable print;
+    static SharedTable dimensions;
+    return printTable ? print : dimensions;
 }
 
 const char16_t* const kStyleNames[] = {u"Einfachvitrine", u"Doppelvitrine", u"Dreifachvitrine",
@@ -232,13 +245,21 @@ int VLClassVitrineData::getMaxTrainCountFromHeightAndWidth1065(int height) {
 }
 
 kvx::IniFile& VLClassVitrineData::TableReader(bool printTable) {
-    std::unique_ptr<kvx::IniFile>& reader = printTable ? Tables().printTable : Tables().dimensionTable;
-    if (!reader) {
-        const QString folder = getWorkingPathOf(QStringLiteral("Vitrines"));
-        reader = std::make_unique<kvx::IniFile>(
-            TablePath(folder, printTable ? kPrintTableName : kDimensionTableName));
+    SharedTable& table = Table(printTable);
+    const QString path = TablePath(getTempPath() + QStringLiteral("Vitrines/"),
+                                   printTable ? kPrintTableName : kDimensionTableName);
+    const QFileInfo info(path);
+    if (!table.IsCurrent(path, info)) {
+        // Says once per reading when the library has no such folder.
+        getWorkingPathOf(QStringLiteral("Vitrines"));
+        table = SharedTable();
+        table.path = path;
+        table.size = info.size();
+        table.modified = info.fileTime(QFileDevice::FileModificationTime);
+        table.changed = info.fileTime(QFileDevice::FileMetadataChangeTime);
+        table.reader = std::make_unique<kvx::IniFile>(path);
     }
-    return *reader;
+    return *table.reader;
 }
 
 const QStringList& VLClassVitrineData::GetDimensionsOfPrintWidth() {
@@ -272,13 +293,13 @@ QStringList VLClassVitrineData::getDimensionsOfWidth(const QString& section) {
 }
 
 const QStringList& VLClassVitrineData::getWidth1065Table() {
-    SharedTables& tables = Tables();
-    if (!tables.width1065Read) {
-        tables.width1065Read = true;
-        VLClassVitrineData reader(QStringLiteral("WIDTH_1065"));
-        tables.width1065 = reader.getDimensionsOfWidth(kWidth1065Section);
-    }
-    return tables.width1065;
+    VLClassVitrineData reader(QStringLiteral("WIDTH_1065"));
+    // Makes the dimension table current; its lines are kept with it.
+    reader.TableReader(false);
+    SharedTable& table = Table(false);
+    if (!table.width1065)
+        table.width1065 = reader.getDimensionsOfWidth(kWidth1065Section);
+    return *table.width1065;
 }
 
 QString VLClassVitrineData::getTempPath() {
@@ -316,8 +337,4 @@ QStringList VLClassVitrineData::getTrackList() const {
 
 QString VLClassVitrineData::getPositionLineColorString() const {
     return kvx::ColorNames::ColorToString(PositionLineColor);
-}
-
-void VLClassVitrineData::ReleaseTables() {
-    Tables() = SharedTables();
 }

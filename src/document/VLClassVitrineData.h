@@ -126,10 +126,6 @@ public:
     // "clRed", or "$" + eight hexadecimal digits for a colour without name.
     QString getPositionLineColorString() const;
 
-    // Forgets the table readers and the WIDTH_1065 cache, so that the next
-    // use reads the tables again (tests; the program reads them once).
-    static void ReleaseTables();
-
 private:
     // The shared reader of the print table or of the dimension table, opened
     // on first use in the unpacked library.

@@ -16,13 +16,18 @@ using kvxtest::SandboxTest;
 
 class VitrineDataTest : public SandboxTest, public kvxtest::TestStation {
 protected:
-    void TearDown() override { VLClassVitrineData::ReleaseTables(); }
     QString VitrinesFolder() const { return sandbox.TempFolder() + "VOD_TMP/Vitrines/"; }
     // The train-count table with the rows 1=300, 2=420, 3=540.
     void WriteSmallTable() {
         QDir().mkpath(VitrinesFolder());
         kvx::TextFile::WriteBytes(VitrinesFolder() + "TableOfVitrineDimensions.INI",
                                   "[WIDTH_1065]\r\n1=300\r\n2=420\r\n3=540\r\n");
+    }
+    void InstallLibraryPrintTable(const QByteArray& bytes) {
+        QDir().mkpath(VitrinesFolder());
+        const QString path = VitrinesFolder() + "TableOfVitrinePrintDimensions.INI";
+        QFile::remove(path);
+        kvx::TextFile::WriteBytes(path, bytes);
     }
     // The showcase tables of our graphic library, as it is unpacked.
     void InstallLibraryTables() {
@@ -136,6 +141,27 @@ TEST_F(VitrineDataTest, TrainCountTableLookup) {
     // A print size never set looks up height 0.
     EXPECT_EQ(v.getPrintMaxTrainCount(), 1);
     EXPECT_EQ(v.getPrintMaxTrainCountString(), "1");
+}
+
+// A library installed while the program runs replaces the tables in the
+// same folder: the counts and lists come from the new ones.
+TEST_F(VitrineDataTest, TablesReplacedWhileRunningAreReadAnew) {
+    WriteSmallTable();
+    InstallLibraryPrintTable("[1065]\r\n1=700\r\n");
+    VLClassVitrineData v("Vitrine");
+    ASSERT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(500), 2);
+    ASSERT_EQ(v.GetDimensionsOfPrintWidth(), QStringList({"1065"}));
+
+    // Written through a new file, as the library's installation does.
+    const QString table = VitrinesFolder() + "TableOfVitrineDimensions.INI";
+    kvx::TextFile::WriteBytes(table + ".neu", "[WIDTH_1065]\r\n1=300\r\n2=400\r\n3=500\r\n4=600\r\n");
+    ASSERT_TRUE(QFile::remove(table));
+    ASSERT_TRUE(QFile::rename(table + ".neu", table));
+    InstallLibraryPrintTable("[1065]\r\n1=700\r\n[1200]\r\n1=800\r\n");
+
+    EXPECT_EQ(v.getMaxTrainCountFromHeightAndWidth1065(500), 3);
+    EXPECT_EQ(VLClassVitrineData::getWidth1065Table().size(), 4);
+    EXPECT_EQ(v.GetDimensionsOfPrintWidth(), QStringList({"1065", "1200"}));
 }
 
 TEST_F(VitrineDataTest, PerPageCapForAllButTheSingleShowcase) {

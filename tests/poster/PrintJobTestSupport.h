@@ -84,7 +84,6 @@ protected:
     }
 
     void TearDown() override {
-        VLClassVitrineData::ReleaseTables();
         // A new start reads the settings again (the job cases change them).
         sandbox.RenewSettings();
         kvx::TextMeasure::Install(nullptr);

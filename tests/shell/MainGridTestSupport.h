@@ -46,7 +46,6 @@ protected:
     void TearDown() override {
         form.reset();
         // What the program's start and its poster jobs leave behind.
-        VLClassVitrineData::ReleaseTables();
         kvx::TextMeasure::Install(nullptr);
         TVLMain::SetStationCodes({});
         ShellTest::TearDown();
@@ -219,10 +218,6 @@ inline void TypeInto(QWidget* field, const QString& text) {
         QTest::keyClick(field, Qt::Key_Delete);
     else
         QTest::keyClicks(field, text);
-}
-// What the poster jobs of a test leave for the process: the showcase tables.
-inline void ReleasePrintJobs() {
-    VLClassVitrineData::ReleaseTables();
 }
 // A date typed into a date field reached by Tab, ended with Tab.
 inline void TypeDate(QDateEdit* field, const QString& date) {

@@ -41,12 +41,6 @@ bool Cleanup(const QString& struck) {
 
 class OrderRoadTest : public MainGridTest {
 protected:
-    // Every poster job frees its car-symbol containers when it ends.
-    void TearDown() override {
-        ReleasePrintJobs();
-        MainGridTest::TearDown();
-    }
-
     // The sample station imported, its first six trains put on tracks 1
     // and 2 through the first grid column (the others stay unplaced), the station named and its
     // validity set (as the showcase editor does), the library unpacked and

@@ -21,7 +21,6 @@ class StatusAndPageTest : public SampleGridTest {
 protected:
     void TearDown() override {
         form.reset();
-        ReleasePrintJobs();
         SampleGridTest::TearDown();
     }
 

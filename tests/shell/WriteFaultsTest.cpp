@@ -46,7 +46,6 @@ protected:
     void TearDown() override {
         kvx::FileFaults::Off();
         kvx::Ghostscript::SetRunAround({});
-        ReleasePrintJobs();
         SampleStationTest::TearDown();
     }
 
@@ -56,7 +55,6 @@ protected:
     // made in the temporary folder: the next start is a first start.
     void StopAndForgetTheLibrary() {
         form.reset();
-        ReleasePrintJobs();
         // The window took its station and post-processor along; the
         // settings and the log are read and begun again, as at a new start.
         sandbox.RenewSettings();

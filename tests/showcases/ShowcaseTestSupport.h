@@ -46,10 +46,7 @@ protected:
         Renderer().BuildOrderSheet(pages.Grid(pages.PageCount() - 1));
         TVLMain::SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
     }
-    void TearDown() override {
-        TVLMain::SetStationCodes({});
-        VLClassVitrineData::ReleaseTables();
-    }
+    void TearDown() override { TVLMain::SetStationCodes({}); }
 
     QString VitrinesFolder() const { return sandbox.TempFolder() + "VOD_TMP/Vitrines/"; }
     void InstallLibraryTables() {

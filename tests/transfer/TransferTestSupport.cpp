@@ -89,7 +89,6 @@ void TransferTest::TearDown() {
     TVLXML_Handle::SetLimits();
     ClearDocument();
     LibraryFolders::LibraryVersion().clear();
-    VLClassVitrineData::ReleaseTables();
 }
 
 void TransferTest::ClearDocument() {
