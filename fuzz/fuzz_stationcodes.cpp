@@ -6,20 +6,22 @@
 #include "FuzzWorld.h"
 
 #include "document/VLMain.h"
+#include "document/VLStation.h"
 #include "platform/TextCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvxfuzz::NextInput();
     const QStringList lines = kvx::TextCodec::SplitLines(kvx::TextCodec::Decode(kvxfuzz::Bytes(data, size)));
-    TVLMain::SetStationCodes(lines);
+    TVLStation station;
+    TVLMain controller(station);
+    controller.SetStationCodes(lines);
     for (const QString& line : lines) {
         const QString code = line.section(u';', 0, 0);
         const QString name = line.section(u';', 1, 1);
-        TVLMain::StationNameOfCode(code);
-        TVLMain::StationCodeOfName(name);
+        controller.StationNameOfCode(code);
+        controller.StationCodeOfName(name);
     }
-    TVLMain::StationNameOfCode(QStringLiteral("LUM"));
-    TVLMain::StationCodeOfName(QString());
-    TVLMain::SetStationCodes({});
+    controller.StationNameOfCode(QStringLiteral("LUM"));
+    controller.StationCodeOfName(QString());
     return 0;
 }

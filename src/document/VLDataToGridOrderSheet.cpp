@@ -177,7 +177,7 @@ void TVLDataToGrid::CreateOrderHeader(const QString& headerRow) {
     // A header row without a third field names no station; the document is
     // built all the same.
     QString station = fields.size() > 2 ? fields.at(2) : QString();
-    if (TVLMain::StationNameOfCode(station) == QStringLiteral("0"))
+    if (controller_.StationNameOfCode(station) == QStringLiteral("0"))
         station.clear();
     station_.OrderHeader = TVLShowCase::FromRawHeader(station, station, QStringLiteral("0"),
                                                       QStringLiteral("0"), QStringLiteral("0"));

@@ -140,18 +140,17 @@ public:
     static QString PictogramOrder(const QString& letters);
 
     // The station list ("DS100.csv": "code;name" lines in file order) that
-    // the main window loads at start and hands over here.
-    // It lives as long as the process, like the main window's list.
-    static void SetStationCodes(const QStringList& lines);
-    static const QStringList& StationCodes();
+    // the main window loads at start and hands to its controller.
+    void SetStationCodes(const QStringList& lines) { stationCodes_ = lines; }
+    const QStringList& StationCodes() const { return stationCodes_; }
     // The code of the first station of exactly that name; empty for none.
-    static QString StationCodeOfName(const QString& name);
+    QString StationCodeOfName(const QString& name) const;
     // The name of the first station whose code or name equals the text
     // without regard to case; "0" for none.
-    static QString StationNameOfCode(const QString& text);
+    QString StationNameOfCode(const QString& text) const;
     // The station name that replaces a typed station code (or name); none
     // when the text is blank or no station answers to it.
-    static std::optional<QString> StationNameForEdit(const QString& text);
+    std::optional<QString> StationNameForEdit(const QString& text) const;
 
     // Transfer-file names: letters, umlauts, "ß", digits, "-", "_", blank,
     // ".", "(" and ")" only.
@@ -359,6 +358,7 @@ public:
 
 private:
     TVLStation& station_;
+    QStringList stationCodes_;
     std::unique_ptr<TVLDataToGrid> renderer_;
     std::unique_ptr<TVLMove> mover_;
 

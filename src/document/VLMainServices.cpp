@@ -33,11 +33,6 @@ void SplitStationLine(const QString& line, QStringView& code, QStringView& name)
     name = at >= 0 ? QStringView(line).mid(at + 1) : QStringView(line);
 }
 
-QStringList& StationList() {
-    static QStringList lines;
-    return lines;
-}
-
 } // namespace
 
 QString TVLMain::TrainNumberOf(const QString& text) {
@@ -159,16 +154,8 @@ QString TVLMain::SortSymbolsByPriority(const QString& letters) {
     return text;
 }
 
-void TVLMain::SetStationCodes(const QStringList& lines) {
-    StationList() = lines;
-}
-
-const QStringList& TVLMain::StationCodes() {
-    return StationList();
-}
-
-QString TVLMain::StationCodeOfName(const QString& name) {
-    for (const QString& line : StationList()) {
+QString TVLMain::StationCodeOfName(const QString& name) const {
+    for (const QString& line : stationCodes_) {
         QStringView code;
         QStringView stationName;
         SplitStationLine(line, code, stationName);
@@ -178,9 +165,9 @@ QString TVLMain::StationCodeOfName(const QString& name) {
     return {};
 }
 
-QString TVLMain::StationNameOfCode(const QString& text) {
+QString TVLMain::StationNameOfCode(const QString& text) const {
     const QString wanted = text.toUpper();
-    for (const QString& line : StationList()) {
+    for (const QString& line : stationCodes_) {
         QStringView code;
         QStringView name;
         SplitStationLine(line, code, name);
@@ -190,7 +177,7 @@ QString TVLMain::StationNameOfCode(const QString& text) {
     return QStringLiteral("0");
 }
 
-std::optional<QString> TVLMain::StationNameForEdit(const QString& text) {
+std::optional<QString> TVLMain::StationNameForEdit(const QString& text) const {
     if (text.trimmed().isEmpty())
         return std::nullopt;
     const QString name = StationNameOfCode(text);

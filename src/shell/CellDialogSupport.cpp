@@ -78,10 +78,10 @@ bool GetAllSymbols(const TVLMain& controller, QListWidget* listBox, const QStrin
     }
 }
 
-bool NormalizeStationEdit(QLineEdit* edit) {
+bool NormalizeStationEdit(const TVLMain& controller, QLineEdit* edit) {
     if (!edit)
         return false;
-    if (const std::optional<QString> name = TVLMain::StationNameForEdit(edit->text()))
+    if (const std::optional<QString> name = controller.StationNameForEdit(edit->text()))
         edit->setText(*name);
     return true;
 }

@@ -33,7 +33,7 @@ int IndexOfWaggonWidth(QComboBox* comboBox, int widthIndex);
 bool GetAllSymbols(const TVLMain& controller, QListWidget* listBox, const QString& letters);
 
 // Replaces a typed station code (or name) in the edit by the name.
-bool NormalizeStationEdit(QLineEdit* edit);
+bool NormalizeStationEdit(const TVLMain& controller, QLineEdit* edit);
 
 // Fills the list with the train categories of the settings file.
 void ReadTrainTypes(TVLMain& controller, QListWidget* listBox);

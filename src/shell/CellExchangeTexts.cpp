@@ -62,8 +62,7 @@ bool DestinationShown(const TVLTrain& train, const TFormEditDestStation& dialog)
         return fourParts && !second && texts == train.DestVia.mid(0, 8);
     }
     return !second && !fourParts && dialog.eDestStation->text() == train.Dest &&
-           TFormEditDestStation::ViaText(dialog.Memo1->toPlainText().split(u'\n')) ==
-               TFormEditDestStation::ViaText(train.DestVia);
+           dialog.ViaText(dialog.Memo1->toPlainText().split(u'\n')) == dialog.ViaText(train.DestVia);
 }
 
 } // namespace

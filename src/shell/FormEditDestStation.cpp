@@ -231,13 +231,13 @@ bool TFormEditDestStation::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-QString TFormEditDestStation::ViaText(const QStringList& lines) {
+QString TFormEditDestStation::ViaText(const QStringList& lines) const {
     QStringList tidied;
     for (const QString& line : lines) {
         tidied << line.trimmed();
         if (tidied.last().isEmpty())
             continue;
-        const QString name = TVLMain::StationNameOfCode(tidied.last());
+        const QString name = controller_.StationNameOfCode(tidied.last());
         if (name != QStringLiteral("0"))
             tidied.last() = name;
     }
@@ -266,7 +266,7 @@ void TFormEditDestStation::ChangeTimer2Timer() {
         const QString line = block.text().trimmed();
         if (line.isEmpty())
             return;
-        const QString name = TVLMain::StationNameOfCode(line);
+        const QString name = controller_.StationNameOfCode(line);
         if (name == QStringLiteral("0"))
             return;
         QSignalBlocker blocker(Memo1);
@@ -307,7 +307,7 @@ void TFormEditDestStation::eDestStationExit(QObject* sender) {
             edit = byTag[ChangeTimerTag - 1];
     }
     if (edit && !edit->text().isEmpty())
-        kvxshell::NormalizeStationEdit(edit);
+        kvxshell::NormalizeStationEdit(controller_, edit);
     ChangeTimer->stop();
 }
 

@@ -41,7 +41,7 @@ public:
     // The via memo's text for these lines as the dialog tidies them on show
     // and when the memo is left: each line trimmed, a known station code
     // replaced by the station's name, empty lines kept.
-    static QString ViaText(const QStringList& lines);
+    QString ViaText(const QStringList& lines) const;
     void Memo1Change();
     void ChangeTimer2Timer();
     void eDestStationChange(QObject* sender);

@@ -407,7 +407,7 @@ void TFormEditWagon::cbCheckDailyClick() {
 }
 
 void TFormEditWagon::eDestStationExit() {
-    kvxshell::NormalizeStationEdit(eDestStation);
+    kvxshell::NormalizeStationEdit(controller_, eDestStation);
 }
 
 void TFormEditWagon::comboBoxSortAllItemsChange() {

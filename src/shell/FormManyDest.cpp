@@ -51,7 +51,7 @@ bool TFormManyDest::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormManyDest::eManyDestsExit() {
-    kvxshell::NormalizeStationEdit(eManyDests);
+    kvxshell::NormalizeStationEdit(controller_, eManyDests);
 }
 
 void TFormManyDest::btOkClick() {

@@ -191,7 +191,7 @@ void TFormOrderingProcessVitrines::AdvGlowButton1Click() {
     pick(dtFrom, header ? header->OrderRangeFrom : QString());
     const QString stationName = header ? header->StationName : QString();
     const QString stationCode = header ? header->StationShortName : QString();
-    const QString found = TVLMain::StationNameOfCode(stationName);
+    const QString found = controller_.StationNameOfCode(stationName);
     eDS100->setText(stationCode);
     eStationName->setText(found != QLatin1String("0") ? found : stationName);
     pick(dtTo, header ? header->OrderRangeTo : QString());
@@ -305,7 +305,7 @@ void TFormOrderingProcessVitrines::eDS100Exit() {
         return;
     const QString code = eDS100->text();
     header->SetStationShortName(code);
-    const QString name = TVLMain::StationNameOfCode(code);
+    const QString name = controller_.StationNameOfCode(code);
     if (name == QLatin1String("0")) {
         if (code.isEmpty())
             return;
@@ -326,7 +326,7 @@ void TFormOrderingProcessVitrines::eStationNameExit() {
     if (!header)
         return;
     header->SetStationName(eStationName->text());
-    const QString code = TVLMain::StationCodeOfName(eStationName->text());
+    const QString code = controller_.StationCodeOfName(eStationName->text());
     if (!code.isEmpty() && code != eDS100->text()) {
         eDS100->setText(code);
         header->SetStationShortName(code);

@@ -227,6 +227,7 @@ void TMainForm::SetDocument(std::unique_ptr<TShellDocument> document) {
     TVLMain& next = document->Controller();
     next.MainWindow = WindowLink();
     next.VersionText = Controller().VersionText;
+    next.SetStationCodes(Controller().StationCodes());
     // Cell editors made before work with the old controller: they go, and
     // the next use makes them for the new one.
     cellEditors_.reset();
@@ -278,7 +279,7 @@ void TMainForm::LoadStationCodes() {
     StationCodes.clear();
     const VLConfigurationData* settings = VLConfigurationData::Instance();
     StationCodes = kvx::TextFile::ReadLines(settings->DSpath + QStringLiteral("DS100.csv"));
-    TVLMain::SetStationCodes(StationCodes);
+    Controller().SetStationCodes(StationCodes);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -127,7 +127,7 @@ void TFormEditVitrineData::FormCreate() {
     TVLShowCase& header = Header();
     ui_->eStationName->setText(header.StationName);
     if (header.StationShortName.isEmpty()) {
-        const QString code = TVLMain::StationCodeOfName(header.StationName);
+        const QString code = controller_.StationCodeOfName(header.StationName);
         if (!code.isEmpty()) {
             ui_->eDS100->setText(code);
             header.SetStationShortName(code);
@@ -587,7 +587,7 @@ void TFormEditVitrineData::eDS100Exit() {
     TVLShowCase& header = Header();
     const QString text = ui_->eDS100->text();
     header.SetStationShortName(text);
-    const QString name = TVLMain::StationNameOfCode(text);
+    const QString name = controller_.StationNameOfCode(text);
     if (name == QStringLiteral("0") && !text.isEmpty()) {
         kvx::ui().Warning(QStringLiteral("Das eingegebene Kürzel ") + text +
                           QStringLiteral(" ist nicht bekannt!") +
@@ -603,7 +603,7 @@ void TFormEditVitrineData::eDS100Exit() {
 void TFormEditVitrineData::eStationNameExit() {
     TVLShowCase& header = Header();
     header.SetStationName(ui_->eStationName->text());
-    const QString code = TVLMain::StationCodeOfName(ui_->eStationName->text());
+    const QString code = controller_.StationCodeOfName(ui_->eStationName->text());
     if (!code.isEmpty() && code != ui_->eDS100->text()) {
         ui_->eDS100->setText(code);
         header.SetStationShortName(code);

@@ -148,7 +148,7 @@ int MakeSample(const QString& rawFile, const QString& transferFile, kvx::Scripte
     TVLShowCase* header = stationDocument.OrderHeader.get();
     if (!header)
         return Fail(QStringLiteral("the import made no order header"), ui);
-    const QString station = TVLMain::StationNameOfCode(header->StationShortName);
+    const QString station = controller->StationNameOfCode(header->StationShortName);
     if (station.isEmpty() || station == QStringLiteral("0"))
         return Fail(QStringLiteral("the station list does not name the station ") + header->StationShortName,
                     ui);

@@ -136,8 +136,8 @@ TEST_F(ControllerServicesTest, RowSelectionAndTrainNumbers) {
 }
 
 TEST_F(ControllerServicesTest, StationLookUp) {
-    TVLMain::SetStationCodes({QStringLiteral("XYZ;Musterstadt Hbf"), QStringLiteral("X1;X2;X3"),
-                              QStringLiteral("ÖLM;Ölmühle"), QStringLiteral("Ohne Kürzel")});
+    Controller().SetStationCodes({QStringLiteral("XYZ;Musterstadt Hbf"), QStringLiteral("X1;X2;X3"),
+                                  QStringLiteral("ÖLM;Ölmühle"), QStringLiteral("Ohne Kürzel")});
     TVLMain& c = Controller();
     EXPECT_EQ(c.StationNameOfCode(QStringLiteral("xyz")), QStringLiteral("Musterstadt Hbf"));
     EXPECT_EQ(c.StationNameOfCode(QStringLiteral("MUSTERSTADT HBF")), QStringLiteral("Musterstadt Hbf"));
@@ -149,13 +149,13 @@ TEST_F(ControllerServicesTest, StationLookUp) {
     EXPECT_EQ(c.StationCodeOfName(QStringLiteral("musterstadt hbf")), QString());
     EXPECT_EQ(c.StationCodeOfName(QStringLiteral("X2;X3")), QStringLiteral("X1"));
 
-    TVLMain::SetStationCodes({});
+    c.SetStationCodes({});
     EXPECT_EQ(c.StationNameOfCode(QStringLiteral("xyz")), QStringLiteral("0"));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
 TEST_F(ControllerServicesTest, TheSampleStationListNamesTheSampleStation) {
-    TVLMain::SetStationCodes(
+    Controller().SetStationCodes(
         kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
     EXPECT_EQ(Controller().StationNameOfCode(QStringLiteral("lum")), QStringLiteral("Lumetra Hbf"));
     EXPECT_EQ(Controller().StationNameOfCode(QStringLiteral("VMS")), QStringLiteral("Vallmora Süd"));

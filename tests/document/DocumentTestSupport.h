@@ -34,11 +34,6 @@ protected:
                                               "[SYMBOLS]\ne=5\nk=7\n"
                                               "[SYMBOLS_G]\nA=3\nB=9\n"));
         ASSERT_NE(VLConfigurationData::Instance(), nullptr);
-        TVLMain::SetStationCodes({});
-    }
-    void TearDown() override {
-        TVLMain::SetStationCodes({});
-        SettingsTest::TearDown();
     }
 
     TrackList& Tracks() { return *Station().Tracks; }

@@ -156,7 +156,7 @@ TEST_F(RendererTest, TrainRowsHoldTheTrainAndItsCells) {
 }
 
 TEST_F(RendererTest, ARawImportTakesItsOrderHeaderFromTheTrackWithoutNumber) {
-    TVLMain::SetStationCodes({QStringLiteral("XLM;Lumetra Hbf"), QStringLiteral("XAB;Abstadt")});
+    Controller().SetStationCodes({QStringLiteral("XLM;Lumetra Hbf"), QStringLiteral("XAB;Abstadt")});
     Station().NewTrackList();
     auto track = Track(QStringLiteral("  OHNE Gleisnummer "));
     track->Row1 = QStringLiteral("01.01.2027;31.12.2027;xlm;Lumetra;");
@@ -174,7 +174,6 @@ TEST_F(RendererTest, ARawImportTakesItsOrderHeaderFromTheTrackWithoutNumber) {
     // Too few fields name no station, and nothing stops.
     renderer->CreateOrderHeader(QStringLiteral("a;XAB"));
     EXPECT_EQ(Station().OrderHeader->StationShortName, QString());
-    TVLMain::SetStationCodes({});
 }
 
 TEST_F(RendererTest, TheOrderSheetShowsItsLabelsWithoutAnOrderHeader) {

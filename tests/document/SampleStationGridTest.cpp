@@ -19,7 +19,7 @@ class SampleStationGridTest : public kvxtest::GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        TVLMain::SetStationCodes(
+        Controller().SetStationCodes(
             kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
         ASSERT_TRUE(Controller().OpenRawData(
             QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")));
@@ -28,10 +28,6 @@ protected:
         track = Controller().ImportTrack;
         ASSERT_NE(track, nullptr);
         ASSERT_NE(track->Grid, nullptr);
-    }
-    void TearDown() override {
-        TVLMain::SetStationCodes({});
-        GridTest::TearDown();
     }
 
     TVLDataToGrid* renderer = nullptr;

@@ -321,7 +321,7 @@ TEST_F(PrintJob, AJobWithoutOutputFolderWritesIntoTheSettingsPdfFolder) {
 // The sample station's raw data as the planner imports it: its track named
 // "Gleis 5" and printed for a showcase.
 TEST_F(PrintJob, TheSampleStationPrintsItsPoster) {
-    TVLMain::SetStationCodes(
+    Controller().SetStationCodes(
         kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
     pages.Clear();
     ASSERT_TRUE(Controller().OpenRawData(
@@ -346,5 +346,4 @@ TEST_F(PrintJob, TheSampleStationPrintsItsPoster) {
     Keep(pdf, QStringLiteral("printjob-sample.pdf"));
     EXPECT_GE(pdfprobe::PageCount(pdf), 1);
     EXPECT_TRUE(pdfprobe::Text(pdf).contains(QStringLiteral("Lumetra-Sprinter")));
-    TVLMain::SetStationCodes({});
 }

@@ -132,7 +132,7 @@ class SamplePosterTest : public printjobtest::StationTest {
 protected:
     void SetUp() override {
         printjobtest::StationTest::SetUp();
-        TVLMain::SetStationCodes(
+        Controller().SetStationCodes(
             kvx::TextFile::ReadLines(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/DS100.csv")));
         pages.Clear();
         ASSERT_TRUE(Controller().OpenRawData(
@@ -159,7 +159,6 @@ protected:
         }
     }
     void TearDown() override {
-        TVLMain::SetStationCodes({});
         printjobtest::StationTest::TearDown();
         kvx::Environment::SetScreenDpi(96, 96);
     }

@@ -183,7 +183,7 @@ TEST_F(CellExchangeTest, OkWithoutAChangeKeepsWhatIsStored) {
              t.Waggons[1]->No = "4";
          }},
     };
-    TVLMain::SetStationCodes({"MZ;Mainz Hbf"});
+    Controller().SetStationCodes({"MZ;Mainz Hbf"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Ui().Clear();
@@ -198,7 +198,6 @@ TEST_F(CellExchangeTest, OkWithoutAChangeKeepsWhatIsStored) {
         EXPECT_EQ(Ui().Dialogs()[0].result, int(QDialog::Accepted));
         EXPECT_EQ(kvxtest::DumpChanges(before, kvxtest::DocumentDump(Station())), QStringList());
     }
-    TVLMain::SetStationCodes({});
 }
 
 TEST_F(CellExchangeTest, EditCellOpensTheDialogOfTheCell) {

@@ -21,14 +21,10 @@ class DialogDestinationTest : public kvxtest::CellTest {
 protected:
     void SetUp() override {
         CellTest::SetUp();
-        TVLMain::SetStationCodes({"FF;Frankfurt (Main) Hbf", "MZ;Mainz Hbf"});
+        Controller().SetStationCodes({"FF;Frankfurt (Main) Hbf", "MZ;Mainz Hbf"});
         TrainList trains;
         trains.push_back(Train("07.05", "IC", "100", {"s", "2"}));
         ShowTrains(std::move(trains));
-    }
-    void TearDown() override {
-        TVLMain::SetStationCodes({});
-        CellTest::TearDown();
     }
     void Open(std::function<void(TFormEditDestStation&)> steps, const QString& button = "btOk") {
         Ui().OnDialog([=](QDialog& dialog) {

@@ -71,16 +71,16 @@ TEST_F(DialogListsTest, WidthChoicesOfACar) {
 }
 
 TEST_F(DialogListsTest, ATypedStationCodeBecomesTheName) {
-    TVLMain::SetStationCodes({QStringLiteral("XYZ;Musterstadt Hbf"), QStringLiteral("X1;X2;X3"),
-                              QStringLiteral("ÖLM;Ölmühle"), QStringLiteral("Ohne Kürzel")});
+    Controller().SetStationCodes({QStringLiteral("XYZ;Musterstadt Hbf"), QStringLiteral("X1;X2;X3"),
+                                  QStringLiteral("ÖLM;Ölmühle"), QStringLiteral("Ohne Kürzel")});
     QLineEdit edit;
     for (auto [typed, shown] : {std::pair{"xyz", "Musterstadt Hbf"}, std::pair{"Nirgendwo", "Nirgendwo"},
                                 std::pair{"   ", "   "}}) {
         edit.setText(QString::fromUtf8(typed));
-        EXPECT_TRUE(kvxshell::NormalizeStationEdit(&edit));
+        EXPECT_TRUE(kvxshell::NormalizeStationEdit(Controller(), &edit));
         EXPECT_EQ(edit.text(), QString::fromUtf8(shown));
     }
-    EXPECT_FALSE(kvxshell::NormalizeStationEdit(nullptr));
+    EXPECT_FALSE(kvxshell::NormalizeStationEdit(Controller(), nullptr));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 

@@ -178,7 +178,7 @@ TEST_F(MainDocumentGridTest, TheWindowShowsMenusToolBarTabsGridsAndStatusBar) {
 
 TEST_F(MainDocumentGridTest, TheStationListReachesTheController) {
     Start();
-    EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
+    EXPECT_EQ(Controller().StationCodes(), form->StationCodes);
     EXPECT_EQ(Controller().StationNameOfCode(QStringLiteral("lum")), QStringLiteral("Lumetra Hbf"));
     EXPECT_EQ(Controller().TrackPageControl(), form->PageControl);
 }

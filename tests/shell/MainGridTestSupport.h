@@ -47,7 +47,6 @@ protected:
         form.reset();
         // What the program's start and its poster jobs leave behind.
         kvx::TextMeasure::Install(nullptr);
-        TVLMain::SetStationCodes({});
         ShellTest::TearDown();
     }
 

@@ -31,7 +31,7 @@ class OrderWizard : public printjobtest::StationTest {
 protected:
     void SetUp() override {
         StationTest::SetUp();
-        TVLMain::SetStationCodes({QStringLiteral("XLS;Lumetra Süd"), QStringLiteral("XNH;Nordhafen")});
+        Controller().SetStationCodes({QStringLiteral("XLS;Lumetra Süd"), QStringLiteral("XNH;Nordhafen")});
         QDir().mkpath(S().RodedorIzavOutputPath);
     }
 

@@ -311,7 +311,7 @@ TEST_F(ShellTest, StartLoadsTheStationListLineByLine) {
     EXPECT_EQ(form->PageControl->PageCount(), 0);
     // The controller looks stations up in the same list and reaches the
     // window.
-    EXPECT_EQ(TVLMain::StationCodes(), form->StationCodes);
+    EXPECT_EQ(Controller().StationCodes(), form->StationCodes);
     EXPECT_EQ(Controller().TrackPageControl(), form->PageControl);
 }
 

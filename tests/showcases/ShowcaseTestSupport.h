@@ -44,9 +44,8 @@ protected:
                                     "Zugspeicher", "Vitrinenangabe"})
             pages.AddPage(QString::fromUtf8(caption));
         Renderer().BuildOrderSheet(pages.Grid(pages.PageCount() - 1));
-        TVLMain::SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
+        Controller().SetStationCodes({QStringLiteral("AST;Astadt"), QStringLiteral("BDO;Bdorf")});
     }
-    void TearDown() override { TVLMain::SetStationCodes({}); }
 
     QString VitrinesFolder() const { return sandbox.TempFolder() + "VOD_TMP/Vitrines/"; }
     void InstallLibraryTables() {
