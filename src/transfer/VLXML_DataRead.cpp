@@ -160,6 +160,70 @@ template <typename... Name> constexpr ChildNames<sizeof...(Name)> ChildList(Name
     return {{std::string_view(names)...}};
 }
 
+// The children each element reader asks for, in the order the writer
+// writes them.
+constexpr auto kWaggon = ChildList("IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio", "DiffDest",
+                                   "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile");
+constexpr auto kTrainLimit = ChildList("From", "AndOr", "To", "Placeholder", "UseLimitation");
+constexpr auto kTrain =
+    ChildList("Time", "Type", "No", "Name", "Anno", "AnnoRawData", "Dest", "DestVia", "GridRow",
+              "TrainBeginIndex", "LH", "SecondDestination", "ThirdFourthDestination", "TrainTypeIndex",
+              "Type2", "No2", "Type3", "No3", "Type4", "No4", "TrainAlignment");
+constexpr auto kTrack = ChildList("Row1", "Row2", "No", "Annotation", "Reference");
+constexpr auto kShowcaseHeader = ChildList(
+    "StationName", "StationShortName", "OrderRangeFrom", "OrderRangeTo", "OrderOccasion", "Specimens",
+    "ShowCaseCount", "PaperFormat_Height", "PaperFormat_Width", "VisiblePaperFormat_Height",
+    "VisiblePaperFormat_Width", "PartNumber", "OrderKind", "ExtraOrder");
+constexpr auto kShowcaseRow = ChildList(
+    "Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height", "ShownPaperFormat_Width",
+    "ShowCaseType", "CountTrackIndicator", "Material", "Order", "CompleteTrack", "Language", "Reprint");
+constexpr auto kVitrine =
+    ChildList("VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth", "PositionLineColor",
+              "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth", "PaperHeight", "PaperWidth",
+              "Language", "AUX", "Track", "MaxTrainCountPerPage");
+constexpr auto kStructure = ChildList("Version", "GrafikBiblio");
+
+// The elements that give a transfer file its shape: the first names the
+// reader tells apart, before every child that an element reader asks for.
+enum ShapeName : int {
+    kStructureName,
+    kTrackName,
+    kTrainName,
+    kWaggonName,
+    kTrainLimitName,
+    kShowcaseName,
+    kShowcaseRowsName,
+    kShowcaseNewName,
+    kShowcaseNewRowsName,
+    kShapeNameCount
+};
+constexpr std::array<std::string_view, kShapeNameCount> kShapeNames = {
+    "STRUCTUREDATEN_0", "TRACK",        "TRAIN",       "WAGGON",         "TrainLimit",
+    "Showcase",         "ShowcaseRows", "ShowcaseNew", "ShowcaseNewRows"};
+
+// Every element name the reader tells apart, each once.
+const std::vector<std::string_view>& ElementNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all(kShapeNames.begin(), kShapeNames.end());
+        const auto add = [&all](std::span<const std::string_view> children) {
+            for (const std::string_view name : children) {
+                if (std::find(all.begin(), all.end(), name) == all.end())
+                    all.push_back(name);
+            }
+        };
+        add(kStructure.names);
+        add(kTrack.names);
+        add(kTrain.names);
+        add(kWaggon.names);
+        add(kTrainLimit.names);
+        add(kShowcaseHeader.names);
+        add(kShowcaseRow.names);
+        add(kVitrine.names);
+        return all;
+    }();
+    return names;
+}
+
 // The children of one element that a reader asks for, collected as the
 // element streams past: for each name the first child of that name, with
 // all the text inside it. The texts of one element lie one after the other
@@ -168,29 +232,19 @@ class Fields {
 public:
     explicit Fields(std::span<const std::string_view> names) : names_(names), spans_(names.size()) {
         Q_ASSERT(names_.size() <= 64);
+        for (const std::string_view name : ElementNames()) {
+            const auto found = std::find(names_.begin(), names_.end(), name);
+            slotOfName_.push_back(found == names_.end() ? -1 : qint8(found - names_.begin()));
+        }
     }
 
     void Clear() {
         present_ = 0;
         texts_.clear();
     }
-    // The slot of a child's name; -1 for a name not asked for. The children
-    // come in the order of the names as a rule: each search starts after
-    // the name it found last.
-    int Slot(QUtf8StringView name) const {
-        const std::string_view wanted(name.data(), size_t(name.size()));
-        const qsizetype n = qsizetype(names_.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            qsizetype slot = lastOpened_ + 1 + i;
-            if (slot >= n)
-                slot -= n;
-            if (names_[size_t(slot)] == wanted) {
-                lastOpened_ = slot;
-                return int(slot);
-            }
-        }
-        return -1;
-    }
+    // The slot of a child's name (its index among ElementNames()); -1 for
+    // a name not asked for.
+    int Slot(int name) const { return name < 0 ? -1 : slotOfName_[size_t(name)]; }
     // A child opens in the slot: whether it is the first of its name, the
     // one whose text counts. Its text follows until it closes, before any
     // other child's.
@@ -225,11 +279,10 @@ private:
     };
 
     std::span<const std::string_view> names_;
+    std::vector<qint8> slotOfName_;
     std::string texts_;
     QVarLengthArray<Span, 24> spans_;
     quint64 present_ = 0;
-    // Where the last search for a child that opened found its name.
-    mutable qsizetype lastOpened_ = -1;
 };
 
 // Values of one element's children, each named by its slot. "Absent" means
@@ -418,29 +471,6 @@ QString PaddedTime(const QString& text) {
     };
     return pad(hours) + u'.' + pad(minutes);
 }
-
-// The children each element reader asks for, in the order the writer
-// writes them.
-constexpr auto kWaggon = ChildList("IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio", "DiffDest",
-                                   "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile");
-constexpr auto kTrainLimit = ChildList("From", "AndOr", "To", "Placeholder", "UseLimitation");
-constexpr auto kTrain =
-    ChildList("Time", "Type", "No", "Name", "Anno", "AnnoRawData", "Dest", "DestVia", "GridRow",
-              "TrainBeginIndex", "LH", "SecondDestination", "ThirdFourthDestination", "TrainTypeIndex",
-              "Type2", "No2", "Type3", "No3", "Type4", "No4", "TrainAlignment");
-constexpr auto kTrack = ChildList("Row1", "Row2", "No", "Annotation", "Reference");
-constexpr auto kShowcaseHeader = ChildList(
-    "StationName", "StationShortName", "OrderRangeFrom", "OrderRangeTo", "OrderOccasion", "Specimens",
-    "ShowCaseCount", "PaperFormat_Height", "PaperFormat_Width", "VisiblePaperFormat_Height",
-    "VisiblePaperFormat_Width", "PartNumber", "OrderKind", "ExtraOrder");
-constexpr auto kShowcaseRow = ChildList(
-    "Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height", "ShownPaperFormat_Width",
-    "ShowCaseType", "CountTrackIndicator", "Material", "Order", "CompleteTrack", "Language", "Reprint");
-constexpr auto kVitrine =
-    ChildList("VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth", "PositionLineColor",
-              "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth", "PaperHeight", "PaperWidth",
-              "Language", "AUX", "Track", "MaxTrainCountPerPage");
-constexpr auto kStructure = ChildList("Version", "GrafikBiblio");
 
 // Whether an item read has any of the values that few items have: a
 // running-day limit or one of the rare texts. A weekday of "0" is what the
@@ -701,7 +731,7 @@ std::optional<bool> PlainOldFile(const QString& text) {
 // file is known to be XML: the first value that cannot be read stops the
 // making, and the parse goes on to the end, since a damaged file is told
 // as such first.
-class TransferStream final : public kvx::XmlStreamReader::Handler {
+class TransferStream final : public kvx::XmlStreamReader::NamedHandler {
 public:
     // A showcase kept for the end, and where its message goes among those
     // of the skipped rows.
@@ -715,7 +745,7 @@ public:
                    std::optional<bool> oldFile)
         : read_(read), missingWidthIndex_(missingWidthIndex), maxTracks_(maxTracks), oldFile_(oldFile) {}
 
-    void StartElement(QUtf8StringView name) override {
+    void StartElement(int name) override {
         const Role parent = roles_.isEmpty() ? Role::None : roles_.last();
         roles_.append(RoleOf(parent, name));
     }
@@ -827,19 +857,19 @@ private:
         Other,
     };
 
-    Role RoleOf(Role parent, QUtf8StringView name) {
+    Role RoleOf(Role parent, int name) {
         switch (parent) {
         case Role::None:
             return Role::Root;
         case Role::Root:
-            if (!structureSeen_ && name == "STRUCTUREDATEN_0") {
+            if (!structureSeen_ && name == kStructureName) {
                 structureSeen_ = true;
                 return Role::Structure;
             }
             return Role::Part;
         case Role::Structure:
         case Role::Part:
-            if (name == "TRACK") {
+            if (name == kTrackName) {
                 // Every track is counted, also those past the limit, whose
                 // number the message gives.
                 if (++trackCount_ > maxTracks_)
@@ -847,7 +877,7 @@ private:
                 track_.Clear();
                 return Role::Track;
             }
-            if (name == "Showcase") {
+            if (name == kShowcaseName) {
                 // The first order header counts.
                 if (showcaseSeen_)
                     return Role::Other;
@@ -855,19 +885,19 @@ private:
                 header_.Clear();
                 return Role::Showcase;
             }
-            if (name == "ShowcaseNew") {
+            if (name == kShowcaseNewName) {
                 read_.HasShowcaseNew = true;
                 return Role::ShowcaseNew;
             }
             return parent == Role::Structure ? FieldOf(structure_, name) : Role::Other;
         case Role::Track:
-            if (name == "TRAIN") {
+            if (name == kTrainName) {
                 train_.Clear();
                 return Role::Train;
             }
             return FieldOf(track_, name);
         case Role::Train:
-            if (name == "WAGGON") {
+            if (name == kWaggonName) {
                 waggon_.Clear();
                 limit_.Clear();
                 limitSeen_ = false;
@@ -875,7 +905,7 @@ private:
             }
             return FieldOf(train_, name);
         case Role::Waggon:
-            if (name == "TrainLimit") {
+            if (name == kTrainLimitName) {
                 if (limitSeen_)
                     return Role::Other;
                 limitSeen_ = true;
@@ -885,7 +915,7 @@ private:
         case Role::TrainLimit:
             return FieldOf(limit_, name);
         case Role::Showcase:
-            if (name == "ShowcaseRows") {
+            if (name == kShowcaseRowsName) {
                 row_.Clear();
                 return Role::ShowcaseRow;
             }
@@ -894,7 +924,7 @@ private:
             return FieldOf(row_, name);
         case Role::ShowcaseNew:
             // Its own header elements are not read.
-            if (name == "ShowcaseNewRows") {
+            if (name == kShowcaseNewRowsName) {
                 vitrine_.Clear();
                 return Role::VitrineRow;
             }
@@ -910,7 +940,7 @@ private:
 
     // A child whose text is read when it is the first of its name; the
     // text of everything inside it is its text.
-    Role FieldOf(Fields& fields, QUtf8StringView name) {
+    Role FieldOf(Fields& fields, int name) {
         const int slot = fields.Slot(name);
         if (slot < 0 || !fields.Open(slot))
             return Role::Other;
@@ -1010,7 +1040,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
         auto read = std::make_unique<ReadResult>();
         read->Tracks = std::make_unique<TrackList>();
         auto stream = std::make_unique<TransferStream>(*read, MissingWidthIndex, MaxTracks(), std::nullopt);
-        if (!kvx::XmlStreamReader::ReadFile(FileName, *stream, &FailureReason))
+        if (!kvx::XmlStreamReader::ReadFile(FileName, ElementNames(), *stream, &FailureReason))
             return false;
         if (!stream->StructureSeen()) {
             FailureReason = QStringLiteral("Die Datei \"%1\" ist keine Transferdatei: ihr fehlt das Element "
@@ -1071,7 +1101,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             read = std::make_unique<ReadResult>();
             read->Tracks = std::make_unique<TrackList>();
             stream = std::make_unique<TransferStream>(*read, MissingWidthIndex, MaxTracks(), oldFile);
-            if (!kvx::XmlStreamReader::ReadFile(FileName, *stream, &FailureReason))
+            if (!kvx::XmlStreamReader::ReadFile(FileName, ElementNames(), *stream, &FailureReason))
                 return false;
         }
 
