@@ -3,7 +3,6 @@
 #include <QVarLengthArray>
 
 #include "platform/Exception.h"
-#include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlNameIndex.h"
 #include "platform/XmlPushParser.h"
@@ -257,9 +256,7 @@ bool ReadFileWith(Sink sink, XmlStreamReader::ContentHandler& content, const QSt
     const bool read = reader.Read(
         [&](XmlPushParser& parser) {
             try {
-                TextFile::ReadPieces(
-                    path, XmlPushParser::kPieceBytes,
-                    [&parser](const char* data, qsizetype size) { return parser.Feed(data, size); });
+                parser.FeedFile(path);
             } catch (const FileError& e) {
                 failure = e.Message();
                 readable = false;
