@@ -115,8 +115,12 @@ private:
         int space = -1;
     };
 
+    // Called for every element and text: the context's parser, without a
+    // call (XmlPushParser::Of).
     static Reader& Of(void* context) {
-        return *static_cast<Reader*>(XmlPushParser::Of(context).HandlerData());
+        const auto* parser =
+            static_cast<const XmlPushParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+        return *static_cast<Reader*>(parser->HandlerData());
     }
 
     // Runs a call of the handler; an exception stops the parser and waits
