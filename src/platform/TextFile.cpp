@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -73,15 +74,18 @@ QByteArray TextFile::ReadBytes(const QString& path) {
 }
 
 void TextFile::ReadPieces(const QString& path, qsizetype pieceBytes,
-                          const std::function<bool(const char* data, qsizetype size)>& take) {
+                          const std::function<bool(const char* data, qsizetype size)>& take,
+                          qsizetype firstPieceBytes) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError(path, errno);
-    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    QByteArray piece(std::max(pieceBytes, firstPieceBytes), Qt::Uninitialized);
+    qsizetype want = firstPieceBytes > 0 ? firstPieceBytes : pieceBytes;
     for (;;) {
         errno = 0;
-        const qint64 got = file.read(piece.data(), pieceBytes);
+        const qint64 got = file.read(piece.data(), want);
+        want = pieceBytes;
         if (got < 0 || file.error() != QFileDevice::NoError)
             throw ReadError(path, errno);
         if (got == 0 || !take(piece.constData(), got))

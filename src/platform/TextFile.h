@@ -18,11 +18,13 @@ public:
     // mark, else as Windows-1252; *encoding receives the encoding found.
     static QStringList ReadLines(const QString& path, TextEncoding* encoding = nullptr);
     static QByteArray ReadBytes(const QString& path);
-    // The file in pieces of at most pieceBytes, in order, each handed to
-    // take while it is valid; take returns false to read no further. The
-    // whole file is never held. Fails as ReadBytes does.
+    // The file in pieces of at most pieceBytes (the first of at most
+    // firstPieceBytes, when given), in order, each handed to take while it
+    // is valid; take returns false to read no further. The whole file is
+    // never held. Fails as ReadBytes does.
     static void ReadPieces(const QString& path, qsizetype pieceBytes,
-                           const std::function<bool(const char* data, qsizetype size)>& take);
+                           const std::function<bool(const char* data, qsizetype size)>& take,
+                           qsizetype firstPieceBytes = 0);
 
     // Replaces the file whole, every line followed by the line break. Refuses
     // (FileError) a text that the encoding cannot hold rather than writing "?".

@@ -339,8 +339,7 @@ bool XmlDocument::LoadFile(const QString& path, QString* error, LayoutBlanks bla
     try {
         // The file in pieces, as the parser takes it: the whole of it is
         // never held beside its tree.
-        TextFile::ReadPieces(path, XmlPushParser::kPieceBytes,
-                             [&parser](const char* data, qsizetype size) { return parser.Feed(data, size); });
+        parser.FeedFile(path);
     } catch (const FileError& e) {
         if (error)
             *error = e.Message();

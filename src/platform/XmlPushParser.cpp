@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "platform/TextFile.h"
+
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -23,7 +25,7 @@ constexpr int kMaxMessages = 10;
 // converts a piece at a time.
 constexpr qsizetype kPiece = XmlPushParser::kPieceBytes;
 // The first bytes tell libxml2 the encoding.
-constexpr qsizetype kHead = 4;
+constexpr qsizetype kHead = XmlPushParser::kHeadBytes;
 // How much of the text's start a failure looks at for binary data.
 constexpr qsizetype kBinaryCheck = 1024;
 
@@ -262,6 +264,11 @@ bool XmlPushParser::Feed(const char* data, qsizetype size) {
         }
     }
     return !failed_ || blank_ || head_.size() < kBinaryCheck;
+}
+
+void XmlPushParser::FeedFile(const QString& path) {
+    TextFile::ReadPieces(
+        path, kPiece, [this](const char* data, qsizetype size) { return Feed(data, size); }, kHead);
 }
 
 bool XmlPushParser::Finish() {

@@ -56,7 +56,8 @@ private:
 //   const bool ok = parser.Finish();
 class XmlPushParser {
 public:
-    // The pieces the parser takes, and a file is best read in.
+    // The pieces the parser takes after the first bytes.
+    static constexpr qsizetype kHeadBytes = 4;
     static constexpr qsizetype kPieceBytes = 64 * 1024;
 
     // sax: the handlers (nullptr: libxml2's tree builder), which get the
@@ -71,6 +72,9 @@ public:
     // failure only as much as the message needs (whether the whole text is
     // blank, its first bytes).
     bool Feed(const char* data, qsizetype size);
+    // The whole file, read in the very pieces the parser takes, so that none
+    // is copied on the way. Throws FileError when it cannot be read.
+    void FeedFile(const QString& path);
     // The end of the text: true when it was well-formed.
     bool Finish();
     // The document libxml2 made (the tree, or only its declarations when

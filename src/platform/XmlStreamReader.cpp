@@ -3,8 +3,8 @@
 #include <QVarLengthArray>
 
 #include "platform/Exception.h"
-#include "platform/TextFile.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlNameIndex.h"
 #include "platform/XmlPushParser.h"
 
 #include <libxml/SAX2.h>
@@ -26,13 +26,49 @@ bool IsBlank(xmlChar c) {
     return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
 }
 
+// How a read tells its handler that an element starts: by its name as
+// written.
+class NameSink {
+public:
+    using Handler = XmlStreamReader::Handler;
+    explicit NameSink(Handler& handler) : handler_(handler) {}
+
+    void Start(const xmlParserCtxt*, const xmlChar* localName, const xmlChar* prefix) {
+        if (prefix == nullptr) {
+            handler_.StartElement(QUtf8StringView(C(localName)));
+            return;
+        }
+        name_ = QByteArray(C(prefix)) + ':' + C(localName);
+        handler_.StartElement(QUtf8StringView(name_));
+    }
+
+private:
+    Handler& handler_;
+    QByteArray name_;
+};
+
+// Or by the index of its name in the handler's list.
+class IndexSink {
+public:
+    using Handler = XmlStreamReader::NamedHandler;
+    IndexSink(std::span<const std::string_view> names, Handler& handler) : index_(names), handler_(handler) {}
+
+    void Start(const xmlParserCtxt* parser, const xmlChar* localName, const xmlChar* prefix) {
+        handler_.StartElement(index_.IndexOf(parser->dict, localName, prefix));
+    }
+
+private:
+    XmlNameIndex index_;
+    Handler& handler_;
+};
+
 // One read: the handler, and for every open element what a tree would hold
 // in it so far, which decides whether white space between its children is
 // layout (dropped) or text (kept), as libxml2 decides it when it builds the
 // tree without layout blanks.
-class Reader {
+template <typename Sink> class Reader {
 public:
-    explicit Reader(XmlStreamReader::Handler& handler) : handler_(handler) {
+    Reader(Sink sink, XmlStreamReader::ContentHandler& content) : sink_(std::move(sink)), content_(content) {
         xmlSAXVersion(&sax_, 2);
         // Declarations, entities and the document itself as libxml2 handles
         // them; elements, texts and the other nodes here.
@@ -79,8 +115,12 @@ private:
         int space = -1;
     };
 
+    // Called for every element and text: the context's parser, without a
+    // call (XmlPushParser::Of).
     static Reader& Of(void* context) {
-        return *static_cast<Reader*>(XmlPushParser::Of(context).HandlerData());
+        const auto* parser =
+            static_cast<const XmlPushParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+        return *static_cast<Reader*>(parser->HandlerData());
     }
 
     // Runs a call of the handler; an exception stops the parser and waits
@@ -118,19 +158,14 @@ private:
             open.space = *parser->space == -2 ? -1 : *parser->space;
         self.open_.append(open);
         self.rootSeen_ = true;
-        if (prefix == nullptr) {
-            self.Guarded(context, [&] { self.handler_.StartElement(QUtf8StringView(C(localName))); });
-            return;
-        }
-        self.name_ = QByteArray(C(prefix)) + ':' + C(localName);
-        self.Guarded(context, [&] { self.handler_.StartElement(QUtf8StringView(self.name_)); });
+        self.Guarded(context, [&] { self.sink_.Start(parser, localName, prefix); });
     }
 
     static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
         Reader& self = Of(context);
         if (!self.open_.isEmpty())
             self.open_.removeLast();
-        self.Guarded(context, [&] { self.handler_.EndElement(); });
+        self.Guarded(context, [&] { self.content_.EndElement(); });
     }
 
     static void Comment(void* context, const xmlChar*) { Of(context).AddNode(); }
@@ -201,33 +236,31 @@ private:
             top.lastIsText = true;
             top.textBytes = size;
         }
-        self.Guarded(context, [&] { self.handler_.Text(QUtf8StringView(C(text), size)); });
+        self.Guarded(context, [&] { self.content_.Text(QUtf8StringView(C(text), size)); });
     }
 
     static void IgnorableWhitespace(void* context, const xmlChar* text, int size) {
         Characters(context, text, size);
     }
 
-    XmlStreamReader::Handler& handler_;
+    Sink sink_;
+    XmlStreamReader::ContentHandler& content_;
     xmlSAXHandler sax_{};
     QVarLengthArray<Open, 32> open_;
-    QByteArray name_;
     bool rootSeen_ = false;
     std::exception_ptr thrown_;
 };
 
-} // namespace
-
-bool XmlStreamReader::ReadFile(const QString& path, Handler& handler, QString* error) {
-    Reader reader(handler);
+// The file read in pieces into the parser; false when it cannot be read.
+template <typename Sink>
+bool ReadFileWith(Sink sink, XmlStreamReader::ContentHandler& content, const QString& path, QString* error) {
+    Reader<Sink> reader(std::move(sink), content);
     QString failure;
     bool readable = true;
     const bool read = reader.Read(
         [&](XmlPushParser& parser) {
             try {
-                TextFile::ReadPieces(
-                    path, XmlPushParser::kPieceBytes,
-                    [&parser](const char* data, qsizetype size) { return parser.Feed(data, size); });
+                parser.FeedFile(path);
             } catch (const FileError& e) {
                 failure = e.Message();
                 readable = false;
@@ -242,10 +275,32 @@ bool XmlStreamReader::ReadFile(const QString& path, Handler& handler, QString* e
     return read;
 }
 
-bool XmlStreamReader::ReadBytes(const QByteArray& data, Handler& handler, QString* error) {
-    Reader reader(handler);
+template <typename Sink>
+bool ReadBytesWith(Sink sink, XmlStreamReader::ContentHandler& content, const QByteArray& data,
+                   QString* error) {
+    Reader<Sink> reader(std::move(sink), content);
     return reader.Read([&data](XmlPushParser& parser) { parser.Feed(data.constData(), data.size()); },
                        QString(), error);
+}
+
+} // namespace
+
+bool XmlStreamReader::ReadFile(const QString& path, Handler& handler, QString* error) {
+    return ReadFileWith(NameSink(handler), handler, path, error);
+}
+
+bool XmlStreamReader::ReadBytes(const QByteArray& data, Handler& handler, QString* error) {
+    return ReadBytesWith(NameSink(handler), handler, data, error);
+}
+
+bool XmlStreamReader::ReadFile(const QString& path, std::span<const std::string_view> names,
+                               NamedHandler& handler, QString* error) {
+    return ReadFileWith(IndexSink(names, handler), handler, path, error);
+}
+
+bool XmlStreamReader::ReadBytes(const QByteArray& data, std::span<const std::string_view> names,
+                                NamedHandler& handler, QString* error) {
+    return ReadBytesWith(IndexSink(names, handler), handler, data, error);
 }
 
 } // namespace kvx

@@ -9,8 +9,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "document/RawTextPool.h"
 #include "document/VLClassVitrineData.h"
@@ -64,138 +67,264 @@ int InRange(const QString& element, int value, Range range) {
     return value;
 }
 
+// Texts up to this length are shared, and made without the heap when they
+// are ASCII.
+constexpr qsizetype kShortText = 64;
+
+// Widens a short ASCII text into wide; false for anything else.
+bool WidenAscii(QByteArrayView utf8, char16_t (&wide)[kShortText]) {
+    if (utf8.size() > kShortText)
+        return false;
+    bool ascii = true;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8.data()[i]);
+        ascii = ascii && c < 0x80;
+        wide[i] = c;
+    }
+    return ascii;
+}
+
 // An element's text. The texts of a transfer file repeat by the thousand
 // ("2", "false", "Montag", the destinations): each is made once and shared.
 QString SharedText(QByteArrayView utf8) {
     if (utf8.isEmpty())
         return QString();
-    constexpr qsizetype kShort = 64;
-    if (utf8.size() <= kShort) {
-        char16_t wide[kShort];
-        bool ascii = true;
-        for (qsizetype i = 0; i < utf8.size(); ++i) {
-            const auto c = static_cast<unsigned char>(utf8.data()[i]);
-            ascii = ascii && c < 0x80;
-            wide[i] = c;
-        }
-        if (ascii)
-            return PooledText(QStringView(wide, utf8.size()));
-    }
+    char16_t wide[kShortText];
+    if (WidenAscii(utf8, wide))
+        return PooledText(QStringView(wide, utf8.size()));
     const QString text = QString::fromUtf8(utf8.data(), utf8.size());
-    return text.size() <= kShort ? PooledText(text) : text;
+    return text.size() <= kShortText ? PooledText(text) : text;
+}
+
+// An item's text, straight into the pool of item texts.
+ItemText SharedItemText(QByteArrayView utf8) {
+    if (utf8.isEmpty())
+        return ItemText();
+    char16_t wide[kShortText];
+    if (WidenAscii(utf8, wide))
+        return ItemText(QStringView(wide, utf8.size()));
+    return ItemText(QString::fromUtf8(utf8.data(), utf8.size()));
+}
+
+// A whole number written plainly: an optional sign and up to nine digits,
+// nothing else. Anything else (blanks, more digits) is left to the full
+// conversion, which tells a damaged value.
+std::optional<int> PlainInt(QByteArrayView utf8) {
+    qsizetype i = 0;
+    const qsizetype n = utf8.size();
+    const bool negative = n > 0 && utf8[0] == '-';
+    if (n > 0 && (utf8[0] == '-' || utf8[0] == '+'))
+        ++i;
+    if (i == n || n - i > 9)
+        return std::nullopt;
+    int value = 0;
+    for (; i < n; ++i) {
+        const char c = utf8[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+// Whether an ASCII text is word in any case ("True", "FALSE").
+bool IsWordInAnyCase(QByteArrayView utf8, QByteArrayView word) {
+    if (utf8.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        char c = utf8[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// The children of one element that its reader asks for, in the order the
+// writer writes them. A reader names a child as kWaggon["No"], found among
+// them when the program is compiled: a name not in the list does not
+// compile.
+template <std::size_t N> struct ChildNames {
+    std::array<std::string_view, N> names;
+
+    consteval int operator[](std::string_view name) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (names[i] == name)
+                return int(i);
+        }
+        throw "a child the reader does not collect";
+    }
+};
+template <typename... Name> constexpr ChildNames<sizeof...(Name)> ChildList(Name... names) {
+    return {{std::string_view(names)...}};
+}
+
+// The children each element reader asks for, in the order the writer
+// writes them.
+constexpr auto kWaggon = ChildList("IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio", "DiffDest",
+                                   "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile");
+constexpr auto kTrainLimit = ChildList("From", "AndOr", "To", "Placeholder", "UseLimitation");
+constexpr auto kTrain =
+    ChildList("Time", "Type", "No", "Name", "Anno", "AnnoRawData", "Dest", "DestVia", "GridRow",
+              "TrainBeginIndex", "LH", "SecondDestination", "ThirdFourthDestination", "TrainTypeIndex",
+              "Type2", "No2", "Type3", "No3", "Type4", "No4", "TrainAlignment");
+constexpr auto kTrack = ChildList("Row1", "Row2", "No", "Annotation", "Reference");
+constexpr auto kShowcaseHeader = ChildList(
+    "StationName", "StationShortName", "OrderRangeFrom", "OrderRangeTo", "OrderOccasion", "Specimens",
+    "ShowCaseCount", "PaperFormat_Height", "PaperFormat_Width", "VisiblePaperFormat_Height",
+    "VisiblePaperFormat_Width", "PartNumber", "OrderKind", "ExtraOrder");
+constexpr auto kShowcaseRow = ChildList(
+    "Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height", "ShownPaperFormat_Width",
+    "ShowCaseType", "CountTrackIndicator", "Material", "Order", "CompleteTrack", "Language", "Reprint");
+constexpr auto kVitrine =
+    ChildList("VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth", "PositionLineColor",
+              "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth", "PaperHeight", "PaperWidth",
+              "Language", "AUX", "Track", "MaxTrainCountPerPage");
+constexpr auto kStructure = ChildList("Version", "GrafikBiblio");
+
+// The elements that give a transfer file its shape: the first names the
+// reader tells apart, before every child that an element reader asks for.
+enum ShapeName : int {
+    kStructureName,
+    kTrackName,
+    kTrainName,
+    kWaggonName,
+    kTrainLimitName,
+    kShowcaseName,
+    kShowcaseRowsName,
+    kShowcaseNewName,
+    kShowcaseNewRowsName,
+    kShapeNameCount
+};
+constexpr std::array<std::string_view, kShapeNameCount> kShapeNames = {
+    "STRUCTUREDATEN_0", "TRACK",        "TRAIN",       "WAGGON",         "TrainLimit",
+    "Showcase",         "ShowcaseRows", "ShowcaseNew", "ShowcaseNewRows"};
+
+// Every element name the reader tells apart, each once.
+const std::vector<std::string_view>& ElementNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all(kShapeNames.begin(), kShapeNames.end());
+        const auto add = [&all](std::span<const std::string_view> children) {
+            for (const std::string_view name : children) {
+                if (std::find(all.begin(), all.end(), name) == all.end())
+                    all.push_back(name);
+            }
+        };
+        add(kStructure.names);
+        add(kTrack.names);
+        add(kTrain.names);
+        add(kWaggon.names);
+        add(kTrainLimit.names);
+        add(kShowcaseHeader.names);
+        add(kShowcaseRow.names);
+        add(kVitrine.names);
+        return all;
+    }();
+    return names;
 }
 
 // The children of one element that a reader asks for, collected as the
 // element streams past: for each name the first child of that name, with
-// all the text inside it. Cleared for the next element, it keeps its
-// buffers.
+// all the text inside it. The texts of one element lie one after the other
+// in one buffer, which keeps its memory for the next element.
 class Fields {
 public:
-    explicit Fields(std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            names_.append(QLatin1StringView(name));
-        texts_.resize(names_.size());
+    explicit Fields(std::span<const std::string_view> names) : names_(names), spans_(names.size()) {
         Q_ASSERT(names_.size() <= 64);
+        for (const std::string_view name : ElementNames()) {
+            const auto found = std::find(names_.begin(), names_.end(), name);
+            slotOfName_.push_back(found == names_.end() ? -1 : qint8(found - names_.begin()));
+        }
     }
 
     void Clear() {
-        for (size_t slot = 0; slot < texts_.size(); ++slot) {
-            // Emptied, not freed: the next element's text fits as a rule.
-            if (present_ & (quint64(1) << slot))
-                texts_[slot].resize(0);
-        }
         present_ = 0;
+        texts_.clear();
     }
-    // The slot of a child's name; -1 for a name not asked for. The children
-    // come in the order of the names as a rule, and the values are asked in
-    // one order: each search starts after the name it found last.
-    int Slot(QUtf8StringView name) const {
-        return Find(lastOpened_, [&name](QLatin1StringView known) {
-            return known.size() == name.size() &&
-                   std::memcmp(known.data(), name.data(), size_t(name.size())) == 0;
-        });
-    }
+    // The slot of a child's name (its index among ElementNames()); -1 for
+    // a name not asked for.
+    int Slot(int name) const { return name < 0 ? -1 : slotOfName_[size_t(name)]; }
     // A child opens in the slot: whether it is the first of its name, the
-    // one whose text counts.
+    // one whose text counts. Its text follows until it closes, before any
+    // other child's.
     bool Open(int slot) {
         const quint64 bit = quint64(1) << slot;
         if (present_ & bit)
             return false;
         present_ |= bit;
+        spans_[slot] = {qsizetype(texts_.size()), 0};
         return true;
     }
-    void Append(int slot, QUtf8StringView text) { texts_[slot].append(text.data(), text.size()); }
-
-    bool Present(QStringView name) const {
-        const int slot = SlotOf(name);
-        return slot >= 0 && (present_ & (quint64(1) << slot)) != 0;
+    void Append(int slot, QUtf8StringView text) {
+        texts_.append(text.data(), size_t(text.size()));
+        spans_[slot].size += text.size();
     }
-    QByteArrayView Utf8(QStringView name) const {
-        const int slot = SlotOf(name);
-        return slot >= 0 && (present_ & (quint64(1) << slot)) != 0 ? QByteArrayView(texts_[slot])
-                                                                   : QByteArrayView();
+
+    bool Present(int slot) const { return (present_ & (quint64(1) << slot)) != 0; }
+    QByteArrayView Utf8(int slot) const {
+        if (!Present(slot))
+            return QByteArrayView();
+        const Span span = spans_[slot];
+        return QByteArrayView(texts_.data() + span.begin, span.size);
+    }
+    QString Name(int slot) const {
+        return QString::fromLatin1(names_[size_t(slot)].data(), qsizetype(names_[size_t(slot)].size()));
     }
 
 private:
-    int SlotOf(QStringView name) const {
-        const int slot = Find(lastAsked_, [&name](QLatin1StringView known) { return known == name; });
-        Q_ASSERT_X(slot >= 0, "Fields", "a name the reader does not collect");
-        return slot;
-    }
+    struct Span {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+    };
 
-    template <typename Equal> int Find(qsizetype& last, Equal equal) const {
-        const qsizetype n = names_.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            qsizetype slot = last + 1 + i;
-            if (slot >= n)
-                slot -= n;
-            if (equal(names_[slot])) {
-                last = slot;
-                return int(slot);
-            }
-        }
-        return -1;
-    }
-
-    QVarLengthArray<QLatin1StringView, 24> names_;
-    std::vector<QByteArray> texts_;
+    std::span<const std::string_view> names_;
+    std::vector<qint8> slotOfName_;
+    std::string texts_;
+    QVarLengthArray<Span, 24> spans_;
     quint64 present_ = 0;
-    // Where the last search for a child that opened, and for a value
-    // asked, found its name.
-    mutable qsizetype lastOpened_ = -1;
-    mutable qsizetype lastAsked_ = -1;
 };
 
-// Values of one element's children. "Absent" means missing or without
-// text.
+// Values of one element's children, each named by its slot. "Absent" means
+// missing or without text.
 class Children {
 public:
     explicit Children(const Fields& fields) : fields_(fields) {}
 
-    bool Present(QStringView name) const { return fields_.Present(name); }
-    bool Has(QStringView name) const { return !fields_.Utf8(name).isEmpty(); }
-    QString Text(QStringView name) const { return SharedText(fields_.Utf8(name)); }
+    bool Present(int child) const { return fields_.Present(child); }
+    bool Has(int child) const { return !fields_.Utf8(child).isEmpty(); }
+    // Whether the text is exactly this one.
+    bool Is(int child, QByteArrayView text) const { return fields_.Utf8(child) == text; }
+    QString Text(int child) const { return SharedText(fields_.Utf8(child)); }
+    ItemText ItemTextOf(int child) const { return SharedItemText(fields_.Utf8(child)); }
 
     // The number, or the value for an absent one.
-    int Int(QStringView name, int absent) const {
-        const QString text = Text(name);
-        return text.isEmpty() ? absent : StrictInt(name, text);
+    int Int(int child, int absent) const {
+        const QByteArrayView utf8 = fields_.Utf8(child);
+        return utf8.isEmpty() ? absent : StrictInt(child, utf8);
     }
     // Numbers that must be there when their element is: an element without
     // text is damaged too. A missing element gives 0.
-    int PresentInt(QStringView name) const { return Present(name) ? StrictInt(name, Text(name)) : 0; }
-    double PresentReal(QStringView name) const {
-        if (!Present(name))
+    int PresentInt(int child) const { return Present(child) ? StrictInt(child, fields_.Utf8(child)) : 0; }
+    double PresentReal(int child) const {
+        if (!Present(child))
             return 0;
-        const QString text = Text(name);
+        const QString text = Text(child);
         double value = 0;
         if (!kvx::Format::TryStrToFloat(text, value))
-            Damaged(name.toString(), text);
+            Damaged(fields_.Name(child), text);
         return value;
     }
     // "true"/"false" in any case, or a whole number (0 false).
-    bool Bool(QStringView name, bool absent) const {
-        const QString text = Text(name).trimmed();
+    bool Bool(int child, bool absent) const {
+        const QByteArrayView utf8 = fields_.Utf8(child);
+        if (IsWordInAnyCase(utf8, "true"))
+            return true;
+        if (IsWordInAnyCase(utf8, "false"))
+            return false;
+        if (const std::optional<int> plain = PlainInt(utf8))
+            return *plain != 0;
+        const QString text = Text(child).trimmed();
         if (text.isEmpty())
             return absent;
         if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -204,15 +333,18 @@ public:
             return false;
         int value = 0;
         if (!kvx::Format::TryStrToInt(text, value))
-            Damaged(name.toString(), text);
+            Damaged(fields_.Name(child), text);
         return value != 0;
     }
 
 private:
-    static int StrictInt(QStringView name, const QString& text) {
+    int StrictInt(int child, QByteArrayView utf8) const {
+        if (const std::optional<int> plain = PlainInt(utf8))
+            return *plain;
+        const QString text = SharedText(utf8);
         int value = 0;
         if (!kvx::Format::TryStrToInt(text, value))
-            Damaged(name.toString(), text);
+            Damaged(fields_.Name(child), text);
         return value;
     }
 
@@ -340,100 +472,15 @@ QString PaddedTime(const QString& text) {
     return pad(hours) + u'.' + pad(minutes);
 }
 
-// The children each element reader asks for, in the order the writer
-// writes them.
-Fields WaggonFields() {
-    return Fields{"IsWaggon", "No",      "Type",    "Length",      "Symbols",        "SymbolsRegio",
-                  "DiffDest", "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile"};
-}
-Fields TrainLimitFields() {
-    return Fields{"From", "AndOr", "To", "Placeholder", "UseLimitation"};
-}
-Fields TrainFields() {
-    return Fields{"Time",
-                  "Type",
-                  "No",
-                  "Name",
-                  "Anno",
-                  "AnnoRawData",
-                  "Dest",
-                  "DestVia",
-                  "GridRow",
-                  "TrainBeginIndex",
-                  "LH",
-                  "SecondDestination",
-                  "ThirdFourthDestination",
-                  "TrainTypeIndex",
-                  "Type2",
-                  "No2",
-                  "Type3",
-                  "No3",
-                  "Type4",
-                  "No4",
-                  "TrainAlignment"};
-}
-Fields TrackFields() {
-    return Fields{"Row1", "Row2", "No", "Annotation", "Reference"};
-}
-Fields ShowcaseHeaderFields() {
-    return Fields{"StationName",
-                  "StationShortName",
-                  "OrderRangeFrom",
-                  "OrderRangeTo",
-                  "OrderOccasion",
-                  "Specimens",
-                  "ShowCaseCount",
-                  "PaperFormat_Height",
-                  "PaperFormat_Width",
-                  "VisiblePaperFormat_Height",
-                  "VisiblePaperFormat_Width",
-                  "PartNumber",
-                  "OrderKind",
-                  "ExtraOrder"};
-}
-Fields ShowcaseRowFields() {
-    return Fields{"Gleis",
-                  "PaperFormat_Height",
-                  "PaperFormat_Width",
-                  "ShownPaperFormat_Height",
-                  "ShownPaperFormat_Width",
-                  "ShowCaseType",
-                  "CountTrackIndicator",
-                  "Material",
-                  "Order",
-                  "CompleteTrack",
-                  "Language",
-                  "Reprint"};
-}
-Fields VitrineFields() {
-    return Fields{"VitrineName",
-                  "VitrineStyle",
-                  "Illuminated",
-                  "PositionLineWidth",
-                  "PositionLineColor",
-                  "SectionLetter",
-                  "SectionPercentage",
-                  "PrintHeight",
-                  "PrintWidth",
-                  "PaperHeight",
-                  "PaperWidth",
-                  "Language",
-                  "AUX",
-                  "Track",
-                  "MaxTrainCountPerPage"};
-}
-Fields StructureFields() {
-    return Fields{"Version", "GrafikBiblio"};
-}
-
 // Whether an item read has any of the values that few items have: a
 // running-day limit or one of the rare texts. A weekday of "0" is what the
 // writer writes for none: alone it is no limit, and the item stays as small
 // as one never limited.
 bool HasRareValues(const Children& c, const Children& limit, bool useLimitation) {
-    const auto weekday = [&limit](QStringView name) { return limit.Has(name) && limit.Text(name) != u"0"; };
-    return useLimitation || weekday(u"From") || weekday(u"To") || limit.Has(u"AndOr") ||
-           limit.Has(u"Placeholder") || c.Has(u"SymbolsRegio") || c.Has(u"DiffDest") || c.Has(u"ImageFile");
+    const auto weekday = [&limit](int child) { return limit.Has(child) && !limit.Is(child, "0"); };
+    return useLimitation || weekday(kTrainLimit["From"]) || weekday(kTrainLimit["To"]) ||
+           limit.Has(kTrainLimit["AndOr"]) || limit.Has(kTrainLimit["Placeholder"]) ||
+           c.Has(kWaggon["SymbolsRegio"]) || c.Has(kWaggon["DiffDest"]) || c.Has(kWaggon["ImageFile"]);
 }
 
 std::unique_ptr<TVLWaggon> ReadWaggon(const Fields& fields, const Fields& limitFields,
@@ -441,42 +488,42 @@ std::unique_ptr<TVLWaggon> ReadWaggon(const Fields& fields, const Fields& limitF
     const Children c(fields);
     TVLWaggon::Values v;
     // An element without text is absent: "<IsWaggon/>" is no car.
-    v.IsWaggon = c.Has(QStringLiteral("IsWaggon")) && c.Text(QStringLiteral("IsWaggon")) != u"false";
-    v.No = c.Text(QStringLiteral("No"));
-    v.Type = c.Text(QStringLiteral("Type"));
-    v.Symbols = c.Text(QStringLiteral("Symbols"));
-    v.SymbolsRegio = c.Text(QStringLiteral("SymbolsRegio"));
-    v.DiffDest = c.Text(QStringLiteral("DiffDest"));
-    v.Length = c.Int(QStringLiteral("Length"), 0);
-    v.GridCol = c.Int(QStringLiteral("GridCol"), 0);
-    v.GridRow = c.Int(QStringLiteral("GridRow"), 0);
+    v.IsWaggon = c.Has(kWaggon["IsWaggon"]) && !c.Is(kWaggon["IsWaggon"], "false");
+    v.No = c.ItemTextOf(kWaggon["No"]);
+    v.Type = c.ItemTextOf(kWaggon["Type"]);
+    v.Symbols = c.ItemTextOf(kWaggon["Symbols"]);
+    v.SymbolsRegio = c.Text(kWaggon["SymbolsRegio"]);
+    v.DiffDest = c.Text(kWaggon["DiffDest"]);
+    v.Length = c.Int(kWaggon["Length"], 0);
+    v.GridCol = c.Int(kWaggon["GridCol"], 0);
+    v.GridRow = c.Int(kWaggon["GridRow"], 0);
     auto item = std::make_unique<TVLWaggon>(v);
 
     const Children limit(limitFields);
-    const bool useLimitation = limit.Bool(QStringLiteral("UseLimitation"), false);
+    const bool useLimitation = limit.Bool(kTrainLimit["UseLimitation"], false);
     if (HasRareValues(c, limit, useLimitation)) {
-        if (limit.Has(QStringLiteral("From")))
-            item->SetLimitFrom(limit.Text(QStringLiteral("From")));
-        if (limit.Has(QStringLiteral("AndOr")))
-            item->SetAndOr(limit.Text(QStringLiteral("AndOr")));
-        if (limit.Has(QStringLiteral("To")))
-            item->SetLimitTo(limit.Text(QStringLiteral("To")));
-        if (limit.Has(QStringLiteral("Placeholder")))
-            item->SetPlaceholder(limit.Text(QStringLiteral("Placeholder")));
+        if (limit.Has(kTrainLimit["From"]))
+            item->SetLimitFrom(limit.Text(kTrainLimit["From"]));
+        if (limit.Has(kTrainLimit["AndOr"]))
+            item->SetAndOr(limit.Text(kTrainLimit["AndOr"]));
+        if (limit.Has(kTrainLimit["To"]))
+            item->SetLimitTo(limit.Text(kTrainLimit["To"]));
+        if (limit.Has(kTrainLimit["Placeholder"]))
+            item->SetPlaceholder(limit.Text(kTrainLimit["Placeholder"]));
         item->SetUseLimitation(useLimitation);
     }
 
-    item->WaggonAlign = c.Int(QStringLiteral("WaggonAlign"), item->WaggonAlign);
-    if (c.Has(QStringLiteral("DiffWidthIndex"))) {
-        item->DiffWidthIndex = c.Int(QStringLiteral("DiffWidthIndex"), 0);
+    item->WaggonAlign = c.Int(kWaggon["WaggonAlign"], item->WaggonAlign);
+    if (c.Has(kWaggon["DiffWidthIndex"])) {
+        item->DiffWidthIndex = c.Int(kWaggon["DiffWidthIndex"], 0);
     } else {
         item->DiffWidthIndex = -1;
         missingWidthIndex = true;
     }
     if (item->DiffWidthIndex != -1)
         SetWidthFromSettings(*item);
-    if (c.Has(QStringLiteral("ImageFile")))
-        item->SetImageFile(c.Text(QStringLiteral("ImageFile")));
+    if (c.Has(kWaggon["ImageFile"]))
+        item->SetImageFile(c.Text(kWaggon["ImageFile"]));
     return item;
 }
 
@@ -485,33 +532,33 @@ std::unique_ptr<TVLTrain> ReadTrain(const Fields& fields, WaggonList items, bool
     const Children c(fields);
     TVLTrain::Values v;
     // An empty time element is a train without time, like "99.99".
-    const QString time = c.Text(QStringLiteral("Time"));
+    const QString time = c.Text(kTrain["Time"]);
     const QString trimmedTime = time.trimmed();
     if (!trimmedTime.isEmpty() && trimmedTime != u"99.99")
         v.Time = PaddedTime(time);
-    v.Type = c.Text(QStringLiteral("Type"));
-    v.No = c.Text(QStringLiteral("No"));
-    v.Name = c.Text(QStringLiteral("Name"));
-    v.Anno = c.Text(QStringLiteral("Anno"));
-    v.AnnoRawData = c.Text(QStringLiteral("AnnoRawData"));
-    v.Dest = c.Text(QStringLiteral("Dest"));
-    v.DestVia = c.Text(QStringLiteral("DestVia"));
-    v.LH = c.Text(QStringLiteral("LH"));
-    v.Type2 = c.Text(QStringLiteral("Type2"));
-    v.No2 = c.Text(QStringLiteral("No2"));
-    v.Type3 = c.Text(QStringLiteral("Type3"));
-    v.No3 = c.Text(QStringLiteral("No3"));
-    v.Type4 = c.Text(QStringLiteral("Type4"));
-    v.No4 = c.Text(QStringLiteral("No4"));
-    v.GridRow = c.Int(QStringLiteral("GridRow"), 0);
+    v.Type = c.Text(kTrain["Type"]);
+    v.No = c.Text(kTrain["No"]);
+    v.Name = c.Text(kTrain["Name"]);
+    v.Anno = c.Text(kTrain["Anno"]);
+    v.AnnoRawData = c.Text(kTrain["AnnoRawData"]);
+    v.Dest = c.Text(kTrain["Dest"]);
+    v.DestVia = c.Text(kTrain["DestVia"]);
+    v.LH = c.Text(kTrain["LH"]);
+    v.Type2 = c.Text(kTrain["Type2"]);
+    v.No2 = c.Text(kTrain["No2"]);
+    v.Type3 = c.Text(kTrain["Type3"]);
+    v.No3 = c.Text(kTrain["No3"]);
+    v.Type4 = c.Text(kTrain["Type4"]);
+    v.No4 = c.Text(kTrain["No4"]);
+    v.GridRow = c.Int(kTrain["GridRow"], 0);
     // -1 stands for the first formation column, as when it is absent.
-    v.TrainBeginIndex = c.Int(QStringLiteral("TrainBeginIndex"), -1);
+    v.TrainBeginIndex = c.Int(kTrain["TrainBeginIndex"], -1);
     if (v.TrainBeginIndex != -1)
         InRange(QStringLiteral("TrainBeginIndex"), v.TrainBeginIndex, kBeginIndexRange);
-    v.TrainTypeIndex = c.Int(QStringLiteral("TrainTypeIndex"), -1);
-    v.TrainAlignment = c.Int(QStringLiteral("TrainAlignment"), -1);
-    v.SecondDestination = c.Bool(QStringLiteral("SecondDestination"), false);
-    v.ThirdFourthDestination = c.Bool(QStringLiteral("ThirdFourthDestination"), false);
+    v.TrainTypeIndex = c.Int(kTrain["TrainTypeIndex"], -1);
+    v.TrainAlignment = c.Int(kTrain["TrainAlignment"], -1);
+    v.SecondDestination = c.Bool(kTrain["SecondDestination"], false);
+    v.ThirdFourthDestination = c.Bool(kTrain["ThirdFourthDestination"], false);
 
     try {
         const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(v.Type);
@@ -543,35 +590,35 @@ std::unique_ptr<TVLTrain> ReadTrain(const Fields& fields, WaggonList items, bool
 std::unique_ptr<TVLTrack> ReadTrack(const Fields& fields, TrainList trains) {
     const Children c(fields);
     TVLTrack::Values v;
-    v.Row1 = c.Text(QStringLiteral("Row1"));
-    v.Row2 = c.Text(QStringLiteral("Row2"));
-    v.No = c.Text(QStringLiteral("No"));
-    v.Annotation = c.Text(QStringLiteral("Annotation"));
-    v.Reference = c.Text(QStringLiteral("Reference"));
+    v.Row1 = c.Text(kTrack["Row1"]);
+    v.Row2 = c.Text(kTrack["Row2"]);
+    v.No = c.Text(kTrack["No"]);
+    v.Annotation = c.Text(kTrack["Annotation"]);
+    v.Reference = c.Text(kTrack["Reference"]);
     return std::make_unique<TVLTrack>(v, std::move(trains));
 }
 
 std::unique_ptr<TVLShowCase> ReadShowcaseHeader(const Fields& fields) {
     const Children c(fields);
     TVLShowCase::Values v;
-    v.StationName = c.Text(QStringLiteral("StationName"));
-    v.StationShortName = c.Text(QStringLiteral("StationShortName"));
-    v.OrderRangeFrom = c.Text(QStringLiteral("OrderRangeFrom"));
-    v.OrderRangeTo = c.Text(QStringLiteral("OrderRangeTo"));
-    if (c.Present(QStringLiteral("OrderOccasion"))) {
-        v.OrderOccasion = c.Text(QStringLiteral("OrderOccasion"));
+    v.StationName = c.Text(kShowcaseHeader["StationName"]);
+    v.StationShortName = c.Text(kShowcaseHeader["StationShortName"]);
+    v.OrderRangeFrom = c.Text(kShowcaseHeader["OrderRangeFrom"]);
+    v.OrderRangeTo = c.Text(kShowcaseHeader["OrderRangeTo"]);
+    if (c.Present(kShowcaseHeader["OrderOccasion"])) {
+        v.OrderOccasion = c.Text(kShowcaseHeader["OrderOccasion"]);
         if (v.OrderOccasion.isEmpty())
             v.OrderOccasion = QStringLiteral("Fahrplanwechsel");
     }
-    v.Specimens = c.Int(QStringLiteral("Specimens"), 0);
-    v.ShowCaseCount = c.Int(QStringLiteral("ShowCaseCount"), 0);
-    v.PaperFormat_Height = c.PresentReal(QStringLiteral("PaperFormat_Height"));
-    v.PaperFormat_Width = c.PresentReal(QStringLiteral("PaperFormat_Width"));
-    v.VisiblePaperFormat_Height = c.PresentReal(QStringLiteral("VisiblePaperFormat_Height"));
-    v.VisiblePaperFormat_Width = c.PresentReal(QStringLiteral("VisiblePaperFormat_Width"));
-    v.PartNumber = c.Text(QStringLiteral("PartNumber"));
-    v.OrderKind = c.Text(QStringLiteral("OrderKind"));
-    v.ExtraOrder = c.Bool(QStringLiteral("ExtraOrder"), false);
+    v.Specimens = c.Int(kShowcaseHeader["Specimens"], 0);
+    v.ShowCaseCount = c.Int(kShowcaseHeader["ShowCaseCount"], 0);
+    v.PaperFormat_Height = c.PresentReal(kShowcaseHeader["PaperFormat_Height"]);
+    v.PaperFormat_Width = c.PresentReal(kShowcaseHeader["PaperFormat_Width"]);
+    v.VisiblePaperFormat_Height = c.PresentReal(kShowcaseHeader["VisiblePaperFormat_Height"]);
+    v.VisiblePaperFormat_Width = c.PresentReal(kShowcaseHeader["VisiblePaperFormat_Width"]);
+    v.PartNumber = c.Text(kShowcaseHeader["PartNumber"]);
+    v.OrderKind = c.Text(kShowcaseHeader["OrderKind"]);
+    v.ExtraOrder = c.Bool(kShowcaseHeader["ExtraOrder"], false);
     return std::make_unique<TVLShowCase>(v);
 }
 
@@ -588,62 +635,62 @@ ShowcaseRowValues ReadShowcaseRow(const Fields& fields) {
     const Children c(fields);
     ShowcaseRowValues row;
     TVLShowCaseRows::Values& v = row.values;
-    v.Gleis = c.Text(QStringLiteral("Gleis"));
-    v.PaperFormat_Height = c.PresentReal(QStringLiteral("PaperFormat_Height"));
-    v.PaperFormat_Width = c.PresentReal(QStringLiteral("PaperFormat_Width"));
-    v.ShownPaperFormat_Height = c.PresentReal(QStringLiteral("ShownPaperFormat_Height"));
-    v.ShownPaperFormat_Width = c.PresentReal(QStringLiteral("ShownPaperFormat_Width"));
-    v.ShowCaseType = c.PresentInt(QStringLiteral("ShowCaseType"));
-    v.CountTrackIndicator = c.PresentInt(QStringLiteral("CountTrackIndicator"));
-    auto textWithDefault = [&c](const QString& name, const QString& fallback) {
-        if (!c.Present(name))
+    v.Gleis = c.Text(kShowcaseRow["Gleis"]);
+    v.PaperFormat_Height = c.PresentReal(kShowcaseRow["PaperFormat_Height"]);
+    v.PaperFormat_Width = c.PresentReal(kShowcaseRow["PaperFormat_Width"]);
+    v.ShownPaperFormat_Height = c.PresentReal(kShowcaseRow["ShownPaperFormat_Height"]);
+    v.ShownPaperFormat_Width = c.PresentReal(kShowcaseRow["ShownPaperFormat_Width"]);
+    v.ShowCaseType = c.PresentInt(kShowcaseRow["ShowCaseType"]);
+    v.CountTrackIndicator = c.PresentInt(kShowcaseRow["CountTrackIndicator"]);
+    auto textWithDefault = [&c](int child, const QString& fallback) {
+        if (!c.Present(child))
             return QString();
-        const QString text = c.Text(name);
+        const QString text = c.Text(child);
         return text.isEmpty() ? fallback : text;
     };
-    v.Material = textWithDefault(QStringLiteral("Material"), QStringLiteral("BLF"));
-    v.Order = c.Has(QStringLiteral("Order")) && c.Text(QStringLiteral("Order")) != u"0";
-    v.CompleteTrack = c.Text(QStringLiteral("CompleteTrack")).trimmed() == u"1";
-    v.Language = textWithDefault(QStringLiteral("Language"), QStringLiteral("DE"));
-    row.reprint = c.Text(QStringLiteral("Reprint")).trimmed() == u"1";
+    v.Material = textWithDefault(kShowcaseRow["Material"], QStringLiteral("BLF"));
+    v.Order = c.Has(kShowcaseRow["Order"]) && !c.Is(kShowcaseRow["Order"], "0");
+    v.CompleteTrack = c.Text(kShowcaseRow["CompleteTrack"]).trimmed() == u"1";
+    v.Language = textWithDefault(kShowcaseRow["Language"], QStringLiteral("DE"));
+    row.reprint = c.Text(kShowcaseRow["Reprint"]).trimmed() == u"1";
     return row;
 }
 
 std::unique_ptr<VLClassVitrineData> ReadVitrine(const Fields& fields) {
     const Children c(fields);
-    if (!c.Has(QStringLiteral("VitrineName")))
+    if (!c.Has(kVitrine["VitrineName"]))
         return nullptr;
-    auto vitrine = std::make_unique<VLClassVitrineData>(c.Text(QStringLiteral("VitrineName")));
-    if (c.Has(QStringLiteral("VitrineStyle")))
-        vitrine->SetVitrineStyle(c.Text(QStringLiteral("VitrineStyle")));
-    if (c.Has(QStringLiteral("Illuminated")))
-        vitrine->SetIlluminated(c.Text(QStringLiteral("Illuminated")).toUpper() == u"TRUE");
-    if (c.Has(QStringLiteral("PositionLineWidth")))
-        vitrine->SetPositionLineWidth(c.Int(QStringLiteral("PositionLineWidth"), 0));
-    if (c.Has(QStringLiteral("PositionLineColor")))
-        vitrine->SetPositionLineColor(c.Text(QStringLiteral("PositionLineColor")));
-    if (c.Has(QStringLiteral("SectionLetter")))
-        vitrine->SectionLetter = c.Text(QStringLiteral("SectionLetter"));
-    if (c.Has(QStringLiteral("SectionPercentage")))
-        vitrine->SectionPercentage = c.Int(QStringLiteral("SectionPercentage"), 0);
-    if (c.Has(QStringLiteral("PrintHeight")))
+    auto vitrine = std::make_unique<VLClassVitrineData>(c.Text(kVitrine["VitrineName"]));
+    if (c.Has(kVitrine["VitrineStyle"]))
+        vitrine->SetVitrineStyle(c.Text(kVitrine["VitrineStyle"]));
+    if (c.Has(kVitrine["Illuminated"]))
+        vitrine->SetIlluminated(c.Text(kVitrine["Illuminated"]).toUpper() == u"TRUE");
+    if (c.Has(kVitrine["PositionLineWidth"]))
+        vitrine->SetPositionLineWidth(c.Int(kVitrine["PositionLineWidth"], 0));
+    if (c.Has(kVitrine["PositionLineColor"]))
+        vitrine->SetPositionLineColor(c.Text(kVitrine["PositionLineColor"]));
+    if (c.Has(kVitrine["SectionLetter"]))
+        vitrine->SectionLetter = c.Text(kVitrine["SectionLetter"]);
+    if (c.Has(kVitrine["SectionPercentage"]))
+        vitrine->SectionPercentage = c.Int(kVitrine["SectionPercentage"], 0);
+    if (c.Has(kVitrine["PrintHeight"]))
         vitrine->SetPrintHeight(
-            InRange(QStringLiteral("PrintHeight"), c.Int(QStringLiteral("PrintHeight"), 0), kPrintSizeRange));
-    if (c.Has(QStringLiteral("PrintWidth")))
+            InRange(QStringLiteral("PrintHeight"), c.Int(kVitrine["PrintHeight"], 0), kPrintSizeRange));
+    if (c.Has(kVitrine["PrintWidth"]))
         vitrine->SetPrintWidth(
-            InRange(QStringLiteral("PrintWidth"), c.Int(QStringLiteral("PrintWidth"), 0), kPrintSizeRange));
-    if (c.Has(QStringLiteral("PaperHeight")))
-        vitrine->SetPaperHeight(c.Int(QStringLiteral("PaperHeight"), 0));
-    if (c.Has(QStringLiteral("PaperWidth")))
-        vitrine->SetPaperWidth(c.Int(QStringLiteral("PaperWidth"), 0));
-    if (c.Has(QStringLiteral("Language")))
-        vitrine->Language = c.Text(QStringLiteral("Language"));
-    if (c.Has(QStringLiteral("AUX")))
-        vitrine->AUX = c.Text(QStringLiteral("AUX"));
-    if (c.Has(QStringLiteral("Track")))
-        vitrine->Track = c.Text(QStringLiteral("Track"));
-    if (c.Has(QStringLiteral("MaxTrainCountPerPage")))
-        vitrine->MaxTrainCountPerPage = c.Int(QStringLiteral("MaxTrainCountPerPage"), 0);
+            InRange(QStringLiteral("PrintWidth"), c.Int(kVitrine["PrintWidth"], 0), kPrintSizeRange));
+    if (c.Has(kVitrine["PaperHeight"]))
+        vitrine->SetPaperHeight(c.Int(kVitrine["PaperHeight"], 0));
+    if (c.Has(kVitrine["PaperWidth"]))
+        vitrine->SetPaperWidth(c.Int(kVitrine["PaperWidth"], 0));
+    if (c.Has(kVitrine["Language"]))
+        vitrine->Language = c.Text(kVitrine["Language"]);
+    if (c.Has(kVitrine["AUX"]))
+        vitrine->AUX = c.Text(kVitrine["AUX"]);
+    if (c.Has(kVitrine["Track"]))
+        vitrine->Track = c.Text(kVitrine["Track"]);
+    if (c.Has(kVitrine["MaxTrainCountPerPage"]))
+        vitrine->MaxTrainCountPerPage = c.Int(kVitrine["MaxTrainCountPerPage"], 0);
     return vitrine;
 }
 
@@ -684,7 +731,7 @@ std::optional<bool> PlainOldFile(const QString& text) {
 // file is known to be XML: the first value that cannot be read stops the
 // making, and the parse goes on to the end, since a damaged file is told
 // as such first.
-class TransferStream final : public kvx::XmlStreamReader::Handler {
+class TransferStream final : public kvx::XmlStreamReader::NamedHandler {
 public:
     // A showcase kept for the end, and where its message goes among those
     // of the skipped rows.
@@ -698,7 +745,7 @@ public:
                    std::optional<bool> oldFile)
         : read_(read), missingWidthIndex_(missingWidthIndex), maxTracks_(maxTracks), oldFile_(oldFile) {}
 
-    void StartElement(QUtf8StringView name) override {
+    void StartElement(int name) override {
         const Role parent = roles_.isEmpty() ? Role::None : roles_.last();
         roles_.append(RoleOf(parent, name));
     }
@@ -740,7 +787,7 @@ public:
                     read_.SkippedShowcaseRows
                         << QStringLiteral("Zeile %1 (Gleis \"%2\"): %3")
                                .arg(rowNumber_)
-                               .arg(Children(row_).Text(QStringLiteral("Gleis")), e.Message());
+                               .arg(Children(row_).Text(kShowcaseRow["Gleis"]), e.Message());
                 }
             }
             break;
@@ -754,7 +801,7 @@ public:
             break;
         case Role::VitrineRow:
             // A row without a name makes no showcase and says nothing.
-            if (making_ && Children(vitrine_).Has(QStringLiteral("VitrineName")))
+            if (making_ && Children(vitrine_).Has(kVitrine["VitrineName"]))
                 vitrines_.push_back({vitrine_, read_.SkippedShowcaseRows.size()});
             break;
         default:
@@ -782,7 +829,7 @@ public:
                 read_.SkippedShowcaseRows.insert(
                     pending.skippedAt + inserted,
                     QStringLiteral("Vitrine \"%1\": %2")
-                        .arg(Children(pending.fields).Text(QStringLiteral("VitrineName")), e.Message()));
+                        .arg(Children(pending.fields).Text(kVitrine["VitrineName"]), e.Message()));
                 ++inserted;
             }
         }
@@ -810,19 +857,19 @@ private:
         Other,
     };
 
-    Role RoleOf(Role parent, QUtf8StringView name) {
+    Role RoleOf(Role parent, int name) {
         switch (parent) {
         case Role::None:
             return Role::Root;
         case Role::Root:
-            if (!structureSeen_ && name == "STRUCTUREDATEN_0") {
+            if (!structureSeen_ && name == kStructureName) {
                 structureSeen_ = true;
                 return Role::Structure;
             }
             return Role::Part;
         case Role::Structure:
         case Role::Part:
-            if (name == "TRACK") {
+            if (name == kTrackName) {
                 // Every track is counted, also those past the limit, whose
                 // number the message gives.
                 if (++trackCount_ > maxTracks_)
@@ -830,7 +877,7 @@ private:
                 track_.Clear();
                 return Role::Track;
             }
-            if (name == "Showcase") {
+            if (name == kShowcaseName) {
                 // The first order header counts.
                 if (showcaseSeen_)
                     return Role::Other;
@@ -838,19 +885,19 @@ private:
                 header_.Clear();
                 return Role::Showcase;
             }
-            if (name == "ShowcaseNew") {
+            if (name == kShowcaseNewName) {
                 read_.HasShowcaseNew = true;
                 return Role::ShowcaseNew;
             }
             return parent == Role::Structure ? FieldOf(structure_, name) : Role::Other;
         case Role::Track:
-            if (name == "TRAIN") {
+            if (name == kTrainName) {
                 train_.Clear();
                 return Role::Train;
             }
             return FieldOf(track_, name);
         case Role::Train:
-            if (name == "WAGGON") {
+            if (name == kWaggonName) {
                 waggon_.Clear();
                 limit_.Clear();
                 limitSeen_ = false;
@@ -858,7 +905,7 @@ private:
             }
             return FieldOf(train_, name);
         case Role::Waggon:
-            if (name == "TrainLimit") {
+            if (name == kTrainLimitName) {
                 if (limitSeen_)
                     return Role::Other;
                 limitSeen_ = true;
@@ -868,7 +915,7 @@ private:
         case Role::TrainLimit:
             return FieldOf(limit_, name);
         case Role::Showcase:
-            if (name == "ShowcaseRows") {
+            if (name == kShowcaseRowsName) {
                 row_.Clear();
                 return Role::ShowcaseRow;
             }
@@ -877,7 +924,7 @@ private:
             return FieldOf(row_, name);
         case Role::ShowcaseNew:
             // Its own header elements are not read.
-            if (name == "ShowcaseNewRows") {
+            if (name == kShowcaseNewRowsName) {
                 vitrine_.Clear();
                 return Role::VitrineRow;
             }
@@ -893,7 +940,7 @@ private:
 
     // A child whose text is read when it is the first of its name; the
     // text of everything inside it is its text.
-    Role FieldOf(Fields& fields, QUtf8StringView name) {
+    Role FieldOf(Fields& fields, int name) {
         const int slot = fields.Slot(name);
         if (slot < 0 || !fields.Open(slot))
             return Role::Other;
@@ -907,9 +954,9 @@ private:
         if (oldFile_) {
             old = *oldFile_;
         } else {
-            if (!versionGuessed_ && structure_.Present(u"Version")) {
+            if (!versionGuessed_ && structure_.Present(kStructure["Version"])) {
                 versionGuessed_ = true;
-                guessOld_ = PlainOldFile(SharedText(structure_.Utf8(u"Version")));
+                guessOld_ = PlainOldFile(SharedText(structure_.Utf8(kStructure["Version"])));
             }
             old = guessOld_.value_or(false);
         }
@@ -947,14 +994,14 @@ private:
     Fields* field_ = nullptr;
     int fieldSlot_ = -1;
 
-    Fields structure_ = StructureFields();
-    Fields track_ = TrackFields();
-    Fields train_ = TrainFields();
-    Fields waggon_ = WaggonFields();
-    Fields limit_ = TrainLimitFields();
-    Fields header_ = ShowcaseHeaderFields();
-    Fields row_ = ShowcaseRowFields();
-    Fields vitrine_ = VitrineFields();
+    Fields structure_{kStructure.names};
+    Fields track_{kTrack.names};
+    Fields train_{kTrain.names};
+    Fields waggon_{kWaggon.names};
+    Fields limit_{kTrainLimit.names};
+    Fields header_{kShowcaseHeader.names};
+    Fields row_{kShowcaseRow.names};
+    Fields vitrine_{kVitrine.names};
 
     WaggonList items_;
     TrainList trains_;
@@ -993,7 +1040,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
         auto read = std::make_unique<ReadResult>();
         read->Tracks = std::make_unique<TrackList>();
         auto stream = std::make_unique<TransferStream>(*read, MissingWidthIndex, MaxTracks(), std::nullopt);
-        if (!kvx::XmlStreamReader::ReadFile(FileName, *stream, &FailureReason))
+        if (!kvx::XmlStreamReader::ReadFile(FileName, ElementNames(), *stream, &FailureReason))
             return false;
         if (!stream->StructureSeen()) {
             FailureReason = QStringLiteral("Die Datei \"%1\" ist keine Transferdatei: ihr fehlt das Element "
@@ -1004,8 +1051,8 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
 
         const Children structure(stream->Structure());
         bool oldFile = false;
-        if (structure.Present(u"Version")) {
-            const QString text = structure.Text(u"Version");
+        if (structure.Present(kStructure["Version"])) {
+            const QString text = structure.Text(kStructure["Version"]);
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element Version ist leer."));
             if (TVLMain::CompareVersions(kOldFileVersion, text) < 0)
@@ -1021,8 +1068,8 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             }
         }
 
-        if (structure.Present(u"GrafikBiblio")) {
-            const QString text = structure.Text(u"GrafikBiblio");
+        if (structure.Present(kStructure["GrafikBiblio"])) {
+            const QString text = structure.Text(kStructure["GrafikBiblio"]);
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element GrafikBiblio ist leer."));
             const QString inUse = LibraryFolders::LibraryVersion();
@@ -1054,7 +1101,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             read = std::make_unique<ReadResult>();
             read->Tracks = std::make_unique<TrackList>();
             stream = std::make_unique<TransferStream>(*read, MissingWidthIndex, MaxTracks(), oldFile);
-            if (!kvx::XmlStreamReader::ReadFile(FileName, *stream, &FailureReason))
+            if (!kvx::XmlStreamReader::ReadFile(FileName, ElementNames(), *stream, &FailureReason))
                 return false;
         }
 

@@ -1,10 +1,12 @@
 // Saving replaces a file whole or not at all: a write that cannot reach the
-// disk whole keeps the old file and says why.
+// disk whole keeps the old file and says why. Reading in pieces gives the
+// whole file back.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "common/FileSizeLimit.h"
 #include "common/TestSupport.h"
@@ -75,4 +77,41 @@ TEST(SafeSave, TheReasonComesFromThePathAndTheSystemError) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(kvx::TextFile::WriteFailureReason(c.path, c.error), c.reason) << c.path.toStdString();
+}
+
+// A file read in pieces comes whole and in order, in pieces of the sizes
+// asked for (the first one of its own size, when given), however its size
+// meets them.
+TEST(ReadPieces, PiecesOfTheSizesAskedForMakeTheWholeFile) {
+    QTemporaryDir dir;
+    struct Case {
+        qsizetype fileBytes;
+        qsizetype first;
+        QList<qsizetype> sizes;
+    };
+    const Case cases[] = {
+        {0, 0, {}},  {10, 0, {10}}, {25, 0, {10, 10, 5}}, {20, 0, {10, 10}}, {25, 4, {4, 10, 10, 1}},
+        {3, 4, {3}}, {4, 4, {4}},   {25, 16, {16, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileBytes);
+        SCOPED_TRACE(c.first);
+        QByteArray bytes;
+        for (qsizetype i = 0; i < c.fileBytes; ++i)
+            bytes += char('a' + i % 26);
+        const QString path = dir.filePath(QStringLiteral("pieces.txt"));
+        kvx::TextFile::WriteBytes(path, bytes);
+        QByteArray read;
+        QList<qsizetype> sizes;
+        kvx::TextFile::ReadPieces(
+            path, 10,
+            [&](const char* data, qsizetype size) {
+                read.append(data, size);
+                sizes.append(size);
+                return true;
+            },
+            c.first);
+        EXPECT_EQ(read, bytes);
+        EXPECT_EQ(sizes, c.sizes);
+    }
 }

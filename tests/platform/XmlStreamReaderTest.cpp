@@ -3,9 +3,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/XmlDocument.h"
+#include "platform/XmlNameIndex.h"
 #include "platform/XmlStreamReader.h"
 
 using kvx::XmlDocument;
@@ -217,4 +224,99 @@ TEST_F(XmlStreamReaderTest, AnExceptionOfTheHandlerEndsTheRead) {
     Thrower thrower;
     EXPECT_THROW(XmlStreamReader::ReadBytes("<a><b/><stop/><c/><d/></a>", thrower), std::runtime_error);
     EXPECT_EQ(thrower.started, 3) << "nothing after the exception";
+}
+
+namespace {
+
+// The index of each element's name, as a handler of named elements is told.
+struct Indices : XmlStreamReader::NamedHandler {
+    void StartElement(int name) override { out.append(name); }
+    void Text(QUtf8StringView text) override { texts += text.toString(); }
+    void EndElement() override {}
+    QList<int> out;
+    QString texts;
+};
+
+// The same found by the names' texts from a handler of names.
+struct ByText : XmlStreamReader::Handler {
+    explicit ByText(std::span<const std::string_view> names) : names(names) {}
+    void StartElement(QUtf8StringView name) override {
+        const std::string_view text(name.data(), size_t(name.size()));
+        const auto found = std::find(names.begin(), names.end(), text);
+        out.append(found == names.end() ? -1 : int(found - names.begin()));
+    }
+    void Text(QUtf8StringView text) override { texts += text.toString(); }
+    void EndElement() override {}
+    std::span<const std::string_view> names;
+    QList<int> out;
+    QString texts;
+};
+
+} // namespace
+
+// A handler of named elements is told what a comparison of the names'
+// texts tells: qualified names as written, the same name however often it
+// comes and in whichever piece of the file, texts split across pieces whole.
+TEST_F(XmlStreamReaderTest, NamedElementsAreTheNamesAsWritten) {
+    static constexpr std::string_view kNames[] = {"No", "TRAIN", "x:No", "Dest", "Blank"};
+    const QByteArray prefixed =
+        "<r xmlns:x=\"urn:x\" xmlns:y=\"urn:y\"><No/><x:No/><y:No/><TRAIN/><No>1</No><Other/><x:No>2</x:No>"
+        "<x:TRAIN/><No/></r>";
+    QByteArray longText = "<a><Dest>" + QByteArray("\xC3\xA4x", 3).repeated(70'000) + "</Dest><No>";
+    longText += QByteArray(100'000, 'n') + "</No></a>";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<int> first; // the indices told first
+    };
+    const Case cases[] = {
+        {"prefixed names", prefixed, {-1, 0, 2, -1, 1, 0, -1, 2, -1, 0}},
+        {"many pieces", LargeLaidOutText(), {-1, 1, 0, 3, -1, 4, 1, 0}},
+        {"texts across pieces", longText, {-1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Indices named;
+        ByText byText(kNames);
+        QString error;
+        ASSERT_TRUE(XmlStreamReader::ReadFile(Write(c.bytes), kNames, named, &error)) << error.toStdString();
+        ASSERT_TRUE(XmlStreamReader::ReadBytes(c.bytes, byText, &error)) << error.toStdString();
+        EXPECT_EQ(named.out.mid(0, c.first.size()), c.first);
+        EXPECT_EQ(named.out, byText.out);
+        EXPECT_EQ(named.texts, byText.texts);
+    }
+}
+
+// A name is taken by its address only where the parse's dictionary keeps
+// it: a name of another dictionary, or in a buffer that later holds another
+// name, is found by its text every time.
+TEST(XmlNameIndexTest, OnlyTheParsesOwnNamesAreTakenByTheirAddress) {
+    static constexpr std::string_view kNames[] = {"No", "TRACK"};
+    xmlDictPtr parse = xmlDictCreate();
+    xmlDictPtr other = xmlDictCreate();
+    const auto x = [](const char* text) { return reinterpret_cast<const xmlChar*>(text); };
+    kvx::XmlNameIndex index(kNames);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(parse, x("No"), -1), nullptr), 0);
+        EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(parse, x("TRACK"), -1), nullptr), 1);
+        EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(parse, x("Other"), -1), nullptr), -1);
+        EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(other, x("TRACK"), -1), nullptr), 1);
+        EXPECT_EQ(index.IndexOf(nullptr, xmlDictLookup(parse, x("No"), -1), nullptr), 0);
+    }
+    xmlChar buffer[8] = "No";
+    EXPECT_EQ(index.IndexOf(parse, buffer, nullptr), 0);
+    std::memcpy(buffer, "TRACK", 6);
+    EXPECT_EQ(index.IndexOf(parse, buffer, nullptr), 1);
+    std::memcpy(buffer, "Nope", 5);
+    EXPECT_EQ(index.IndexOf(parse, buffer, nullptr), -1);
+    // Many names: the index grows and still finds the first ones.
+    for (int i = 0; i < 500; ++i) {
+        const QByteArray name = "N" + QByteArray::number(i);
+        EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(parse, x(name.constData()), -1), nullptr), -1);
+    }
+    EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(parse, x("No"), -1), nullptr), 0);
+    EXPECT_EQ(index.IndexOf(parse, xmlDictLookup(parse, x("TRACK"), -1), x("x")), -1)
+        << "a prefixed name is the qualified name";
+    xmlDictFree(other);
+    xmlDictFree(parse);
 }

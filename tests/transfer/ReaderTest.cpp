@@ -598,3 +598,93 @@ TEST_F(ReaderTest, AWeekdayLimitOfZeroIsNoLimit) {
     EXPECT_EQ(sandbox.ReadFile(Path("zweite.xml")), sandbox.ReadFile(Path("erste.xml")));
     EXPECT_TRUE(sandbox.ReadFile(Path("erste.xml")).contains("<From>0</From>"));
 }
+
+// Whole numbers and flags read alike in every form a file may hold them:
+// blanks around them, signs, leading zeros, more digits than an int takes,
+// letters beyond ASCII; what is no number damages the file.
+TEST_F(ReaderTest, NumbersAndFlagsInEveryForm) {
+    struct Case {
+        const char* text; // in the file (Latin-1, references allowed)
+        int gridCol;      // -99: the file is damaged
+        bool limited;     // as UseLimitation
+    };
+    const Case cases[] = {
+        {"12", 12, true},
+        {"+12", 12, true},
+        {"-3", -3, true},
+        {"007", 7, true},
+        {"0", 0, false},
+        {"-0", 0, false},
+        {" 12 ", 12, true},
+        {"\xA0"
+         "12",
+         12, true},
+        {"123456789", 123456789, true},
+        {"1234567890", 1234567890, true},
+        {"2147483647", 2147483647, true},
+        {"-2147483648", -2147483647 - 1, true},
+        {"2147483648", -99, false},
+        {"0000000000012", 12, true},
+        {"1e3", -99, false},
+        {"12a", -99, false},
+        {"+", -99, false},
+        {"-", -99, false},
+        {"&#8722;3", -99, false},
+        {"&#1635;", -99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ClearDocument();
+        Ui().Clear();
+        const QString text = QString::fromLatin1(c.text);
+        const QString file = WriteTransferFile(
+            "<TRACK>" +
+            Train("", QStringLiteral("<WAGGON><GridCol>%1</GridCol><TrainLimit><UseLimitation>%1"
+                                     "</UseLimitation></TrainLimit></WAGGON>")
+                          .arg(text)) +
+            "</TRACK>");
+        if (c.gridCol == -99) {
+            EXPECT_FALSE(OpenDocument(file));
+            ASSERT_EQ(Ui().BoxLog().size(), 1);
+            EXPECT_TRUE(Ui().BoxLog().front().contains(QStringLiteral("des Elements GridCol ist ungültig.")))
+                << Ui().BoxLog().front().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        ASSERT_EQ(FirstTrain()->Waggons.size(), 1u);
+        EXPECT_EQ(FirstTrain()->Waggons[0]->GridCol, c.gridCol);
+        EXPECT_EQ(FirstTrain()->Waggons[0]->TrainLimit().UseLimitation, c.limited);
+    }
+
+    struct Flag {
+        const char* text;
+        bool value; // SecondDestination as read
+        bool damaged;
+    };
+    const Flag flags[] = {
+        {"true", true, false},   {"TRUE", true, false},   {"tRuE", true, false}, {" true\t", true, false},
+        {"false", false, false}, {"False", false, false}, {"-1", true, false},   {"2", true, false},
+        {"0", false, false},     {"", false, false},      {"  ", false, false},  {"fal&#383;e", false, false},
+        {"yes", false, true},    {"truee", false, true},  {"t", false, true},
+    };
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.text);
+        ClearDocument();
+        Ui().Clear();
+        const QString file =
+            WriteTransferFile("<TRACK>" +
+                              Train(QStringLiteral("<SecondDestination>%1</SecondDestination>")
+                                        .arg(QString::fromLatin1(f.text))) +
+                              "</TRACK>");
+        if (f.damaged) {
+            EXPECT_FALSE(OpenDocument(file));
+            ASSERT_EQ(Ui().BoxLog().size(), 1);
+            EXPECT_TRUE(Ui().BoxLog().front().contains(
+                QStringLiteral("des Elements SecondDestination ist ungültig.")))
+                << Ui().BoxLog().front().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        EXPECT_EQ(FirstTrain()->SecondDestination, f.value);
+    }
+}
