@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "platform/TextPool.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -72,15 +74,14 @@ private:
     static std::uint32_t Intern(const QString& text);
     static void Retain(std::uint32_t id) {
         if (id != 0)
-            ++RefsOf(id);
+            Pool().Retain(id);
     }
     static void Release(std::uint32_t id) {
-        if (id != 0 && --RefsOf(id) == 0)
-            Free(id);
+        if (id != 0)
+            Pool().Release(id);
     }
-    static std::uint32_t& RefsOf(std::uint32_t id);
+    static kvx::TextPool& Pool();
     static const QString& TextOf(std::uint32_t id);
-    static void Free(std::uint32_t id);
     static const QString& Empty();
 
     // 0 is the empty text, which the pool does not hold.

@@ -6,6 +6,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 #include <type_traits>
 
 namespace kvx {
@@ -24,14 +27,11 @@ const CellStyle& defaultStyle() {
 
 } // namespace
 
-const CellStyle& GridCell::Style() const {
-    return style ? *style : defaultStyle();
-}
-
 StringGrid::StringGrid(QObject* parent) : QAbstractTableModel(parent), defaultFont_(QStringLiteral("Arial")) {
     defaultFont_.setPointSize(8);
-    rows_.push_back(Row{{}, defaultRowHeight_});
+    rows_.push_back(Row{{}, {}, defaultRowHeight_});
     colWidths_.assign(colCount_, defaultColWidth_);
+    ForgetContents();
 }
 
 StringGrid::~StringGrid() = default;
@@ -51,30 +51,48 @@ void StringGrid::ReserveCells(int row, int cols) {
         cells.reserve(wanted);
 }
 
-GridCell* StringGrid::TouchBase(int col, int row, QPoint* base) {
-    if (!Contains(col, row))
-        return nullptr;
-    const QPoint b = BaseCell(col, row);
-    if (base)
-        *base = b;
-    return Touch(b.x(), b.y());
-}
-
 const GridCell& StringGrid::CellAt(int col, int row) const {
     const GridCell* cell = Find(col, row);
     return cell ? *cell : emptyCell();
 }
 
-QPoint StringGrid::BaseCell(int col, int row) const {
+QPoint StringGrid::BaseOfCovered(int col, int row) const {
+    // Each step stays in the block and comes nearer its base: a covered cell
+    // far from its base leads to one nearer.
     const GridCell* cell = Find(col, row);
-    if (cell && cell->IsCovered())
-        return {col - cell->baseDx, row - cell->baseDy};
+    while (cell && cell->IsCovered()) {
+        col += cell->across;
+        row += cell->down;
+        cell = Find(col, row);
+    }
     return {col, row};
+}
+
+bool StringGrid::CoveredFrom(int col, int row, int baseCol, int baseRow) const {
+    const GridCell* cell = Find(col, row);
+    return cell && cell->IsCovered() && BaseCell(col, row) == QPoint(baseCol, baseRow);
+}
+
+QSize StringGrid::LargeBlockSize(int baseCol, int baseRow) const {
+    const GridCell* cell = Find(baseCol, baseRow);
+    int cols = cell->across;
+    int rows = cell->down;
+    // A block larger than a cell can hold goes on as far as its cells lead
+    // back to its base.
+    if (cols == GridCell::kMostSpan) {
+        while (CoveredFrom(baseCol + cols, baseRow, baseCol, baseRow))
+            ++cols;
+    }
+    if (rows == GridCell::kMostSpan) {
+        while (CoveredFrom(baseCol, baseRow + rows, baseCol, baseRow))
+            ++rows;
+    }
+    return {cols, rows};
 }
 
 bool StringGrid::IsMerged(int col, int row) const {
     const GridCell* cell = Find(col, row);
-    return cell && (cell->IsCovered() || cell->spanCols > 1 || cell->spanRows > 1);
+    return cell && (cell->IsCovered() || cell->across > 1 || cell->down > 1);
 }
 
 bool StringGrid::IsBaseCell(int col, int row) const {
@@ -88,37 +106,23 @@ QRect StringGrid::MergedRect(int col, int row) const {
     if (!Contains(col, row))
         return {};
     const QPoint base = BaseCell(col, row);
-    const GridCell& cell = CellAt(base.x(), base.y());
-    return {base.x(), base.y(), cell.spanCols, cell.spanRows};
+    return {base, BlockSize(base.x(), base.y())};
+}
+
+StringGrid::TableSizes StringGrid::Tables() const {
+    return {texts_.Live(), lookIds_.size(), pictureIds_.size()};
 }
 
 // ---------------------------------------------------------------- change reports
 
-void StringGrid::Changed(int col, int row, int cols, int rows) {
+void StringGrid::Report(int col, int row, int cols, int rows) {
     if (cols <= 0 || rows <= 0)
         return;
-    if (updateDepth_ > 0) {
-        // A batch of a whole page reports thousands of cells: the bounds
-        // are widened in place.
-        if (dirty_.isNull()) {
-            dirty_ = QRect(col, row, cols, rows);
-        } else {
-            dirty_.setCoords(std::min(dirty_.left(), col), std::min(dirty_.top(), row),
-                             std::max(dirty_.right(), col + cols - 1),
-                             std::max(dirty_.bottom(), row + rows - 1));
-        }
-        return;
-    }
     const int lastCol = std::min(col + cols, colCount_) - 1;
     const int lastRow = std::min(row + rows, RowCount()) - 1;
     if (lastCol < col || lastRow < row)
         return;
     Q_EMIT dataChanged(index(row, col), index(lastRow, lastCol));
-}
-
-void StringGrid::ChangedBlock(const QPoint& base) {
-    const GridCell& cell = CellAt(base.x(), base.y());
-    Changed(base.x(), base.y(), cell.spanCols, cell.spanRows);
 }
 
 void StringGrid::BeginUpdate() {
@@ -128,10 +132,12 @@ void StringGrid::BeginUpdate() {
 void StringGrid::EndUpdate() {
     if (updateDepth_ == 0)
         return;
-    if (--updateDepth_ > 0 || dirty_.isNull())
+    if (--updateDepth_ > 0 || dirtyLeft_ > dirtyRight_)
         return;
-    const QRect dirty = dirty_.intersected(QRect(0, 0, colCount_, RowCount()));
-    dirty_ = QRect();
+    const QRect dirty = QRect(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_))
+                            .intersected(QRect(0, 0, colCount_, RowCount()));
+    dirtyLeft_ = dirtyTop_ = std::numeric_limits<int>::max();
+    dirtyRight_ = dirtyBottom_ = std::numeric_limits<int>::min();
     if (!dirty.isEmpty())
         Q_EMIT dataChanged(index(dirty.top(), dirty.left()), index(dirty.bottom(), dirty.right()));
 }
@@ -139,12 +145,10 @@ void StringGrid::EndUpdate() {
 // ---------------------------------------------------------------- texts and objects
 
 QString StringGrid::Cell(int col, int row) const {
-    const GridCell* cell = Find(col, row);
-    if (!cell)
+    if (!Contains(col, row))
         return {};
-    if (cell->IsCovered())
-        cell = Find(col - cell->baseDx, row - cell->baseDy);
-    return cell ? cell->text : QString();
+    const QPoint base = BaseCell(col, row);
+    return TextOf(CellAt(base.x(), base.y()));
 }
 
 bool StringGrid::SetCell(int col, int row, const QString& text) {
@@ -152,30 +156,43 @@ bool StringGrid::SetCell(int col, int row, const QString& text) {
     GridCell* cell = TouchBase(col, row, &base);
     if (!cell)
         return false;
-    if (cell->text == text && cell->text.isNull() == text.isNull())
+    const std::uint32_t id = texts_.Intern(text);
+    const std::uint32_t old = cell->text;
+    texts_.Release(old);
+    if (id == old)
         return true;
-    cell->text = text;
-    ChangedBlock(base);
+    cell->text = id;
+    ChangedBlock(base, *cell);
     return true;
 }
 
 CellObject StringGrid::ObjectLink(int col, int row) const {
+    if (!Contains(col, row))
+        return {};
     const QPoint base = BaseCell(col, row);
-    const GridCell* cell = Find(base.x(), base.y());
-    return cell && cell->object ? *cell->object : CellObject();
+    for (const LinkedObject& link : rows_[base.y()].objects) {
+        if (link.col == base.x())
+            return link.object;
+    }
+    return {};
 }
 
 bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
-    GridCell* cell = TouchBase(col, row);
-    if (!cell)
+    if (!Contains(col, row))
         return false;
     // An object is not drawn: no change report.
-    if (object.IsNull())
-        cell->object.reset();
-    else if (cell->object)
-        *cell->object = object;
-    else
-        cell->object = std::make_unique<CellObject>(object);
+    const QPoint base = BaseCell(col, row);
+    auto& links = rows_[base.y()].objects;
+    const auto link =
+        std::find_if(links.begin(), links.end(), [&](const LinkedObject& l) { return l.col == base.x(); });
+    if (object.IsNull()) {
+        if (link != links.end())
+            links.erase(link);
+    } else if (link != links.end()) {
+        link->object = object;
+    } else {
+        links.push_back({base.x(), object});
+    }
     return true;
 }
 
@@ -183,10 +200,7 @@ void StringGrid::ForgetObject(const void* object) {
     if (object == nullptr)
         return;
     for (auto& row : rows_) {
-        for (auto& cell : row.cells) {
-            if (cell.object && cell.object->Address() == object)
-                cell.object.reset();
-        }
+        std::erase_if(row.objects, [object](const LinkedObject& l) { return l.object.Address() == object; });
     }
 }
 
@@ -194,7 +208,7 @@ void StringGrid::ForgetObject(const void* object) {
 
 const CellStyle& StringGrid::Style(int col, int row) const {
     const QPoint base = BaseCell(col, row);
-    return CellAt(base.x(), base.y()).Style();
+    return StyleOf(CellAt(base.x(), base.y()));
 }
 
 size_t StringGrid::StyleHash::operator()(const CellStyle& style) const {
@@ -205,24 +219,66 @@ size_t StringGrid::StyleHash::operator()(const CellStyle& style) const {
            (style.bold ? 2 : 0) + (style.hatch ? 1 : 0);
 }
 
-const CellStyle* StringGrid::SharedStyle(const CellStyle& style) {
-    if (style == defaultStyle())
-        return nullptr;
-    return &*styles_.insert(style).first;
+std::uint16_t StringGrid::SharedStyle(const CellStyle& style) {
+    if (style == looks_[0])
+        return 0;
+    if (const auto known = lookIds_.find(style); known != lookIds_.end())
+        return known->second;
+    constexpr size_t kMostLooks = size_t(std::numeric_limits<std::uint16_t>::max()) + 1;
+    if (freeLooks_.empty() && looks_.size() == kMostLooks)
+        ReclaimLooks();
+    std::uint16_t id = 0;
+    if (!freeLooks_.empty()) {
+        id = freeLooks_.back();
+        freeLooks_.pop_back();
+        looks_[id] = style;
+    } else if (looks_.size() < kMostLooks) {
+        id = std::uint16_t(looks_.size());
+        looks_.push_back(style);
+    } else {
+        throw std::length_error("Das Raster hat zu viele verschiedene Zellformate.");
+    }
+    lookIds_.emplace(style, id);
+    return id;
+}
+
+// The looks that no cell uses any more make room for new ones; the
+// remembered changes may lead to them and are dropped.
+void StringGrid::ReclaimLooks() {
+    std::vector<bool> used(looks_.size());
+    used[0] = true;
+    for (const Row& row : rows_) {
+        for (const GridCell& cell : row.cells)
+            used[cell.look] = true;
+    }
+    for (size_t id = 1; id < looks_.size(); ++id) {
+        if (used[id])
+            continue;
+        const auto known = lookIds_.find(looks_[id]);
+        if (known == lookIds_.end() || known->second != id)
+            continue; // already free
+        lookIds_.erase(known);
+        looks_[id] = CellStyle();
+        freeLooks_.push_back(std::uint16_t(id));
+    }
+    colourChanges_.fill({});
+    flagChanges_.fill({});
 }
 
 void StringGrid::ForgetStyles() {
-    styles_.clear();
+    looks_.clear();
+    looks_.emplace_back(); // id 0: the grid's own look
+    lookIds_.clear();
+    freeLooks_.clear();
     colourChanges_.fill({});
     flagChanges_.fill({});
 }
 
 template <class Field>
-const CellStyle* StringGrid::ChangedStyle(const CellStyle& current, Field CellStyle::*field,
-                                          const Field& value) {
-    if (current.*field == value)
-        return &current == &defaultStyle() ? nullptr : &current;
-    CellStyle changed = current;
+std::uint16_t StringGrid::ChangedStyle(std::uint16_t current, Field CellStyle::*field, const Field& value) {
+    if (looks_[current].*field == value)
+        return current;
+    CellStyle changed = looks_[current];
     changed.*field = value;
     return SharedStyle(changed);
 }
@@ -237,17 +293,17 @@ template <class Field> size_t FieldOffset(Field CellStyle::*field) {
 } // namespace
 
 template <class Value, size_t N, class Field>
-const CellStyle* StringGrid::RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
-                                              size_t keyHash, const CellStyle* from, Field CellStyle::*field,
-                                              const Field& value) {
+std::uint16_t StringGrid::RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
+                                           size_t keyHash, std::uint16_t from, Field CellStyle::*field,
+                                           const Field& value) {
     const size_t offset = FieldOffset(field);
-    const size_t hash = (reinterpret_cast<uintptr_t>(from) / alignof(CellStyle) * 31 + offset) * 31 + keyHash;
+    const size_t hash = (size_t(from) * 31 + offset) * 31 + keyHash;
     // The high bits of a Fibonacci hash: every bit of the key reaches the place.
     StyleChange<Value>& change = changes[(uint64_t(hash) * 0x9E3779B97F4A7C15ull >> 32) % N];
-    if (change.from == from && change.field == offset && change.value == key)
+    if (change.from == int(from) && change.field == offset && change.value == key)
         return change.to;
-    const CellStyle* to = ChangedStyle(from ? *from : defaultStyle(), field, value);
-    change = {from, offset, key, to};
+    const std::uint16_t to = ChangedStyle(from, field, value);
+    change = {int(from), offset, key, to};
     return to;
 }
 
@@ -258,20 +314,20 @@ bool StringGrid::SetStyleField(int col, int row, Field CellStyle::*field, const 
     if (!cell)
         return false;
     const Field wanted = value;
-    const CellStyle* to = nullptr;
+    std::uint16_t to = 0;
     if constexpr (std::is_same_v<Field, QColor>) {
         to = RememberedChange(colourChanges_, wanted, wanted.isValid() ? size_t(wanted.rgba()) : 0,
-                              cell->style, field, wanted);
+                              cell->look, field, wanted);
     } else if constexpr (std::is_same_v<Field, QString>) {
-        to = ChangedStyle(cell->Style(), field, wanted);
+        to = ChangedStyle(cell->look, field, wanted);
     } else {
         const int key = int(wanted);
-        to = RememberedChange(flagChanges_, key, size_t(key), cell->style, field, wanted);
+        to = RememberedChange(flagChanges_, key, size_t(key), cell->look, field, wanted);
     }
-    if (to == cell->style)
+    if (to == cell->look)
         return true;
-    cell->style = to;
-    ChangedBlock(base);
+    cell->look = to;
+    ChangedBlock(base, *cell);
     return true;
 }
 
@@ -307,7 +363,45 @@ bool StringGrid::SetHatch(int col, int row, bool hatch) {
 
 const CellPicture* StringGrid::Picture(int col, int row) const {
     const QPoint base = BaseCell(col, row);
-    return CellAt(base.x(), base.y()).picture.get();
+    return PictureOf(CellAt(base.x(), base.y()));
+}
+
+StringGrid::PictureKey StringGrid::KeyOf(const CellPicture& picture) {
+    return {picture.image.cacheKey(), picture.margin, int(picture.alignment.toInt()), picture.transparent,
+            picture.stretch};
+}
+
+size_t StringGrid::PictureKeyHash::operator()(const PictureKey& key) const {
+    const size_t hash = std::hash<qint64>()(key.image);
+    return ((hash * 31 + size_t(key.margin)) * 31 + size_t(key.alignment)) * 4 + (key.transparent ? 2 : 0) +
+           (key.stretch ? 1 : 0);
+}
+
+std::uint16_t StringGrid::SharedPicture(const CellPicture& picture) {
+    const PictureKey key = KeyOf(picture);
+    if (const auto known = pictureIds_.find(key); known != pictureIds_.end()) {
+        ++pictures_[known->second].cells;
+        return known->second;
+    }
+    std::uint16_t id = 0;
+    if (!freePictures_.empty()) {
+        id = freePictures_.back();
+        freePictures_.pop_back();
+    } else if (pictures_.size() <= std::numeric_limits<std::uint16_t>::max()) {
+        id = std::uint16_t(pictures_.size());
+        pictures_.emplace_back();
+    } else {
+        throw std::length_error("Das Raster hat zu viele verschiedene Bilder.");
+    }
+    pictures_[id] = {picture, 1};
+    pictureIds_.emplace(key, id);
+    return id;
+}
+
+void StringGrid::FreePicture(std::uint16_t id) {
+    pictureIds_.erase(KeyOf(pictures_[id].picture));
+    pictures_[id].picture = CellPicture();
+    freePictures_.push_back(id);
 }
 
 bool StringGrid::SetPicture(int col, int row, const CellPicture& picture) {
@@ -315,8 +409,10 @@ bool StringGrid::SetPicture(int col, int row, const CellPicture& picture) {
     GridCell* cell = TouchBase(col, row, &base);
     if (!cell)
         return false;
-    cell->picture = std::make_shared<const CellPicture>(picture);
-    ChangedBlock(base);
+    const std::uint16_t id = SharedPicture(picture);
+    ReleasePicture(cell->picture);
+    cell->picture = id;
+    ChangedBlock(base, *cell);
     return true;
 }
 
@@ -335,42 +431,64 @@ bool StringGrid::RemovePicture(int col, int row) {
     GridCell* cell = FindMutable(base.x(), base.y());
     if (!Contains(col, row))
         return false;
-    if (cell && cell->picture) {
-        cell->picture.reset();
-        ChangedBlock(base);
+    if (cell && cell->picture != 0) {
+        ReleasePicture(cell->picture);
+        cell->picture = 0;
+        ChangedBlock(base, *cell);
     }
     return true;
 }
 
 // ---------------------------------------------------------------- merged blocks
 
-void StringGrid::ResetCell(GridCell& cell) {
-    cell.text.clear();
-    cell.object.reset();
-    cell.style = nullptr;
-    cell.picture.reset();
-    cell.spanCols = 1;
-    cell.spanRows = 1;
-    cell.baseDx = 0;
-    cell.baseDy = 0;
+void StringGrid::ClearCell(Row& row, int col) {
+    GridCell& cell = row.cells[col];
+    texts_.Release(cell.text);
+    ReleasePicture(cell.picture);
+    cell = GridCell();
+    if (!row.objects.empty())
+        std::erase_if(row.objects, [col](const LinkedObject& l) { return l.col == col; });
+}
+
+void StringGrid::ClearCells(Row& row, int fromCol) {
+    if (fromCol >= static_cast<int>(row.cells.size()) && row.objects.empty())
+        return;
+    for (size_t col = size_t(std::max(0, fromCol)); col < row.cells.size(); ++col) {
+        texts_.Release(row.cells[col].text);
+        ReleasePicture(row.cells[col].picture);
+    }
+    if (fromCol < static_cast<int>(row.cells.size()))
+        row.cells.resize(size_t(std::max(0, fromCol)));
+    std::erase_if(row.objects, [fromCol](const LinkedObject& l) { return l.col >= fromCol; });
+}
+
+// No cell is left: the tables start afresh.
+void StringGrid::ForgetContents() {
+    texts_.Clear();
+    pictures_.clear();
+    pictures_.emplace_back(); // id 0: no picture
+    pictureIds_.clear();
+    freePictures_.clear();
+    ForgetStyles();
 }
 
 void StringGrid::Unmerge(const QPoint& base) {
     GridCell* cell = FindMutable(base.x(), base.y());
-    if (!cell || (cell->spanCols == 1 && cell->spanRows == 1))
+    if (!cell || (cell->across == 1 && cell->down == 1))
         return;
-    const int cols = cell->spanCols;
-    const int rows = cell->spanRows;
-    cell->spanCols = 1;
-    cell->spanRows = 1;
+    const QSize size = BlockSize(base.x(), base.y());
+    const int cols = size.width();
+    const int rows = size.height();
     for (int r = base.y(); r < base.y() + rows; ++r) {
         for (int c = base.x(); c < base.x() + cols; ++c) {
             if (c == base.x() && r == base.y())
                 continue;
-            if (GridCell* covered = FindMutable(c, r))
-                ResetCell(*covered);
+            if (FindMutable(c, r))
+                ClearCell(rows_[r], c);
         }
     }
+    cell->across = 1;
+    cell->down = 1;
     Changed(base.x(), base.y(), cols, rows);
 }
 
@@ -379,11 +497,10 @@ void StringGrid::UnmergeTouching(int firstRow, int lastRow, bool multiRowOnly) {
         const auto& cells = rows_[r].cells;
         for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             const GridCell& cell = cells[c];
-            if (!cell.IsCovered() && cell.spanCols == 1 && cell.spanRows == 1)
+            if (!cell.IsCovered() && cell.across == 1 && cell.down == 1)
                 continue;
             const QPoint base = BaseCell(c, r);
-            const GridCell& baseCell = CellAt(base.x(), base.y());
-            if (multiRowOnly && baseCell.spanRows == 1)
+            if (multiRowOnly && CellAt(base.x(), base.y()).down == 1)
                 continue;
             Unmerge(base);
         }
@@ -395,12 +512,11 @@ void StringGrid::UnmergeCrossing(int firstRow, int lastRow) {
         const auto& cells = rows_[r].cells;
         for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             const GridCell& cell = cells[c];
-            if (!cell.IsCovered() && cell.spanRows == 1)
+            if (!cell.IsCovered() && cell.down == 1)
                 continue;
             const QPoint base = BaseCell(c, r);
-            const GridCell& baseCell = CellAt(base.x(), base.y());
             const int top = base.y();
-            const int bottom = top + baseCell.spanRows - 1;
+            const int bottom = top + BlockSize(base.x(), base.y()).height() - 1;
             if (top < firstRow || bottom > lastRow)
                 Unmerge(base);
         }
@@ -414,8 +530,10 @@ bool StringGrid::MergeCells(int col, int row, int cols, int rows) {
     rows = std::min(rows, RowCount() - row);
 
     for (int r = row; r < row + rows; ++r) {
-        for (int c = col; c < col + cols; ++c) {
-            if (IsMerged(c, r))
+        const auto& cells = rows_[r].cells;
+        for (int c = col; c < std::min(col + cols, static_cast<int>(cells.size())); ++c) {
+            const GridCell& cell = cells[c];
+            if (cell.IsCovered() || cell.across > 1 || cell.down > 1)
                 Unmerge(BaseCell(c, r));
         }
     }
@@ -424,18 +542,19 @@ bool StringGrid::MergeCells(int col, int row, int cols, int rows) {
 
     for (int r = row; r < row + rows; ++r) {
         Touch(col + cols - 1, r); // sizes the row once, so the cells below stay put
+        Row& cells = rows_[r];
         for (int c = col; c < col + cols; ++c) {
             if (c == col && r == row)
                 continue;
-            GridCell* covered = Touch(c, r);
-            ResetCell(*covered);
-            covered->baseDx = c - col;
-            covered->baseDy = r - row;
+            ClearCell(cells, c);
+            GridCell& covered = cells.cells[c];
+            covered.across = std::int16_t(-std::min(c - col, GridCell::kMostSpan));
+            covered.down = std::int16_t(-std::min(r - row, GridCell::kMostSpan));
         }
     }
     GridCell* base = Touch(col, row);
-    base->spanCols = cols;
-    base->spanRows = rows;
+    base->across = std::int16_t(std::min(cols, GridCell::kMostSpan));
+    base->down = std::int16_t(std::min(rows, GridCell::kMostSpan));
     Changed(col, row, cols, rows);
     return true;
 }
@@ -453,15 +572,17 @@ bool StringGrid::ClearRow(int row) {
     if (!Contains(0, row))
         return false;
     UnmergeTouching(row, row, false);
-    rows_[row].cells.clear();
+    ClearCells(rows_[row]);
     Changed(0, row, colCount_, 1);
     return true;
 }
 
 void StringGrid::Clear() {
-    for (auto& row : rows_)
+    for (auto& row : rows_) {
         row.cells.clear();
-    ForgetStyles();
+        row.objects.clear();
+    }
+    ForgetContents();
     Changed(0, 0, colCount_, RowCount());
 }
 
@@ -478,7 +599,8 @@ void StringGrid::SetRowCount(int rows) {
     if (rows < 1) {
         // No rows asked for: the one row that always stays starts empty.
         rows_[0].cells.clear();
-        ForgetStyles(); // no cell is left that uses one
+        rows_[0].objects.clear();
+        ForgetContents(); // no cell is left that uses them
         if (rows_[0].height != defaultRowHeight_) {
             rows_[0].height = defaultRowHeight_;
             Q_EMIT rowHeightChanged(0);
@@ -516,6 +638,8 @@ bool StringGrid::RemoveRows(int row, int count) {
     }
     UnmergeCrossing(row, row + count - 1);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
+    for (int r = row; r < row + count; ++r)
+        ClearCells(rows_[r]);
     rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
     endRemoveRows();
     ClipSelection();
@@ -552,14 +676,12 @@ void StringGrid::SetColCount(int cols) {
     // Blocks that reach past the new last column are split.
     for (int r = 0; r < RowCount(); ++r) {
         const GridCell* cell = Find(cols, r);
-        if (cell && cell->IsCovered() && cell->baseDx > 0)
+        if (cell && cell->IsCovered() && cell->across < 0)
             Unmerge(BaseCell(cols, r));
     }
     beginRemoveColumns(QModelIndex(), cols, colCount_ - 1);
-    for (auto& row : rows_) {
-        if (static_cast<int>(row.cells.size()) > cols)
-            row.cells.resize(cols);
-    }
+    for (auto& row : rows_)
+        ClearCells(row, cols);
     colCount_ = cols;
     colWidths_.resize(cols);
     endRemoveColumns();

@@ -8,11 +8,16 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include "platform/TextPool.h"
+
 #include <array>
-#include <memory>
-#include <unordered_set>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace kvx {
@@ -47,26 +52,32 @@ struct CellStyle {
     }
 };
 
-// One stored cell. A merged block is kept in its top-left (base) cell, which
-// holds the span; the covered cells hold only the way back to it.
+// One stored cell, of a few bytes: a page holds tens of thousands of cells
+// but a few hundred texts and a few dozen looks and pictures, which the grid
+// keeps once each in its tables; a cell holds their ids (0: none, the grid's
+// own look). Few cells link an object (a train's first cell): those links
+// are kept beside the row. Read the parts through the grid (TextOf, StyleOf,
+// PictureOf).
+//
+// A merged block is kept in its top-left (base) cell, which holds the span;
+// the covered cells hold the way back to it.
 struct GridCell {
-    QString text;
-    // Kept apart: few cells link an object (a train's first cell), and a
-    // page holds tens of thousands of cells.
-    std::unique_ptr<CellObject> object;
-    // A look other than the grid's own; the grid keeps one copy of each look
-    // its cells use, shared by all of them (a page has thousands of cells
-    // and a few dozen looks).
-    const CellStyle* style = nullptr;
-    std::shared_ptr<const CellPicture> picture;
-    int spanCols = 1;
-    int spanRows = 1;
-    int baseDx = 0; // covered cell: base is at (col - baseDx, row - baseDy)
-    int baseDy = 0;
+    // The largest span or way back a cell holds. A larger block goes on as
+    // far as its covered cells lead back to its base; a covered cell farther
+    // away leads to one nearer the base.
+    static constexpr int kMostSpan = 32767;
 
-    bool IsCovered() const { return baseDx != 0 || baseDy != 0; }
-    const CellStyle& Style() const;
+    std::uint32_t text = 0;
+    std::uint16_t look = 0;
+    std::uint16_t picture = 0;
+    // Base cell: the columns and rows of its block. Covered cell: minus the
+    // columns and rows towards its base (never both 0).
+    std::int16_t across = 1;
+    std::int16_t down = 1;
+
+    bool IsCovered() const { return across <= 0; }
 };
+static_assert(sizeof(GridCell) <= 12, "a grid cell holds ids, not contents");
 
 // The grid model: a table of cells addressed as (column, row), both from 0.
 //
@@ -194,8 +205,22 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // Stored cell (no base lookup), or an empty one; for views.
+    // Stored cell (no base lookup), or an empty one, and its parts; for views.
     const GridCell& CellAt(int col, int row) const;
+    const QString& TextOf(const GridCell& cell) const { return texts_.Text(cell.text); }
+    const CellStyle& StyleOf(const GridCell& cell) const { return looks_[cell.look]; }
+    const CellPicture* PictureOf(const GridCell& cell) const {
+        return cell.picture == 0 ? nullptr : &pictures_[cell.picture].picture;
+    }
+
+    // How many distinct texts, looks and pictures the grid keeps for its
+    // cells (the grid's own look not counted).
+    struct TableSizes {
+        std::size_t texts = 0;
+        std::size_t looks = 0;
+        std::size_t pictures = 0;
+    };
+    TableSizes Tables() const;
 
     // --- QAbstractTableModel ---
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -218,8 +243,14 @@ Q_SIGNALS:
 private:
     // Cells a row grows by when it runs out of room.
     static constexpr int kRowRoom = 8;
+    struct LinkedObject {
+        int col = 0;
+        CellObject object;
+    };
     struct Row {
         std::vector<GridCell> cells; // only up to the last cell ever written
+        // The links of the row's cells to objects, moving with the row.
+        std::vector<LinkedObject> objects;
         int height = kDefaultRowHeight;
     };
 
@@ -227,19 +258,33 @@ private:
     const GridCell* Find(int col, int row) const;
     GridCell* Touch(int col, int row);
     GridCell* TouchBase(int col, int row, QPoint* base = nullptr);
+    QPoint BaseOfCovered(int col, int row) const;
     GridCell* FindMutable(int col, int row);
+    QSize BlockSize(int baseCol, int baseRow) const;
+    QSize LargeBlockSize(int baseCol, int baseRow) const;
+    bool CoveredFrom(int col, int row, int baseCol, int baseRow) const;
     template <class Field, class Value>
     bool SetStyleField(int col, int row, Field CellStyle::*field, const Value& value);
-    const CellStyle* SharedStyle(const CellStyle& style);
+    std::uint16_t SharedStyle(const CellStyle& style);
+    void ReclaimLooks();
     template <class Field>
-    const CellStyle* ChangedStyle(const CellStyle& current, Field CellStyle::*field, const Field& value);
+    std::uint16_t ChangedStyle(std::uint16_t current, Field CellStyle::*field, const Field& value);
+    std::uint16_t SharedPicture(const CellPicture& picture);
+    void ReleasePicture(std::uint16_t id) {
+        if (id != 0 && --pictures_[id].cells == 0)
+            FreePicture(id);
+    }
+    void FreePicture(std::uint16_t id);
     void Changed(int col, int row, int cols = 1, int rows = 1);
-    void ChangedBlock(const QPoint& base);
+    void Report(int col, int row, int cols, int rows);
+    void ChangedBlock(const QPoint& base, const GridCell& cell);
     void Unmerge(const QPoint& base);
     void UnmergeTouching(int firstRow, int lastRow, bool multiRowOnly);
     void UnmergeCrossing(int firstRow, int lastRow);
     void ClipSelection();
-    static void ResetCell(GridCell& cell);
+    void ClearCell(Row& row, int col);
+    void ClearCells(Row& row, int fromCol = 0);
+    void ForgetContents();
 
     std::vector<Row> rows_;
     int colCount_ = 5;
@@ -251,36 +296,69 @@ private:
     QFont defaultFont_;
     Qt::Alignment defaultAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 
+    // The texts of the cells.
+    TextPool texts_;
+
     struct StyleHash {
         size_t operator()(const CellStyle& style) const;
     };
-    // Every look a cell was given since the grid last held no cells; a cell
-    // points at its look here. Elements of the set stay where they are.
-    std::unordered_set<CellStyle, StyleHash> styles_;
+    // Every look a cell was given since the grid last held no cells, by id
+    // (0: the grid's own); a look no cell uses any more goes only when the
+    // ids run out. Elements of the deque stay where they are.
+    std::deque<CellStyle> looks_;
+    std::unordered_map<CellStyle, std::uint16_t, StyleHash> lookIds_;
+    std::vector<std::uint16_t> freeLooks_;
     // The last changes of a look: a page gives thousands of cells the same
     // few (the class colours, the bold letters), which are then taken again
     // without comparing looks. Kept by the change's hash, one per place;
     // colours apart from the sizes and switches (held as an int).
     template <class Value> struct StyleChange {
-        const CellStyle* from = nullptr;
+        int from = -1;
         size_t field = size_t(-1); // offset of the field in CellStyle
         Value value{};
-        const CellStyle* to = nullptr;
+        std::uint16_t to = 0;
     };
     std::array<StyleChange<QColor>, 64> colourChanges_;
     std::array<StyleChange<int>, 64> flagChanges_;
     template <class Value, size_t N, class Field>
-    const CellStyle* RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
-                                      size_t keyHash, const CellStyle* from, Field CellStyle::*field,
-                                      const Field& value);
+    std::uint16_t RememberedChange(std::array<StyleChange<Value>, N>& changes, const Value& key,
+                                   size_t keyHash, std::uint16_t from, Field CellStyle::*field,
+                                   const Field& value);
     void ForgetStyles();
+
+    // The pictures of the cells, by id (0: none), each counted by its cells
+    // and freed with the last of them. The same picture is the same image
+    // (QImage::cacheKey) drawn the same way.
+    struct PictureEntry {
+        CellPicture picture;
+        std::uint32_t cells = 0;
+    };
+    struct PictureKey {
+        qint64 image = 0;
+        int margin = 0;
+        int alignment = 0;
+        bool transparent = false;
+        bool stretch = false;
+        friend bool operator==(const PictureKey&, const PictureKey&) = default;
+    };
+    struct PictureKeyHash {
+        size_t operator()(const PictureKey& key) const;
+    };
+    static PictureKey KeyOf(const CellPicture& picture);
+    std::deque<PictureEntry> pictures_;
+    std::unordered_map<PictureKey, std::uint16_t, PictureKeyHash> pictureIds_;
+    std::vector<std::uint16_t> freePictures_;
 
     QList<QRect> selection_;
     int currentCol_ = 0;
     int currentRow_ = 0;
 
     int updateDepth_ = 0;
-    QRect dirty_;
+    // What a batch changed; nothing while left > right.
+    int dirtyLeft_ = std::numeric_limits<int>::max();
+    int dirtyTop_ = std::numeric_limits<int>::max();
+    int dirtyRight_ = std::numeric_limits<int>::min();
+    int dirtyBottom_ = std::numeric_limits<int>::min();
 };
 
 // The lookups every read and write of a cell goes through.
@@ -298,6 +376,13 @@ inline const GridCell* StringGrid::Find(int col, int row) const {
     return &cells[col];
 }
 
+inline QPoint StringGrid::BaseCell(int col, int row) const {
+    const GridCell* cell = Find(col, row);
+    if (!cell || !cell->IsCovered())
+        return {col, row};
+    return BaseOfCovered(col, row);
+}
+
 inline GridCell* StringGrid::Touch(int col, int row) {
     if (!Contains(col, row))
         return nullptr;
@@ -311,6 +396,53 @@ inline GridCell* StringGrid::Touch(int col, int row) {
         cells.resize(col + 1);
     }
     return &cells[col];
+}
+
+inline GridCell* StringGrid::TouchBase(int col, int row, QPoint* base) {
+    if (!Contains(col, row))
+        return nullptr;
+    auto& cells = rows_[row].cells;
+    if (col < static_cast<int>(cells.size()) && cells[col].IsCovered()) {
+        const QPoint b = BaseOfCovered(col, row);
+        if (base)
+            *base = b;
+        return Touch(b.x(), b.y());
+    }
+    if (base)
+        *base = QPoint(col, row);
+    return Touch(col, row);
+}
+
+// The writes of a page in a batch only widen what it changed.
+inline void StringGrid::Changed(int col, int row, int cols, int rows) {
+    if (updateDepth_ > 0 && cols > 0 && rows > 0) {
+        dirtyLeft_ = std::min(dirtyLeft_, col);
+        dirtyTop_ = std::min(dirtyTop_, row);
+        dirtyRight_ = std::max(dirtyRight_, col + cols - 1);
+        dirtyBottom_ = std::max(dirtyBottom_, row + rows - 1);
+        return;
+    }
+    Report(col, row, cols, rows);
+}
+
+inline void StringGrid::ChangedBlock(const QPoint& base, const GridCell& cell) {
+    if (cell.across < GridCell::kMostSpan && cell.down < GridCell::kMostSpan) {
+        Changed(base.x(), base.y(), cell.across, cell.down);
+        return;
+    }
+    const QSize size = LargeBlockSize(base.x(), base.y());
+    Changed(base.x(), base.y(), size.width(), size.height());
+}
+
+// The extent of the block whose base cell this is (1 x 1 for a single
+// cell); only a block larger than a cell can say is counted out.
+inline QSize StringGrid::BlockSize(int baseCol, int baseRow) const {
+    const GridCell* cell = Find(baseCol, baseRow);
+    if (!cell || cell->IsCovered())
+        return {1, 1};
+    if (cell->across < GridCell::kMostSpan && cell->down < GridCell::kMostSpan)
+        return {cell->across, cell->down};
+    return LargeBlockSize(baseCol, baseRow);
 }
 
 } // namespace kvx

@@ -322,10 +322,10 @@ int StringGridView::SpanHeight(int row, int rows) const {
 }
 
 QRect StringGridView::BlockRect(int col, int row, bool colScrolled, bool rowScrolled) const {
-    const GridCell& cell = grid_->CellAt(col, row);
-    QRect rect(ColX(col, colScrolled), RowY(row, rowScrolled), SpanWidth(col, cell.spanCols),
-               SpanHeight(row, cell.spanRows));
-    if (stretchLast_ && col + cell.spanCols >= grid_->ColCount() && rect.right() < viewport()->width() - 1)
+    const QRect block = grid_->MergedRect(col, row);
+    QRect rect(ColX(col, colScrolled), RowY(row, rowScrolled), SpanWidth(col, block.width()),
+               SpanHeight(row, block.height()));
+    if (stretchLast_ && col + block.width() >= grid_->ColCount() && rect.right() < viewport()->width() - 1)
         rect.setRight(viewport()->width() - 1);
     return rect;
 }
@@ -526,8 +526,9 @@ void StringGridView::PaintRegion(QPainter& painter, const QRect& clip, const Reg
             int baseCol = col;
             int baseRow = row;
             if (cell.IsCovered()) {
-                baseCol = col - cell.baseDx;
-                baseRow = row - cell.baseDy;
+                const QPoint base = grid_->BaseCell(col, row);
+                baseCol = base.x();
+                baseRow = base.y();
                 // A block is drawn once, from the first of its cells met here.
                 if (col != std::max(baseCol, firstCol) || row != std::max(baseRow, firstRow))
                     continue;
@@ -541,7 +542,7 @@ void StringGridView::PaintRegion(QPainter& painter, const QRect& clip, const Reg
 }
 
 void StringGridView::PaintCell(QPainter& painter, const QRect& rect, int col, int row, const GridCell& cell) {
-    const CellStyle& style = cell.Style();
+    const CellStyle& style = grid_->StyleOf(cell);
     const bool fixed = col < FrozenCols() || row < FrozenRows();
     const QRect inner = rect.adjusted(0, 0, -1, -1);
 
@@ -554,15 +555,16 @@ void StringGridView::PaintCell(QPainter& painter, const QRect& rect, int col, in
         painter.fillRect(inner, background);
     }
 
-    const auto layout = LayoutOf(cell.text, style);
+    const auto layout = LayoutOf(grid_->TextOf(cell), style);
     if (layout && !layout->backgroundFile.isEmpty()) {
         const QImage image = PictureCache::Load(layout->backgroundFile);
         if (!image.isNull())
             painter.drawImage(inner, image);
     }
 
-    if (cell.picture && !cell.picture->image.isNull()) {
-        const CellPicture& picture = *cell.picture;
+    const CellPicture* cellPicture = grid_->PictureOf(cell);
+    if (cellPicture && !cellPicture->image.isNull()) {
+        const CellPicture& picture = *cellPicture;
         const QImage image = picture.transparent ? PictureCache::Transparent(picture.image) : picture.image;
         const QRect target = inner.adjusted(picture.margin, picture.margin, -picture.margin, -picture.margin);
         if (picture.stretch)
@@ -611,7 +613,7 @@ void StringGridView::PaintCell(QPainter& painter, const QRect& rect, int col, in
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 
-    if (showSelection_ && BlockSelected(QRect(col, row, cell.spanCols, cell.spanRows)))
+    if (showSelection_ && BlockSelected(grid_->MergedRect(col, row)))
         painter.fillRect(inner, kSelectionColor);
 }
 
@@ -908,7 +910,7 @@ bool StringGridView::viewportEvent(QEvent* event) {
         if (largeTextHints_ && cell.x() >= 0 && cell.y() >= 0) {
             const QPoint base = grid_->BaseCell(cell.x(), cell.y());
             const GridCell& data = grid_->CellAt(base.x(), base.y());
-            const auto layout = LayoutOf(data.text, data.Style());
+            const auto layout = LayoutOf(grid_->TextOf(data), grid_->StyleOf(data));
             const QRect rect = CellRect(base.x(), base.y());
             if (layout &&
                 (layout->width + 2 * kTextPadding > rect.width() || layout->height + 2 > rect.height())) {
