@@ -6,29 +6,28 @@
 
 #include "platform/ShortTextHash.h"
 
-namespace {
-
 // The distinct texts with their holder counts, found by an open-addressed
 // index over their hashes. Entries sit in chunks that never move, so that a
 // text read stays where it is while the pool grows; a freed entry's place
-// goes to the next new text.
+// goes to the next new text. The holder counts are kept beside the entries,
+// in chunks of the same size, for ItemText to reach inline.
 class ItemTextPool {
 public:
     struct Entry {
         QString text;
         size_t hash = 0;
-        std::uint32_t refs = 0;
         // The next free place while the entry is free.
         std::uint32_t nextFree = 0;
     };
 
     Entry& At(std::uint32_t id) { return chunks_[id >> kChunkBits][id & (kChunk - 1)]; }
+    static std::uint32_t& RefsOf(std::uint32_t id) { return ItemText::RefsOf(id); }
 
     std::uint32_t Intern(QStringView text, const QString* made) {
         const size_t hash = kvx::ShortTextHash(text);
         size_t slot = 0;
         if (const std::uint32_t id = Find(text, hash, slot)) {
-            ++At(id).refs;
+            ++RefsOf(id);
             return id;
         }
         const std::uint32_t id = NewPlace();
@@ -37,7 +36,7 @@ public:
         // text) is copied: the pool outlives what it was read from.
         entry.text = made && made->data_ptr().isMutable() ? *made : text.toString();
         entry.hash = hash;
-        entry.refs = 1;
+        RefsOf(id) = 1;
         ++live_;
         if (slots_[slot] == kGone)
             --gone_;
@@ -63,7 +62,7 @@ public:
     std::size_t Live() const { return live_; }
 
 private:
-    static constexpr unsigned kChunkBits = 10;
+    static constexpr unsigned kChunkBits = ItemText::kRefChunkBits;
     static constexpr std::uint32_t kChunk = 1u << kChunkBits;
     // An index slot: empty, a text that was freed (the search goes on past
     // it), or an id.
@@ -103,8 +102,12 @@ private:
         if (next_ == kGone - 1)
             throw std::bad_alloc();
         const std::uint32_t id = next_++;
-        if ((id >> kChunkBits) >= chunks_.size())
+        if ((id >> kChunkBits) >= chunks_.size()) {
             chunks_.push_back(std::make_unique<Entry[]>(kChunk));
+            refChunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+            refChunkList_.push_back(refChunks_.back().get());
+            ItemText::refChunks_ = refChunkList_.data();
+        }
         return id;
     }
 
@@ -127,6 +130,9 @@ private:
     }
 
     std::vector<std::unique_ptr<Entry[]>> chunks_;
+    std::vector<std::unique_ptr<std::uint32_t[]>> refChunks_;
+    // The chunks of refChunks_ as the plain list ItemText reads.
+    std::vector<std::uint32_t*> refChunkList_;
     std::vector<std::uint32_t> slots_;
     // Id 0 is the empty text.
     std::uint32_t next_ = 1;
@@ -134,6 +140,8 @@ private:
     std::size_t live_ = 0;
     std::size_t gone_ = 0;
 };
+
+namespace {
 
 ItemTextPool& Pool() {
     // Never destroyed: items of static objects may go after it would.
@@ -149,10 +157,6 @@ std::uint32_t ItemText::Intern(QStringView text) {
 
 std::uint32_t ItemText::Intern(const QString& text) {
     return text.isEmpty() ? 0 : Pool().Intern(text, &text);
-}
-
-std::uint32_t& ItemText::RefsOf(std::uint32_t id) {
-    return Pool().At(id).refs;
 }
 
 const QString& ItemText::TextOf(std::uint32_t id) {

@@ -68,6 +68,8 @@ public:
     static std::size_t PoolSize();
 
 private:
+    friend class ItemTextPool;
+
     static std::uint32_t Intern(QStringView text);
     static std::uint32_t Intern(const QString& text);
     static void Retain(std::uint32_t id) {
@@ -78,7 +80,16 @@ private:
         if (id != 0 && --RefsOf(id) == 0)
             Free(id);
     }
-    static std::uint32_t& RefsOf(std::uint32_t id);
+    // The holder counts sit apart from the texts, in chunks of 2^kRefChunkBits
+    // that never move, reachable without a call: an import copies the texts
+    // of every item it makes, and a new document releases them all.
+    static constexpr unsigned kRefChunkBits = 10;
+    static std::uint32_t& RefsOf(std::uint32_t id) {
+        return refChunks_[id >> kRefChunkBits][id & ((1u << kRefChunkBits) - 1)];
+    }
+    // Set by the pool whenever it adds a chunk; an id other than 0 exists
+    // only once the pool has made its chunk.
+    static inline std::uint32_t** refChunks_ = nullptr;
     static const QString& TextOf(std::uint32_t id);
     static void Free(std::uint32_t id);
     static const QString& Empty();
