@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // A drawing width of a formation item (mm): an id into the shared table of
 // the widths in use. Widths come from the train categories, the layout
@@ -12,7 +13,10 @@ class ItemWidth {
 public:
     ItemWidth() = default;
     ItemWidth& operator=(double width) {
-        id_ = IdOf(width);
+        // No width (0, as most new items are made) needs no look-up.
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &width, sizeof bits);
+        id_ = bits == 0 ? 0 : IdOf(width);
         return *this;
     }
     operator double() const { return id_ == 0 ? 0.0 : WidthOf(id_); }

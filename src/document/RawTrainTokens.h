@@ -14,6 +14,8 @@
 // to back in one text instead of one string each: the import tokenizes
 // thousands of blocks, and one object reused for all of them allocates
 // nothing per token. A token is a view that lives until the next change.
+// Tokens are added in the order of the text: each begins where the one
+// before it ends.
 class RawTrainTokens {
 public:
     RawTrainTokens() = default;
@@ -35,6 +37,15 @@ public:
         return QStringView(text_.data() + span.begin, span.size);
     }
     QStringView last() const { return (*this)[size() - 1]; }
+    // The tokens from `from` up to `to` (not included) as one text: each
+    // token stands right behind the one before it.
+    QStringView Run(qsizetype from, qsizetype to) const {
+        if (from >= to)
+            return {};
+        const qsizetype begin = spans_[size_t(from)].begin;
+        const Span& last = spans_[size_t(to - 1)];
+        return QStringView(text_.data() + begin, last.begin + last.size - begin);
+    }
 
     QStringList ToList() const {
         QStringList list;
@@ -101,4 +112,20 @@ inline qsizetype RawFind(QStringView text, char16_t c, qsizetype from = 0) {
             return at;
     }
     return -1;
+}
+
+// The value of a text of one to nine decimal digits, as the tokenizer writes
+// a block's closing line index, read without the library's general number
+// parse (once per block); false for any other text.
+inline bool RawDigits(QStringView text, int& value) {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    int read = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        read = read * 10 + (c.unicode() - u'0');
+    }
+    value = read;
+    return true;
 }

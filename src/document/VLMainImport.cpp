@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "document/RawTrainTokens.h"
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
@@ -275,6 +276,7 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
         qsizetype last = 1;
         // One token list for all blocks: no allocation per token.
         RawTrainTokens tokens;
+        TVLTrain::CategorySizesMemo sizes;
         while (last < lines.size() - 1) {
             const qsizetype first = last + 1;
             if (RestIsBlank(lines, first))
@@ -292,8 +294,9 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
                     unfinished.append(first);
                 break;
             }
-            const qsizetype end = tokens.last().toLongLong();
-            if (ImportTrack->ParseTokens(tokens) == 0)
+            int digits = 0;
+            const qsizetype end = RawDigits(tokens.last(), digits) ? digits : tokens.last().toLongLong();
+            if (ImportTrack->ParseTokens(tokens, &sizes) == 0)
                 unreadable.append(first);
             last = qMax(end, first);
         }

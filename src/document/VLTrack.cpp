@@ -264,15 +264,10 @@ QString WithoutFirst(QStringView text, char16_t c) {
 // The line index of the last token: the decimal digits the tokenizer wrote
 // (read directly), or whatever QString::toInt makes of another text.
 int LineIndexOf(QStringView text, bool* ok) {
-    if (text.size() >= 1 && text.size() <= 9) {
-        int value = 0;
-        qsizetype at = 0;
-        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
-            value = value * 10 + (text[at].unicode() - u'0');
-        if (at == text.size()) {
-            *ok = true;
-            return value;
-        }
+    int value = 0;
+    if (RawDigits(text, value)) {
+        *ok = true;
+        return value;
     }
     return text.toInt(ok);
 }
@@ -567,7 +562,7 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
     return ParseTokens(RawTrainTokens(tokens));
 }
 
-int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
+int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesMemo* memo) {
     try {
         // Key, time, numbers, name, destination and the closing line index at
         // least; anything shorter is no train.
@@ -647,7 +642,8 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens) {
                 raw.DestVia.append(PooledText(line));
         }
 
-        const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(raw.Type);
+        const TVLTrain::CategorySizes sizes =
+            memo != nullptr ? memo->Of(raw.Type) : TVLTrain::SizesOfCategory(raw.Type);
         raw.TrainTypeIndex = sizes.TrainTypeIndex;
         raw.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
         raw.SizeWagonShortWidth = sizes.SizeWagonShortWidth;

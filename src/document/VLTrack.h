@@ -62,8 +62,10 @@ public:
     // Makes one train of a block's tokens, appends it and returns the index
     // of the block's last line; 0 when the tokens make no train.
     int ParseTrainBlock(const QStringList& tokens);
-    // The same for the tokens of the reused list.
-    int ParseTokens(const RawTrainTokens& tokens);
+    // The same for the tokens of the reused list; the sizes of the trains'
+    // categories are looked up in the settings, or taken from the memo of
+    // the import when one is given.
+    int ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesMemo* sizes = nullptr);
     // The parts of a ";"-separated text as lines. The last character of the
     // text is never looked at.
     static QStringList SplitFields(const QString& text);

@@ -241,8 +241,8 @@ const TVLWaggon::Values& ReadItemToken(QStringView token) {
 // train instead of one for each of its items.
 struct FormationOfTokens {
     size_t hash = 0;
-    // Each token's length and characters, after whether the field in front
-    // of the first item names an ICE 3 head (see ReadFormation).
+    // Whether the field in front of the first item names an ICE 3 head (see
+    // ReadFormation), each token's length, then the tokens' characters.
     std::vector<char16_t> key;
     // The values of the items; the sizes come from the train.
     std::vector<TVLWaggon::Values> items;
@@ -270,33 +270,38 @@ void ReadFormation(const RawTrainTokens& tokens, std::vector<TVLWaggon::Values>&
 // The values of the formation's items, read or taken from a formation read
 // before.
 const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& tokens) {
-    // The key of the formation; formations too long for it are read item
-    // by item every time. GUI thread only, like the document.
+    // The items are the tokens from 5 up to the last but one; they stand
+    // back to back, so the formation is found by their text and lengths
+    // where they stand, without a key of its own. Formations too long for a
+    // key are read item by item every time. GUI thread only, like the
+    // document.
+    constexpr qsizetype kFirst = 5;
     constexpr std::size_t kMostKey = 4096;
-    static std::vector<char16_t> key;
     static std::vector<TVLWaggon::Values> unkept;
-    std::size_t size = 1;
-    for (qsizetype i = 5; i < tokens.size() - 1; ++i)
-        size += 1 + std::size_t(tokens[i].size());
-    if (size > kMostKey) {
+    const qsizetype end = tokens.size() - 1;
+    const qsizetype count = std::max<qsizetype>(end - kFirst, 0);
+    const QStringView text = tokens.Run(kFirst, end);
+    const std::size_t keySize = std::size_t(1 + count + text.size());
+    if (keySize > kMostKey) {
         ReadFormation(tokens, unkept);
         return unkept;
     }
-    // Every train makes its key: written in place, at its final size.
-    key.resize(size);
-    char16_t* w = key.data();
-    *w++ = tokens.size() > 5 && AfterIce3Head(tokens[4]) ? u't' : u' ';
-    for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
-        const QStringView token = tokens[i];
-        *w++ = char16_t(token.size());
-        w = std::copy(token.utf16(), token.utf16() + token.size(), w);
-    }
+    const char16_t head = tokens.size() > kFirst && AfterIce3Head(tokens[kFirst - 1]) ? u't' : u' ';
+    const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
+    const auto holds = [&](const FormationOfTokens& slot) {
+        if (slot.hash != hash || slot.key.size() != keySize || slot.key[0] != head)
+            return false;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (slot.key[size_t(1 + i)] != char16_t(tokens[kFirst + i].size()))
+                return false;
+        }
+        return std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count);
+    };
     // Two slots a formation, as for the tokens.
     static std::array<FormationOfTokens, 128> known;
-    const size_t hash = kvx::LongTextHash(QStringView(key.data(), qsizetype(key.size())));
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
-        if (slots[way].hash == hash && slots[way].key == key)
+        if (holds(slots[way]))
             return slots[way].items;
     }
     std::swap(slots[0], slots[1]);
@@ -305,7 +310,12 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
     slot.hash = 0;
     slot.key.clear();
     ReadFormation(tokens, slot.items);
-    slot.key = key;
+    slot.key.resize(keySize);
+    char16_t* w = slot.key.data();
+    *w++ = head;
+    for (qsizetype i = 0; i < count; ++i)
+        *w++ = char16_t(tokens[kFirst + i].size());
+    std::copy(text.utf16(), text.utf16() + text.size(), w);
     slot.hash = hash;
     return slot.items;
 }
@@ -361,4 +371,19 @@ TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {
         sizes.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
     }
     return sizes;
+}
+
+const TVLTrain::CategorySizes& TVLTrain::CategorySizesMemo::Of(const QString& type) {
+    // Trains of one category often follow each other: the last one first.
+    if (last_ < known_.size() && known_[last_].type == type)
+        return known_[last_].sizes;
+    for (std::size_t i = 0; i < known_.size(); ++i) {
+        if (known_[i].type == type) {
+            last_ = i;
+            return known_[i].sizes;
+        }
+    }
+    last_ = known_.size();
+    known_.push_back({type, SizesOfCategory(type)});
+    return known_.back().sizes;
 }
