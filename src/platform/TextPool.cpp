@@ -110,12 +110,15 @@ std::uint32_t TextPool::NewPlace() {
     }
     if (next_ == kGone - 1)
         throw std::bad_alloc();
-    const std::uint32_t id = next_++;
+    // The id is taken only once its chunk is there: a chunk that cannot be
+    // made leaves the pool as it was.
+    const std::uint32_t id = next_;
     const std::size_t chunk = ChunkOf(id);
     if (chunk >= chunks_.size()) {
         const std::size_t size = chunk == 0 ? std::size_t(1) << kFirstChunkBits : ChunkStart(chunk);
         chunks_.push_back(std::make_unique<Entry[]>(size));
     }
+    ++next_;
     return id;
 }
 
