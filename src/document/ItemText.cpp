@@ -101,13 +101,20 @@ private:
         }
         if (next_ == kGone - 1)
             throw std::bad_alloc();
-        const std::uint32_t id = next_++;
+        const std::uint32_t id = next_;
         if ((id >> kChunkBits) >= chunks_.size()) {
-            chunks_.push_back(std::make_unique<Entry[]>(kChunk));
-            refChunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
-            refChunkList_.push_back(refChunks_.back().get());
+            // What can fail first: a failure leaves the pool as it was.
+            auto entries = std::make_unique<Entry[]>(kChunk);
+            auto refs = std::make_unique<std::uint32_t[]>(kChunk);
+            chunks_.reserve(chunks_.size() + 1);
+            refChunks_.reserve(refChunks_.size() + 1);
+            refChunkList_.reserve(refChunkList_.size() + 1);
+            chunks_.push_back(std::move(entries));
+            refChunkList_.push_back(refs.get());
+            refChunks_.push_back(std::move(refs));
             ItemText::refChunks_ = refChunkList_.data();
         }
+        ++next_;
         return id;
     }
 
