@@ -23,10 +23,16 @@
 
 // The raw import of a large station: 2,000 trains of 17 formation items
 // each, beside merely reading the same file and decoding it to a QString.
-// The import should stay within ten times that.
+// The import should stay within ten times that. KORVANEX_RAW_TRAINS=N in the
+// environment imports N trains instead, to see how the ratio holds on
+// larger stations.
 namespace {
 
-constexpr int kTrains = 2000;
+const int kTrains = [] {
+    bool ok = false;
+    const int trains = qEnvironmentVariableIntValue("KORVANEX_RAW_TRAINS", &ok);
+    return ok && trains > 0 ? trains : 2000;
+}();
 
 struct RawFile {
     QTemporaryDir folder;

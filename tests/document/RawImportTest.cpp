@@ -6,6 +6,7 @@
 #include "DocumentTestSupport.h"
 #include "common/RawDataGenerator.h"
 #include "platform/TextFile.h"
+#include "settings/TrainType.h"
 
 using kvxtest::RawDataGenerator;
 
@@ -425,4 +426,81 @@ TEST_F(RawImportTest, TrainsOfOneFormationEachKeepWhatComesFromTheTrain) {
         }
     }
     EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+// A formation read once is taken whole for the next train made up alike:
+// trains whose items hold the same characters split otherwise, or behind
+// another head, are no such trains, however often they alternate.
+TEST_F(RawImportTest, FormationsOfTheSameCharactersSplitOtherwiseStayApart) {
+    struct Case {
+        const char* formation;
+        // Type and number of each item, "|" between them.
+        QStringList items;
+        int firstCarLength;
+    };
+    const Case cases[] = {
+        {";'2.Kl1';'2.Kl2Zugende'", {"2.Kl|1", "2.Kl|2"}, 2},
+        {";'2.Kl12';'.Kl2Zugende'", {"2.Kl|12", ".Kl|2"}, 2},
+        {";'2.Kl';'12.Kl2Zugende'", {"2.Kl|", "12.Kl|2"}, 2},
+        {";'t';'2.Kl1';'2.Kl2Zugende'", {"t|", "2.Kl|1", "2.Kl|2"}, 1},
+        {";'v';'2.Kl1';'2.Kl2Zugende'", {"v|", "2.Kl|1", "2.Kl|2"}, 1},
+        {";'s';'2.Kl1';'2.Kl2Zugende'", {"s|", "2.Kl|1", "2.Kl|2"}, 2},
+        {";'2.Kl1';'2.Kl2';'Zugende'", {"2.Kl|1", "2.Kl|2", "|"}, 2},
+    };
+    QStringList lines{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
+    // Every formation twice, the second time after all the others.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            lines.append(QStringLiteral("\"%1\";'06.00';'IC$%1';'|';'Ostvik|OST'").arg(lines.size()));
+            lines.append(QLatin1String(c.formation));
+        }
+    }
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(lines)));
+    ASSERT_EQ(Import()->Trains.size(), 2 * std::size(cases));
+    for (std::size_t t = 0; t < Import()->Trains.size(); ++t) {
+        const Case& c = cases[t % std::size(cases)];
+        const TVLTrain& train = *Import()->Trains[t];
+        QStringList items;
+        for (const auto& item : train.Waggons)
+            items.append(item->Type.text() + u'|' + item->No.text());
+        EXPECT_EQ(items, c.items) << c.formation << " train " << t;
+        for (const auto& item : train.Waggons) {
+            if (item->IsWaggon) {
+                EXPECT_EQ(item->Length, c.firstCarLength) << c.formation;
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+// The import looks each category's sizes up once, for the file it reads: a
+// category whose widths are changed meanwhile gives the next import's trains
+// and items the new ones.
+TEST_F(RawImportTest, ACategoryChangedBetweenImportsGivesTheNewSizes) {
+    QStringList lines{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
+    for (const char* category : {"TGV", "ICE", "TGV"}) {
+        lines.append(QStringLiteral("\"%1\";'06.00';'%2$%1';'|';'Ostvik|OST'")
+                         .arg(lines.size())
+                         .arg(QLatin1String(category)));
+        lines.append(QStringLiteral(";'2.Kl1';'2.Kl2Zugende'"));
+    }
+    const QString file = WriteRawFile(lines);
+    const auto widths = [this] {
+        QList<double> all;
+        for (const auto& train : Import()->Trains) {
+            all.append(train->SizeWagonLongWidth);
+            for (const auto& item : train->Waggons)
+                all.append(item->SizeWagonLongWidth);
+        }
+        return all;
+    };
+    ASSERT_TRUE(Controller().OpenRawData(file));
+    EXPECT_EQ(widths(), (QList<double>{18.7, 18.7, 18.7, 26.4, 26.4, 26.4, 18.7, 18.7, 18.7}));
+
+    TTrainType* tgv = VLConfigurationData::Instance()->findTrainType(QStringLiteral("TGV"));
+    ASSERT_NE(tgv, nullptr);
+    tgv->SizeWagonLongWidth = 20.5;
+    ASSERT_TRUE(Controller().OpenRawData(file));
+    EXPECT_EQ(widths(), (QList<double>{20.5, 20.5, 20.5, 26.4, 26.4, 26.4, 20.5, 20.5, 20.5}));
 }
