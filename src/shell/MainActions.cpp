@@ -772,7 +772,9 @@ void TMainForm::MirrorWaggonExecute() {
     kvx::StringGrid* grid = Controller().ActiveGrid(PageControl);
     if (!grid)
         return;
-    if (grid->Cell(SelRight, SelTop) != grid->Cell(SelLeft, SelTop)) {
+    // Two cars alike read the same text: both ends must lie in one car.
+    if (grid->Cell(SelRight, SelTop) != grid->Cell(SelLeft, SelTop) ||
+        grid->BaseCell(SelRight, SelTop) != grid->BaseCell(SelLeft, SelTop)) {
         kvx::ui().Information(kOneCar);
         return;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "CellTestSupport.h"
 #include "common/DocumentDump.h"
@@ -104,6 +105,35 @@ TEST_F(CellExchangeTest, HeadCodesMapToTheListEntries) {
         ASSERT_TRUE(kvxshell::TransferTrainHead(Controller(), TVLMain::DialogToModel, Grid(),
                                                 Editors().FormTrainHead(), 2, col));
         EXPECT_EQ(head.Type, code);
+    }
+}
+
+// Two long heads alike, as in a double traction: either half of the second
+// edits the second, either half of the first the first.
+TEST_F(CellExchangeTest, EachOfTwoHeadsAlikeEditsItself) {
+    for (int item : {0, 1}) {
+        for (int half : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("head %1 half %2").arg(item).arg(half).toStdString());
+            TrainList trains;
+            trains.push_back(Train("07.05", "IC", "100", {"q", "q", "2"}));
+            for (int i : {0, 1})
+                trains.front()->Waggons[i]->Length = 2;
+            ShowTrains(std::move(trains));
+            Ui().Clear();
+            Ui().OnDialog([](QDialog& dialog) {
+                auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbLocSymbol"));
+                const QList<QListWidgetItem*> found =
+                    list ? list->findItems(QStringLiteral("ICE - Triebkopf rechts"), Qt::MatchExactly)
+                         : QList<QListWidgetItem*>();
+                if (!found.isEmpty())
+                    list->setCurrentItem(found.front());
+                return Press("btOk")(dialog);
+            });
+            Editors().EditCell(2, ColumnOf(FirstTrain(), item) + half, false, &pages);
+            ASSERT_EQ(Ui().Dialogs().size(), 1u);
+            EXPECT_EQ(FirstTrain().Waggons[item]->Type, "r");
+            EXPECT_EQ(FirstTrain().Waggons[1 - item]->Type, "q");
+        }
     }
 }
 

@@ -235,6 +235,20 @@ TEST_F(MainEditTest, TurningACarWantsOneCar) {
     form->MirrorWaggonExecute();
     const QString refusal = QStringLiteral("Bitte wählen Sie zum \"Wagen drehen\" nur einen Wagen aus !");
     EXPECT_EQ(Ui().BoxTexts(), QStringList({refusal, refusal}));
+
+    // Two cars alike read the same text at both ends of the selection.
+    TVLTrain* train = Track(QStringLiteral("Gleis 1"))->Trains[0].get();
+    train->Waggons[1]->No = train->Waggons[0]->No;
+    Controller().RefreshTrainRow(form->PageControl->ActiveGrid(), train, 2);
+    Ui().Clear();
+    Select(7, 2, 10, 2);
+    form->MirrorWaggonExecute();
+    EXPECT_EQ(Ui().BoxTexts(), QStringList({refusal}));
+    // One whole car is turned without a word.
+    Ui().Clear();
+    Select(7, 2, 8, 2);
+    form->MirrorWaggonExecute();
+    EXPECT_TRUE(Ui().BoxTexts().isEmpty());
 }
 
 TEST_F(MainEditTest, DirectTransferTakesTheRowsFromTheBottomUp) {
