@@ -395,6 +395,8 @@ bool TVLDataToGrid::WriteTrains(TVLTrack* track) {
             grid->SetCell(5, row, CellHtml(ckDestination, true, false, {train->Dest, via}));
             grid->MergeCells(5, row, 2, 1);
             WriteFormation(row, train, grid);
+            // Heads take one column, not the two reserved for each item.
+            grid->FitCells(row);
         }
         grid->EndUpdate();
         return true;

@@ -208,7 +208,8 @@ bool TVLMain::OpenRawData(const QString& fileName, TVLStation& into) {
     struct FreeText {
         TVLMain& main;
         ~FreeText() {
-            main.RawLines.clear();
+            // Assigned, not cleared: a cleared list keeps its room.
+            main.RawLines = QStringList();
             main.RawText.clear();
         }
     } freeText{*this};

@@ -149,13 +149,10 @@ void TVLWaggon::operator delete(void* item, [[maybe_unused]] std::size_t size) n
 
 TVLWaggon::TVLWaggon(const Values& v)
     : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol), No(v.No), Type(v.Type),
-      Symbols(v.Symbols) {
+      Symbols(v.Symbols), diffDest_(v.DiffDest) {
     SetSizes(v.SizeWagonLongWidth, v.SizeWagonShortWidth);
-    if (!v.SymbolsRegio.isEmpty() || !v.DiffDest.isEmpty()) {
-        Rare& rare = EditRare();
-        rare.SymbolsRegio = v.SymbolsRegio;
-        rare.DiffDest = v.DiffDest;
-    }
+    if (!v.SymbolsRegio.isEmpty())
+        EditRare().SymbolsRegio = v.SymbolsRegio;
 }
 
 const QString& TVLWaggon::NoText() {
@@ -180,8 +177,7 @@ void TVLWaggon::SetSymbolsRegio(const QString& text) {
 }
 
 void TVLWaggon::SetDiffDest(const QString& text) {
-    if (Rare* rare = RareFor(text))
-        rare->DiffDest = text;
+    diffDest_ = text;
 }
 
 void TVLWaggon::SetImageFile(const QString& text) {

@@ -147,7 +147,7 @@ public:
     // Pictogram letters of the lower half of a regional car.
     const QString& SymbolsRegio() const { return rare_ ? rare_->SymbolsRegio : NoText(); }
     // Destination of this car when it differs from the train's.
-    const QString& DiffDest() const { return rare_ ? rare_->DiffDest : NoText(); }
+    const QString& DiffDest() const { return diffDest_.text(); }
     // Picture name without folder and extension.
     const QString& ImageFile() const { return rare_ ? rare_->ImageFile : NoText(); }
     // The running-day limitation.
@@ -180,13 +180,12 @@ public:
     ItemText Symbols;
 
 private:
-    // What few items have: a regional car's lower pictograms, a destination
-    // of their own, a picture, a running-day limitation. Kept apart so that
-    // the many items without them stay small (a station has tens of
-    // thousands); made when the first of them is set to a text.
+    // What few items have: a regional car's lower pictograms, a picture, a
+    // running-day limitation. Kept apart so that the many items without them
+    // stay small (a station has tens of thousands); made when the first of
+    // them is set to a text.
     struct Rare {
         QString SymbolsRegio;
-        QString DiffDest;
         QString ImageFile;
         TrainLimitRecord Limit;
     };
@@ -197,6 +196,11 @@ private:
     Rare* RareFor(const QString& text) { return rare_ || !text.isEmpty() ? &EditRare() : nullptr; }
     Rare& EditRare();
 
+    // A car with a destination of its own is no rarity (one in many trains
+    // of a station, all of them read by the raw import): the destination
+    // is a pooled text in the item, where it fits beside the other texts
+    // without making the item larger.
+    ItemText diffDest_;
     std::unique_ptr<Rare> rare_;
 };
 

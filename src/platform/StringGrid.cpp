@@ -51,6 +51,11 @@ void StringGrid::ReserveCells(int row, int cols) {
         cells.reserve(wanted);
 }
 
+void StringGrid::FitCells(int row) {
+    if (row >= 0 && row < RowCount())
+        rows_[row].cells.shrink_to_fit();
+}
+
 const GridCell& StringGrid::CellAt(int col, int row) const {
     const GridCell* cell = Find(col, row);
     return cell ? *cell : emptyCell();
@@ -166,15 +171,32 @@ bool StringGrid::SetCell(int col, int row, const QString& text) {
     return true;
 }
 
+const StringGrid::CellLink* StringGrid::LinkAt(const Row& row, int col) {
+    for (const CellLink& link : row.links) {
+        if (link.col == col)
+            return &link;
+    }
+    return nullptr;
+}
+
+StringGrid::CellLink& StringGrid::EditLink(Row& row, int col) {
+    if (const CellLink* link = LinkAt(row, col))
+        return const_cast<CellLink&>(*link);
+    row.links.push_back({col, 0, {}});
+    return row.links.back();
+}
+
+void StringGrid::DropEmptyLink(Row& row, int col) {
+    std::erase_if(row.links,
+                  [col](const CellLink& l) { return l.col == col && l.picture == 0 && l.object.IsNull(); });
+}
+
 CellObject StringGrid::ObjectLink(int col, int row) const {
     if (!Contains(col, row))
         return {};
     const QPoint base = BaseCell(col, row);
-    for (const LinkedObject& link : rows_[base.y()].objects) {
-        if (link.col == base.x())
-            return link.object;
-    }
-    return {};
+    const CellLink* link = LinkAt(rows_[base.y()], base.x());
+    return link ? link->object : CellObject();
 }
 
 bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
@@ -182,17 +204,11 @@ bool StringGrid::SetObjectLink(int col, int row, const CellObject& object) {
         return false;
     // An object is not drawn: no change report.
     const QPoint base = BaseCell(col, row);
-    auto& links = rows_[base.y()].objects;
-    const auto link =
-        std::find_if(links.begin(), links.end(), [&](const LinkedObject& l) { return l.col == base.x(); });
-    if (object.IsNull()) {
-        if (link != links.end())
-            links.erase(link);
-    } else if (link != links.end()) {
-        link->object = object;
-    } else {
-        links.push_back({base.x(), object});
-    }
+    Row& cells = rows_[base.y()];
+    if (object.IsNull() && !LinkAt(cells, base.x()))
+        return true;
+    EditLink(cells, base.x()).object = object;
+    DropEmptyLink(cells, base.x());
     return true;
 }
 
@@ -200,7 +216,11 @@ void StringGrid::ForgetObject(const void* object) {
     if (object == nullptr)
         return;
     for (auto& row : rows_) {
-        std::erase_if(row.objects, [object](const LinkedObject& l) { return l.object.Address() == object; });
+        for (CellLink& link : row.links) {
+            if (link.object.Address() == object)
+                link.object = CellObject();
+        }
+        std::erase_if(row.links, [](const CellLink& l) { return l.picture == 0 && l.object.IsNull(); });
     }
 }
 
@@ -362,8 +382,11 @@ bool StringGrid::SetHatch(int col, int row, bool hatch) {
 // ---------------------------------------------------------------- pictures
 
 const CellPicture* StringGrid::Picture(int col, int row) const {
+    if (!Contains(col, row))
+        return nullptr;
     const QPoint base = BaseCell(col, row);
-    return PictureOf(CellAt(base.x(), base.y()));
+    const CellLink* link = LinkAt(rows_[base.y()], base.x());
+    return link && link->picture != 0 ? &pictures_[link->picture].picture : nullptr;
 }
 
 StringGrid::PictureKey StringGrid::KeyOf(const CellPicture& picture) {
@@ -410,8 +433,9 @@ bool StringGrid::SetPicture(int col, int row, const CellPicture& picture) {
     if (!cell)
         return false;
     const std::uint16_t id = SharedPicture(picture);
-    ReleasePicture(cell->picture);
-    cell->picture = id;
+    CellLink& link = EditLink(rows_[base.y()], base.x());
+    ReleasePicture(link.picture);
+    link.picture = id;
     ChangedBlock(base, *cell);
     return true;
 }
@@ -427,14 +451,16 @@ bool StringGrid::SetPictureFile(int col, int row, const QString& path, bool tran
 }
 
 bool StringGrid::RemovePicture(int col, int row) {
-    const QPoint base = BaseCell(col, row);
-    GridCell* cell = FindMutable(base.x(), base.y());
     if (!Contains(col, row))
         return false;
-    if (cell && cell->picture != 0) {
-        ReleasePicture(cell->picture);
-        cell->picture = 0;
-        ChangedBlock(base, *cell);
+    const QPoint base = BaseCell(col, row);
+    Row& cells = rows_[base.y()];
+    const CellLink* link = LinkAt(cells, base.x());
+    if (link && link->picture != 0) {
+        ReleasePicture(link->picture);
+        const_cast<CellLink*>(link)->picture = 0;
+        DropEmptyLink(cells, base.x());
+        ChangedBlock(base, CellAt(base.x(), base.y()));
     }
     return true;
 }
@@ -444,22 +470,30 @@ bool StringGrid::RemovePicture(int col, int row) {
 void StringGrid::ClearCell(Row& row, int col) {
     GridCell& cell = row.cells[col];
     texts_.Release(cell.text);
-    ReleasePicture(cell.picture);
     cell = GridCell();
-    if (!row.objects.empty())
-        std::erase_if(row.objects, [col](const LinkedObject& l) { return l.col == col; });
+    if (!row.links.empty()) {
+        std::erase_if(row.links, [this, col](const CellLink& l) {
+            if (l.col != col)
+                return false;
+            ReleasePicture(l.picture);
+            return true;
+        });
+    }
 }
 
 void StringGrid::ClearCells(Row& row, int fromCol) {
-    if (fromCol >= static_cast<int>(row.cells.size()) && row.objects.empty())
+    if (fromCol >= static_cast<int>(row.cells.size()) && row.links.empty())
         return;
-    for (size_t col = size_t(std::max(0, fromCol)); col < row.cells.size(); ++col) {
+    for (size_t col = size_t(std::max(0, fromCol)); col < row.cells.size(); ++col)
         texts_.Release(row.cells[col].text);
-        ReleasePicture(row.cells[col].picture);
-    }
     if (fromCol < static_cast<int>(row.cells.size()))
         row.cells.resize(size_t(std::max(0, fromCol)));
-    std::erase_if(row.objects, [fromCol](const LinkedObject& l) { return l.col >= fromCol; });
+    std::erase_if(row.links, [this, fromCol](const CellLink& l) {
+        if (l.col < fromCol)
+            return false;
+        ReleasePicture(l.picture);
+        return true;
+    });
 }
 
 // No cell is left: the tables start afresh.
@@ -548,13 +582,13 @@ bool StringGrid::MergeCells(int col, int row, int cols, int rows) {
                 continue;
             ClearCell(cells, c);
             GridCell& covered = cells.cells[c];
-            covered.across = std::int16_t(-std::min(c - col, GridCell::kMostSpan));
-            covered.down = std::int16_t(-std::min(r - row, GridCell::kMostSpan));
+            covered.across = std::int8_t(-std::min(c - col, GridCell::kMostSpan));
+            covered.down = std::int8_t(-std::min(r - row, GridCell::kMostSpan));
         }
     }
     GridCell* base = Touch(col, row);
-    base->across = std::int16_t(std::min(cols, GridCell::kMostSpan));
-    base->down = std::int16_t(std::min(rows, GridCell::kMostSpan));
+    base->across = std::int8_t(std::min(cols, GridCell::kMostSpan));
+    base->down = std::int8_t(std::min(rows, GridCell::kMostSpan));
     Changed(col, row, cols, rows);
     return true;
 }
@@ -580,7 +614,7 @@ bool StringGrid::ClearRow(int row) {
 void StringGrid::Clear() {
     for (auto& row : rows_) {
         row.cells.clear();
-        row.objects.clear();
+        row.links.clear();
     }
     ForgetContents();
     Changed(0, 0, colCount_, RowCount());
@@ -599,7 +633,7 @@ void StringGrid::SetRowCount(int rows) {
     if (rows < 1) {
         // No rows asked for: the one row that always stays starts empty.
         rows_[0].cells.clear();
-        rows_[0].objects.clear();
+        rows_[0].links.clear();
         ForgetContents(); // no cell is left that uses them
         if (rows_[0].height != defaultRowHeight_) {
             rows_[0].height = defaultRowHeight_;

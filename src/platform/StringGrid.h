@@ -55,29 +55,29 @@ struct CellStyle {
 // One stored cell, of a few bytes: a page holds tens of thousands of cells
 // but a few hundred texts and a few dozen looks and pictures, which the grid
 // keeps once each in its tables; a cell holds their ids (0: none, the grid's
-// own look). Few cells link an object (a train's first cell): those links
-// are kept beside the row. Read the parts through the grid (TextOf, StyleOf,
-// PictureOf).
+// own look). Few cells link an object (a train's first cell) or show a
+// picture (a head's): those links are kept beside the row. Read the parts
+// through the grid (TextOf, StyleOf, Picture).
 //
 // A merged block is kept in its top-left (base) cell, which holds the span;
 // the covered cells hold the way back to it.
 struct GridCell {
     // The largest span or way back a cell holds. A larger block goes on as
     // far as its covered cells lead back to its base; a covered cell farther
-    // away leads to one nearer the base.
-    static constexpr int kMostSpan = 32767;
+    // away leads to one nearer the base. Blocks are mostly a car's two
+    // columns: a byte each keeps the cell at eight bytes.
+    static constexpr int kMostSpan = 127;
 
     std::uint32_t text = 0;
     std::uint16_t look = 0;
-    std::uint16_t picture = 0;
     // Base cell: the columns and rows of its block. Covered cell: minus the
     // columns and rows towards its base (never both 0).
-    std::int16_t across = 1;
-    std::int16_t down = 1;
+    std::int8_t across = 1;
+    std::int8_t down = 1;
 
     bool IsCovered() const { return across <= 0; }
 };
-static_assert(sizeof(GridCell) <= 12, "a grid cell holds ids, not contents");
+static_assert(sizeof(GridCell) <= 8, "a grid cell holds ids, not contents");
 
 // The grid model: a table of cells addressed as (column, row), both from 0.
 //
@@ -116,6 +116,11 @@ public:
     // cell by cell from the left moves none of them (a row otherwise grows a
     // few cells at a time).
     void ReserveCells(int row, int cols);
+    // Gives back the room of a row beyond its last cell written: a row
+    // reserved for the most cells it may take, once written, holds no more
+    // than it uses (a large document's rows would otherwise keep the
+    // difference each).
+    void FitCells(int row);
 
     // --- texts and objects ---
     QString Cell(int col, int row) const;
@@ -209,9 +214,6 @@ public:
     const GridCell& CellAt(int col, int row) const;
     const QString& TextOf(const GridCell& cell) const { return texts_.Text(cell.text); }
     const CellStyle& StyleOf(const GridCell& cell) const { return looks_[cell.look]; }
-    const CellPicture* PictureOf(const GridCell& cell) const {
-        return cell.picture == 0 ? nullptr : &pictures_[cell.picture].picture;
-    }
 
     // How many distinct texts, looks and pictures the grid keeps for its
     // cells (the grid's own look not counted).
@@ -243,16 +245,23 @@ Q_SIGNALS:
 private:
     // Cells a row grows by when it runs out of room.
     static constexpr int kRowRoom = 8;
-    struct LinkedObject {
+    // What few cells of a row have: a linked object, a picture (an id into
+    // the grid's pictures), or both. A link without either goes.
+    struct CellLink {
         int col = 0;
+        std::uint16_t picture = 0;
         CellObject object;
     };
     struct Row {
         std::vector<GridCell> cells; // only up to the last cell ever written
-        // The links of the row's cells to objects, moving with the row.
-        std::vector<LinkedObject> objects;
+        // The links of the row's base cells, moving with the row.
+        std::vector<CellLink> links;
         int height = kDefaultRowHeight;
     };
+    static const CellLink* LinkAt(const Row& row, int col);
+    static CellLink& EditLink(Row& row, int col);
+    // Drops the link at the column when it holds neither object nor picture.
+    static void DropEmptyLink(Row& row, int col);
 
     bool Contains(int col, int row) const;
     const GridCell* Find(int col, int row) const;

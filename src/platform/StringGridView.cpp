@@ -562,7 +562,7 @@ void StringGridView::PaintCell(QPainter& painter, const QRect& rect, int col, in
             painter.drawImage(inner, image);
     }
 
-    const CellPicture* cellPicture = grid_->PictureOf(cell);
+    const CellPicture* cellPicture = grid_->Picture(col, row);
     if (cellPicture && !cellPicture->image.isNull()) {
         const CellPicture& picture = *cellPicture;
         const QImage image = picture.transparent ? PictureCache::Transparent(picture.image) : picture.image;

@@ -2,6 +2,10 @@
 
 #include <QSet>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/VLDataToGrid.h"
@@ -214,6 +218,68 @@ TEST(WaggonTest, SharedTextsAndWidthsBehaveAsTheItemsOwn) {
     TVLWaggon unset;
     EXPECT_EQ(double(unset.SizeWagonLongWidth), 0.0);
     EXPECT_TRUE(unset.No.isEmpty());
+}
+
+// A car's own destination is kept apart from the item's rarer values (lower
+// pictograms, picture, limitation): setting, clearing or copying either
+// leaves the other as it was, in whichever order they come.
+TEST(WaggonTest, AnOwnDestinationAndTheRarerValuesKeepToThemselves) {
+    using Step = std::function<void(TVLWaggon&)>;
+    const Step dest = [](TVLWaggon& w) { w.SetDiffDest(QStringLiteral("Brenna")); };
+    const Step noDest = [](TVLWaggon& w) { w.SetDiffDest(QString()); };
+    const Step regio = [](TVLWaggon& w) { w.SetSymbolsRegio(QStringLiteral("ef")); };
+    const Step noRegio = [](TVLWaggon& w) { w.SetSymbolsRegio(QString()); };
+    const Step picture = [](TVLWaggon& w) { w.SetImageFile(QStringLiteral("Fernverkehr/Bistro")); };
+    const Step limit = [](TVLWaggon& w) {
+        w.SetLimitFrom(QStringLiteral("Montag"));
+        w.SetUseLimitation(true);
+    };
+    const struct {
+        std::vector<Step> steps;
+        const char* diffDest;
+        const char* symbolsRegio;
+        bool picture;
+        bool limit;
+    } cases[] = {
+        {{dest}, "Brenna", "", false, false},
+        {{dest, noDest}, "", "", false, false},
+        {{regio, dest}, "Brenna", "ef", false, false},
+        {{dest, regio, noDest}, "", "ef", false, false},
+        {{dest, regio, noRegio}, "Brenna", "", false, false},
+        {{picture, limit, dest}, "Brenna", "", true, true},
+        {{dest, picture, noDest, limit}, "", "", true, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        TVLWaggon item;
+        item.IsWaggon = true;
+        for (const Step& step : c.steps)
+            step(item);
+        const std::unique_ptr<TVLWaggon> copy = item.Clone();
+        ASSERT_TRUE(copy) << i;
+        for (const TVLWaggon* w : {&item, copy.get()}) {
+            EXPECT_EQ(w->DiffDest(), QString::fromUtf8(c.diffDest)) << i;
+            EXPECT_EQ(w->SymbolsRegio(), QString::fromUtf8(c.symbolsRegio)) << i;
+            EXPECT_EQ(w->ImageFile().isEmpty(), !c.picture) << i;
+            EXPECT_EQ(w->TrainLimit().UseLimitation, c.limit) << i;
+            if (c.limit) {
+                EXPECT_EQ(w->TrainLimit().From, QStringLiteral("Mo")) << i;
+            }
+        }
+    }
+
+    // Many cars of one destination: each keeps its own, whatever the others do.
+    TVLWaggon::Values values;
+    values.IsWaggon = true;
+    values.DiffDest = QStringLiteral("Vallmora Süd");
+    std::vector<std::unique_ptr<TVLWaggon>> cars;
+    for (int i = 0; i < 3; ++i)
+        cars.push_back(std::make_unique<TVLWaggon>(values));
+    cars[0]->SetDiffDest(QStringLiteral("Ostvik"));
+    cars[1].reset();
+    EXPECT_EQ(cars[0]->DiffDest(), QStringLiteral("Ostvik"));
+    EXPECT_EQ(cars[2]->DiffDest(), QStringLiteral("Vallmora Süd"));
+    EXPECT_TRUE(cars[2]->SymbolsRegio().isEmpty());
 }
 
 TEST(WaggonTest, LimitSettersKeepTwoCharacters) {

@@ -373,6 +373,53 @@ TEST(StringGridPictures, PictureFromFileAndAFileThatIsNoPicture) {
     EXPECT_EQ(grid.Picture(1, 0), nullptr);
 }
 
+// A cell may hold an object and a picture at once (a head with its picture):
+// taking either away, in any of the ways the program does, leaves the other.
+TEST(StringGridPictures, ObjectAndPictureOfOneCellGoEachOnTheirOwn) {
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const CellPicture picture{image, true, true, 0, Qt::AlignCenter};
+    Train train{7};
+    struct Case {
+        const char* what;
+        std::function<void(StringGrid&)> takeAway;
+        bool objectStays;
+        bool pictureStays;
+    };
+    const Case cases[] = {
+        {"object forgotten", [&train](StringGrid& g) { g.ForgetObject(&train); }, false, true},
+        {"object unlinked", [](StringGrid& g) { g.SetObject<Train>(8, 3, nullptr); }, false, true},
+        {"picture removed", [](StringGrid& g) { g.RemovePicture(7, 3); }, true, false},
+        {"picture set again", [&picture](StringGrid& g) { g.SetPicture(8, 3, picture); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringGrid g;
+        g.SetColCount(20);
+        g.SetRowCount(5);
+        g.SetCell(7, 3, QStringLiteral("car"));
+        g.MergeCells(7, 3, 2, 1);
+        // Given through the covered half: both belong to the block's cell.
+        ASSERT_TRUE(g.SetObject(8, 3, &train));
+        ASSERT_TRUE(g.SetPicture(8, 3, picture));
+        c.takeAway(g);
+        EXPECT_EQ(g.Object<Train>(7, 3), c.objectStays ? &train : nullptr);
+        EXPECT_EQ(g.Picture(7, 3) != nullptr, c.pictureStays);
+        EXPECT_EQ(g.Tables().pictures, c.pictureStays ? 1u : 0u);
+        EXPECT_EQ(g.Cell(8, 3), QStringLiteral("car"));
+        // Moved, the cell takes what is left along.
+        g.MoveRow(3, 0);
+        EXPECT_EQ(g.Object<Train>(8, 0), c.objectStays ? &train : nullptr);
+        EXPECT_EQ(g.Picture(8, 0) != nullptr, c.pictureStays);
+        EXPECT_EQ(g.Picture(8, 3), nullptr);
+        // Cleared, nothing is left, and the picture table is empty again.
+        g.ClearRow(0);
+        EXPECT_EQ(g.Object<Train>(7, 0), nullptr);
+        EXPECT_EQ(g.Picture(7, 0), nullptr);
+        EXPECT_EQ(g.Tables().pictures, 0u);
+    }
+}
+
 // --- selection ---------------------------------------------------------------
 
 TEST_F(TrackGrid, DisjunctSelectionOfRectangles) {
