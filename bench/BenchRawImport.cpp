@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -141,29 +142,78 @@ BENCHMARK(BM_RawImportPagesRatio)->Iterations(1)->UseManualTime()->Unit(benchmar
 
 // The peak memory of the same step, in a process of its own (this program
 // started again with --korvanex_peak_rss): how far the resident set rises
-// above the empty program's while the file is imported and its pages drawn,
-// beside the file's size. Less than the file's size no document of it can
-// take; the step should stay within twelve times that.
-void BM_RawImportPeakMemory(benchmark::State& state) {
-    const QString path = File().path;
-    double peak = 0;
-    for (auto _ : state) {
+// above the empty program's (the station and its controller made, nothing
+// read) while the file is imported and its pages drawn, beside the file's
+// size. Less than the file's size no document of it can take; the step
+// should stay within twelve times that.
+//
+// The peak is measured on a file of its own, larger than the timed
+// benchmarks' (16,000 trains, 4 MB; KORVANEX_RAW_PEAK_TRAINS=N for another
+// size, up to the 16 MB an import takes), so that the file, not the
+// program that starts an import, makes most of it. What the program alone
+// costs, the peak of a file of a single train (the window with its pages,
+// the fonts, the settings), is measured too and shown beside it as its
+// share of the file; nothing is taken off the ratio for it.
+const int kPeakTrains = [] {
+    bool ok = false;
+    const int trains = qEnvironmentVariableIntValue("KORVANEX_RAW_PEAK_TRAINS", &ok);
+    return ok && trains > 0 ? trains : 16000;
+}();
+
+// The file of that many trains, made once beside the timed benchmarks' file.
+QString PeakFile(int trains) {
+    static std::map<int, QString> made;
+    QString& path = made[trains];
+    if (path.isEmpty()) {
+        path = File().folder.filePath(QStringLiteral("Rohdaten-%1.csv").arg(trains));
+        kvx::TextFile::WriteBytes(
+            path, kvxtest::RawDataGenerator::FileBytes(kvxtest::RawDataGenerator::Lines(trains)));
+    }
+    return path;
+}
+
+// The median of a few measuring processes' peaks (they scatter little: the
+// heap's work is the same every time); -1 when one fails.
+double PeakOfImport(const QString& path) {
+    std::vector<double> peaks;
+    for (int run = 0; run < std::min(kvxbench::Runs(), 3); ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--korvanex_peak_rss=import"), path});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            state.SkipWithError("the measuring process failed");
-            return;
-        }
-        peak = child.readAllStandardOutput().trimmed().toDouble();
+        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            return -1;
+        peaks.push_back(child.readAllStandardOutput().trimmed().toDouble());
+    }
+    std::sort(peaks.begin(), peaks.end());
+    return peaks[peaks.size() / 2];
+}
+
+void BM_RawImportPeakMemory(benchmark::State& state) {
+    const QString path = PeakFile(kPeakTrains);
+    const QString single = PeakFile(1);
+    double peak = 0;
+    double fixed = 0;
+    for (auto _ : state) {
+        peak = PeakOfImport(path);
+        fixed = PeakOfImport(single);
+    }
+    if (peak < 0 || fixed < 0) {
+        state.SkipWithError("the measuring process failed");
+        return;
     }
     const double file = double(QFileInfo(path).size());
+    state.counters["trains"] = kPeakTrains;
     state.counters["peak_MB"] = peak / (1024 * 1024);
     state.counters["file_MB"] = file / (1024 * 1024);
     state.counters["ratio"] = file > 0 ? peak / file : 0;
-    kvxbench::RecordRatio(QStringLiteral("raw import and pages peak RSS"), QStringLiteral("file size"), 12,
-                          peak, file, QStringLiteral("B"));
+    state.counters["one_train_MB"] = fixed / (1024 * 1024);
+    const QString trains = QStringLiteral(", %1 trains").arg(kPeakTrains);
+    kvxbench::RecordRatio(QStringLiteral("raw import and pages peak RSS") + trains,
+                          QStringLiteral("file size"), 12, peak, file, QStringLiteral("B"));
+    kvxbench::RecordRatio(QStringLiteral("  of it, the program importing one train"),
+                          QStringLiteral("file size"), 0, fixed, file, QStringLiteral("B"));
 }
 BENCHMARK(BM_RawImportPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
