@@ -1,4 +1,4 @@
-#include "platform/XmlPushParser.h"
+#include "platform/XmlParser.h"
 
 #include <QFile>
 
@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace kvx {
@@ -23,9 +24,9 @@ constexpr int kMaxMessages = 10;
 // Given the whole text at once, libxml2 first turns all of it into UTF-8 in
 // a buffer that grows to several times the text's size; fed in pieces, it
 // converts a piece at a time.
-constexpr qsizetype kPiece = XmlPushParser::kPieceBytes;
+constexpr qsizetype kPiece = XmlParser::kPieceBytes;
 // The first bytes tell libxml2 the encoding.
-constexpr qsizetype kHead = XmlPushParser::kHeadBytes;
+constexpr qsizetype kHead = XmlParser::kHeadBytes;
 // How much of the text's start a failure looks at for binary data.
 constexpr qsizetype kBinaryCheck = 1024;
 
@@ -118,6 +119,14 @@ bool AllBlank(const char* data, qsizetype size) {
 
 } // namespace
 
+QByteArrayView XmlText::Next(qsizetype size) {
+    if (file_)
+        return file_->Next(size);
+    const QByteArrayView piece = QByteArrayView(*bytes_).sliced(at_, std::min(size, bytes_->size() - at_));
+    at_ += piece.size();
+    return piece;
+}
+
 void InitXmlLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -179,15 +188,15 @@ void XmlErrorCollector::Note(QString text, int line) {
 
 void XmlErrorCollector::Ignore(void*, const char*, ...) {}
 
-// ---------------------------------------------------------------- XmlPushParser
+// ---------------------------------------------------------------- XmlParser
 
-XmlPushParser::XmlPushParser(const QString& fileName, _xmlSAXHandler* sax, int options, void* handlerData)
+XmlParser::XmlParser(const QString& fileName, _xmlSAXHandler* sax, int options, void* handlerData)
     : fileName_(fileName), url_(fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName)), sax_(sax),
       options_(options), handlerData_(handlerData) {
     InitXmlLibrary();
 }
 
-XmlPushParser::~XmlPushParser() {
+XmlParser::~XmlParser() {
     if (context_ != nullptr) {
         if (context_->myDoc != nullptr && context_->myDoc != document_)
             xmlFreeDoc(context_->myDoc);
@@ -197,7 +206,7 @@ XmlPushParser::~XmlPushParser() {
         xmlFreeDoc(document_);
 }
 
-void XmlPushParser::FailWith(int code) {
+void XmlParser::FailWith(int code) {
     if (context_ == nullptr)
         return;
     errors_.Add(code, context_->input != nullptr ? context_->input->line : 0);
@@ -205,34 +214,40 @@ void XmlPushParser::FailWith(int code) {
     context_->errNo = code;
 }
 
-XmlPushParser& XmlPushParser::Of(void* context) {
-    return *static_cast<XmlPushParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+XmlParser& XmlParser::Of(void* context) {
+    return *static_cast<XmlParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
 // An entity declaration ends the load at once: before its references are
 // parsed, however many there are.
-void XmlPushParser::RefuseEntity(void* context, const unsigned char*, int, const unsigned char*,
-                                 const unsigned char*, unsigned char*) {
-    XmlPushParser& parser = Of(context);
+void XmlParser::RefuseEntity(void* context, const unsigned char*, int, const unsigned char*,
+                             const unsigned char*, unsigned char*) {
+    XmlParser& parser = Of(context);
     if (parser.entityLine_ == 0)
         parser.entityLine_ = std::max(1, xmlSAX2GetLineNumber(context));
     xmlStopParser(parser.context_);
 }
 
-void XmlPushParser::Push(const char* data, qsizetype size, bool last) {
+void XmlParser::SetUp(_xmlParserCtxt* context) {
+    context_ = context;
+    if (context_ == nullptr) {
+        failed_ = noContext_ = true;
+        return;
+    }
+    xmlCtxtUseOptions(context_, options_);
+    // The handlers get the context: their data is the parser's.
+    context_->_private = this;
+    context_->sax->entityDecl = &XmlParser::RefuseEntity;
+}
+
+void XmlParser::Push(const char* data, qsizetype size, bool last) {
     if (failed_)
         return;
     if (context_ == nullptr) {
-        // The handlers get the context: their data is the parser's.
-        context_ = xmlCreatePushParserCtxt(sax_, nullptr, data, int(size),
-                                           url_.isEmpty() ? nullptr : url_.constData());
-        if (context_ == nullptr) {
-            failed_ = noContext_ = true;
+        SetUp(xmlCreatePushParserCtxt(sax_, nullptr, data, int(size),
+                                      url_.isEmpty() ? nullptr : url_.constData()));
+        if (context_ == nullptr)
             return;
-        }
-        xmlCtxtUseOptions(context_, options_);
-        context_->_private = this;
-        context_->sax->entityDecl = &XmlPushParser::RefuseEntity;
         if (!last)
             return;
         data = nullptr;
@@ -242,10 +257,14 @@ void XmlPushParser::Push(const char* data, qsizetype size, bool last) {
         failed_ = true;
 }
 
-bool XmlPushParser::Feed(const char* data, qsizetype size) {
+void XmlParser::Note(QByteArrayView piece) {
     if (head_.size() < kBinaryCheck)
-        head_.append(data, std::min(size, kBinaryCheck - head_.size()));
-    blank_ = blank_ && AllBlank(data, size);
+        head_.append(piece.data(), std::min(piece.size(), kBinaryCheck - head_.size()));
+    blank_ = blank_ && AllBlank(piece.data(), piece.size());
+}
+
+bool XmlParser::Feed(const char* data, qsizetype size) {
+    Note(QByteArrayView(data, size));
     while (size > 0 && !failed_) {
         const qsizetype want = context_ == nullptr ? kHead : kPiece;
         if (pending_.isEmpty() && size >= want) {
@@ -266,12 +285,54 @@ bool XmlPushParser::Feed(const char* data, qsizetype size) {
     return !failed_ || blank_ || head_.size() < kBinaryCheck;
 }
 
-void XmlPushParser::FeedFile(const QString& path) {
-    TextFile::ReadPieces(
-        path, kPiece, [this](const char* data, qsizetype size) { return Feed(data, size); }, kHead);
+void XmlParser::FeedAll(XmlText& text) {
+    // The first bytes alone, then whole pieces: none waits in pending_.
+    for (qsizetype want = kHead;; want = kPiece) {
+        const QByteArrayView piece = text.Next(want);
+        if (piece.isEmpty() || !Feed(piece.data(), piece.size()))
+            return;
+    }
 }
 
-bool XmlPushParser::Finish() {
+// libxml2 asks for a few KiB at a time; the file is read in pieces of 64
+// KiB all the same, as Feed takes it.
+int XmlParser::ReadInput(void* self, char* buffer, int size) {
+    auto& parser = *static_cast<XmlParser*>(self);
+    try {
+        if (parser.unread_.isEmpty()) {
+            parser.unread_ = parser.text_->Next();
+            parser.Note(parser.unread_);
+        }
+        const qsizetype n = std::min<qsizetype>(size, parser.unread_.size());
+        std::memcpy(buffer, parser.unread_.data(), size_t(n));
+        parser.unread_ = parser.unread_.sliced(n);
+        return int(n);
+    } catch (...) {
+        // libxml2 takes it for the end of the text, and the parse ends
+        // soon after; it is told once the parse has ended.
+        parser.readFailure_ = std::current_exception();
+        return -1;
+    }
+}
+
+bool XmlParser::Parse(XmlText& text) {
+    text_ = &text;
+    SetUp(xmlCreateIOParserCtxt(sax_, nullptr, &XmlParser::ReadInput, nullptr, this, XML_CHAR_ENCODING_NONE));
+    if (context_ != nullptr) {
+        xmlParseDocument(context_);
+        document_ = context_->myDoc;
+        // A stop (an entity declared, a limit of the tree) leaves the text
+        // well-formed as far as libxml2 got.
+        failed_ = context_->wellFormed == 0 || context_->errNo != XML_ERR_OK || entityLine_ > 0;
+    }
+    finished_ = true;
+    text_ = nullptr;
+    if (readFailure_)
+        std::rethrow_exception(readFailure_);
+    return !failed_;
+}
+
+bool XmlParser::Finish() {
     if (!finished_) {
         finished_ = true;
         if (context_ == nullptr) {
@@ -290,7 +351,7 @@ bool XmlPushParser::Finish() {
     return !failed_;
 }
 
-_xmlDoc* XmlPushParser::TakeDocument() {
+_xmlDoc* XmlParser::TakeDocument() {
     _xmlDoc* document = document_;
     if (context_ != nullptr && context_->myDoc == document)
         context_->myDoc = nullptr;
@@ -298,7 +359,7 @@ _xmlDoc* XmlPushParser::TakeDocument() {
     return document;
 }
 
-QString XmlPushParser::Failure() const {
+QString XmlParser::Failure() const {
     if (noContext_)
         return QStringLiteral("Der XML-Parser konnte nicht angelegt werden.");
     // The first error is the one to mend; those after it follow from it.
