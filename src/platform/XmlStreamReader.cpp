@@ -28,6 +28,16 @@ bool IsBlank(xmlChar c) {
     return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
 }
 
+// Whether a text is white space only; most of the texts asked are the
+// layout between two tags, a line end and a few tabs.
+bool AllBlank(const xmlChar* text, int size) {
+    for (int i = 0; i < size; ++i) {
+        if (!IsBlank(text[i]))
+            return false;
+    }
+    return true;
+}
+
 // How a read tells its handler that an element starts: by its name as
 // written.
 class NameSink {
@@ -219,42 +229,20 @@ private:
         self.AddNode();
     }
 
-    static bool AllBlank(const xmlChar* text, int size) {
-        for (int i = 0; i < size; ++i) {
-            if (!IsBlank(text[i]))
-                return false;
-        }
-        return true;
-    }
-
     // Whether white space just parsed only lays out the elements: libxml2's
     // rule for a tree without layout blanks, asked of what the tree would
     // hold and of the two characters that follow the text.
     static bool IsLayout(const Open& top, const xmlChar* text, int size, xmlChar next, xmlChar afterNext) {
         if (top.space == 1 || top.space == -2)
             return false;
-        if (!AllBlank(text, size))
-            return false;
         if (next != '<' && next != 0x0D)
             return false;
         // Blanks alone between the tags of an element are its text.
         if (!top.hasChild && next == '<' && afterNext == '/')
             return false;
-        if (!top.hasChild)
-            return true;
-        return !top.lastIsText && !top.firstIsText;
-    }
-
-    // Whether libxml2 asks its rule for layout of this text at all: of a
-    // run of character data that starts with white space (given from the
-    // input, which is then past it), and of the runs it copies (beyond
-    // ASCII, or long ones); not of CDATA (given from the input before it
-    // is passed), a character reference or an entity (from a buffer of
-    // its own, the input already past their end, ";").
-    static bool RuleApplies(const xmlParserInput& input, const xmlChar* text, int size) {
-        if (text >= input.base && text < input.end)
-            return IsBlank(text[0]) && text + size == input.cur;
-        return input.cur > input.base && input.cur[-1] == text[size - 1];
+        if (top.hasChild && (top.lastIsText || top.firstIsText))
+            return false;
+        return AllBlank(text, size);
     }
 
     // libxml2 hands out a run of character data in several pieces where
@@ -264,18 +252,24 @@ private:
     // that reaches the end of the buffer is held until the run ends.
     static void Characters(void* context, const xmlChar* text, int size) {
         Reader& self = Of(context);
-        const auto* parser = static_cast<xmlParserCtxtPtr>(context);
-        if (self.open_.isEmpty() || size <= 0 || parser->input == nullptr || parser->input->cur == nullptr)
+        const xmlParserInput* input = static_cast<xmlParserCtxtPtr>(context)->input;
+        if (self.open_.isEmpty() || size <= 0 || input == nullptr || input->cur == nullptr)
             return;
-        const xmlParserInput& input = *parser->input;
-        const bool ruleApplies = RuleApplies(input, text, size);
-        const bool bufferEnds = input.cur >= input.end;
-        if (!self.held_.isEmpty()) {
-            const bool fromInput = text >= input.base && text < input.end;
+        // Whether libxml2 asks its rule for layout of this text at all: of a
+        // run of character data that starts with white space (given from the
+        // input, which is then past it), and of the runs it copies (beyond
+        // ASCII, or long ones); not of CDATA (given from the input before it
+        // is passed), a character reference or an entity (from a buffer of
+        // its own, the input already past their end, ";").
+        const bool fromInput = text >= input->base && text < input->end;
+        const bool ruleApplies = fromInput ? IsBlank(text[0]) && text + size == input->cur
+                                           : input->cur > input->base && input->cur[-1] == text[size - 1];
+        const bool bufferEnds = input->cur >= input->end;
+        if (!self.held_.isEmpty()) [[unlikely]] {
             if (!ruleApplies) {
                 // What follows the run: CDATA (given from the input before
                 // it is passed), or a text, no tag.
-                if (fromInput && text + size != input.cur)
+                if (fromInput && text + size != input->cur)
                     self.Release(context, '<', '!');
                 else
                     self.Release(context, text[0], 0);
@@ -286,15 +280,15 @@ private:
                     return;
                 const QByteArray run = std::exchange(self.held_, QByteArray());
                 self.Take(context, reinterpret_cast<const xmlChar*>(run.constData()), int(run.size()), true,
-                          input.cur[0], bufferEnds ? 0 : input.cur[1]);
+                          input->cur[0], bufferEnds ? 0 : input->cur[1]);
                 return;
             }
         }
-        if (ruleApplies && bufferEnds && AllBlank(text, size)) {
+        if (ruleApplies && bufferEnds && AllBlank(text, size)) [[unlikely]] {
             self.held_ = QByteArray(reinterpret_cast<const char*>(text), size);
             return;
         }
-        self.Take(context, text, size, ruleApplies, input.cur[0], bufferEnds ? 0 : input.cur[1]);
+        self.Take(context, text, size, ruleApplies, input->cur[0], bufferEnds ? 0 : input->cur[1]);
     }
 
     // The white space held, now that the characters after it are known.
@@ -321,6 +315,11 @@ private:
             if (top.space == -1)
                 top.space = -2;
         }
+        AddText(context, top, text, size);
+    }
+
+    // A text the tree holds, added to the open element.
+    void AddText(void* context, Open& top, const xmlChar* text, int size) {
         const auto* parser = static_cast<xmlParserCtxtPtr>(context);
         if (top.lastIsText) {
             // The text goes on in the same text node, which a tree holds
