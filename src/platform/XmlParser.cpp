@@ -107,6 +107,72 @@ bool LooksBinary(const QByteArray& data) {
     return false;
 }
 
+// Whether the text starts with an XML declaration that names ISO-8859-1,
+// as the program's own files do. Only a declaration in the expected order
+// passes libxml2's check of it, so that a text that is read at all names
+// that encoding in its declaration.
+bool DeclaresLatin1(QByteArrayView text) {
+    if (!text.startsWith("<?xml"))
+        return false;
+    const qsizetype end = text.indexOf("?>");
+    if (end < 0)
+        return false;
+    const QByteArrayView declaration = text.first(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    at += 8;
+    const auto skipBlanks = [&] {
+        while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t' ||
+                                           declaration[at] == '\r' || declaration[at] == '\n'))
+            ++at;
+    };
+    skipBlanks();
+    if (at >= declaration.size() || declaration[at] != '=')
+        return false;
+    ++at;
+    skipBlanks();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return false;
+    const char quote = declaration[at];
+    const QByteArrayView rest = declaration.sliced(at + 1);
+    const qsizetype close = rest.indexOf(quote);
+    return close >= 0 && QByteArray(rest.first(close).data(), close).toUpper() == "ISO-8859-1";
+}
+
+// Latin-1 into UTF-8, as far as both the source and the room go; returns
+// the bytes written and moves the source past what it took. Most of a
+// file is ASCII, which is copied eight bytes at a time.
+qsizetype Latin1ToUtf8(QByteArrayView& source, char* out, qsizetype room) {
+    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+    const qsizetype size = source.size();
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < size && o < room) {
+        const qsizetype ascii = std::min(size - i, room - o);
+        qsizetype n = 0;
+        for (quint64 word = 0; n + 8 <= ascii; n += 8) {
+            std::memcpy(&word, in + i + n, 8);
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+        }
+        while (n < ascii && in[i + n] < 0x80)
+            ++n;
+        std::memcpy(out + o, in + i, size_t(n));
+        i += n;
+        o += n;
+        if (i < size && o + 2 <= room && in[i] >= 0x80) {
+            out[o++] = char(0xC0 | (in[i] >> 6));
+            out[o++] = char(0x80 | (in[i] & 0x3F));
+            ++i;
+        } else if (n == 0) {
+            break;
+        }
+    }
+    source = source.sliced(i);
+    return o;
+}
+
 // White space as QByteArray::trimmed sees it.
 bool AllBlank(const char* data, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) {
@@ -295,14 +361,24 @@ void XmlParser::FeedAll(XmlText& text) {
 }
 
 // libxml2 asks for a few KiB at a time; the file is read in pieces of 64
-// KiB all the same, as Feed takes it.
+// KiB all the same, as Feed takes it. A text in Latin-1 is handed over
+// in UTF-8, which libxml2 then takes as it stands: its own conversion
+// takes a tenth of the whole parse.
 int XmlParser::ReadInput(void* self, char* buffer, int size) {
     auto& parser = *static_cast<XmlParser*>(self);
     try {
         if (parser.unread_.isEmpty()) {
             parser.unread_ = parser.text_->Next();
             parser.Note(parser.unread_);
+            if (!parser.started_) {
+                parser.started_ = true;
+                parser.latin1_ = DeclaresLatin1(parser.unread_);
+                if (parser.latin1_)
+                    parser.context_->options |= XML_PARSE_IGNORE_ENC;
+            }
         }
+        if (parser.latin1_)
+            return int(Latin1ToUtf8(parser.unread_, buffer, size));
         const qsizetype n = std::min<qsizetype>(size, parser.unread_.size());
         std::memcpy(buffer, parser.unread_.data(), size_t(n));
         parser.unread_ = parser.unread_.sliced(n);

@@ -166,6 +166,9 @@ private:
     // yet, and what stopped the reading.
     XmlText* text_ = nullptr;
     QByteArrayView unread_;
+    bool started_ = false;
+    // The text declares Latin-1 and is handed over in UTF-8.
+    bool latin1_ = false;
     std::exception_ptr readFailure_;
 };
 

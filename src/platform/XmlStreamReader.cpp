@@ -249,7 +249,8 @@ private:
     // its buffer of the text ends (a piece of a file read so far), but
     // decides on layout by the whole run as it stands before the next tag,
     // when the text is parsed from one buffer or fed in pieces. White space
-    // that reaches the end of the buffer is held until the run ends.
+    // that reaches the end of the buffer, or ends just before it, is held
+    // until what follows it is known.
     static void Characters(void* context, const xmlChar* text, int size) {
         Reader& self = Of(context);
         const xmlParserInput* input = static_cast<xmlParserCtxtPtr>(context)->input;
@@ -265,6 +266,8 @@ private:
         const bool ruleApplies = fromInput ? IsBlank(text[0]) && text + size == input->cur
                                            : input->cur > input->base && input->cur[-1] == text[size - 1];
         const bool bufferEnds = input->cur >= input->end;
+        // The rule looks at the two characters after the text.
+        const bool nextUnknown = input->cur + 1 >= input->end;
         if (!self.held_.isEmpty()) [[unlikely]] {
             if (!ruleApplies) {
                 // What follows the run: CDATA (given from the input before
@@ -276,7 +279,7 @@ private:
             } else {
                 // The run goes on.
                 self.held_.append(reinterpret_cast<const char*>(text), size);
-                if (bufferEnds && AllBlank(text, size))
+                if (nextUnknown && AllBlank(text, size))
                     return;
                 const QByteArray run = std::exchange(self.held_, QByteArray());
                 self.Take(context, reinterpret_cast<const xmlChar*>(run.constData()), int(run.size()), true,
@@ -284,7 +287,7 @@ private:
                 return;
             }
         }
-        if (ruleApplies && bufferEnds && AllBlank(text, size)) [[unlikely]] {
+        if (ruleApplies && nextUnknown && AllBlank(text, size)) [[unlikely]] {
             self.held_ = QByteArray(reinterpret_cast<const char*>(text), size);
             return;
         }

@@ -344,24 +344,33 @@ TEST(XmlNameIndexTest, OnlyTheParsesOwnNamesAreTakenByTheirAddress) {
 // is told whole, layout is left out as the tree leaves it out, at every
 // place of the text relative to the pieces read.
 TEST_F(XmlStreamReaderTest, TextsAcrossTheReadsAtEveryOffset) {
-    QByteArray body;
-    body += "\r\n\t<TRAIN>\r\n\t\t<No>Gleis 12</No>\r\n\t\t<Dest>M\xFCnchen &amp; Hbf</Dest>\r\n";
-    body += "\t\t<Blank>   </Blank>\r\n\t\t<Leer/>\r\n\t\t<Z>a<![CDATA[ ]]>b&#32;c</Z>\r\n";
-    body += "\t\t<L>" + QByteArray(300, ' ') + "</L>" + QByteArray(300, ' ') + "\r\n\t</TRAIN>";
-    const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Header><!--";
-    QString expected;
-    for (int shift = 0; shift < 4200; shift += 1) {
-        const QByteArray bytes =
-            head + QByteArray(shift, 'x') + "-->" + body.repeated(3) + "\r\n</Header>\r\n";
-        const QString path = Write(bytes);
-        const Outcome stream = FromStream(path);
-        ASSERT_TRUE(stream.read) << shift << stream.error.toStdString();
-        if (expected.isEmpty()) {
-            const Outcome tree = FromTree(path);
-            ASSERT_TRUE(tree.read);
-            expected = tree.dump;
+    struct Encoding {
+        const char* name;
+        QByteArray u; // "ü"
+    };
+    for (const Encoding& encoding : {Encoding{"ISO-8859-1", "\xFC"}, Encoding{"UTF-8", "\xC3\xBC"}}) {
+        SCOPED_TRACE(encoding.name);
+        QByteArray body;
+        body += "\r\n\t<TRAIN>\r\n\t\t<No>Gleis 12</No>\r\n\t\t<Dest>M" + encoding.u +
+                "nchen &amp; Hbf</Dest>\r\n";
+        body += "\t\t<Blank>   </Blank>\r\n\t\t<Leer/>\r\n\t\t<Z>a<![CDATA[ ]]>b&#32;c</Z>\r\n";
+        body += "\t\t<L>" + QByteArray(300, ' ') + "</L>" + QByteArray(300, ' ') + "\r\n\t</TRAIN>";
+        const QByteArray head =
+            QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding.name + "\"?>\r\n<Header><!--";
+        QString expected;
+        for (int shift = 0; shift < 4200; ++shift) {
+            const QByteArray bytes =
+                head + QByteArray(shift, 'x') + "-->" + body.repeated(3) + "\r\n</Header>\r\n";
+            const QString path = Write(bytes);
+            const Outcome stream = FromStream(path);
+            ASSERT_TRUE(stream.read) << shift << stream.error.toStdString();
+            if (expected.isEmpty()) {
+                const Outcome tree = FromTree(path);
+                ASSERT_TRUE(tree.read);
+                expected = tree.dump;
+            }
+            ASSERT_EQ(FirstDifference(stream.dump, expected), "") << "shift " << shift;
         }
-        ASSERT_EQ(FirstDifference(stream.dump, expected), "") << "shift " << shift;
     }
 }
 
