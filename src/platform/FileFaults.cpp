@@ -18,6 +18,8 @@ struct Armed {
     FileStep failOnStep = FileStep::Open;
     QString failOnPath;
     int error = 0;
+    // Steps of that kind on that path still to happen before one fails.
+    std::atomic<long> before{0};
     bool persistent = false;
     std::atomic<bool> struck{false};
     std::mutex mutex; // guards struckStep and counted
@@ -44,12 +46,14 @@ QString StepName(FileStep step) {
         return QStringLiteral("Remove");
     case FileStep::MakeFolder:
         return QStringLiteral("MakeFolder");
+    case FileStep::Read:
+        return QStringLiteral("Read");
     }
     return {};
 }
 
 void Arm(long failAt, int error, bool persistent, FileStep failOnStep = FileStep::Open,
-         const QString& failOnPath = {}) {
+         const QString& failOnPath = {}, long before = 0) {
     Armed& state = State();
     state.on.store(false);
     state.steps.store(0);
@@ -57,6 +61,7 @@ void Arm(long failAt, int error, bool persistent, FileStep failOnStep = FileStep
     state.failOnStep = failOnStep;
     state.failOnPath = failOnPath;
     state.error = error;
+    state.before.store(before);
     state.persistent = persistent;
     state.struck.store(false);
     {
@@ -77,8 +82,8 @@ void FileFaults::FailAt(long step, int error, bool persistent) {
     Arm(step, error, persistent);
 }
 
-void FileFaults::FailOn(FileStep step, const QString& path, int error) {
-    Arm(0, error, false, step, path);
+void FileFaults::FailOn(FileStep step, const QString& path, int error, long after) {
+    Arm(0, error, false, step, path, after);
 }
 
 void FileFaults::Off() {
@@ -109,9 +114,14 @@ bool FileFaults::Fails(FileStep step, QStringView path) {
     Armed& state = State();
     if (!state.on.load(std::memory_order_relaxed))
         return false;
-    const long n = ++state.steps;
+    // A read changes nothing: the sweeps of the steps that change the disk
+    // never see one.
+    if (step == FileStep::Read && (state.failOnStep != step || state.failOnPath.isEmpty()))
+        return false;
+    const long n = step == FileStep::Read ? state.steps.load() : ++state.steps;
     if (!state.failOnPath.isEmpty()) {
-        if (step != state.failOnStep || path != state.failOnPath || state.struck.exchange(true))
+        if (step != state.failOnStep || path != state.failOnPath || state.before-- > 0 ||
+            state.struck.exchange(true))
             return false;
         const std::lock_guard<std::mutex> lock(state.mutex);
         state.struckStep = StepName(step) + u' ' + path.toString();

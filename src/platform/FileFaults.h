@@ -6,8 +6,9 @@
 
 namespace kvx {
 
-// The kinds of change the program makes on the disk.
-enum class FileStep { Open, Write, Sync, Rename, Remove, MakeFolder };
+// The kinds of change the program makes on the disk, and reading a file
+// (which changes nothing: it is never counted, and fails only by FailOn).
+enum class FileStep { Open, Write, Sync, Rename, Remove, MakeFolder, Read };
 
 // The seam through which tests make the disk fail. Every change the program
 // makes on the disk goes through one of the calls of DiskCalls.h (open for
@@ -27,8 +28,10 @@ public:
     // From now on the n-th step (1: the next one) fails with the error.
     static void FailAt(long step, int error, bool persistent = false);
     // From now on the first step of that kind on exactly that path fails
-    // with the error (a rename names its target); the others happen.
-    static void FailOn(FileStep step, const QString& path, int error);
+    // with the error (a rename names its target); the others happen. With
+    // after, that many steps of the kind on the path happen first (a read
+    // that fails in the middle of a file).
+    static void FailOn(FileStep step, const QString& path, int error, long after = 0);
     // Neither counts nor fails any more.
     static void Off();
 
@@ -56,7 +59,9 @@ public:
     FileFaultScope(long step, int error, bool persistent = false) {
         FileFaults::FailAt(step, error, persistent);
     }
-    FileFaultScope(FileStep step, const QString& path, int error) { FileFaults::FailOn(step, path, error); }
+    FileFaultScope(FileStep step, const QString& path, int error, long after = 0) {
+        FileFaults::FailOn(step, path, error, after);
+    }
     ~FileFaultScope() { FileFaults::Off(); }
     FileFaultScope(const FileFaultScope&) = delete;
     FileFaultScope& operator=(const FileFaultScope&) = delete;

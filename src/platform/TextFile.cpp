@@ -12,6 +12,7 @@
 
 #include "platform/DiskCalls.h"
 #include "platform/Exception.h"
+#include "platform/FileFaults.h"
 #include "platform/SafeFile.h"
 
 namespace kvx {
@@ -76,21 +77,30 @@ QByteArray TextFile::ReadBytes(const QString& path) {
 void TextFile::ReadPieces(const QString& path, qsizetype pieceBytes,
                           const std::function<bool(const char* data, qsizetype size)>& take,
                           qsizetype firstPieceBytes) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReadError(path, errno);
-    QByteArray piece(std::max(pieceBytes, firstPieceBytes), Qt::Uninitialized);
+    Pieces pieces(path);
     qsizetype want = firstPieceBytes > 0 ? firstPieceBytes : pieceBytes;
     for (;;) {
-        errno = 0;
-        const qint64 got = file.read(piece.data(), want);
+        const QByteArrayView piece = pieces.Next(want);
         want = pieceBytes;
-        if (got < 0 || file.error() != QFileDevice::NoError)
-            throw ReadError(path, errno);
-        if (got == 0 || !take(piece.constData(), got))
+        if (piece.isEmpty() || !take(piece.data(), piece.size()))
             return;
     }
+}
+
+TextFile::Pieces::Pieces(const QString& path) : path_(path), file_(path) {
+    errno = 0;
+    if (!file_.open(QIODevice::ReadOnly))
+        throw ReadError(path, errno);
+}
+
+QByteArrayView TextFile::Pieces::Next(qsizetype size) {
+    if (piece_.size() < size)
+        piece_.resize(size);
+    errno = 0;
+    const qint64 got = FileFaults::Fails(FileStep::Read, path_) ? -1 : file_.read(piece_.data(), size);
+    if (got < 0 || file_.error() != QFileDevice::NoError)
+        throw ReadError(path_, errno);
+    return QByteArrayView(piece_.constData(), got);
 }
 
 QStringList TextFile::ReadLines(const QString& path, TextEncoding* encoding) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,23 @@ public:
     static void ReadPieces(const QString& path, qsizetype pieceBytes,
                            const std::function<bool(const char* data, qsizetype size)>& take,
                            qsizetype firstPieceBytes = 0);
+
+    // A file read from start to end a piece at a time, for a reader that
+    // asks for the next piece when it wants it; the whole file is never
+    // held. Fails as ReadBytes does.
+    class Pieces {
+    public:
+        // Opens the file.
+        explicit Pieces(const QString& path);
+        // The next piece of at most size bytes (and of the size asked for
+        // while the file lasts), valid until the next call; empty at the end.
+        QByteArrayView Next(qsizetype size);
+
+    private:
+        QString path_;
+        QFile file_;
+        QByteArray piece_;
+    };
 
     // Replaces the file whole, every line followed by the line break. Refuses
     // (FileError) a text that the encoding cannot hold rather than writing "?".

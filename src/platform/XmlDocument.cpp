@@ -5,7 +5,7 @@
 
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
-#include "platform/XmlPushParser.h"
+#include "platform/XmlParser.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -335,11 +335,12 @@ XmlDocument XmlDocument::Create(const QString& rootName, XmlEncoding encoding) {
 }
 
 bool XmlDocument::LoadFile(const QString& path, QString* error, LayoutBlanks blanks) {
-    XmlPushParser parser(path, nullptr, Options(blanks));
+    XmlParser parser(path, nullptr, Options(blanks));
     try {
         // The file in pieces, as the parser takes it: the whole of it is
         // never held beside its tree.
-        parser.FeedFile(path);
+        XmlText text(path);
+        parser.FeedAll(text);
     } catch (const FileError& e) {
         if (error)
             *error = e.Message();
@@ -349,7 +350,7 @@ bool XmlDocument::LoadFile(const QString& path, QString* error, LayoutBlanks bla
 }
 
 bool XmlDocument::LoadBytes(const QByteArray& data, QString* error, LayoutBlanks blanks) {
-    XmlPushParser parser(QString(), nullptr, Options(blanks));
+    XmlParser parser(QString(), nullptr, Options(blanks));
     parser.Feed(data.constData(), data.size());
     return TakeTree(parser, error);
 }
@@ -367,7 +368,7 @@ int XmlDocument::Options(LayoutBlanks blanks) {
     return ParseOptions() | (blanks == LayoutBlanks::Drop ? XML_PARSE_NOBLANKS : 0);
 }
 
-bool XmlDocument::TakeTree(XmlPushParser& parser, QString* error) {
+bool XmlDocument::TakeTree(XmlParser& parser, QString* error) {
     const bool wellFormed = parser.Finish();
     xmlDoc* doc = parser.TakeDocument();
     if (doc == nullptr || !wellFormed || xmlDocGetRootElement(doc) == nullptr) {

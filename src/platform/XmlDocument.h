@@ -18,7 +18,7 @@ struct _xmlDoc;
 namespace kvx {
 
 class XmlElementRange;
-class XmlPushParser;
+class XmlParser;
 
 // The namespace of the XML Schema instance attributes ("xsi:").
 inline constexpr char kXmlSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
@@ -243,7 +243,7 @@ private:
     };
     static int Options(LayoutBlanks blanks);
     // The parsed tree taken over, or *error told why there is none.
-    bool TakeTree(XmlPushParser& parser, QString* error);
+    bool TakeTree(XmlParser& parser, QString* error);
 
     std::unique_ptr<_xmlDoc, DocFree> doc_;
     XmlEncoding encoding_ = XmlEncoding::Utf8;

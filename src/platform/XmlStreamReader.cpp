@@ -5,7 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlNameIndex.h"
-#include "platform/XmlPushParser.h"
+#include "platform/XmlParser.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -13,6 +13,8 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kvx {
 
@@ -24,6 +26,16 @@ const char* C(const xmlChar* text) {
 
 bool IsBlank(xmlChar c) {
     return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
+}
+
+// Whether a text is white space only; most of the texts asked are the
+// layout between two tags, a line end and a few tabs.
+bool AllBlank(const xmlChar* text, int size) {
+    for (int i = 0; i < size; ++i) {
+        if (!IsBlank(text[i]))
+            return false;
+    }
+    return true;
 }
 
 // How a read tells its handler that an element starts: by its name as
@@ -86,19 +98,51 @@ public:
         sax_.reference = &Reader::Reference;
     }
 
-    bool Read(const std::function<void(XmlPushParser&)>& feed, const QString& fileName, QString* error) {
-        XmlPushParser parser(fileName, &sax_, XmlDocument::ParseOptions(), this);
-        feed(parser);
-        const bool wellFormed = parser.Finish();
-        xmlFreeDoc(parser.TakeDocument());
-        if (thrown_)
-            std::rethrow_exception(thrown_);
-        if (!wellFormed || !rootSeen_) {
+    // The text from the file, or from data when it is given. libxml2 runs
+    // its own loop over the text; only a text that is no XML is parsed
+    // again, fed in pieces, for the message: libxml2 tells a text cut short
+    // as ending early only when fed (and the tree is built so).
+    bool Read(const QString& path, const QByteArray* data, QString* error) {
+        const auto parse = [&](const std::function<bool(XmlParser&, XmlText&)>& run, XmlParser& parser) {
+            std::optional<XmlText> text;
+            if (data != nullptr)
+                text.emplace(*data);
+            else
+                text.emplace(path);
+            return run(parser, *text);
+        };
+        try {
+            {
+                XmlParser parser(path, &sax_, XmlDocument::ParseOptions(), this);
+                const bool wellFormed =
+                    parse([](XmlParser& p, XmlText& text) { return p.Parse(text); }, parser);
+                xmlFreeDoc(parser.TakeDocument());
+                if (thrown_)
+                    std::rethrow_exception(thrown_);
+                if (wellFormed && rootSeen_)
+                    return true;
+            }
+            // The handler has heard all it hears of this text.
+            silent_ = true;
+            open_.clear();
+            held_.clear();
+            XmlParser parser(path, &sax_, XmlDocument::ParseOptions(), this);
+            parse(
+                [](XmlParser& p, XmlText& text) {
+                    p.FeedAll(text);
+                    return p.Finish();
+                },
+                parser);
+            xmlFreeDoc(parser.TakeDocument());
             if (error)
                 *error = parser.Failure();
-            return false;
+        } catch (const FileError& e) {
+            if (thrown_)
+                throw;
+            if (error)
+                *error = e.Message();
         }
-        return true;
+        return false;
     }
 
 private:
@@ -116,17 +160,16 @@ private:
     };
 
     // Called for every element and text: the context's parser, without a
-    // call (XmlPushParser::Of).
+    // call (XmlParser::Of).
     static Reader& Of(void* context) {
-        const auto* parser =
-            static_cast<const XmlPushParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+        const auto* parser = static_cast<const XmlParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
         return *static_cast<Reader*>(parser->HandlerData());
     }
 
     // Runs a call of the handler; an exception stops the parser and waits
     // to be thrown again past libxml2.
     template <typename Call> void Guarded(void* context, Call call) {
-        if (thrown_)
+        if (thrown_ || silent_)
             return;
         try {
             call();
@@ -148,6 +191,7 @@ private:
     static void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
                              int, const xmlChar**, int, int, const xmlChar**) {
         Reader& self = Of(context);
+        self.Release(context, '<', localName[0]);
         self.AddNode();
         Open open;
         // libxml2 has set it for the element just now, from the
@@ -163,70 +207,129 @@ private:
 
     static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
         Reader& self = Of(context);
+        self.Release(context, '<', '/');
         if (!self.open_.isEmpty())
             self.open_.removeLast();
         self.Guarded(context, [&] { self.content_.EndElement(); });
     }
 
-    static void Comment(void* context, const xmlChar*) { Of(context).AddNode(); }
-    static void ProcessingInstruction(void* context, const xmlChar*, const xmlChar*) {
-        Of(context).AddNode();
+    static void Comment(void* context, const xmlChar*) {
+        Reader& self = Of(context);
+        self.Release(context, '<', '!');
+        self.AddNode();
     }
-    static void Reference(void* context, const xmlChar*) { Of(context).AddNode(); }
+    static void ProcessingInstruction(void* context, const xmlChar*, const xmlChar*) {
+        Reader& self = Of(context);
+        self.Release(context, '<', '?');
+        self.AddNode();
+    }
+    static void Reference(void* context, const xmlChar*) {
+        Reader& self = Of(context);
+        self.Release(context, '&', 0);
+        self.AddNode();
+    }
 
     // Whether white space just parsed only lays out the elements: libxml2's
     // rule for a tree without layout blanks, asked of what the tree would
-    // hold and of the text that follows.
-    static bool IsLayout(const xmlParserInput& input, const Open& top, const xmlChar* text, int size) {
+    // hold and of the two characters that follow the text.
+    static bool IsLayout(const Open& top, const xmlChar* text, int size, xmlChar next, xmlChar afterNext) {
         if (top.space == 1 || top.space == -2)
             return false;
-        for (int i = 0; i < size; ++i) {
-            if (!IsBlank(text[i]))
-                return false;
-        }
-        const xmlChar next = input.cur[0];
         if (next != '<' && next != 0x0D)
             return false;
         // Blanks alone between the tags of an element are its text.
-        if (!top.hasChild && next == '<' && input.cur[1] == '/')
+        if (!top.hasChild && next == '<' && afterNext == '/')
             return false;
-        if (!top.hasChild)
-            return true;
-        return !top.lastIsText && !top.firstIsText;
+        if (top.hasChild && (top.lastIsText || top.firstIsText))
+            return false;
+        return AllBlank(text, size);
     }
 
-    // Whether libxml2 asks its rule for layout of this text at all: of a
-    // run of character data that starts with white space (given from the
-    // input, which is then past it), and of the runs it copies (beyond
-    // ASCII, or long ones); not of CDATA (given from the input before it
-    // is passed), a character reference or an entity (from a buffer of
-    // its own, the input already past their end, ";").
-    static bool RuleApplies(const xmlParserInput& input, const xmlChar* text, int size) {
-        if (text >= input.base && text < input.end)
-            return IsBlank(text[0]) && text + size == input.cur;
-        return input.cur > input.base && input.cur[-1] == text[size - 1];
-    }
-
+    // libxml2 hands out a run of character data in several pieces where
+    // its buffer of the text ends (a piece of a file read so far), but
+    // decides on layout by the whole run as it stands before the next tag,
+    // when the text is parsed from one buffer or fed in pieces. White space
+    // that reaches the end of the buffer, or ends just before it, is held
+    // until what follows it is known.
     static void Characters(void* context, const xmlChar* text, int size) {
         Reader& self = Of(context);
-        const auto* parser = static_cast<xmlParserCtxtPtr>(context);
-        if (self.open_.isEmpty() || size <= 0 || parser->input == nullptr || parser->input->cur == nullptr)
+        const xmlParserInput* input = static_cast<xmlParserCtxtPtr>(context)->input;
+        if (self.open_.isEmpty() || size <= 0 || input == nullptr || input->cur == nullptr)
             return;
-        Open& top = self.open_.last();
-        if (RuleApplies(*parser->input, text, size)) {
-            if (IsLayout(*parser->input, top, text, size))
+        // Whether libxml2 asks its rule for layout of this text at all: of a
+        // run of character data that starts with white space (given from the
+        // input, which is then past it), and of the runs it copies (beyond
+        // ASCII, or long ones); not of CDATA (given from the input before it
+        // is passed), a character reference or an entity (from a buffer of
+        // its own, the input already past their end, ";").
+        const bool fromInput = text >= input->base && text < input->end;
+        const bool ruleApplies = fromInput ? IsBlank(text[0]) && text + size == input->cur
+                                           : input->cur > input->base && input->cur[-1] == text[size - 1];
+        const bool bufferEnds = input->cur >= input->end;
+        // The rule looks at the two characters after the text.
+        const bool nextUnknown = input->cur + 1 >= input->end;
+        if (!self.held_.isEmpty()) [[unlikely]] {
+            if (!ruleApplies) {
+                // What follows the run: CDATA (given from the input before
+                // it is passed), or a text, no tag.
+                if (fromInput && text + size != input->cur)
+                    self.Release(context, '<', '!');
+                else
+                    self.Release(context, text[0], 0);
+            } else {
+                // The run goes on.
+                self.held_.append(reinterpret_cast<const char*>(text), size);
+                if (nextUnknown && AllBlank(text, size))
+                    return;
+                const QByteArray run = std::exchange(self.held_, QByteArray());
+                self.Take(context, reinterpret_cast<const xmlChar*>(run.constData()), int(run.size()), true,
+                          input->cur[0], bufferEnds ? 0 : input->cur[1]);
+                return;
+            }
+        }
+        if (ruleApplies && nextUnknown && AllBlank(text, size)) [[unlikely]] {
+            self.held_ = QByteArray(reinterpret_cast<const char*>(text), size);
+            return;
+        }
+        self.Take(context, text, size, ruleApplies, input->cur[0], bufferEnds ? 0 : input->cur[1]);
+    }
+
+    // The white space held, now that the characters after it are known.
+    void Release(void* context, xmlChar next, xmlChar afterNext) {
+        if (held_.isEmpty())
+            return;
+        const QByteArray run = std::exchange(held_, QByteArray());
+        Take(context, reinterpret_cast<const xmlChar*>(run.constData()), int(run.size()), true, next,
+             afterNext);
+    }
+
+    // A run of character data, or a piece of one, as a tree takes it:
+    // left out as layout, or added to the element's text.
+    void Take(void* context, const xmlChar* text, int size, bool ruleApplies, xmlChar next,
+              xmlChar afterNext) {
+        if (open_.isEmpty())
+            return;
+        Open& top = open_.last();
+        if (ruleApplies) {
+            if (IsLayout(top, text, size, next, afterNext))
                 return;
             // Text where layout could have been: from here on the
             // element's white space is all text, as libxml2 has it.
             if (top.space == -1)
                 top.space = -2;
         }
+        AddText(context, top, text, size);
+    }
+
+    // A text the tree holds, added to the open element.
+    void AddText(void* context, Open& top, const xmlChar* text, int size) {
+        const auto* parser = static_cast<xmlParserCtxtPtr>(context);
         if (top.lastIsText) {
             // The text goes on in the same text node, which a tree holds
             // only up to libxml2's limit.
             if (top.textBytes + size > XmlDocument::kMaxTextBytes &&
                 (parser->options & XML_PARSE_HUGE) == 0) {
-                XmlPushParser::Of(context).FailWith(XML_ERR_NO_MEMORY);
+                XmlParser::Of(context).FailWith(XML_ERR_NO_MEMORY);
                 return;
             }
             top.textBytes += size;
@@ -236,7 +339,7 @@ private:
             top.lastIsText = true;
             top.textBytes = size;
         }
-        self.Guarded(context, [&] { self.content_.Text(QUtf8StringView(C(text), size)); });
+        Guarded(context, [&] { content_.Text(QUtf8StringView(C(text), size)); });
     }
 
     static void IgnorableWhitespace(void* context, const xmlChar* text, int size) {
@@ -247,60 +350,39 @@ private:
     XmlStreamReader::ContentHandler& content_;
     xmlSAXHandler sax_{};
     QVarLengthArray<Open, 32> open_;
+    // White space at the end of libxml2's buffer, whose run may go on.
+    QByteArray held_;
     bool rootSeen_ = false;
+    // Reading again for the message only: the handler is told nothing.
+    bool silent_ = false;
     std::exception_ptr thrown_;
 };
 
-// The file read in pieces into the parser; false when it cannot be read.
 template <typename Sink>
-bool ReadFileWith(Sink sink, XmlStreamReader::ContentHandler& content, const QString& path, QString* error) {
+bool ReadWith(Sink sink, XmlStreamReader::ContentHandler& content, const QString& path,
+              const QByteArray* data, QString* error) {
     Reader<Sink> reader(std::move(sink), content);
-    QString failure;
-    bool readable = true;
-    const bool read = reader.Read(
-        [&](XmlPushParser& parser) {
-            try {
-                parser.FeedFile(path);
-            } catch (const FileError& e) {
-                failure = e.Message();
-                readable = false;
-            }
-        },
-        path, error);
-    if (!readable) {
-        if (error)
-            *error = failure;
-        return false;
-    }
-    return read;
-}
-
-template <typename Sink>
-bool ReadBytesWith(Sink sink, XmlStreamReader::ContentHandler& content, const QByteArray& data,
-                   QString* error) {
-    Reader<Sink> reader(std::move(sink), content);
-    return reader.Read([&data](XmlPushParser& parser) { parser.Feed(data.constData(), data.size()); },
-                       QString(), error);
+    return reader.Read(path, data, error);
 }
 
 } // namespace
 
 bool XmlStreamReader::ReadFile(const QString& path, Handler& handler, QString* error) {
-    return ReadFileWith(NameSink(handler), handler, path, error);
+    return ReadWith(NameSink(handler), handler, path, nullptr, error);
 }
 
 bool XmlStreamReader::ReadBytes(const QByteArray& data, Handler& handler, QString* error) {
-    return ReadBytesWith(NameSink(handler), handler, data, error);
+    return ReadWith(NameSink(handler), handler, QString(), &data, error);
 }
 
 bool XmlStreamReader::ReadFile(const QString& path, std::span<const std::string_view> names,
                                NamedHandler& handler, QString* error) {
-    return ReadFileWith(IndexSink(names, handler), handler, path, error);
+    return ReadWith(IndexSink(names, handler), handler, path, nullptr, error);
 }
 
 bool XmlStreamReader::ReadBytes(const QByteArray& data, std::span<const std::string_view> names,
                                 NamedHandler& handler, QString* error) {
-    return ReadBytesWith(IndexSink(names, handler), handler, data, error);
+    return ReadWith(IndexSink(names, handler), handler, QString(), &data, error);
 }
 
 } // namespace kvx

@@ -6,11 +6,13 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/FileFaults.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlNameIndex.h"
 #include "platform/XmlStreamReader.h"
@@ -127,6 +129,20 @@ QByteArray LargeLaidOutText() {
     return text + "</Header>\r\n";
 }
 
+// White space between elements in runs of every length up to some
+// thousand characters, which libxml2 reads in several pieces: each run is
+// layout or text as a whole.
+QByteArray LongBlankRuns() {
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>";
+    for (int n = 0; n < 1500; n += 37) {
+        text += "<b>" + QByteArray::number(n) + "</b>" + QByteArray(n, ' ') + "\n";
+        text += "<c>" + QByteArray(n, '\t') + "</c>";
+    }
+    text += "<m>x" + QByteArray(900, ' ') + "<y/>" + QByteArray(900, ' ') + "</m>";
+    text += "<n>" + QByteArray(900, ' ') + "\xE4<y/>" + QByteArray(900, ' ') + "&#32;<y/></n>";
+    return text + "</a>";
+}
+
 } // namespace
 
 // The stream tells exactly what the tree holds, and refuses what the tree
@@ -158,6 +174,16 @@ TEST_F(XmlStreamReaderTest, TellsWhatTheTreeHoldsAndRefusesWhatItRefuses) {
          "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b (#PCDATA)>]>\n<a>\n <b> x </b>\n</a>", true},
         {"processing instructions", "<a> <?pi x?> <b/> <?pi y?>t</a>", true},
         {"many pieces", LargeLaidOutText(), true},
+        {"long blank runs", LongBlankRuns(), true},
+        {"Latin-1 declared in small letters and single quotes",
+         "<?xml version='1.0' encoding='iso-8859-1'?><a>\xE4\x80\x9F\xFF<b> \xDF </b></a>", true},
+        {"Latin-1 declared with blanks around the equals sign",
+         "<?xml version=\"1.0\" encoding = \"ISO-8859-1\" standalone=\"yes\"?>\n<a>\xE4</a>", true},
+        {"Latin-1 named in the wrong place",
+         "<?xml version=\"1.0\" x=\"1\" encoding=\"ISO-8859-1\"?><a>\xE4</a>", false},
+        {"Latin-1 named in the version", "<?xml version=\"1.0 encoding='ISO-8859-1'\"?><a>\xE4</a>", false},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<a>\n <b>\xC3\xA4</b>\n</a>", true},
+        {"UTF-16", QByteArray("\xFF\xFE<\0a\0>\0 \0<\0b\0/\0>\0\xE4\0<\0/\0a\0>\0", 28), true},
         {"a declared entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY e \"x\">\n]>\n<a>&e;</a>",
          false},
         {"an undefined entity", "<a>&foo;</a>", false},
@@ -319,4 +345,110 @@ TEST(XmlNameIndexTest, OnlyTheParsesOwnNamesAreTakenByTheirAddress) {
         << "a prefixed name is the qualified name";
     xmlDictFree(other);
     xmlDictFree(parse);
+}
+
+// Texts and white space wherever libxml2's reads of the file end: a text
+// is told whole, layout is left out as the tree leaves it out, at every
+// place of the text relative to the pieces read.
+TEST_F(XmlStreamReaderTest, TextsAcrossTheReadsAtEveryOffset) {
+    struct Encoding {
+        const char* name;
+        QByteArray u; // "ü"
+    };
+    for (const Encoding& encoding : {Encoding{"ISO-8859-1", "\xFC"}, Encoding{"UTF-8", "\xC3\xBC"}}) {
+        SCOPED_TRACE(encoding.name);
+        QByteArray body;
+        body += "\r\n\t<TRAIN>\r\n\t\t<No>Gleis 12</No>\r\n\t\t<Dest>M" + encoding.u +
+                "nchen &amp; Hbf</Dest>\r\n";
+        body += "\t\t<Blank>   </Blank>\r\n\t\t<Leer/>\r\n\t\t<Z>a<![CDATA[ ]]>b&#32;c</Z>\r\n";
+        body += "\t\t<L>" + QByteArray(300, ' ') + "</L>" + QByteArray(300, ' ') + "\r\n\t</TRAIN>";
+        const QByteArray head =
+            QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding.name + "\"?>\r\n<Header><!--";
+        QString expected;
+        for (int shift = 0; shift < 4200; ++shift) {
+            const QByteArray bytes =
+                head + QByteArray(shift, 'x') + "-->" + body.repeated(3) + "\r\n</Header>\r\n";
+            const QString path = Write(bytes);
+            const Outcome stream = FromStream(path);
+            ASSERT_TRUE(stream.read) << shift << stream.error.toStdString();
+            if (expected.isEmpty()) {
+                const Outcome tree = FromTree(path);
+                ASSERT_TRUE(tree.read);
+                expected = tree.dump;
+            }
+            ASSERT_EQ(FirstDifference(stream.dump, expected), "") << "shift " << shift;
+        }
+    }
+}
+
+// A file cut short anywhere, or damaged near its end, is refused with the
+// message the tree gives, which names the line where the text stops.
+TEST_F(XmlStreamReaderTest, ACutFileIsToldAsTheTreeTellsIt) {
+    const QByteArray whole = LargeLaidOutText();
+    struct Case {
+        const char* name;
+        qsizetype cut;
+        const char* message; // the reason, after the file's name
+    };
+    const qsizetype late = whole.size() - 30;
+    const Case cases[] = {
+        {"in the declaration", 10, "Zeile 1: Die XML-Deklaration am Anfang ist fehlerhaft."},
+        {"at the root's first character", 47, "Zeile 2: Ein Element ist unvollständig."},
+        {"in the root's tag", 52, "Zeile 2: Ein Element ist unvollständig."},
+        {"after the root's tag", 56, "Zeile 3: Die Datei endet, bevor alle Elemente geschlossen sind."},
+        {"in a text", 80, "Zeile 5: Die Datei endet, bevor alle Elemente geschlossen sind."},
+        {"in an end tag", 82, "Zeile 5: Die Datei endet, bevor alle Elemente geschlossen sind."},
+        {"in the first piece's last text", 65536, nullptr},
+        {"in the second piece", 100'000, nullptr},
+        {"near the end", late, nullptr},
+        {"before the root's end tag", whole.size() - 11,
+         "Zeile 24003: Die Datei endet, bevor alle Elemente geschlossen sind."},
+        {"in the root's end tag", whole.size() - 5, "Zeile 24003: Ein Element ist unvollständig."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(whole.left(c.cut));
+        const Outcome tree = FromTree(path);
+        const Outcome stream = FromStream(path);
+        EXPECT_FALSE(stream.read);
+        EXPECT_EQ(stream.error, tree.error);
+        if (c.message != nullptr) {
+            EXPECT_EQ(stream.error, QStringLiteral("Die Datei \"%1\" ist keine lesbare XML-Datei.\n%2")
+                                        .arg(path, QString::fromUtf8(c.message)));
+        }
+        QString bytesError;
+        Dump dump;
+        EXPECT_FALSE(XmlStreamReader::ReadBytes(whole.left(c.cut), dump, &bytesError));
+        EXPECT_EQ(bytesError.section(u'\n', 1), stream.error.section(u'\n', 1)) << "the same text in memory";
+    }
+}
+
+// A file that cannot be read to its end: the read fails with the reason,
+// whichever piece fails, the first or one in the middle.
+TEST_F(XmlStreamReaderTest, AFileThatCannotBeReadToItsEndIsRefused) {
+    const QString path = Write(LargeLaidOutText());
+    for (const long after : {0L, 1L, 2L, 5L}) {
+        SCOPED_TRACE(after);
+        const QString reason =
+            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden. Der Datenträger meldet "
+                           "einen Ein-/Ausgabefehler.")
+                .arg(path);
+        Dump dump;
+        QString error;
+        {
+            kvx::FileFaultScope fault(kvx::FileStep::Read, path, EIO, after);
+            EXPECT_FALSE(XmlStreamReader::ReadFile(path, dump, &error));
+            EXPECT_TRUE(kvx::FileFaults::Struck());
+        }
+        EXPECT_EQ(error, reason);
+        XmlDocument document;
+        {
+            kvx::FileFaultScope fault(kvx::FileStep::Read, path, EIO, after);
+            EXPECT_FALSE(document.LoadFile(path, &error));
+        }
+        EXPECT_EQ(error, reason);
+    }
+    Dump dump;
+    QString error;
+    EXPECT_TRUE(XmlStreamReader::ReadFile(path, dump, &error)) << "read again, it reads";
 }

@@ -1,4 +1,4 @@
-#include "platform/XmlPushParser.h"
+#include "platform/XmlParser.h"
 
 #include <QFile>
 
@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace kvx {
@@ -23,9 +24,9 @@ constexpr int kMaxMessages = 10;
 // Given the whole text at once, libxml2 first turns all of it into UTF-8 in
 // a buffer that grows to several times the text's size; fed in pieces, it
 // converts a piece at a time.
-constexpr qsizetype kPiece = XmlPushParser::kPieceBytes;
+constexpr qsizetype kPiece = XmlParser::kPieceBytes;
 // The first bytes tell libxml2 the encoding.
-constexpr qsizetype kHead = XmlPushParser::kHeadBytes;
+constexpr qsizetype kHead = XmlParser::kHeadBytes;
 // How much of the text's start a failure looks at for binary data.
 constexpr qsizetype kBinaryCheck = 1024;
 
@@ -106,6 +107,72 @@ bool LooksBinary(const QByteArray& data) {
     return false;
 }
 
+// Whether the text starts with an XML declaration that names ISO-8859-1,
+// as the program's own files do. Only a declaration in the expected order
+// passes libxml2's check of it, so that a text that is read at all names
+// that encoding in its declaration.
+bool DeclaresLatin1(QByteArrayView text) {
+    if (!text.startsWith("<?xml"))
+        return false;
+    const qsizetype end = text.indexOf("?>");
+    if (end < 0)
+        return false;
+    const QByteArrayView declaration = text.first(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    at += 8;
+    const auto skipBlanks = [&] {
+        while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t' ||
+                                           declaration[at] == '\r' || declaration[at] == '\n'))
+            ++at;
+    };
+    skipBlanks();
+    if (at >= declaration.size() || declaration[at] != '=')
+        return false;
+    ++at;
+    skipBlanks();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return false;
+    const char quote = declaration[at];
+    const QByteArrayView rest = declaration.sliced(at + 1);
+    const qsizetype close = rest.indexOf(quote);
+    return close >= 0 && QByteArray(rest.first(close).data(), close).toUpper() == "ISO-8859-1";
+}
+
+// Latin-1 into UTF-8, as far as both the source and the room go; returns
+// the bytes written and moves the source past what it took. Most of a
+// file is ASCII, which is copied eight bytes at a time.
+qsizetype Latin1ToUtf8(QByteArrayView& source, char* out, qsizetype room) {
+    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+    const qsizetype size = source.size();
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < size && o < room) {
+        const qsizetype ascii = std::min(size - i, room - o);
+        qsizetype n = 0;
+        for (quint64 word = 0; n + 8 <= ascii; n += 8) {
+            std::memcpy(&word, in + i + n, 8);
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+        }
+        while (n < ascii && in[i + n] < 0x80)
+            ++n;
+        std::memcpy(out + o, in + i, size_t(n));
+        i += n;
+        o += n;
+        if (i < size && o + 2 <= room && in[i] >= 0x80) {
+            out[o++] = char(0xC0 | (in[i] >> 6));
+            out[o++] = char(0x80 | (in[i] & 0x3F));
+            ++i;
+        } else if (n == 0) {
+            break;
+        }
+    }
+    source = source.sliced(i);
+    return o;
+}
+
 // White space as QByteArray::trimmed sees it.
 bool AllBlank(const char* data, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) {
@@ -117,6 +184,14 @@ bool AllBlank(const char* data, qsizetype size) {
 }
 
 } // namespace
+
+QByteArrayView XmlText::Next(qsizetype size) {
+    if (file_)
+        return file_->Next(size);
+    const QByteArrayView piece = QByteArrayView(*bytes_).sliced(at_, std::min(size, bytes_->size() - at_));
+    at_ += piece.size();
+    return piece;
+}
 
 void InitXmlLibrary() {
     static std::once_flag once;
@@ -179,15 +254,15 @@ void XmlErrorCollector::Note(QString text, int line) {
 
 void XmlErrorCollector::Ignore(void*, const char*, ...) {}
 
-// ---------------------------------------------------------------- XmlPushParser
+// ---------------------------------------------------------------- XmlParser
 
-XmlPushParser::XmlPushParser(const QString& fileName, _xmlSAXHandler* sax, int options, void* handlerData)
+XmlParser::XmlParser(const QString& fileName, _xmlSAXHandler* sax, int options, void* handlerData)
     : fileName_(fileName), url_(fileName.isEmpty() ? QByteArray() : QFile::encodeName(fileName)), sax_(sax),
       options_(options), handlerData_(handlerData) {
     InitXmlLibrary();
 }
 
-XmlPushParser::~XmlPushParser() {
+XmlParser::~XmlParser() {
     if (context_ != nullptr) {
         if (context_->myDoc != nullptr && context_->myDoc != document_)
             xmlFreeDoc(context_->myDoc);
@@ -197,7 +272,7 @@ XmlPushParser::~XmlPushParser() {
         xmlFreeDoc(document_);
 }
 
-void XmlPushParser::FailWith(int code) {
+void XmlParser::FailWith(int code) {
     if (context_ == nullptr)
         return;
     errors_.Add(code, context_->input != nullptr ? context_->input->line : 0);
@@ -205,34 +280,40 @@ void XmlPushParser::FailWith(int code) {
     context_->errNo = code;
 }
 
-XmlPushParser& XmlPushParser::Of(void* context) {
-    return *static_cast<XmlPushParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+XmlParser& XmlParser::Of(void* context) {
+    return *static_cast<XmlParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
 // An entity declaration ends the load at once: before its references are
 // parsed, however many there are.
-void XmlPushParser::RefuseEntity(void* context, const unsigned char*, int, const unsigned char*,
-                                 const unsigned char*, unsigned char*) {
-    XmlPushParser& parser = Of(context);
+void XmlParser::RefuseEntity(void* context, const unsigned char*, int, const unsigned char*,
+                             const unsigned char*, unsigned char*) {
+    XmlParser& parser = Of(context);
     if (parser.entityLine_ == 0)
         parser.entityLine_ = std::max(1, xmlSAX2GetLineNumber(context));
     xmlStopParser(parser.context_);
 }
 
-void XmlPushParser::Push(const char* data, qsizetype size, bool last) {
+void XmlParser::SetUp(_xmlParserCtxt* context) {
+    context_ = context;
+    if (context_ == nullptr) {
+        failed_ = noContext_ = true;
+        return;
+    }
+    xmlCtxtUseOptions(context_, options_);
+    // The handlers get the context: their data is the parser's.
+    context_->_private = this;
+    context_->sax->entityDecl = &XmlParser::RefuseEntity;
+}
+
+void XmlParser::Push(const char* data, qsizetype size, bool last) {
     if (failed_)
         return;
     if (context_ == nullptr) {
-        // The handlers get the context: their data is the parser's.
-        context_ = xmlCreatePushParserCtxt(sax_, nullptr, data, int(size),
-                                           url_.isEmpty() ? nullptr : url_.constData());
-        if (context_ == nullptr) {
-            failed_ = noContext_ = true;
+        SetUp(xmlCreatePushParserCtxt(sax_, nullptr, data, int(size),
+                                      url_.isEmpty() ? nullptr : url_.constData()));
+        if (context_ == nullptr)
             return;
-        }
-        xmlCtxtUseOptions(context_, options_);
-        context_->_private = this;
-        context_->sax->entityDecl = &XmlPushParser::RefuseEntity;
         if (!last)
             return;
         data = nullptr;
@@ -242,10 +323,14 @@ void XmlPushParser::Push(const char* data, qsizetype size, bool last) {
         failed_ = true;
 }
 
-bool XmlPushParser::Feed(const char* data, qsizetype size) {
+void XmlParser::Note(QByteArrayView piece) {
     if (head_.size() < kBinaryCheck)
-        head_.append(data, std::min(size, kBinaryCheck - head_.size()));
-    blank_ = blank_ && AllBlank(data, size);
+        head_.append(piece.data(), std::min(piece.size(), kBinaryCheck - head_.size()));
+    blank_ = blank_ && AllBlank(piece.data(), piece.size());
+}
+
+bool XmlParser::Feed(const char* data, qsizetype size) {
+    Note(QByteArrayView(data, size));
     while (size > 0 && !failed_) {
         const qsizetype want = context_ == nullptr ? kHead : kPiece;
         if (pending_.isEmpty() && size >= want) {
@@ -266,12 +351,64 @@ bool XmlPushParser::Feed(const char* data, qsizetype size) {
     return !failed_ || blank_ || head_.size() < kBinaryCheck;
 }
 
-void XmlPushParser::FeedFile(const QString& path) {
-    TextFile::ReadPieces(
-        path, kPiece, [this](const char* data, qsizetype size) { return Feed(data, size); }, kHead);
+void XmlParser::FeedAll(XmlText& text) {
+    // The first bytes alone, then whole pieces: none waits in pending_.
+    for (qsizetype want = kHead;; want = kPiece) {
+        const QByteArrayView piece = text.Next(want);
+        if (piece.isEmpty() || !Feed(piece.data(), piece.size()))
+            return;
+    }
 }
 
-bool XmlPushParser::Finish() {
+// libxml2 asks for a few KiB at a time; the file is read in pieces of 64
+// KiB all the same, as Feed takes it. A text in Latin-1 is handed over
+// in UTF-8, which libxml2 then takes as it stands: its own conversion
+// takes a tenth of the whole parse.
+int XmlParser::ReadInput(void* self, char* buffer, int size) {
+    auto& parser = *static_cast<XmlParser*>(self);
+    try {
+        if (parser.unread_.isEmpty()) {
+            parser.unread_ = parser.text_->Next();
+            parser.Note(parser.unread_);
+            if (!parser.started_) {
+                parser.started_ = true;
+                parser.latin1_ = DeclaresLatin1(parser.unread_);
+                if (parser.latin1_)
+                    parser.context_->options |= XML_PARSE_IGNORE_ENC;
+            }
+        }
+        if (parser.latin1_)
+            return int(Latin1ToUtf8(parser.unread_, buffer, size));
+        const qsizetype n = std::min<qsizetype>(size, parser.unread_.size());
+        std::memcpy(buffer, parser.unread_.data(), size_t(n));
+        parser.unread_ = parser.unread_.sliced(n);
+        return int(n);
+    } catch (...) {
+        // libxml2 takes it for the end of the text, and the parse ends
+        // soon after; it is told once the parse has ended.
+        parser.readFailure_ = std::current_exception();
+        return -1;
+    }
+}
+
+bool XmlParser::Parse(XmlText& text) {
+    text_ = &text;
+    SetUp(xmlCreateIOParserCtxt(sax_, nullptr, &XmlParser::ReadInput, nullptr, this, XML_CHAR_ENCODING_NONE));
+    if (context_ != nullptr) {
+        xmlParseDocument(context_);
+        document_ = context_->myDoc;
+        // A stop (an entity declared, a limit of the tree) leaves the text
+        // well-formed as far as libxml2 got.
+        failed_ = context_->wellFormed == 0 || context_->errNo != XML_ERR_OK || entityLine_ > 0;
+    }
+    finished_ = true;
+    text_ = nullptr;
+    if (readFailure_)
+        std::rethrow_exception(readFailure_);
+    return !failed_;
+}
+
+bool XmlParser::Finish() {
     if (!finished_) {
         finished_ = true;
         if (context_ == nullptr) {
@@ -290,7 +427,7 @@ bool XmlPushParser::Finish() {
     return !failed_;
 }
 
-_xmlDoc* XmlPushParser::TakeDocument() {
+_xmlDoc* XmlParser::TakeDocument() {
     _xmlDoc* document = document_;
     if (context_ != nullptr && context_->myDoc == document)
         context_->myDoc = nullptr;
@@ -298,7 +435,7 @@ _xmlDoc* XmlPushParser::TakeDocument() {
     return document;
 }
 
-QString XmlPushParser::Failure() const {
+QString XmlParser::Failure() const {
     if (noContext_)
         return QStringLiteral("Der XML-Parser konnte nicht angelegt werden.");
     // The first error is the one to mend; those after it follow from it.
