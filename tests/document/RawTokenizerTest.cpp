@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
 
 #include "DocumentTestSupport.h"
 #include "document/VLTrack.h"
@@ -270,4 +271,59 @@ TEST(RawFieldsTest, SplitFieldsNeverLooksAtTheLastCharacter) {
     EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral("a;")), Texts({"a"}));
     EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral(";;")), Texts({"", ""}));
     EXPECT_EQ(TVLTrack::SplitFields(QString()), Texts({""}));
+}
+
+// A formation line gives the same tokens however often it was read before
+// and whatever line stood before it: after a closed field, after a field
+// left open, before the name token, at another line index, with the end word
+// inside it, cut in the middle of a field.
+TEST_F(RawTokenizerTest, ALineReadBeforeGivesTheSameTokensInEveryBlock) {
+    const char* const formation = "\n;'s';'Ak$1.Kl10';s;'ef$2.Kl11'";
+    const struct {
+        const char* what;
+        QString block;
+        QStringList tokens;
+    } cases[] = {
+        {"after a closed field",
+         QString::fromUtf8("\"1\";'09.00';'IC$1';'|';'Ostvik|OST'") + formation + "\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12",
+                "2"})},
+        {"after a field left open",
+         QString::fromUtf8("\"2\";'09.00';'IC$2';'|';'Ostvik|OST") + formation + "\n;'2.Kl12Zugende'",
+         Texts({"2", "09.00", "IC;2", ";|", "Ostvik|OST;'s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12", "2"})},
+        {"before the name token",
+         QString::fromUtf8("\"3\";'09.00';'IC$3'") + formation + "\n;'Ostvik|OST';'2.Kl12Zugende'",
+         Texts({"3", "09.00", "IC;3;", ";s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "Ostvik|OST", "2.Kl12", "2"})},
+        {"after blanks behind a closed field",
+         QString::fromUtf8("\"4\";'09.00';'IC$4';'|';'Ostvik|OST';  ") + formation + "\n;'2.Kl12Zugende'",
+         Texts({"4", "09.00", "IC;4", ";|", "Ostvik|OST", "  ;s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12",
+                "2"})},
+        {"twice, an empty line and a line of blanks between them, the end line one further",
+         QString::fromUtf8("\"5\";'09.00';'IC$5';'|';'Ostvik|OST'") + formation + "\n\n  " + formation +
+             "\n;'2.Kl12Zugende'",
+         Texts({"5", "09.00", "IC;5", ";|", "Ostvik|OST;", "s", "Ak;1.Kl10", "ef;2.Kl11;;", "s", "  s",
+                "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12", "5"})},
+        {"the end word inside the line, text behind it unread",
+         QString::fromUtf8("\"6\";'09.00';'IC$6';'|';'Ostvik|OST'\n;'Ak$1.Kl10';'2.Kl12Zugende';'x'"),
+         Texts({"6", "09.00", "IC;6", ";|", "Ostvik|OST;", "Ak;1.Kl10", "2.Kl12", "1"})},
+        {"a field cut by the line's end and finished on the next",
+         QString::fromUtf8(
+             "\"7\";'09.00';'IC$7';'|';'Ostvik|OST'\n;'Ak$1.Kl10';'ef$2.\nKl11';'2.Kl12Zugende'"),
+         Texts({"7", "09.00", "IC;7", ";|", "Ostvik|OST;", "Ak;1.Kl10", "ef;2.;Kl11", "2.Kl12", "2"})},
+        {"a bare code first on the line, umlauts and a quote inside a word",
+         QString::fromUtf8(
+             "\"8\";'09.00';'IC$8';'|';'Ostvik|OST'\n;s;'Brücke|BRÜ$e$2.Kl19';'Ostvik's';'i.Kl20'\n"
+             ";'2.Kl12Zugende'"),
+         Texts({"8", "09.00", "IC;8", ";|", "Ostvik|OST;", "Brücke|BRÜ;e;2.Kl19", "s", "Ostvik's", "i.Kl20;",
+                "2.Kl12", "2"})},
+    };
+    // In order, backwards and in order again: every line is read fresh once
+    // and then as known.
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
+            EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, c.block.split(QLatin1Char('\n'))), c.tokens)
+                << c.what << " (round " << round << ")";
+        }
+    }
 }
