@@ -276,6 +276,44 @@ int LineIndexOf(QStringView text, bool* ok) {
     return text.toInt(ok);
 }
 
+// The via lines of a destination token's via text: every ";"-separated
+// part that holds more than blanks, up to its "|". Trains of one route repeat
+// their via text, so the lists made are kept (two slots a text, as for the
+// pooled texts) and handed out shared.
+QStringList ViaLines(QStringView via) {
+    struct KnownVia {
+        size_t hash = 0;
+        QString via;
+        QStringList lines;
+    };
+    static std::array<KnownVia, 64> known;
+    const size_t hash = kvx::ShortTextHash(via);
+    KnownVia* slots = &known[(hash % known.size()) & ~size_t(1)];
+    for (int way = 0; way < 2; ++way) {
+        if (slots[way].hash == hash && SameText(slots[way].via, via))
+            return slots[way].lines;
+    }
+    // The lines first as views, so that the list is made at its size.
+    QVarLengthArray<QStringView, 8> viaLines;
+    ForEachField(via, [&viaLines](QStringView line) {
+        if (line.trimmed().isEmpty())
+            return;
+        const qsizetype codeAt = RawFind(line, u'|');
+        viaLines.append(codeAt >= 0 ? line.left(codeAt) : line);
+    });
+    QStringList lines;
+    if (!viaLines.isEmpty()) {
+        lines.reserve(viaLines.size());
+        for (QStringView line : viaLines)
+            lines.append(PooledText(line));
+    }
+    std::swap(slots[0], slots[1]);
+    slots[0].hash = hash;
+    slots[0].via = via.toString();
+    slots[0].lines = lines;
+    return lines;
+}
+
 } // namespace
 
 bool TVLTrack::StartsTrainBlock(const QString& line) {
@@ -434,6 +472,20 @@ struct LineOfTokens {
 // Longer lines are read every time.
 constexpr qsizetype kMostKnownLine = 256;
 
+// A line's hash from its length and a few characters at its beginning,
+// thirds and end: a line is looked up on every train, and lines of a station
+// that differ mostly differ there too. Two lines with one hash are still told
+// apart by their text (and each keeps a slot of the pair).
+size_t LineHash(QStringView line) {
+    const qsizetype n = line.size();
+    if (n <= 32)
+        return kvx::ShortTextHash(line);
+    size_t hash = kvx::ShortTextHash(line.first(8), size_t(n));
+    hash = kvx::ShortTextHash(line.sliced(n / 3 - 4, 8), hash);
+    hash = kvx::ShortTextHash(line.sliced(2 * n / 3 - 4, 8), hash);
+    return kvx::ShortTextHash(line.last(8), hash);
+}
+
 // Two slots a line, as for the formations' items. GUI thread only, like the
 // document.
 LineOfTokens* LineSlots(size_t hash) {
@@ -509,7 +561,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         size_t hash = 0;
         const LineOfTokens* known = nullptr;
         if (knowable) {
-            hash = kvx::LongTextHash(line);
+            hash = LineHash(line);
             known = KnownLine(line, hash);
         }
         // A line is kept only without a key.
@@ -735,19 +787,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
         raw.Dest = destinationBar >= 0 ? CutText(destination.left(destinationBar)) : QString();
         const qsizetype viaAt = RawFind(destination, u';');
         const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
-        // The via lines first as views, so that the list is made at its size.
-        QVarLengthArray<QStringView, 8> viaLines;
-        ForEachField(via, [&viaLines](QStringView line) {
-            if (line.trimmed().isEmpty())
-                return;
-            const qsizetype codeAt = RawFind(line, u'|');
-            viaLines.append(codeAt >= 0 ? line.left(codeAt) : line);
-        });
-        if (!viaLines.isEmpty()) {
-            raw.DestVia.reserve(viaLines.size());
-            for (QStringView line : viaLines)
-                raw.DestVia.append(PooledText(line));
-        }
+        raw.DestVia = ViaLines(via);
 
         const TVLTrain::CategorySizes sizes =
             memo != nullptr ? memo->Of(raw.Type) : TVLTrain::SizesOfCategory(raw.Type);

@@ -374,9 +374,13 @@ TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {
 }
 
 const TVLTrain::CategorySizes& TVLTrain::CategorySizesMemo::Of(const QString& type) {
-    // Trains of one category often follow each other: the last one first.
-    if (last_ < known_.size() && known_[last_].type == type)
-        return known_[last_].sizes;
+    // Trains of one category often follow each other: the last one first,
+    // mostly the very same pooled text.
+    if (last_ < known_.size()) {
+        const QString& last = known_[last_].type;
+        if ((last.constData() == type.constData() && last.size() == type.size()) || last == type)
+            return known_[last_].sizes;
+    }
     for (std::size_t i = 0; i < known_.size(); ++i) {
         if (known_[i].type == type) {
             last_ = i;

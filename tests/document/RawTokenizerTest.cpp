@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 #include "DocumentTestSupport.h"
 #include "document/VLTrack.h"
@@ -204,6 +205,41 @@ TEST_F(RawTokenizerTest, RemarksViaAndCategoryEdgeCases) {
         EXPECT_EQ(train->No, QString::fromUtf8(c.no)) << c.what;
         EXPECT_EQ(train->TrainTypeIndex, c.typeIndex) << c.what;
     }
+}
+
+// Trains of one route repeat their via text: read again, in any order, a
+// via text gives its own lines, and each train's list stays its own when
+// another's is edited.
+TEST_F(RawTokenizerTest, ViaLinesReadAgainAreTheirOwnInEveryTrain) {
+    const struct {
+        const char* destination;
+        QStringList via;
+    } cases[] = {
+        {"Ostvik|OST$Brenna|BRN$Tessaro|TSR", Texts({"Brenna", "Tessaro"})},
+        {"Ostvik|OST$Brenna|BRN$Tessaro|TSQ", Texts({"Brenna", "Tessaro"})},
+        {"Ostvik|OST$Brenna|BRN$  $Querbach|QBH", Texts({"Brenna", "Querbach"})},
+        {"Ostvik|OST$Brenna|BRN", Texts({"Brenna"})},
+        {"Ostvik|OST", Texts({"Ostvik"})},
+        {"Brenna|BRN$Ostvik|OST", Texts({"Ostvik"})},
+        {"Vallmora Süd|VMS$Brücke|BRÜ$Tessaro|TSR", Texts({"Brücke", "Tessaro"})},
+    };
+    const auto block = [](const char* destination) {
+        return "\"1\";'09.00';'IC$12';'|';'" + std::string(destination) + "';'2.Kl1Zugende'";
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
+            TVLTrain* train = ParseOne(block(c.destination).c_str());
+            ASSERT_NE(train, nullptr) << c.destination;
+            EXPECT_EQ(train->DestVia, c.via) << c.destination << " (round " << round << ")";
+        }
+    }
+    ASSERT_NE(ParseOne(block(cases[0].destination).c_str()), nullptr);
+    std::unique_ptr<TVLTrack> first = std::move(track_);
+    first->Trains.front()->DestVia[0] = QStringLiteral("Ostvik");
+    TVLTrain* again = ParseOne(block(cases[0].destination).c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->DestVia, cases[0].via);
 }
 
 TEST_F(RawTokenizerTest, FormationItemsFromTheTokens) {
