@@ -78,6 +78,9 @@ public:
     void AddToken(qsizetype begin, qsizetype end) { spans_.push_back({begin, end - begin}); }
     // A one-character token's character, changed in place.
     void SetChar(qsizetype i, char16_t c) { text_[size_t(spans_[size_t(i)].begin)] = c; }
+    // Where a token begins in the text, and the text itself.
+    qsizetype Begin(qsizetype i) const { return spans_[size_t(i)].begin; }
+    const char16_t* Text() const { return text_.data(); }
 
 private:
     // Where each token stands in the text.

@@ -3,7 +3,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +14,7 @@
 
 #include "document/RawTextPool.h"
 #include "document/TextFitFonts.h"
+#include "platform/ShortTextHash.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
@@ -272,6 +276,44 @@ int LineIndexOf(QStringView text, bool* ok) {
     return text.toInt(ok);
 }
 
+// The via lines of a destination token's via text: every ";"-separated
+// part that holds more than blanks, up to its "|". Trains of one route repeat
+// their via text, so the lists made are kept (two slots a text, as for the
+// pooled texts) and handed out shared.
+QStringList ViaLines(QStringView via) {
+    struct KnownVia {
+        size_t hash = 0;
+        QString via;
+        QStringList lines;
+    };
+    static std::array<KnownVia, 64> known;
+    const size_t hash = kvx::ShortTextHash(via);
+    KnownVia* slots = &known[(hash % known.size()) & ~size_t(1)];
+    for (int way = 0; way < 2; ++way) {
+        if (slots[way].hash == hash && SameText(slots[way].via, via))
+            return slots[way].lines;
+    }
+    // The lines first as views, so that the list is made at its size.
+    QVarLengthArray<QStringView, 8> viaLines;
+    ForEachField(via, [&viaLines](QStringView line) {
+        if (line.trimmed().isEmpty())
+            return;
+        const qsizetype codeAt = RawFind(line, u'|');
+        viaLines.append(codeAt >= 0 ? line.left(codeAt) : line);
+    });
+    QStringList lines;
+    if (!viaLines.isEmpty()) {
+        lines.reserve(viaLines.size());
+        for (QStringView line : viaLines)
+            lines.append(PooledText(line));
+    }
+    std::swap(slots[0], slots[1]);
+    slots[0].hash = hash;
+    slots[0].via = via.toString();
+    slots[0].lines = lines;
+    return lines;
+}
+
 } // namespace
 
 bool TVLTrack::StartsTrainBlock(const QString& line) {
@@ -395,6 +437,12 @@ public:
         return end;
     }
 
+    // Whether the tokens up to the name-and-remarks token are closed: from
+    // then on every token closes alike, whatever came before it.
+    bool Settled() const {
+        return closed_ > 0 && tokens_.size() > 3;
+    }
+
     // The room a text to close needs behind it.
     static constexpr qsizetype kSlack = 8;
 
@@ -402,6 +450,80 @@ private:
     RawTrainTokens& tokens_;
     int closed_ = 0;
 };
+
+// What a line gives the tokens when it begins with no text gathered and the
+// tokens closing alike (TokenCloser::Settled): the characters it writes, the
+// tokens it closes (from the line's beginning) and how it leaves the token
+// it opens. That hangs on nothing but the line's text, and a station writes
+// the same formation lines train after train, so a line read once is taken
+// whole the next time.
+struct LineOfTokens {
+    size_t hash = 0;
+    std::vector<char16_t> line;
+    std::vector<char16_t> written;
+    // Begin and end of each token closed.
+    std::vector<std::pair<qsizetype, qsizetype>> closed;
+    qsizetype open = 0;
+    int quotes = 0;
+    bool gatheredText = false;
+    bool ended = false;
+};
+
+// Longer lines are read every time.
+constexpr qsizetype kMostKnownLine = 256;
+
+// A line's hash from its length and a few characters at its beginning,
+// thirds and end: a line is looked up on every train, and lines of a station
+// that differ mostly differ there too. Two lines with one hash are still told
+// apart by their text (and each keeps a slot of the pair).
+size_t LineHash(QStringView line) {
+    const qsizetype n = line.size();
+    if (n <= 32)
+        return kvx::ShortTextHash(line);
+    size_t hash = kvx::ShortTextHash(line.first(8), size_t(n));
+    hash = kvx::ShortTextHash(line.sliced(n / 3 - 4, 8), hash);
+    hash = kvx::ShortTextHash(line.sliced(2 * n / 3 - 4, 8), hash);
+    return kvx::ShortTextHash(line.last(8), hash);
+}
+
+// Two slots a line, as for the formations' items. GUI thread only, like the
+// document.
+LineOfTokens* LineSlots(size_t hash) {
+    static std::array<LineOfTokens, 256> known;
+    return &known[(hash % known.size()) & ~size_t(1)];
+}
+
+const LineOfTokens* KnownLine(QStringView line, size_t hash) {
+    LineOfTokens* slots = LineSlots(hash);
+    for (int way = 0; way < 2; ++way) {
+        const LineOfTokens& slot = slots[way];
+        if (slot.hash == hash && slot.line.size() == size_t(line.size()) &&
+            std::equal(slot.line.begin(), slot.line.end(), line.utf16()))
+            return &slot;
+    }
+    return nullptr;
+}
+
+// Keeps what the line gave: the characters from lineStart to written, the
+// tokens from the first one closed on.
+void KeepLine(QStringView line, size_t hash, const RawTrainTokens& tokens, qsizetype firstClosed,
+              qsizetype lineStart, qsizetype written, qsizetype open, int quotes, bool gatheredText,
+              bool ended) {
+    LineOfTokens* slots = LineSlots(hash);
+    std::swap(slots[0], slots[1]);
+    LineOfTokens& slot = slots[0];
+    slot.hash = hash;
+    slot.line.assign(line.utf16(), line.utf16() + line.size());
+    const char16_t* text = tokens.Text();
+    slot.written.assign(text + lineStart, text + written);
+    slot.closed.clear();
+    for (qsizetype i = firstClosed; i < tokens.size(); ++i)
+        slot.closed.emplace_back(tokens.Begin(i) - lineStart, tokens.Begin(i) + tokens[i].size() - lineStart);
+    slot.open = open - lineStart;
+    slot.quotes = quotes;
+    slot.gatheredText = gatheredText;
+    slot.ended = ended;
+}
 
 } // namespace
 
@@ -432,7 +554,18 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         if (gatheredText)
             *w++ = u'$';
         qsizetype start = 0;
-        const qsizetype keyEnd = FindKeyEnd(line);
+        // A field closed at the end of the line before is closed by the
+        // line's first character: then nothing is gathered either.
+        const bool knowable = n > 0 && n <= kMostKnownLine && closer.Settled() &&
+                              (quotes == 2 || (quotes == 0 && !gatheredText && open == w - base));
+        size_t hash = 0;
+        const LineOfTokens* known = nullptr;
+        if (knowable) {
+            hash = LineHash(line);
+            known = KnownLine(line, hash);
+        }
+        // A line is kept only without a key.
+        const qsizetype keyEnd = known != nullptr ? -1 : FindKeyEnd(line);
         if (keyEnd >= 0 && keyRead) {
             tokens.Clear();
             if (nextBlock != nullptr)
@@ -455,6 +588,30 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             start = keyEnd + 2;
         }
         qsizetype at = start;
+        qsizetype lineStart = -1;
+        qsizetype firstClosed = 0;
+        if (knowable && keyEnd < 0) {
+            if (quotes == 2) {
+                w = base + closer.Close(open, w - base);
+                open = w - base;
+                gatheredText = false;
+                quotes = 0;
+            }
+            lineStart = w - base;
+            firstClosed = tokens.size();
+            if (known != nullptr) {
+                // The closer only counts whether a token closed at all,
+                // which it has by now.
+                w = std::copy(known->written.begin(), known->written.end(), w);
+                for (const auto& [begin, end] : known->closed)
+                    tokens.AddToken(lineStart + begin, lineStart + end);
+                open = lineStart + known->open;
+                quotes = known->quotes;
+                gatheredText = known->gatheredText;
+                ended = known->ended;
+                at = n;
+            }
+        }
         while (at < n) {
             if (quotes == 2) {
                 w = base + closer.Close(open, w - base);
@@ -519,6 +676,8 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             }
         }
         tokens.SetUsed(w);
+        if (lineStart >= 0 && known == nullptr)
+            KeepLine(line, hash, tokens, firstClosed, lineStart, w - base, open, quotes, gatheredText, ended);
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
@@ -628,19 +787,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
         raw.Dest = destinationBar >= 0 ? CutText(destination.left(destinationBar)) : QString();
         const qsizetype viaAt = RawFind(destination, u';');
         const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
-        // The via lines first as views, so that the list is made at its size.
-        QVarLengthArray<QStringView, 8> viaLines;
-        ForEachField(via, [&viaLines](QStringView line) {
-            if (line.trimmed().isEmpty())
-                return;
-            const qsizetype codeAt = RawFind(line, u'|');
-            viaLines.append(codeAt >= 0 ? line.left(codeAt) : line);
-        });
-        if (!viaLines.isEmpty()) {
-            raw.DestVia.reserve(viaLines.size());
-            for (QStringView line : viaLines)
-                raw.DestVia.append(PooledText(line));
-        }
+        raw.DestVia = ViaLines(via);
 
         const TVLTrain::CategorySizes sizes =
             memo != nullptr ? memo->Of(raw.Type) : TVLTrain::SizesOfCategory(raw.Type);

@@ -374,11 +374,15 @@ TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {
 }
 
 const TVLTrain::CategorySizes& TVLTrain::CategorySizesMemo::Of(const QString& type) {
+    // The import's category texts are pooled: mostly the very same text.
+    const auto same = [&type](const QString& known) {
+        return (known.constData() == type.constData() && known.size() == type.size()) || known == type;
+    };
     // Trains of one category often follow each other: the last one first.
-    if (last_ < known_.size() && known_[last_].type == type)
+    if (last_ < known_.size() && same(known_[last_].type))
         return known_[last_].sizes;
     for (std::size_t i = 0; i < known_.size(); ++i) {
-        if (known_[i].type == type) {
+        if (same(known_[i].type)) {
             last_ = i;
             return known_[i].sizes;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
+#include <string>
 
 #include "DocumentTestSupport.h"
 #include "document/VLTrack.h"
@@ -205,6 +207,41 @@ TEST_F(RawTokenizerTest, RemarksViaAndCategoryEdgeCases) {
     }
 }
 
+// Trains of one route repeat their via text: read again, in any order, a
+// via text gives its own lines, and each train's list stays its own when
+// another's is edited.
+TEST_F(RawTokenizerTest, ViaLinesReadAgainAreTheirOwnInEveryTrain) {
+    const struct {
+        const char* destination;
+        QStringList via;
+    } cases[] = {
+        {"Ostvik|OST$Brenna|BRN$Tessaro|TSR", Texts({"Brenna", "Tessaro"})},
+        {"Ostvik|OST$Brenna|BRN$Tessaro|TSQ", Texts({"Brenna", "Tessaro"})},
+        {"Ostvik|OST$Brenna|BRN$  $Querbach|QBH", Texts({"Brenna", "Querbach"})},
+        {"Ostvik|OST$Brenna|BRN", Texts({"Brenna"})},
+        {"Ostvik|OST", Texts({"Ostvik"})},
+        {"Brenna|BRN$Ostvik|OST", Texts({"Ostvik"})},
+        {"Vallmora Süd|VMS$Brücke|BRÜ$Tessaro|TSR", Texts({"Brücke", "Tessaro"})},
+    };
+    const auto block = [](const char* destination) {
+        return "\"1\";'09.00';'IC$12';'|';'" + std::string(destination) + "';'2.Kl1Zugende'";
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
+            TVLTrain* train = ParseOne(block(c.destination).c_str());
+            ASSERT_NE(train, nullptr) << c.destination;
+            EXPECT_EQ(train->DestVia, c.via) << c.destination << " (round " << round << ")";
+        }
+    }
+    ASSERT_NE(ParseOne(block(cases[0].destination).c_str()), nullptr);
+    std::unique_ptr<TVLTrack> first = std::move(track_);
+    first->Trains.front()->DestVia[0] = QStringLiteral("Ostvik");
+    TVLTrain* again = ParseOne(block(cases[0].destination).c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->DestVia, cases[0].via);
+}
+
 TEST_F(RawTokenizerTest, FormationItemsFromTheTokens) {
     TVLTrain* train =
         ParseOne("\"1\";'09.00';'IC$1';'|';'Ostvik|OST';'s';'ABC$2.Kl123';'2Kl5';'Brenna|BRN$ek$1.Kl7';'t';"
@@ -270,4 +307,59 @@ TEST(RawFieldsTest, SplitFieldsNeverLooksAtTheLastCharacter) {
     EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral("a;")), Texts({"a"}));
     EXPECT_EQ(TVLTrack::SplitFields(QStringLiteral(";;")), Texts({"", ""}));
     EXPECT_EQ(TVLTrack::SplitFields(QString()), Texts({""}));
+}
+
+// A formation line gives the same tokens however often it was read before
+// and whatever line stood before it: after a closed field, after a field
+// left open, before the name token, at another line index, with the end word
+// inside it, cut in the middle of a field.
+TEST_F(RawTokenizerTest, ALineReadBeforeGivesTheSameTokensInEveryBlock) {
+    const char* const formation = "\n;'s';'Ak$1.Kl10';s;'ef$2.Kl11'";
+    const struct {
+        const char* what;
+        QString block;
+        QStringList tokens;
+    } cases[] = {
+        {"after a closed field",
+         QString::fromUtf8("\"1\";'09.00';'IC$1';'|';'Ostvik|OST'") + formation + "\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12",
+                "2"})},
+        {"after a field left open",
+         QString::fromUtf8("\"2\";'09.00';'IC$2';'|';'Ostvik|OST") + formation + "\n;'2.Kl12Zugende'",
+         Texts({"2", "09.00", "IC;2", ";|", "Ostvik|OST;'s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12", "2"})},
+        {"before the name token",
+         QString::fromUtf8("\"3\";'09.00';'IC$3'") + formation + "\n;'Ostvik|OST';'2.Kl12Zugende'",
+         Texts({"3", "09.00", "IC;3;", ";s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "Ostvik|OST", "2.Kl12", "2"})},
+        {"after blanks behind a closed field",
+         QString::fromUtf8("\"4\";'09.00';'IC$4';'|';'Ostvik|OST';  ") + formation + "\n;'2.Kl12Zugende'",
+         Texts({"4", "09.00", "IC;4", ";|", "Ostvik|OST", "  ;s", "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12",
+                "2"})},
+        {"twice, an empty line and a line of blanks between them, the end line one further",
+         QString::fromUtf8("\"5\";'09.00';'IC$5';'|';'Ostvik|OST'") + formation + "\n\n  " + formation +
+             "\n;'2.Kl12Zugende'",
+         Texts({"5", "09.00", "IC;5", ";|", "Ostvik|OST;", "s", "Ak;1.Kl10", "ef;2.Kl11;;", "s", "  s",
+                "Ak;1.Kl10", "ef;2.Kl11;", "s", "2.Kl12", "5"})},
+        {"the end word inside the line, text behind it unread",
+         QString::fromUtf8("\"6\";'09.00';'IC$6';'|';'Ostvik|OST'\n;'Ak$1.Kl10';'2.Kl12Zugende';'x'"),
+         Texts({"6", "09.00", "IC;6", ";|", "Ostvik|OST;", "Ak;1.Kl10", "2.Kl12", "1"})},
+        {"a field cut by the line's end and finished on the next",
+         QString::fromUtf8(
+             "\"7\";'09.00';'IC$7';'|';'Ostvik|OST'\n;'Ak$1.Kl10';'ef$2.\nKl11';'2.Kl12Zugende'"),
+         Texts({"7", "09.00", "IC;7", ";|", "Ostvik|OST;", "Ak;1.Kl10", "ef;2.;Kl11", "2.Kl12", "2"})},
+        {"a bare code first on the line, umlauts and a quote inside a word",
+         QString::fromUtf8(
+             "\"8\";'09.00';'IC$8';'|';'Ostvik|OST'\n;s;'Brücke|BRÜ$e$2.Kl19';'Ostvik's';'i.Kl20'\n"
+             ";'2.Kl12Zugende'"),
+         Texts({"8", "09.00", "IC;8", ";|", "Ostvik|OST;", "Brücke|BRÜ;e;2.Kl19", "s", "Ostvik's", "i.Kl20;",
+                "2.Kl12", "2"})},
+    };
+    // In order, backwards and in order again: every line is read fresh once
+    // and then as known.
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
+            EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, c.block.split(QLatin1Char('\n'))), c.tokens)
+                << c.what << " (round " << round << ")";
+        }
+    }
 }
