@@ -176,7 +176,7 @@ QString PeakFile(int trains) {
 // heap's work is the same every time); -1 when one fails.
 double PeakOfImport(const QString& path) {
     std::vector<double> peaks;
-    for (int run = 0; run < std::min(kvxbench::Runs(), 3); ++run) {
+    for (int run = 0; run < std::clamp(kvxbench::Runs(), 1, 3); ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
