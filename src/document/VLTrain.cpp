@@ -203,10 +203,11 @@ const TVLWaggon::Values& ReadItemToken(RawImportMemo& memo, QStringView token) {
     slot.read = TVLWaggon::Values();
     slot.read.IsWaggon = read.IsWaggon;
     slot.read.Symbols = read.Symbols;
-    slot.read.SymbolsRegio = read.SymbolsRegio();
+    // Shared with the same texts of other tokens, as the import's other texts.
+    slot.read.SymbolsRegio = memo.Texts.Text(read.SymbolsRegio());
     slot.read.Type = read.Type;
     slot.read.No = read.No;
-    slot.read.DiffDest = read.DiffDest();
+    slot.read.DiffDest = memo.Texts.Text(read.DiffDest());
     return slot.read;
 }
 
