@@ -12,12 +12,13 @@
 
 // The short texts of a station repeat from train to train: class texts
 // ("2.Kl"), car numbers, pictogram letters, destinations, weekdays. The raw
-// import and the transfer-file reader hand out one shared copy of a text
-// they have just seen instead of a new string per item. A small table that
+// import (RawTextPool, its own for each import) and the transfer-file reader
+// (PooledText) hand out one shared copy of a text they have just seen
+// instead of a new string per item. A small table that
 // forgets the older of two texts that meet: a text that is not found is
 // simply made anew. GUI thread only, like the readers.
 //
-// The pooled texts themselves are kept for good in a store of a few
+// The transfer reader's pooled texts are kept for good in a store of a few
 // megabytes and handed out as strings over that store (QString::fromRawData):
 // copying such a string to the thousands of items that hold it costs neither
 // an allocation nor the atomic count of a shared string. Once the store is
@@ -51,30 +52,30 @@ struct PooledTextSlot {
     QString text;
 };
 
-// The pool's two slots for a text: a text found in neither takes the first,
-// whose text moves to the second. Two texts that meet in one slot (the many
-// texts of a station make that likely) then no longer push each other out.
-inline PooledTextSlot* PoolSlots(QStringView text, size_t& hash) {
-    static std::array<PooledTextSlot, 2048> pool;
-    // Kept beside the text, the hash settles most look-ups without reading
-    // the text.
-    hash = kvx::ShortTextHash(text);
-    return &pool[(hash % pool.size()) & ~size_t(1)];
-}
-
-inline QString PooledText(QStringView text) {
+// The slots of a pool: two a text. A text found in neither takes the first,
+// whose text moves to the second, so that two texts that meet in one slot
+// (the many texts of a station make that likely) no longer push each other
+// out. Kept beside the text, the hash settles most look-ups without reading
+// the text. `make` gives the text kept for one not found.
+using PooledTextSlots = std::array<PooledTextSlot, 2048>;
+template <typename Make> QString FindOrKeep(PooledTextSlots& pool, QStringView text, Make&& make) {
     if (text.isEmpty())
         return {};
-    size_t hash = 0;
-    PooledTextSlot* slots = PoolSlots(text, hash);
+    const size_t hash = kvx::ShortTextHash(text);
+    PooledTextSlot* slots = &pool[(hash % pool.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
         if (slots[way].hash == hash && SameText(slots[way].text, text))
             return slots[way].text;
     }
     slots[1] = std::move(slots[0]);
     slots[0].hash = hash;
-    slots[0].text = KeptText(text);
+    slots[0].text = make(text);
     return slots[0].text;
+}
+
+inline QString PooledText(QStringView text) {
+    static PooledTextSlots pool;
+    return FindOrKeep(pool, text, KeptText);
 }
 
 // The same for a text already made.
@@ -83,3 +84,17 @@ inline QString PooledText(const QString& text) {
         return text;
     return PooledText(QStringView(text));
 }
+
+// The shared texts of one raw import, made where the import starts and
+// freed with it: nothing of one file stays in it for the next. Its texts are
+// ordinary shared strings, which the document's items hold on after the
+// pool has gone.
+class RawTextPool {
+public:
+    QString Text(QStringView text) {
+        return FindOrKeep(slots_, text, [](QStringView kept) { return kept.toString(); });
+    }
+
+private:
+    PooledTextSlots slots_;
+};

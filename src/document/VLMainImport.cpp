@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "document/RawImportMemo.h"
 #include "document/RawTrainTokens.h"
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
@@ -277,13 +278,16 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
         qsizetype last = 1;
         // One token list for all blocks: no allocation per token.
         RawTrainTokens tokens;
-        TVLTrain::CategorySizesMemo sizes;
+        // What the import remembers from train to train is its own, and
+        // goes with it.
+        const auto memo = std::make_unique<RawImportMemo>();
         while (last < lines.size() - 1) {
             const qsizetype first = last + 1;
             if (RestIsBlank(lines, first))
                 break;
             qsizetype nextBlock = -1;
-            if (!TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines, tokens, &nextBlock)) {
+            if (!TVLTrack::TokenizeTrainBlock(static_cast<int>(first), lines, tokens, &nextBlock,
+                                              memo.get())) {
                 // A block that the next train's key line cuts short is left
                 // out; the next train is read on its own.
                 if (nextBlock > first) {
@@ -297,7 +301,7 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
             }
             int digits = 0;
             const qsizetype end = RawDigits(tokens.last(), digits) ? digits : tokens.last().toLongLong();
-            if (ImportTrack->ParseTokens(tokens, &sizes) == 0)
+            if (ImportTrack->ParseTokens(tokens, memo.get()) == 0)
                 unreadable.append(first);
             last = qMax(end, first);
         }

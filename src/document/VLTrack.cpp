@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "document/RawTextPool.h"
+#include "document/RawImportMemo.h"
 #include "document/TextFitFonts.h"
 #include "platform/ShortTextHash.h"
 #include "platform/TextCodec.h"
@@ -248,8 +248,8 @@ template <typename Part> void ForEachField(QStringView text, Part&& part) {
 // A part cut out of a token: shared with the same text cut before, and
 // empty rather than null when there is nothing, like any text cut from
 // another.
-QString CutText(QStringView part) {
-    return part.isEmpty() ? QString(QLatin1StringView("")) : PooledText(part);
+QString CutText(RawTextPool& pool, QStringView part) {
+    return part.isEmpty() ? QString(QLatin1StringView("")) : pool.Text(part);
 }
 
 // The text without the first c in it, as a string of its own (empty rather
@@ -280,13 +280,8 @@ int LineIndexOf(QStringView text, bool* ok) {
 // part that holds more than blanks, up to its "|". Trains of one route repeat
 // their via text, so the lists made are kept (two slots a text, as for the
 // pooled texts) and handed out shared.
-QStringList ViaLines(QStringView via) {
-    struct KnownVia {
-        size_t hash = 0;
-        QString via;
-        QStringList lines;
-    };
-    static std::array<KnownVia, 64> known;
+QStringList ViaLines(RawImportMemo& memo, QStringView via) {
+    std::array<KnownVia, 64>& known = memo.Vias;
     const size_t hash = kvx::ShortTextHash(via);
     KnownVia* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
@@ -305,7 +300,7 @@ QStringList ViaLines(QStringView via) {
     if (!viaLines.isEmpty()) {
         lines.reserve(viaLines.size());
         for (QStringView line : viaLines)
-            lines.append(PooledText(line));
+            lines.append(memo.Texts.Text(line));
     }
     std::swap(slots[0], slots[1]);
     slots[0].hash = hash;
@@ -451,24 +446,6 @@ private:
     int closed_ = 0;
 };
 
-// What a line gives the tokens when it begins with no text gathered and the
-// tokens closing alike (TokenCloser::Settled): the characters it writes, the
-// tokens it closes (from the line's beginning) and how it leaves the token
-// it opens. That hangs on nothing but the line's text, and a station writes
-// the same formation lines train after train, so a line read once is taken
-// whole the next time.
-struct LineOfTokens {
-    size_t hash = 0;
-    std::vector<char16_t> line;
-    std::vector<char16_t> written;
-    // Begin and end of each token closed.
-    std::vector<std::pair<qsizetype, qsizetype>> closed;
-    qsizetype open = 0;
-    int quotes = 0;
-    bool gatheredText = false;
-    bool ended = false;
-};
-
 // Longer lines are read every time.
 constexpr qsizetype kMostKnownLine = 256;
 
@@ -488,13 +465,13 @@ size_t LineHash(QStringView line) {
 
 // Two slots a line, as for the formations' items. GUI thread only, like the
 // document.
-LineOfTokens* LineSlots(size_t hash) {
-    static std::array<LineOfTokens, 256> known;
+LineOfTokens* LineSlots(RawImportMemo& memo, size_t hash) {
+    std::array<LineOfTokens, 256>& known = memo.Lines;
     return &known[(hash % known.size()) & ~size_t(1)];
 }
 
-const LineOfTokens* KnownLine(QStringView line, size_t hash) {
-    LineOfTokens* slots = LineSlots(hash);
+const LineOfTokens* KnownLine(RawImportMemo& memo, QStringView line, size_t hash) {
+    LineOfTokens* slots = LineSlots(memo, hash);
     for (int way = 0; way < 2; ++way) {
         const LineOfTokens& slot = slots[way];
         if (slot.hash == hash && slot.line.size() == size_t(line.size()) &&
@@ -506,10 +483,10 @@ const LineOfTokens* KnownLine(QStringView line, size_t hash) {
 
 // Keeps what the line gave: the characters from lineStart to written, the
 // tokens from the first one closed on.
-void KeepLine(QStringView line, size_t hash, const RawTrainTokens& tokens, qsizetype firstClosed,
-              qsizetype lineStart, qsizetype written, qsizetype open, int quotes, bool gatheredText,
-              bool ended) {
-    LineOfTokens* slots = LineSlots(hash);
+void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrainTokens& tokens,
+              qsizetype firstClosed, qsizetype lineStart, qsizetype written, qsizetype open, int quotes,
+              bool gatheredText, bool ended) {
+    LineOfTokens* slots = LineSlots(memo, hash);
     std::swap(slots[0], slots[1]);
     LineOfTokens& slot = slots[0];
     slot.hash = hash;
@@ -528,7 +505,7 @@ void KeepLine(QStringView line, size_t hash, const RawTrainTokens& tokens, qsize
 } // namespace
 
 bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens,
-                                  qsizetype* nextBlock) {
+                                  qsizetype* nextBlock, RawImportMemo* memo) {
     if (nextBlock != nullptr)
         *nextBlock = -1;
     // Pass 1: the fields, gathered into the token list; each token is
@@ -556,13 +533,13 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         qsizetype start = 0;
         // A field closed at the end of the line before is closed by the
         // line's first character: then nothing is gathered either.
-        const bool knowable = n > 0 && n <= kMostKnownLine && closer.Settled() &&
+        const bool knowable = memo != nullptr && n > 0 && n <= kMostKnownLine && closer.Settled() &&
                               (quotes == 2 || (quotes == 0 && !gatheredText && open == w - base));
         size_t hash = 0;
         const LineOfTokens* known = nullptr;
         if (knowable) {
             hash = LineHash(line);
-            known = KnownLine(line, hash);
+            known = KnownLine(*memo, line, hash);
         }
         // A line is kept only without a key.
         const qsizetype keyEnd = known != nullptr ? -1 : FindKeyEnd(line);
@@ -677,7 +654,8 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         }
         tokens.SetUsed(w);
         if (lineStart >= 0 && known == nullptr)
-            KeepLine(line, hash, tokens, firstClosed, lineStart, w - base, open, quotes, gatheredText, ended);
+            KeepLine(*memo, line, hash, tokens, firstClosed, lineStart, w - base, open, quotes, gatheredText,
+                     ended);
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
@@ -721,7 +699,13 @@ int TVLTrack::ParseTrainBlock(const QStringList& tokens) {
     return ParseTokens(RawTrainTokens(tokens));
 }
 
-int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesMemo* memo) {
+int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
+    // A train parsed on its own remembers nothing for the next.
+    std::unique_ptr<RawImportMemo> own;
+    if (memo == nullptr) {
+        own = std::make_unique<RawImportMemo>();
+        memo = own.get();
+    }
     try {
         // Key, time, numbers, name, destination and the closing line index at
         // least; anything shorter is no train.
@@ -735,11 +719,11 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
         TVLTrain::RawValues raw;
         raw.RawKey = tokens[0].toString();
         // An empty time right after the key is no text at all.
-        raw.Time = PooledText(tokens[1]);
+        raw.Time = memo->Texts.Text(tokens[1]);
 
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
-        raw.Type = CutText(numberAt >= 0 ? numbers.left(numberAt) : numbers);
+        raw.Type = CutText(memo->Texts, numberAt >= 0 ? numbers.left(numberAt) : numbers);
         if (numberAt >= 0)
             raw.No = WithoutFirst(numbers.mid(numberAt + 1), u';');
 
@@ -751,12 +735,12 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
             const QStringView name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed();
             const qsizetype separator = RawFind(name, u';');
             if (separator <= 0) {
-                raw.Name = CutText(separator == 0 ? name.mid(1) : name);
+                raw.Name = CutText(memo->Texts, separator == 0 ? name.mid(1) : name);
             } else {
                 QVarLengthArray<char16_t, 64> text;
                 text.append(name.utf16(), separator);
                 text.append(name.utf16() + separator + 1, name.size() - separator - 1);
-                raw.Name = CutText(QStringView(text.constData(), text.size()));
+                raw.Name = CutText(memo->Texts, QStringView(text.constData(), text.size()));
             }
         }
         QStringView remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QStringView();
@@ -766,7 +750,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
         // Stations repeat their remarks from train to train.
         qsizetype remarkBreak = RawFind(remarks, u';');
         if (remarkBreak < 0) {
-            raw.Anno = CutText(remarks);
+            raw.Anno = CutText(memo->Texts, remarks);
         } else {
             QVarLengthArray<char16_t, 256> anno;
             qsizetype from = 0;
@@ -778,19 +762,18 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
                     ++from;
             }
             anno.append(remarks.utf16() + from, remarks.size() - from);
-            raw.Anno = CutText(QStringView(anno.constData(), anno.size()));
+            raw.Anno = CutText(memo->Texts, QStringView(anno.constData(), anno.size()));
         }
         raw.AnnoRawData = raw.Anno;
 
         const QStringView destination = tokens[4];
         const qsizetype destinationBar = RawFind(destination, u'|');
-        raw.Dest = destinationBar >= 0 ? CutText(destination.left(destinationBar)) : QString();
+        raw.Dest = destinationBar >= 0 ? CutText(memo->Texts, destination.left(destinationBar)) : QString();
         const qsizetype viaAt = RawFind(destination, u';');
         const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
-        raw.DestVia = ViaLines(via);
+        raw.DestVia = ViaLines(*memo, via);
 
-        const TVLTrain::CategorySizes sizes =
-            memo != nullptr ? memo->Of(raw.Type) : TVLTrain::SizesOfCategory(raw.Type);
+        const TVLTrain::CategorySizes& sizes = memo->Sizes.Of(raw.Type);
         raw.TrainTypeIndex = sizes.TrainTypeIndex;
         raw.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
         raw.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
@@ -802,7 +785,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesM
             return 0;
         CurrentTrain = train.get();
         Trains.push_back(std::move(train));
-        CurrentTrain->ParseFormation(tokens);
+        CurrentTrain->ParseFormation(tokens, *memo);
         return lastLine;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassTrack", "TVLTrack::ParseTokens", &e);

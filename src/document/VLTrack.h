@@ -57,15 +57,16 @@ public:
     // false (and no tokens) when the lines end before "Zugende", or when the
     // key line of another train comes first: then *nextBlock (if given) is
     // the index of that line, else -1.
+    // Lines the import's memo (if given) knows are taken from it whole.
     static bool TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens,
-                                   qsizetype* nextBlock = nullptr);
+                                   qsizetype* nextBlock = nullptr, RawImportMemo* memo = nullptr);
     // Makes one train of a block's tokens, appends it and returns the index
     // of the block's last line; 0 when the tokens make no train.
     int ParseTrainBlock(const QStringList& tokens);
-    // The same for the tokens of the reused list; the sizes of the trains'
-    // categories are looked up in the settings, or taken from the memo of
-    // the import when one is given.
-    int ParseTokens(const RawTrainTokens& tokens, TVLTrain::CategorySizesMemo* sizes = nullptr);
+    // The same for the tokens of the reused list; what the import has read
+    // before (texts, via lists, formations, the sizes of the categories) is
+    // taken from its memo when one is given.
+    int ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo = nullptr);
     // The parts of a ";"-separated text as lines. The last character of the
     // text is never looked at.
     static QStringList SplitFields(const QString& text);

@@ -1,5 +1,7 @@
 #include "document/VLTrain.h"
 
+#include "document/RawImportMemo.h"
+
 #include "platform/ShortTextHash.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -149,35 +151,8 @@ bool TVLTrain::SetRawValues(RawValues v) {
 
 namespace {
 
-// What an item token gives an item. The same tokens recur from train to
-// train ("Ak;2.Kl10"), so each one is read once and its texts shared.
-struct ItemOfToken {
-    size_t hash = 0;
-    // The token itself beside its hash when it is short, as nearly all are:
-    // finding it then reads no memory elsewhere. A longer one (a car with a
-    // long destination of its own) is kept as a string.
-    static constexpr qsizetype kMostChars = 24;
-    qsizetype size = -1;
-    char16_t chars[kMostChars];
-    QString longToken;
-
-    bool Holds(QStringView token) const {
-        if (size != token.size())
-            return false;
-        const char16_t* kept =
-            size <= kMostChars ? chars : reinterpret_cast<const char16_t*>(longToken.constData());
-        return std::equal(token.utf16(), token.utf16() + token.size(), kept);
-    }
-    // The fields the token sets; the rest as a new item has them.
-    TVLWaggon::Values read;
-};
-
-const TVLWaggon::Values& ReadItemToken(QStringView token) {
-    // Two slots a token: one that is found in neither takes the first, whose
-    // token moves to the second, so that two tokens that meet in one place
-    // do not push each other out train by train. GUI thread only, like the
-    // document.
-    static std::array<ItemOfToken, 256> known;
+const TVLWaggon::Values& ReadItemToken(RawImportMemo& memo, QStringView token) {
+    std::array<ItemOfToken, 256>& known = memo.Items;
     const size_t hash = kvx::ShortTextHash(token);
     ItemOfToken* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
@@ -228,25 +203,13 @@ const TVLWaggon::Values& ReadItemToken(QStringView token) {
     slot.read = TVLWaggon::Values();
     slot.read.IsWaggon = read.IsWaggon;
     slot.read.Symbols = read.Symbols;
-    slot.read.SymbolsRegio = read.SymbolsRegio();
+    // Shared with the same texts of other tokens, as the import's other texts.
+    slot.read.SymbolsRegio = memo.Texts.Text(read.SymbolsRegio());
     slot.read.Type = read.Type;
     slot.read.No = read.No;
-    slot.read.DiffDest = read.DiffDest();
+    slot.read.DiffDest = memo.Texts.Text(read.DiffDest());
     return slot.read;
 }
-
-// What a train's formation tokens give its items. A station runs the same
-// formations train after train (the trains of a line are made up alike), so
-// a formation read once is taken whole the next time: one look-up for the
-// train instead of one for each of its items.
-struct FormationOfTokens {
-    size_t hash = 0;
-    // Whether the field in front of the first item names an ICE 3 head (see
-    // ReadFormation), each token's length, then the tokens' characters.
-    std::vector<char16_t> key;
-    // The values of the items; the sizes come from the train.
-    std::vector<TVLWaggon::Values> items;
-};
 
 // Whether a text starts with an ICE 3 head code: the car after it takes one
 // column.
@@ -256,10 +219,10 @@ bool AfterIce3Head(QStringView text) {
 
 // The items' values as the tokens give them, each token read (or found) on
 // its own.
-void ReadFormation(const RawTrainTokens& tokens, std::vector<TVLWaggon::Values>& items) {
+void ReadFormation(RawImportMemo& memo, const RawTrainTokens& tokens, std::vector<TVLWaggon::Values>& items) {
     items.clear();
     for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
-        items.push_back(ReadItemToken(tokens[i]));
+        items.push_back(ReadItemToken(memo, tokens[i]));
         if (items.back().IsWaggon) {
             // A car behind an ICE 3 head takes one column.
             items.back().Length = AfterIce3Head(tokens[i - 1]) ? 1 : 2;
@@ -269,22 +232,20 @@ void ReadFormation(const RawTrainTokens& tokens, std::vector<TVLWaggon::Values>&
 
 // The values of the formation's items, read or taken from a formation read
 // before.
-const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& tokens) {
+const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const RawTrainTokens& tokens) {
     // The items are the tokens from 5 up to the last but one; they stand
     // back to back, so the formation is found by their text and lengths
     // where they stand, without a key of its own. Formations too long for a
-    // key are read item by item every time. GUI thread only, like the
-    // document.
+    // key are read item by item every time.
     constexpr qsizetype kFirst = 5;
     constexpr std::size_t kMostKey = 4096;
-    static std::vector<TVLWaggon::Values> unkept;
     const qsizetype end = tokens.size() - 1;
     const qsizetype count = std::max<qsizetype>(end - kFirst, 0);
     const QStringView text = tokens.Run(kFirst, end);
     const std::size_t keySize = std::size_t(1 + count + text.size());
     if (keySize > kMostKey) {
-        ReadFormation(tokens, unkept);
-        return unkept;
+        ReadFormation(memo, tokens, memo.Unkept);
+        return memo.Unkept;
     }
     const char16_t head = tokens.size() > kFirst && AfterIce3Head(tokens[kFirst - 1]) ? u't' : u' ';
     const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
@@ -297,8 +258,7 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
         }
         return std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count);
     };
-    // Two slots a formation, as for the tokens.
-    static std::array<FormationOfTokens, 128> known;
+    std::array<FormationOfTokens, 128>& known = memo.Formations;
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
         if (holds(slots[way]))
@@ -309,7 +269,7 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
     // Found by nothing until it is read whole.
     slot.hash = 0;
     slot.key.clear();
-    ReadFormation(tokens, slot.items);
+    ReadFormation(memo, tokens, slot.items);
     slot.key.resize(keySize);
     char16_t* w = slot.key.data();
     *w++ = head;
@@ -322,9 +282,9 @@ const std::vector<TVLWaggon::Values>& FormationValues(const RawTrainTokens& toke
 
 } // namespace
 
-bool TVLTrain::ParseFormation(const RawTrainTokens& tokens) {
+bool TVLTrain::ParseFormation(const RawTrainTokens& tokens, RawImportMemo& memo) {
     try {
-        AppendItems(FormationValues(tokens));
+        AppendItems(FormationValues(memo, tokens));
         return true;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassTrain", "TVLTrain::ParseFormation", &e);

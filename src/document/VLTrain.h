@@ -9,6 +9,8 @@
 #include "document/RawTrainTokens.h"
 #include "document/VLWaggon.h"
 
+struct RawImportMemo;
+
 using WaggonList = std::vector<std::unique_ptr<TVLWaggon>>;
 
 // One train row of a track: time, up to four categories and numbers, name,
@@ -124,7 +126,8 @@ public:
     // Makes one item of every item token of a raw block (from token 5 up to
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.
-    bool ParseFormation(const RawTrainTokens& tokens);
+    // What the import has read before is taken from its memo.
+    bool ParseFormation(const RawTrainTokens& tokens, RawImportMemo& memo);
     // Appends one item made from each of the values, with the train's car
     // widths (and the TGV's width index); the last becomes CurrentWaggon.
     void AppendItems(const std::vector<TVLWaggon::Values>& items);

@@ -7,7 +7,6 @@
 #include <exception>
 #include <new>
 
-#include "document/RawTextPool.h"
 #include "document/RawTrainTokens.h"
 #include "settings/LibraryFolders.h"
 #include "settings/VLErrorManagement.h"
@@ -270,7 +269,7 @@ QString TVLWaggon::WeekdayName(const QString& code) {
 bool TVLWaggon::SetRawValues(const RawValues& v) {
     try {
         Symbols = v.Symbols;
-        SetSymbolsRegio(PooledText(v.SymbolsRegio));
+        SetSymbolsRegio(v.SymbolsRegio.isEmpty() ? QString() : v.SymbolsRegio.toString());
         const QStringView text = v.ClassAndNumber;
         const qsizetype dot = RawFind(text, u'.');
         // The class text keeps two characters after the dot ("2.Kl"), or the
@@ -288,7 +287,7 @@ bool TVLWaggon::SetRawValues(const RawValues& v) {
             No = number;
         else
             No += number;
-        SetDiffDest(PooledText(v.DiffDest));
+        SetDiffDest(v.DiffDest.isEmpty() ? QString() : v.DiffDest.toString());
         IsWaggon = v.IsWaggon;
         Length = v.Length;
         SetSizes(v.SizeWagonLongWidth, v.SizeWagonShortWidth);

@@ -504,3 +504,35 @@ TEST_F(RawImportTest, ACategoryChangedBetweenImportsGivesTheNewSizes) {
     ASSERT_TRUE(Controller().OpenRawData(file));
     EXPECT_EQ(widths(), (QList<double>{20.5, 20.5, 20.5, 26.4, 26.4, 26.4, 20.5, 20.5, 20.5}));
 }
+
+// What an import remembers from train to train is its own: once its document
+// is freed, no item text of it stays in the shared pool of item texts, and an
+// import of the same file again starts from nothing kept.
+TEST_F(RawImportTest, AnImportLeavesTheItemTextPoolAsItFoundIt) {
+    struct Case {
+        const char* what;
+        QString file;
+    };
+    const Case cases[] = {
+        {"generated trains", WriteRawFile(RawDataGenerator::Lines(300), "generated.csv")},
+        {"sample station",
+         QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/Rohdaten/Lumetra_Rohdaten.csv")},
+        {"texts of no other test",
+         WriteRawFile({RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2(),
+                       QStringLiteral("\"7\";'06.00';'ICE$1';'|';'Ostvik|OST'"),
+                       QStringLiteral(";'Qz;7.Wq41';'Qz;7.Wq42';'Xy|Yz;Qz;7.Wq43Zugende'")},
+                      "unique.csv")},
+    };
+    for (const Case& c : cases) {
+        Station().NewTrackList();
+        const std::size_t before = ItemText::PoolSize();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Controller().OpenRawData(c.file)) << c.what;
+            EXPECT_GT(ItemText::PoolSize(), before) << c.what << ": the items hold their texts";
+            Station().NewTrackList();
+            Controller().ImportTrack = nullptr;
+            EXPECT_EQ(ItemText::PoolSize(), before) << c.what << ", round " << round;
+        }
+    }
+    EXPECT_TRUE(Ui().Boxes().empty());
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "document/RawTextPool.h"
+#include "document/VLTrain.h"
+#include "document/VLWaggon.h"
+
+// What one raw import remembers while it reads: the texts, lines, tokens,
+// formations and categories it has met, so that what a station repeats from
+// train to train is read once. Made where the import starts and freed when
+// it ends: nothing of one file (no item text, no string of it) stays alive
+// after its import, and the next import starts clean. Each memo keeps two
+// slots a key: a key found in neither takes the first, whose key moves to
+// the second, so that two keys that meet in one place do not push each
+// other out train by train. Large (a few hundred kilobytes): made on the
+// heap.
+
+// What an item token gives an item. The same tokens recur from train to
+// train ("Ak;2.Kl10"), so each one is read once and its texts shared.
+struct ItemOfToken {
+    size_t hash = 0;
+    // The token itself beside its hash when it is short, as nearly all are:
+    // finding it then reads no memory elsewhere. A longer one (a car with a
+    // long destination of its own) is kept as a string.
+    static constexpr qsizetype kMostChars = 24;
+    qsizetype size = -1;
+    char16_t chars[kMostChars];
+    QString longToken;
+
+    bool Holds(QStringView token) const {
+        if (size != token.size())
+            return false;
+        const char16_t* kept =
+            size <= kMostChars ? chars : reinterpret_cast<const char16_t*>(longToken.constData());
+        return std::equal(token.utf16(), token.utf16() + token.size(), kept);
+    }
+    // The fields the token sets; the rest as a new item has them.
+    TVLWaggon::Values read;
+};
+
+// What a train's formation tokens give its items. A station runs the same
+// formations train after train (the trains of a line are made up alike), so
+// a formation read once is taken whole the next time: one look-up for the
+// train instead of one for each of its items.
+struct FormationOfTokens {
+    size_t hash = 0;
+    // Whether the field in front of the first item names an ICE 3 head (see
+    // ReadFormation), each token's length, then the tokens' characters.
+    std::vector<char16_t> key;
+    // The values of the items; the sizes come from the train.
+    std::vector<TVLWaggon::Values> items;
+};
+
+// What a line gives the tokens when it begins with no text gathered and the
+// tokens closing alike (TokenCloser::Settled): the characters it writes, the
+// tokens it closes (from the line's beginning) and how it leaves the token
+// it opens. That hangs on nothing but the line's text, and a station writes
+// the same formation lines train after train, so a line read once is taken
+// whole the next time.
+struct LineOfTokens {
+    size_t hash = 0;
+    std::vector<char16_t> line;
+    std::vector<char16_t> written;
+    // Begin and end of each token closed.
+    std::vector<std::pair<qsizetype, qsizetype>> closed;
+    qsizetype open = 0;
+    int quotes = 0;
+    bool gatheredText = false;
+    bool ended = false;
+};
+
+// A via text and the via lines made of it.
+struct KnownVia {
+    size_t hash = 0;
+    QString via;
+    QStringList lines;
+};
+
+struct RawImportMemo {
+    RawTextPool Texts;
+    TVLTrain::CategorySizesMemo Sizes;
+    std::array<KnownVia, 64> Vias;
+    std::array<LineOfTokens, 256> Lines;
+    std::array<ItemOfToken, 256> Items;
+    std::array<FormationOfTokens, 128> Formations;
+    // The items of a formation too long to be kept.
+    std::vector<TVLWaggon::Values> Unkept;
+};
