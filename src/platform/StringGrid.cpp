@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace kvx {
 
@@ -179,16 +180,19 @@ const StringGrid::CellLink* StringGrid::LinkAt(const Row& row, int col) {
     return nullptr;
 }
 
+StringGrid::CellLink* StringGrid::LinkAt(Row& row, int col) {
+    return const_cast<CellLink*>(LinkAt(std::as_const(row), col));
+}
+
 StringGrid::CellLink& StringGrid::EditLink(Row& row, int col) {
-    if (const CellLink* link = LinkAt(row, col))
-        return const_cast<CellLink&>(*link);
+    if (CellLink* link = LinkAt(row, col))
+        return *link;
     row.links.push_back({col, 0, {}});
     return row.links.back();
 }
 
 void StringGrid::DropEmptyLink(Row& row, int col) {
-    std::erase_if(row.links,
-                  [col](const CellLink& l) { return l.col == col && l.picture == 0 && l.object.IsNull(); });
+    std::erase_if(row.links, [col](const CellLink& l) { return l.col == col && l.IsEmpty(); });
 }
 
 CellObject StringGrid::ObjectLink(int col, int row) const {
@@ -220,7 +224,7 @@ void StringGrid::ForgetObject(const void* object) {
             if (link.object.Address() == object)
                 link.object = CellObject();
         }
-        std::erase_if(row.links, [](const CellLink& l) { return l.picture == 0 && l.object.IsNull(); });
+        std::erase_if(row.links, [](const CellLink& l) { return l.IsEmpty(); });
     }
 }
 
@@ -455,10 +459,10 @@ bool StringGrid::RemovePicture(int col, int row) {
         return false;
     const QPoint base = BaseCell(col, row);
     Row& cells = rows_[base.y()];
-    const CellLink* link = LinkAt(cells, base.x());
+    CellLink* link = LinkAt(cells, base.x());
     if (link && link->picture != 0) {
         ReleasePicture(link->picture);
-        const_cast<CellLink*>(link)->picture = 0;
+        link->picture = 0;
         DropEmptyLink(cells, base.x());
         ChangedBlock(base, CellAt(base.x(), base.y()));
     }

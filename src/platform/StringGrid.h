@@ -251,6 +251,8 @@ private:
         int col = 0;
         std::uint16_t picture = 0;
         CellObject object;
+
+        bool IsEmpty() const { return picture == 0 && object.IsNull(); }
     };
     struct Row {
         std::vector<GridCell> cells; // only up to the last cell ever written
@@ -259,6 +261,7 @@ private:
         int height = kDefaultRowHeight;
     };
     static const CellLink* LinkAt(const Row& row, int col);
+    static CellLink* LinkAt(Row& row, int col);
     static CellLink& EditLink(Row& row, int col);
     // Drops the link at the column when it holds neither object nor picture.
     static void DropEmptyLink(Row& row, int col);
