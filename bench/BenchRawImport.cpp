@@ -283,7 +283,7 @@ void BM_RawDocumentRatio(benchmark::State& state) {
                            .arg(int(values.IsWaggon))
                            .arg(values.No.text(), values.Type.text())
                            .arg(values.Length)
-                           .arg(values.Symbols.text(), values.SymbolsRegio, values.DiffDest);
+                           .arg(values.Symbols.text(), values.SymbolsRegio, values.DiffDest.text());
                 items.push_back(std::move(values));
             }
             const auto found = known.try_emplace(key, formations.size()).first;

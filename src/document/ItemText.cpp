@@ -1,9 +1,8 @@
 #include "document/ItemText.h"
 
-kvx::TextPool& ItemText::Pool() {
-    // Never destroyed: items of static objects may go after it would.
-    static kvx::TextPool* pool = new kvx::TextPool;
-    return *pool;
+kvx::TextPool& ItemText::MakePool() {
+    pool_ = new kvx::TextPool;
+    return *pool_;
 }
 
 std::uint32_t ItemText::Intern(QStringView text) {

@@ -74,13 +74,19 @@ private:
     static std::uint32_t Intern(const QString& text);
     static void Retain(std::uint32_t id) {
         if (id != 0)
-            Pool().Retain(id);
+            pool_->Retain(id);
     }
     static void Release(std::uint32_t id) {
         if (id != 0)
-            Pool().Release(id);
+            pool_->Release(id);
     }
-    static kvx::TextPool& Pool();
+    // A text other than the empty one exists only once the pool does, so
+    // counting holders reads the pointer without asking whether it is made:
+    // an item copied takes no more than its counts.
+    static kvx::TextPool& Pool() { return pool_ != nullptr ? *pool_ : MakePool(); }
+    static kvx::TextPool& MakePool();
+    // Never destroyed: items of static objects may go after it would.
+    static inline kvx::TextPool* pool_ = nullptr;
     static const QString& TextOf(std::uint32_t id);
     static const QString& Empty();
 

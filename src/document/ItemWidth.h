@@ -12,6 +12,7 @@
 class ItemWidth {
 public:
     ItemWidth() = default;
+    explicit ItemWidth(double width) { *this = width; }
     ItemWidth& operator=(double width) {
         // No width (0, as most new items are made) needs no look-up.
         std::uint64_t bits = 0;

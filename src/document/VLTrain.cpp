@@ -293,24 +293,21 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens, RawImportMemo& memo)
 }
 
 void TVLTrain::AppendItems(const std::vector<TVLWaggon::Values>& items) {
+    if (items.empty())
+        return;
     Waggons.reserve(Waggons.size() + items.size());
     const bool tgv = Type == QLatin1String("TGV");
     // The train's widths, looked up once for all its items.
-    ItemWidth longWidth;
-    ItemWidth shortWidth;
-    longWidth = SizeWagonLongWidth;
-    shortWidth = SizeWagonShortWidth;
+    const ItemWidth longWidth(SizeWagonLongWidth);
+    const ItemWidth shortWidth(SizeWagonShortWidth);
     for (const TVLWaggon::Values& values : items) {
         // The values' texts, shared; every other field as a new item has it,
         // the sizes from the train.
-        std::unique_ptr<TVLWaggon> item(new TVLWaggon(values));
-        item->SizeWagonLongWidth = longWidth;
-        item->SizeWagonShortWidth = shortWidth;
+        Waggons.emplace_back(new TVLWaggon(values, longWidth, shortWidth));
         if (tgv)
-            item->DiffWidthIndex = 1;
-        CurrentWaggon = item.get();
-        Waggons.push_back(std::move(item));
+            Waggons.back()->DiffWidthIndex = 1;
     }
+    CurrentWaggon = Waggons.back().get();
 }
 
 TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {

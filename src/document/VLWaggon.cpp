@@ -147,9 +147,12 @@ void TVLWaggon::operator delete(void* item, [[maybe_unused]] std::size_t size) n
 }
 
 TVLWaggon::TVLWaggon(const Values& v)
-    : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol), No(v.No), Type(v.Type),
+    : TVLWaggon(v, ItemWidth(v.SizeWagonLongWidth), ItemWidth(v.SizeWagonShortWidth)) {}
+
+TVLWaggon::TVLWaggon(const Values& v, ItemWidth longWidth, ItemWidth shortWidth)
+    : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol),
+      SizeWagonLongWidth(longWidth), SizeWagonShortWidth(shortWidth), No(v.No), Type(v.Type),
       Symbols(v.Symbols), diffDest_(v.DiffDest) {
-    SetSizes(v.SizeWagonLongWidth, v.SizeWagonShortWidth);
     if (!v.SymbolsRegio.isEmpty())
         EditRare().SymbolsRegio = v.SymbolsRegio;
 }

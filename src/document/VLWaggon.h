@@ -67,7 +67,7 @@ public:
         int Length = 0;
         ItemText Symbols;
         QString SymbolsRegio;
-        QString DiffDest;
+        ItemText DiffDest;
         int GridRow = 0;
         int GridCol = 0;
         double SizeWagonLongWidth = 0;
@@ -92,6 +92,9 @@ public:
     // DiffWidthIndex 0, no picture; IsNew, Marked, WaggonAlign and the
     // limitation keep their defaults.
     explicit TVLWaggon(const Values& values);
+    // The values with the widths given instead of the values' own: a
+    // train's items take its widths, looked up once for all of them.
+    TVLWaggon(const Values& values, ItemWidth longWidth, ItemWidth shortWidth);
     ~TVLWaggon();
 
     // Items are copied only through Clone().
