@@ -40,9 +40,9 @@ std::uint32_t TextPool::Intern(const QString& text) {
         // The entry holds these very characters while it lives, so they
         // are its text.
         Entry& entry = At(recent);
-        if (entry.refs != 0 && entry.text.constData() == text.constData() &&
+        if (refs_[recent] != 0 && entry.text.constData() == text.constData() &&
             entry.text.size() == text.size()) {
-            ++entry.refs;
+            ++refs_[recent];
             return recent;
         }
     }
@@ -60,7 +60,7 @@ std::uint32_t TextPool::Intern(QStringView text, const QString* made) {
     const size_t hash = text.size() > 32 ? LongTextHash(text) : ShortTextHash(text);
     size_t slot = 0;
     if (const std::uint32_t id = Find(text, hash, slot)) {
-        ++At(id).refs;
+        ++refs_[id];
         return id;
     }
     const std::uint32_t id = NewPlace();
@@ -69,7 +69,7 @@ std::uint32_t TextPool::Intern(QStringView text, const QString* made) {
     // is copied: the pool outlives what it was read from.
     entry.text = made && made->data_ptr().isMutable() ? *made : text.toString();
     entry.hash = hash;
-    entry.refs = 1;
+    refs_[id] = 1;
     ++live_;
     if (slots_[slot] == kGone)
         --gone_;
@@ -116,6 +116,9 @@ std::uint32_t TextPool::NewPlace() {
     const std::size_t chunk = ChunkOf(id);
     if (chunk >= chunks_.size()) {
         const std::size_t size = chunk == 0 ? std::size_t(1) << kFirstChunkBits : ChunkStart(chunk);
+        // Room for the chunk's counts first (grown with the chunks, by
+        // halves): a chunk that cannot be made then leaves counts to spare.
+        refs_.resize(ChunkStart(chunk) + size);
         chunks_.push_back(std::make_unique<Entry[]>(size));
     }
     ++next_;
@@ -155,6 +158,7 @@ void TextPool::Rehash() {
 
 void TextPool::Clear() {
     chunks_.clear();
+    refs_.clear();
     slots_.clear();
     recent_.reset();
     next_ = 1;

@@ -30,10 +30,10 @@ public:
 
     void Retain(std::uint32_t id) {
         if (id != 0)
-            ++At(id).refs;
+            ++refs_[id];
     }
     void Release(std::uint32_t id) {
-        if (id != 0 && --At(id).refs == 0)
+        if (id != 0 && --refs_[id] == 0)
             Free(id);
     }
 
@@ -49,7 +49,6 @@ private:
     struct Entry {
         QString text;
         size_t hash = 0;
-        std::uint32_t refs = 0;
         // The next free place while the entry is free.
         std::uint32_t nextFree = 0;
     };
@@ -79,6 +78,10 @@ private:
     static const QString& Empty();
 
     std::vector<std::unique_ptr<Entry[]>> chunks_;
+    // The holders of each id, apart from the entries: counting a holder, as
+    // every copy of an item does, reads one array (which may move; the
+    // entries, whose texts callers hold by reference, never do).
+    std::vector<std::uint32_t> refs_;
     // The open-addressed index over the texts' hashes.
     std::vector<std::uint32_t> slots_;
     // The last texts interned, by where their characters are: a writer

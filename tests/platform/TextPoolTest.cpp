@@ -56,3 +56,35 @@ TEST(TextPool, AStringMadeWhereAFreedOneWasReadsAsItself) {
         ASSERT_EQ(pool.Text(ids[size_t(i)]), i % 2 ? QString::number(i) : QStringLiteral("neu %1").arg(i));
     EXPECT_EQ(pool.Live(), 5000u);
 }
+
+// Each text counts its own holders, whichever chunk of the pool its id lies
+// in (the ids here run across several), and a pool cleared counts afresh.
+TEST(TextPool, HoldersAreCountedPerTextAcrossTheWholePool) {
+    TextPool pool;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::uint32_t> ids;
+        for (int i = 0; i < 1500; ++i) {
+            ids.push_back(pool.Intern(QStringLiteral("Text %1").arg(i)));
+            for (int more = 0; more < i % 3; ++more)
+                pool.Retain(ids.back());
+        }
+        EXPECT_EQ(pool.Live(), 1500u);
+        // One holder each lets go: the texts held once are gone, the others
+        // read as themselves.
+        for (std::uint32_t id : ids)
+            pool.Release(id);
+        EXPECT_EQ(pool.Live(), 1000u);
+        for (int i = 0; i < 1500; ++i) {
+            if (i % 3 != 0) {
+                ASSERT_EQ(pool.Text(ids[size_t(i)]), QStringLiteral("Text %1").arg(i)) << i;
+            }
+        }
+        // A text still held is found again and counted once more.
+        EXPECT_EQ(pool.Intern(QStringLiteral("Text 1")), ids[1]);
+        pool.Release(ids[1]);
+        pool.Release(ids[1]);
+        EXPECT_EQ(pool.Live(), 999u);
+        pool.Clear();
+        EXPECT_EQ(pool.Live(), 0u);
+    }
+}
