@@ -75,6 +75,8 @@ struct LineOfTokens {
     int quotes = 0;
     bool gatheredText = false;
     bool ended = false;
+    // Whether the line ends with a field closed as a token of its own.
+    bool lastClosed = false;
 };
 
 // A via text and the via lines made of it.
@@ -84,9 +86,21 @@ struct KnownVia {
     QStringList lines;
 };
 
+// A train category met before: its text as the trains share it, and what it
+// gives them (looked up in the settings once an import: they do not change
+// while a file is read).
+struct KnownCategory {
+    QString type;
+    TVLTrain::CategorySizes sizes;
+};
+
 struct RawImportMemo {
     RawTextPool Texts;
-    TVLTrain::CategorySizesMemo Sizes;
+    // A station's trains repeat a handful of categories: few enough to be
+    // told apart by their characters alone. The last one found is looked at
+    // first, for the trains of one category that follow each other.
+    std::vector<KnownCategory> Categories;
+    std::size_t LastCategory = 0;
     std::array<KnownVia, 64> Vias;
     std::array<LineOfTokens, 256> Lines;
     std::array<ItemOfToken, 256> Items;

@@ -76,6 +76,8 @@ public:
     void SetUsed(const char16_t* end) { used_ = end - text_.data(); }
     // The text from begin to end (positions) becomes the next token.
     void AddToken(qsizetype begin, qsizetype end) { spans_.push_back({begin, end - begin}); }
+    // The last token takes in the character written right behind it.
+    void GrowLast() { ++spans_.back().size; }
     // A one-character token's character, changed in place.
     void SetChar(qsizetype i, char16_t c) { text_[size_t(spans_[size_t(i)].begin)] = c; }
     // Where a token begins in the text, and the text itself.

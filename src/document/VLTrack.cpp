@@ -252,6 +252,24 @@ QString CutText(RawTextPool& pool, QStringView part) {
     return part.isEmpty() ? QString(QLatin1StringView("")) : pool.Text(part);
 }
 
+// The category's text and sizes, found among those met before by its
+// characters (a few, and few categories: cheaper than a hash).
+const KnownCategory& CategoryOf(RawImportMemo& memo, QStringView type) {
+    std::vector<KnownCategory>& known = memo.Categories;
+    if (memo.LastCategory < known.size() && SameText(known[memo.LastCategory].type, type))
+        return known[memo.LastCategory];
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (SameText(known[i].type, type)) {
+            memo.LastCategory = i;
+            return known[i];
+        }
+    }
+    const QString text = CutText(memo.Texts, type);
+    memo.LastCategory = known.size();
+    known.push_back({text, TVLTrain::SizesOfCategory(text)});
+    return known.back();
+}
+
 // The text without the first c in it, as a string of its own (empty rather
 // than null when nothing is left).
 QString WithoutFirst(QStringView text, char16_t c) {
@@ -485,7 +503,7 @@ const LineOfTokens* KnownLine(RawImportMemo& memo, QStringView line, size_t hash
 // tokens from the first one closed on.
 void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrainTokens& tokens,
               qsizetype firstClosed, qsizetype lineStart, qsizetype written, qsizetype open, int quotes,
-              bool gatheredText, bool ended) {
+              bool gatheredText, bool ended, bool lastClosed) {
     LineOfTokens* slots = LineSlots(memo, hash);
     std::swap(slots[0], slots[1]);
     LineOfTokens& slot = slots[0];
@@ -500,6 +518,7 @@ void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrain
     slot.quotes = quotes;
     slot.gatheredText = gatheredText;
     slot.ended = ended;
+    slot.lastClosed = lastClosed;
 }
 
 } // namespace
@@ -521,6 +540,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     // Whether the block's key line has been read: a second key line before
     // "Zugende" opens the next train, which must not become part of this one.
     bool keyRead = false;
+    // Whether the line before ended with a field that closed there as a
+    // token (the last one) of its own.
+    bool lastClosed = false;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
@@ -528,8 +550,17 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         // A line adds at most a "$", its own characters and a "0".
         char16_t* w = tokens.Room(n + 2 + TokenCloser::kSlack);
         char16_t* const base = tokens.Start();
-        if (gatheredText)
+        if (lastClosed) {
+            // Up to the next line that holds anything, every line adds a ";"
+            // to that token, as it adds a "$" to a field still open (which
+            // becomes ";" as the field closes).
+            *w++ = u';';
+            tokens.GrowLast();
+            open = w - base;
+            lastClosed = n == 0;
+        } else if (gatheredText) {
             *w++ = u'$';
+        }
         qsizetype start = 0;
         // A field closed at the end of the line before is closed by the
         // line's first character: then nothing is gathered either.
@@ -554,8 +585,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
             for (qsizetype at = 0; at < keyEnd + 3; ++at) {
-                if (chars[at] >= u'0' && chars[at] <= u'9')
-                    *w++ = chars[at];
+                const char16_t c = chars[at];
+                *w = c;
+                w += unsigned(c - u'0') <= 9u;
             }
             if (w - base == open)
                 *w++ = u'0';
@@ -586,6 +618,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                 quotes = known->quotes;
                 gatheredText = known->gatheredText;
                 ended = known->ended;
+                lastClosed = known->lastClosed;
                 at = n;
             }
         }
@@ -615,6 +648,17 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                         gatheredText = false;
                         at = closing + 1;
                         continue;
+                    }
+                    // The same field closing the line: its token too (what
+                    // the next lines add to it comes with them). Only once
+                    // the key line is read: the digits of one still to come
+                    // would join the field.
+                    if (closing == n - 1 && separator && keyRead) {
+                        w = base + closer.CloseField(open, text + (closing - textAt) - base);
+                        open = w - base;
+                        gatheredText = false;
+                        lastClosed = true;
+                        break;
                     }
                 }
             }
@@ -655,7 +699,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         tokens.SetUsed(w);
         if (lineStart >= 0 && known == nullptr)
             KeepLine(*memo, line, hash, tokens, firstClosed, lineStart, w - base, open, quotes, gatheredText,
-                     ended);
+                     ended, lastClosed);
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
@@ -723,7 +767,8 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
 
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
-        raw.Type = CutText(memo->Texts, numberAt >= 0 ? numbers.left(numberAt) : numbers);
+        const KnownCategory& category = CategoryOf(*memo, numberAt >= 0 ? numbers.left(numberAt) : numbers);
+        raw.Type = category.type;
         if (numberAt >= 0)
             raw.No = WithoutFirst(numbers.mid(numberAt + 1), u';');
 
@@ -773,7 +818,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
         const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
         raw.DestVia = ViaLines(*memo, via);
 
-        const TVLTrain::CategorySizes& sizes = memo->Sizes.Of(raw.Type);
+        const TVLTrain::CategorySizes& sizes = category.sizes;
         raw.TrainTypeIndex = sizes.TrainTypeIndex;
         raw.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
         raw.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
