@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/RawTextPool.h"
+#include "document/RawTrainTokens.h"
 #include "document/VLTrain.h"
 #include "document/VLWaggon.h"
 
@@ -69,8 +70,8 @@ struct LineOfTokens {
     size_t hash = 0;
     std::vector<char16_t> line;
     std::vector<char16_t> written;
-    // Begin and end of each token closed.
-    std::vector<std::pair<qsizetype, qsizetype>> closed;
+    // Each token closed.
+    std::vector<RawTrainTokens::Span> closed;
     qsizetype open = 0;
     int quotes = 0;
     bool gatheredText = false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -475,10 +477,28 @@ size_t LineHash(QStringView line) {
     const qsizetype n = line.size();
     if (n <= 32)
         return kvx::ShortTextHash(line);
-    size_t hash = kvx::ShortTextHash(line.first(8), size_t(n));
-    hash = kvx::ShortTextHash(line.sliced(n / 3 - 4, 8), hash);
-    hash = kvx::ShortTextHash(line.sliced(2 * n / 3 - 4, 8), hash);
-    return kvx::ShortTextHash(line.last(8), hash);
+    // Four characters a word, two words at each place, mixed in two lanes
+    // that do not wait for each other's multiplication.
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+    const char16_t* chars = line.utf16();
+    const auto mix = [chars](std::uint64_t lane, qsizetype at) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + at, sizeof word);
+        lane = (lane ^ word) * kMix;
+        return lane ^ (lane >> 32);
+    };
+    const qsizetype third = n / 3 - 4;
+    const qsizetype twoThirds = 2 * n / 3 - 4;
+    std::uint64_t a = mix(std::uint64_t(n) * kMix, 0);
+    std::uint64_t b = mix(~std::uint64_t(n) * kMix, 4);
+    a = mix(a, third);
+    b = mix(b, third + 4);
+    a = mix(a, twoThirds);
+    b = mix(b, twoThirds + 4);
+    a = mix(a, n - 8);
+    b = mix(b, n - 4);
+    const std::uint64_t hash = a ^ (b << 32 | b >> 32);
+    return size_t(hash ^ (hash >> 29));
 }
 
 // Two slots a line, as for the formations' items. GUI thread only, like the
@@ -513,7 +533,7 @@ void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrain
     slot.written.assign(text + lineStart, text + written);
     slot.closed.clear();
     for (qsizetype i = firstClosed; i < tokens.size(); ++i)
-        slot.closed.emplace_back(tokens.Begin(i) - lineStart, tokens.Begin(i) + tokens[i].size() - lineStart);
+        slot.closed.push_back({tokens.Begin(i) - lineStart, tokens.Size(i)});
     slot.open = open - lineStart;
     slot.quotes = quotes;
     slot.gatheredText = gatheredText;
@@ -612,8 +632,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                 // The closer only counts whether a token closed at all,
                 // which it has by now.
                 w = std::copy(known->written.begin(), known->written.end(), w);
-                for (const auto& [begin, end] : known->closed)
-                    tokens.AddToken(lineStart + begin, lineStart + end);
+                tokens.AddTokens(lineStart, known->closed);
                 open = lineStart + known->open;
                 quotes = known->quotes;
                 gatheredText = known->gatheredText;
@@ -712,7 +731,8 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             while (count > 0)
                 *out++ = digits[--count];
             tokens.SetUsed(out);
-            closer.Close(begin, tokens.Used());
+            // Digits alone: nothing in them to take out or turn.
+            closer.CloseField(begin, tokens.Used());
         }
     }
     if (!ended) {
@@ -724,9 +744,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     // at again.
     for (qsizetype i = 1; i < tokens.size() - 1;) {
         bool turned = false;
-        if (tokens[i].size() == 1 && tokens[i + 1].size() == 1) {
+        if (tokens.Size(i) == 1 && tokens.Size(i + 1) == 1) {
             for (const HeadPairRule& rule : kHeadPairRules) {
-                if (tokens[i][0] == rule.first && tokens[i + 1][0] == rule.second) {
+                if (tokens.First(i) == rule.first && tokens.First(i + 1) == rule.second) {
                     tokens.SetChar(i, rule.newFirst);
                     tokens.SetChar(i + 1, rule.newSecond);
                     turned = true;

@@ -119,7 +119,7 @@ int TVLTrain::CountSemicolons(QStringView text) {
     return count;
 }
 
-bool TVLTrain::SetRawValues(RawValues v) {
+bool TVLTrain::SetRawValues(RawValues&& v) {
     try {
         RawKey = std::move(v.RawKey);
         Time = std::move(v.Time);

@@ -107,7 +107,7 @@ public:
 
     // Takes the raw values; the further categories, numbers and LH become
     // empty.
-    bool SetRawValues(RawValues values);
+    bool SetRawValues(RawValues&& values);
     // Makes one item of every item token of a raw block (from token 5 up to
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.
