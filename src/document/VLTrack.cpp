@@ -742,9 +742,15 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
 
     // Pass 4, head pairs in the wrong order; a pair once turned is not looked
     // at again.
-    for (qsizetype i = 1; i < tokens.size() - 1;) {
+    const qsizetype count = tokens.size();
+    for (qsizetype i = 1; i + 1 < count;) {
+        // A token longer than one character pairs with neither neighbour.
+        if (tokens.Size(i + 1) != 1) {
+            i += 2;
+            continue;
+        }
         bool turned = false;
-        if (tokens.Size(i) == 1 && tokens.Size(i + 1) == 1) {
+        if (tokens.Size(i) == 1) {
             for (const HeadPairRule& rule : kHeadPairRules) {
                 if (tokens.First(i) == rule.first && tokens.First(i + 1) == rule.second) {
                     tokens.SetChar(i, rule.newFirst);
