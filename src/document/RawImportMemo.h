@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/RawTextPool.h"
+#include "document/RawTrainTokens.h"
 #include "document/VLTrain.h"
 #include "document/VLWaggon.h"
 
@@ -69,12 +70,14 @@ struct LineOfTokens {
     size_t hash = 0;
     std::vector<char16_t> line;
     std::vector<char16_t> written;
-    // Begin and end of each token closed.
-    std::vector<std::pair<qsizetype, qsizetype>> closed;
+    // Each token closed.
+    std::vector<RawTrainTokens::Span> closed;
     qsizetype open = 0;
     int quotes = 0;
     bool gatheredText = false;
     bool ended = false;
+    // Whether the line ends with a field closed as a token of its own.
+    bool lastClosed = false;
 };
 
 // A via text and the via lines made of it.
@@ -84,9 +87,21 @@ struct KnownVia {
     QStringList lines;
 };
 
+// A train category met before: its text as the trains share it, and what it
+// gives them (looked up in the settings once an import: they do not change
+// while a file is read).
+struct KnownCategory {
+    QString type;
+    TVLTrain::CategorySizes sizes;
+};
+
 struct RawImportMemo {
     RawTextPool Texts;
-    TVLTrain::CategorySizesMemo Sizes;
+    // A station's trains repeat a handful of categories: few enough to be
+    // told apart by their characters alone. The last one found is looked at
+    // first, for the trains of one category that follow each other.
+    std::vector<KnownCategory> Categories;
+    std::size_t LastCategory = 0;
     std::array<KnownVia, 64> Vias;
     std::array<LineOfTokens, 256> Lines;
     std::array<ItemOfToken, 256> Items;

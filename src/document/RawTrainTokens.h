@@ -18,6 +18,12 @@
 // before it ends.
 class RawTrainTokens {
 public:
+    // Where a token stands in the text.
+    struct Span {
+        qsizetype begin;
+        qsizetype size;
+    };
+
     RawTrainTokens() = default;
     explicit RawTrainTokens(const QStringList& tokens) {
         for (const QString& token : tokens) {
@@ -76,6 +82,18 @@ public:
     void SetUsed(const char16_t* end) { used_ = end - text_.data(); }
     // The text from begin to end (positions) becomes the next token.
     void AddToken(qsizetype begin, qsizetype end) { spans_.push_back({begin, end - begin}); }
+    // The last token takes in the character written right behind it.
+    void GrowLast() { ++spans_.back().size; }
+    // Tokens whose places are given from a position on, all at once.
+    void AddTokens(qsizetype from, const std::vector<Span>& spans) {
+        const size_t first = spans_.size();
+        spans_.insert(spans_.end(), spans.begin(), spans.end());
+        for (size_t k = first; k < spans_.size(); ++k)
+            spans_[k].begin += from;
+    }
+    // The size of a token, and its first character.
+    qsizetype Size(qsizetype i) const { return spans_[size_t(i)].size; }
+    char16_t First(qsizetype i) const { return text_[size_t(spans_[size_t(i)].begin)]; }
     // A one-character token's character, changed in place.
     void SetChar(qsizetype i, char16_t c) { text_[size_t(spans_[size_t(i)].begin)] = c; }
     // Where a token begins in the text, and the text itself.
@@ -83,11 +101,6 @@ public:
     const char16_t* Text() const { return text_.data(); }
 
 private:
-    // Where each token stands in the text.
-    struct Span {
-        qsizetype begin;
-        qsizetype size;
-    };
     std::vector<char16_t> text_;
     qsizetype used_ = 0;
     std::vector<Span> spans_;

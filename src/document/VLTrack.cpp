@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -252,6 +254,24 @@ QString CutText(RawTextPool& pool, QStringView part) {
     return part.isEmpty() ? QString(QLatin1StringView("")) : pool.Text(part);
 }
 
+// The category's text and sizes, found among those met before by its
+// characters (a few, and few categories: cheaper than a hash).
+const KnownCategory& CategoryOf(RawImportMemo& memo, QStringView type) {
+    std::vector<KnownCategory>& known = memo.Categories;
+    if (memo.LastCategory < known.size() && SameText(known[memo.LastCategory].type, type))
+        return known[memo.LastCategory];
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (SameText(known[i].type, type)) {
+            memo.LastCategory = i;
+            return known[i];
+        }
+    }
+    const QString text = CutText(memo.Texts, type);
+    memo.LastCategory = known.size();
+    known.push_back({text, TVLTrain::SizesOfCategory(text)});
+    return known.back();
+}
+
 // The text without the first c in it, as a string of its own (empty rather
 // than null when nothing is left).
 QString WithoutFirst(QStringView text, char16_t c) {
@@ -457,10 +477,28 @@ size_t LineHash(QStringView line) {
     const qsizetype n = line.size();
     if (n <= 32)
         return kvx::ShortTextHash(line);
-    size_t hash = kvx::ShortTextHash(line.first(8), size_t(n));
-    hash = kvx::ShortTextHash(line.sliced(n / 3 - 4, 8), hash);
-    hash = kvx::ShortTextHash(line.sliced(2 * n / 3 - 4, 8), hash);
-    return kvx::ShortTextHash(line.last(8), hash);
+    // Four characters a word, two words at each place, mixed in two lanes
+    // that do not wait for each other's multiplication.
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+    const char16_t* chars = line.utf16();
+    const auto mix = [chars](std::uint64_t lane, qsizetype at) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + at, sizeof word);
+        lane = (lane ^ word) * kMix;
+        return lane ^ (lane >> 32);
+    };
+    const qsizetype third = n / 3 - 4;
+    const qsizetype twoThirds = 2 * n / 3 - 4;
+    std::uint64_t a = mix(std::uint64_t(n) * kMix, 0);
+    std::uint64_t b = mix(~std::uint64_t(n) * kMix, 4);
+    a = mix(a, third);
+    b = mix(b, third + 4);
+    a = mix(a, twoThirds);
+    b = mix(b, twoThirds + 4);
+    a = mix(a, n - 8);
+    b = mix(b, n - 4);
+    const std::uint64_t hash = a ^ (b << 32 | b >> 32);
+    return size_t(hash ^ (hash >> 29));
 }
 
 // Two slots a line, as for the formations' items. GUI thread only, like the
@@ -485,7 +523,7 @@ const LineOfTokens* KnownLine(RawImportMemo& memo, QStringView line, size_t hash
 // tokens from the first one closed on.
 void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrainTokens& tokens,
               qsizetype firstClosed, qsizetype lineStart, qsizetype written, qsizetype open, int quotes,
-              bool gatheredText, bool ended) {
+              bool gatheredText, bool ended, bool lastClosed) {
     LineOfTokens* slots = LineSlots(memo, hash);
     std::swap(slots[0], slots[1]);
     LineOfTokens& slot = slots[0];
@@ -495,11 +533,12 @@ void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrain
     slot.written.assign(text + lineStart, text + written);
     slot.closed.clear();
     for (qsizetype i = firstClosed; i < tokens.size(); ++i)
-        slot.closed.emplace_back(tokens.Begin(i) - lineStart, tokens.Begin(i) + tokens[i].size() - lineStart);
+        slot.closed.push_back({tokens.Begin(i) - lineStart, tokens.Size(i)});
     slot.open = open - lineStart;
     slot.quotes = quotes;
     slot.gatheredText = gatheredText;
     slot.ended = ended;
+    slot.lastClosed = lastClosed;
 }
 
 } // namespace
@@ -521,6 +560,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     // Whether the block's key line has been read: a second key line before
     // "Zugende" opens the next train, which must not become part of this one.
     bool keyRead = false;
+    // Whether the line before ended with a field that closed there as a
+    // token (the last one) of its own.
+    bool lastClosed = false;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
@@ -528,8 +570,17 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         // A line adds at most a "$", its own characters and a "0".
         char16_t* w = tokens.Room(n + 2 + TokenCloser::kSlack);
         char16_t* const base = tokens.Start();
-        if (gatheredText)
+        if (lastClosed) {
+            // Up to the next line that holds anything, every line adds a ";"
+            // to that token, as it adds a "$" to a field still open (which
+            // becomes ";" as the field closes).
+            *w++ = u';';
+            tokens.GrowLast();
+            open = w - base;
+            lastClosed = n == 0;
+        } else if (gatheredText) {
             *w++ = u'$';
+        }
         qsizetype start = 0;
         // A field closed at the end of the line before is closed by the
         // line's first character: then nothing is gathered either.
@@ -554,8 +605,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
             for (qsizetype at = 0; at < keyEnd + 3; ++at) {
-                if (chars[at] >= u'0' && chars[at] <= u'9')
-                    *w++ = chars[at];
+                const char16_t c = chars[at];
+                *w = c;
+                w += unsigned(c - u'0') <= 9u;
             }
             if (w - base == open)
                 *w++ = u'0';
@@ -580,12 +632,12 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                 // The closer only counts whether a token closed at all,
                 // which it has by now.
                 w = std::copy(known->written.begin(), known->written.end(), w);
-                for (const auto& [begin, end] : known->closed)
-                    tokens.AddToken(lineStart + begin, lineStart + end);
+                tokens.AddTokens(lineStart, known->closed);
                 open = lineStart + known->open;
                 quotes = known->quotes;
                 gatheredText = known->gatheredText;
                 ended = known->ended;
+                lastClosed = known->lastClosed;
                 at = n;
             }
         }
@@ -615,6 +667,17 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                         gatheredText = false;
                         at = closing + 1;
                         continue;
+                    }
+                    // The same field closing the line: its token too (what
+                    // the next lines add to it comes with them). Only once
+                    // the key line is read: the digits of one still to come
+                    // would join the field.
+                    if (closing == n - 1 && separator && keyRead) {
+                        w = base + closer.CloseField(open, text + (closing - textAt) - base);
+                        open = w - base;
+                        gatheredText = false;
+                        lastClosed = true;
+                        break;
                     }
                 }
             }
@@ -655,7 +718,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         tokens.SetUsed(w);
         if (lineStart >= 0 && known == nullptr)
             KeepLine(*memo, line, hash, tokens, firstClosed, lineStart, w - base, open, quotes, gatheredText,
-                     ended);
+                     ended, lastClosed);
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
@@ -668,7 +731,8 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             while (count > 0)
                 *out++ = digits[--count];
             tokens.SetUsed(out);
-            closer.Close(begin, tokens.Used());
+            // Digits alone: nothing in them to take out or turn.
+            closer.CloseField(begin, tokens.Used());
         }
     }
     if (!ended) {
@@ -678,11 +742,17 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
 
     // Pass 4, head pairs in the wrong order; a pair once turned is not looked
     // at again.
-    for (qsizetype i = 1; i < tokens.size() - 1;) {
+    const qsizetype count = tokens.size();
+    for (qsizetype i = 1; i + 1 < count;) {
+        // A token longer than one character pairs with neither neighbour.
+        if (tokens.Size(i + 1) != 1) {
+            i += 2;
+            continue;
+        }
         bool turned = false;
-        if (tokens[i].size() == 1 && tokens[i + 1].size() == 1) {
+        if (tokens.Size(i) == 1) {
             for (const HeadPairRule& rule : kHeadPairRules) {
-                if (tokens[i][0] == rule.first && tokens[i + 1][0] == rule.second) {
+                if (tokens.First(i) == rule.first && tokens.First(i + 1) == rule.second) {
                     tokens.SetChar(i, rule.newFirst);
                     tokens.SetChar(i + 1, rule.newSecond);
                     turned = true;
@@ -723,7 +793,8 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
 
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
-        raw.Type = CutText(memo->Texts, numberAt >= 0 ? numbers.left(numberAt) : numbers);
+        const KnownCategory& category = CategoryOf(*memo, numberAt >= 0 ? numbers.left(numberAt) : numbers);
+        raw.Type = category.type;
         if (numberAt >= 0)
             raw.No = WithoutFirst(numbers.mid(numberAt + 1), u';');
 
@@ -773,7 +844,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
         const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
         raw.DestVia = ViaLines(*memo, via);
 
-        const TVLTrain::CategorySizes& sizes = memo->Sizes.Of(raw.Type);
+        const TVLTrain::CategorySizes& sizes = category.sizes;
         raw.TrainTypeIndex = sizes.TrainTypeIndex;
         raw.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
         raw.SizeWagonShortWidth = sizes.SizeWagonShortWidth;

@@ -119,7 +119,7 @@ int TVLTrain::CountSemicolons(QStringView text) {
     return count;
 }
 
-bool TVLTrain::SetRawValues(RawValues v) {
+bool TVLTrain::SetRawValues(RawValues&& v) {
     try {
         RawKey = std::move(v.RawKey);
         Time = std::move(v.Time);
@@ -328,23 +328,4 @@ TVLTrain::CategorySizes TVLTrain::SizesOfCategory(const QString& type) {
         sizes.TrainSplitterLong = settings->TRAINSPLITTER_LONG;
     }
     return sizes;
-}
-
-const TVLTrain::CategorySizes& TVLTrain::CategorySizesMemo::Of(const QString& type) {
-    // The import's category texts are pooled: mostly the very same text.
-    const auto same = [&type](const QString& known) {
-        return (known.constData() == type.constData() && known.size() == type.size()) || known == type;
-    };
-    // Trains of one category often follow each other: the last one first.
-    if (last_ < known_.size() && same(known_[last_].type))
-        return known_[last_].sizes;
-    for (std::size_t i = 0; i < known_.size(); ++i) {
-        if (same(known_[i].type)) {
-            last_ = i;
-            return known_[i].sizes;
-        }
-    }
-    last_ = known_.size();
-    known_.push_back({type, SizesOfCategory(type)});
-    return known_.back().sizes;
 }

@@ -104,25 +104,10 @@ public:
         double TrainSplitterLong = 0;
     };
     static CategorySizes SizesOfCategory(const QString& type);
-    // The same for the categories met during one import, each looked up
-    // once: the settings do not change while a file is read, and a station's
-    // trains repeat a handful of categories. Made anew for every import.
-    class CategorySizesMemo {
-    public:
-        const CategorySizes& Of(const QString& type);
-
-    private:
-        struct Known {
-            QString type;
-            CategorySizes sizes;
-        };
-        std::vector<Known> known_;
-        std::size_t last_ = 0;
-    };
 
     // Takes the raw values; the further categories, numbers and LH become
     // empty.
-    bool SetRawValues(RawValues values);
+    bool SetRawValues(RawValues&& values);
     // Makes one item of every item token of a raw block (from token 5 up to
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.

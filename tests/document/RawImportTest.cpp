@@ -391,6 +391,12 @@ TEST_F(RawImportTest, TrainsOfOneFormationEachKeepWhatComesFromTheTrain) {
         {"IC", "tannenhof|TNH", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 1},
         {"IC", "Ostvik|OST", ";'t';'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 1},
         {"IC", "Ostvik|OST", ";'s';'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        // Categories that no setting names, one of them empty, and one that
+        // begins like another.
+        {"ICX", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        {"", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        {"I", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
+        {"ICE", "Ostvik|OST", ";'Ak$2.Kl10';'2.Kl11';'2.Kl12Zugende'", 2},
     };
     QStringList lines{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
     for (const Case& c : cases) {
@@ -407,7 +413,12 @@ TEST_F(RawImportTest, TrainsOfOneFormationEachKeepWhatComesFromTheTrain) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const TVLTrain& train = *Import()->Trains[i];
-        const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(train.Type);
+        const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(QString::fromLatin1(c.category));
+        EXPECT_EQ(train.Type, QLatin1String(c.category)) << i;
+        EXPECT_FALSE(train.Type.isNull()) << i;
+        EXPECT_EQ(train.TrainTypeIndex, sizes.TrainTypeIndex) << i;
+        EXPECT_EQ(train.SizeWagonLongWidth, sizes.SizeWagonLongWidth) << i;
+        EXPECT_EQ(train.TrainSplitterShort, sizes.TrainSplitterShort) << i;
         const bool head =
             QByteArray(c.formation).startsWith(";'t'") || QByteArray(c.formation).startsWith(";'s'");
         ASSERT_EQ(train.Waggons.size(), head ? 4u : 3u) << i;

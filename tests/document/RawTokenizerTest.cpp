@@ -2,9 +2,12 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "DocumentTestSupport.h"
+#include "document/RawImportMemo.h"
+#include "document/RawTrainTokens.h"
 #include "document/VLTrack.h"
 
 namespace {
@@ -360,6 +363,77 @@ TEST_F(RawTokenizerTest, ALineReadBeforeGivesTheSameTokensInEveryBlock) {
             const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
             EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, c.block.split(QLatin1Char('\n'))), c.tokens)
                 << c.what << " (round " << round << ")";
+        }
+    }
+}
+
+// A field that ends its line is closed with the first line after it that
+// holds anything: every line up to there adds a ";" to it. That holds
+// whatever the field holds, whatever follows it (empty lines, blanks, a bare
+// code, the next train's key line, the end of the file), for a line read
+// fresh and for one the import's memo knows.
+TEST_F(RawTokenizerTest, AFieldEndingItsLineClosesWithTheNextLineThatHoldsAnything) {
+    const QString key = QString::fromUtf8("\"1\";'09.00';'IC$1';'|';'Ostvik|OST'");
+    const struct {
+        const char* what;
+        QString block;
+        QStringList tokens;
+        // The line of the key that cut the block short, or -1.
+        qsizetype nextBlock;
+    } cases[] = {
+        {"a plain field, then a formation line", key + "\n;'Ak$1.Kl10'\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "Ak;1.Kl10;", "2.Kl12", "2"}), -1},
+        {"empty lines and a line of blanks after it", key + "\n\n\n  \n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;;;", "  2.Kl12", "4"}), -1},
+        {"an empty line, then blanks before the next field", key + "\n\n  ;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;;", "  2.Kl12", "2"}), -1},
+        {"sub-field marks, a bare code after it",
+         key + ";'Ostvik|OST$Brenna|BRN'\n;s;'Ak$1.Kl10'\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "Ostvik|OST;Brenna|BRN;", "Ak;1.Kl10;", "s",
+                "2.Kl12", "2"}),
+         -1},
+        {"a separator inside it, a bare code at its beginning",
+         key + "\n;'Ak$1.Kl10';'s;b'\n;'a;b'\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "Ak;1.Kl10", "b;", "s", "ab;", "2.Kl12", "3"}),
+         -1},
+        {"a Z that begins no end word", key + "\n;'Zh$1.Kl10'\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "Zh;1.Kl10;", "2.Kl12", "2"}), -1},
+        {"an empty field and one of blanks", key + "\n;''\n;'  '\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", ";", "  ;", "2.Kl12", "3"}), -1},
+        {"a field closed by a double quote, one without a separator in front",
+         key + "\n;'Ak$1.Kl10\"\n'ef$2.Kl11'\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "Ak;1.Kl10;", "ef;2.Kl11;", "2.Kl12", "3"}), -1},
+        {"the name token", "\"1\";'09.00';'IC$1';'Rheingold|täglich'\n;'Ostvik|OST';'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";Rheingold|täglich;", "Ostvik|OST", "2.Kl12", "1"}), -1},
+        {"a line too long to be kept", key + "\n;'" + QString(300, u'x') + "'\n;'2.Kl12Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;"})
+             << QString(300, u'x') + ";" << Texts({"2.Kl12", "2"}),
+         -1},
+        {"the end word on the line after it", key + "\n;'Ak$1.Kl10'\nZugende",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "Ak;1.Kl10;", "", "2"}), -1},
+        {"the next train's key line", key + "\n;'Ak$1.Kl10'\n\"2\";'10.00';'IC$2';'|';'Ostvik|OST'", {}, 2},
+        {"the end of the file", key + "\n;'Ak$1.Kl10'\n", {}, -1},
+        {"a block without a key line: the key line's digits join the field",
+         QString::fromUtf8("'a$b';'07.05';'IC$3';'|';'Ostvik|OST'\n\"9\";'1.Kl1Zugende'"),
+         Texts({"a$b", "07.05", "IC;3", ";|", "Ostvik|OST;9", "", "1.Kl1", "1"}), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, c.block.split(QLatin1Char('\n'))), c.tokens) << c.what;
+    // As the import reads them: one token list and one memo for all blocks,
+    // every line read fresh once and then known, in order, backwards and in
+    // order again.
+    RawTrainTokens tokens;
+    const auto memo = std::make_unique<RawImportMemo>();
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
+            const QStringList lines = c.block.split(QLatin1Char('\n'));
+            qsizetype nextBlock = 0;
+            const bool read = TVLTrack::TokenizeTrainBlock(0, lines, tokens, &nextBlock, memo.get());
+            EXPECT_EQ(read, !c.tokens.isEmpty()) << c.what << " (round " << round << ")";
+            EXPECT_EQ(read ? tokens.ToList() : QStringList(), c.tokens)
+                << c.what << " (round " << round << ")";
+            EXPECT_EQ(nextBlock, c.nextBlock) << c.what << " (round " << round << ")";
         }
     }
 }
