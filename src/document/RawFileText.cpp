@@ -73,11 +73,54 @@ private:
     qsizetype count_ = 0;
 };
 
+#if defined(__SSE2__)
+__m128i Load16(const unsigned char* data, qsizetype at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+}
+
+// The characters of thirty-two Latin-1 bytes.
+void Widen32(char16_t* text, __m128i first, __m128i second) {
+    const __m128i zero = _mm_setzero_si128();
+    auto* out = reinterpret_cast<__m128i*>(text);
+    _mm_storeu_si128(out, _mm_unpacklo_epi8(first, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(first, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi8(second, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi8(second, zero));
+}
+
+// All ones where a byte is plain: one added and the high bit dropped, the
+// bytes below the space, 0x7F and 0x80 to 0x9F (and 0xFF, then looked at for
+// nothing) are the ones up to 0x20.
+__m128i Plain16(__m128i bytes16) {
+    const __m128i folded = _mm_and_si128(_mm_add_epi8(bytes16, _mm_set1_epi8(1)), _mm_set1_epi8(0x7F));
+    return _mm_cmpgt_epi8(folded, _mm_set1_epi8(0x20));
+}
+
+// From at on, the first block of thirty-two bytes that holds a byte below
+// the space, 0x7F or one of 0x80 to 0x9F (which Windows-1252 does not take
+// from Latin-1), or the end, where fewer than thirty-two bytes are left. The
+// blocks passed are widened into the text when decoding. Never inlined: the
+// walk around it calls out, and its constants then stay in registers here.
+template <bool Decoding>
+Q_NEVER_INLINE qsizetype PlainBlocks(const unsigned char* data, char16_t* text, qsizetype at,
+                                     qsizetype size) {
+    for (; at + 32 <= size; at += 32) {
+        const __m128i first = Load16(data, at);
+        const __m128i second = Load16(data, at + 16);
+        if (_mm_movemask_epi8(_mm_and_si128(Plain16(first), Plain16(second))) != 0xFFFF)
+            return at;
+        if constexpr (Decoding)
+            Widen32(text + at, first, second);
+    }
+    return at;
+}
+#endif
+
 // Bytes that no text file holds: a NUL outside UTF-16, or more control
-// characters than the odd stray one (the allowed ones apart). When lines is
-// given, every byte is one character of its text, and the same walk finds
-// the line breaks.
-bool LooksBinary(const QByteArray& bytes, LineViews* lines) {
+// characters than the odd stray one (the allowed ones apart). When decoding,
+// the bytes are Windows-1252, every byte one character of the text: the same
+// walk writes the characters and finds the line breaks.
+template <bool Decoding> bool LooksBinary(const QByteArray& bytes, char16_t* text, LineViews* lines) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     qsizetype controls = 0;
@@ -89,38 +132,47 @@ bool LooksBinary(const QByteArray& bytes, LineViews* lines) {
     };
     qsizetype at = 0;
 #if defined(__SSE2__)
-    // Thirty-two bytes at a time; most hold no byte below the space and no
-    // 0x7F, and pass with one test. One bit a byte in the masks.
-    const auto controls16 = [data](qsizetype from) {
-        const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes16, _mm_set1_epi8(0x1F)), bytes16);
-        return unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes16, _mm_set1_epi8(0x7F)))));
+    // One bit a byte in the masks of a block.
+    const auto mask = [](__m128i first, __m128i second) {
+        return unsigned(_mm_movemask_epi8(first)) | unsigned(_mm_movemask_epi8(second)) << 16;
     };
-    const auto equal16 = [data](qsizetype from, char c) {
-        const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8(c))));
+    const auto equal = [mask](__m128i first, __m128i second, char c) {
+        return mask(_mm_cmpeq_epi8(first, _mm_set1_epi8(c)), _mm_cmpeq_epi8(second, _mm_set1_epi8(c)));
     };
-    for (; at + 32 <= size; at += 32) {
-        const unsigned any = controls16(at) | controls16(at + 16) << 16;
-        if (any == 0)
-            continue;
+    for (;; at += 32) {
+        at = PlainBlocks<Decoding>(data, text, at, size);
+        if (at + 32 > size)
+            break;
+        const __m128i first = Load16(data, at);
+        const __m128i second = Load16(data, at + 16);
+        if constexpr (Decoding)
+            Widen32(text + at, first, second);
+        const unsigned cr = equal(first, second, '\r');
+        const unsigned lf = equal(first, second, '\n');
+        // The bytes to look at one by one; mostly none, the line breaks are
+        // allowed.
+        for (unsigned rest = ~mask(Plain16(first), Plain16(second)) & ~(cr | lf); rest != 0;
+             rest &= rest - 1) {
+            const qsizetype k = at + __builtin_ctz(rest);
+            const unsigned char c = data[k];
+            if (c < 0x20 || c == 0x7F)
+                control(c);
+            else if constexpr (Decoding)
+                text[k] = kvx::TextCodec::Windows1252Char(c);
+        }
         // The LF of a CR LF breaks no line of its own.
-        const unsigned cr = equal16(at, '\r') | equal16(at + 16, '\r') << 16;
-        const unsigned lf = equal16(at, '\n') | equal16(at + 16, '\n') << 16;
-        const unsigned breaks = cr | (lf & ~(cr << 1));
-        // Mostly none: the line breaks are allowed.
-        for (unsigned rest = any & ~(cr | lf); rest != 0; rest &= rest - 1)
-            control(data[at + __builtin_ctz(rest)]);
-        if (lines) {
-            for (unsigned rest = breaks; rest != 0; rest &= rest - 1)
+        if constexpr (Decoding) {
+            for (unsigned rest = cr | (lf & ~(cr << 1)); rest != 0; rest &= rest - 1)
                 lines->BreakAt(data, at + __builtin_ctz(rest));
         }
     }
 #endif
     for (; at < size; ++at) {
         const unsigned char c = data[at];
+        if constexpr (Decoding)
+            text[at] = kvx::TextCodec::Windows1252Char(c);
         if (c == '\r' || c == '\n') {
-            if (lines)
+            if constexpr (Decoding)
                 lines->BreakAt(data, at);
         } else if (c < 0x20 || c == 0x7F) {
             control(c);
@@ -158,21 +210,22 @@ QStringList LinesOver(const QString& text) {
 
 RawFileText DecodeRawFile(const QByteArray& bytes) {
     RawFileText file;
-    kvx::TextEncoding encoding = kvx::TextEncoding::Windows1252;
-    file.Text = kvx::TextCodec::DecodeDetectingUtf8(bytes, &encoding);
-    if (encoding == kvx::TextEncoding::Windows1252 && file.Text.size() == bytes.size()) {
-        // Every byte is one character: the walk that checks the bytes finds
-        // the lines too.
+    const kvx::TextEncoding byMark = kvx::TextCodec::EncodingOf(bytes);
+    if (byMark == kvx::TextEncoding::Windows1252 && !kvx::TextCodec::IsUtf8BeyondAscii(bytes)) {
+        // Windows-1252, as DecodeDetectingUtf8 reads it: every byte is one
+        // character, and one walk decodes, checks and splits.
+        file.Text = QString(bytes.size(), Qt::Uninitialized);
+        auto* text = reinterpret_cast<char16_t*>(file.Text.data());
         LineViews lines(file.Text);
-        file.Binary = LooksBinary(bytes, &lines);
+        file.Binary = LooksBinary<true>(bytes, text, &lines);
         file.Lines = lines.Take();
-    } else if (encoding == kvx::TextEncoding::Utf16LE || encoding == kvx::TextEncoding::Utf16BE) {
-        // Half of an ASCII text's bytes are NULs there.
-        file.Lines = LinesOver(file.Text);
-    } else {
-        file.Binary = LooksBinary(bytes, nullptr);
-        if (!file.Binary)
-            file.Lines = LinesOver(file.Text);
+        return file;
     }
+    file.Text = kvx::TextCodec::DecodeDetectingUtf8(bytes);
+    // In UTF-16 half of an ASCII text's bytes are NULs.
+    file.Binary = byMark != kvx::TextEncoding::Utf16LE && byMark != kvx::TextEncoding::Utf16BE &&
+                  LooksBinary<false>(bytes, nullptr, nullptr);
+    if (!file.Binary)
+        file.Lines = LinesOver(file.Text);
     return file;
 }
