@@ -25,7 +25,7 @@ public:
     explicit LineViews(const QString& text)
         : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(text.size()) {
         // A raw-data line holds some sixty characters.
-        Grow(size_ / 48 + 1);
+        lines_.reserve(size_ / 48 + 1);
     }
 
     // A break at the unit: the line before it ends there. The LF of a CR LF
@@ -48,16 +48,22 @@ public:
     }
 
 private:
-    // The list is made long beforehand and its empty strings overwritten:
-    // appending one by one would ask the list for room at every line.
-    void Grow(qsizetype size) {
-        lines_.resize(size);
+    // The list is made longer a thousand lines at a time and its empty
+    // strings overwritten: appending one by one would ask the list for room
+    // at every line. The room reserved beyond is left untouched, as a file
+    // of few long lines needs little of it.
+    void Grow() {
+        // Beyond the room reserved, twice as much: shorter lines than
+        // thought must not move the list every thousand lines.
+        if (count_ + 1024 > lines_.capacity())
+            lines_.reserve(2 * lines_.capacity() + 1024);
+        lines_.resize(count_ + 1024);
         slots_ = lines_.data();
     }
 
     void Append(qsizetype end) {
         if (count_ == lines_.size())
-            Grow(count_ * 2);
+            Grow();
         // Made in the slot of an empty string, which holds nothing to free.
         QString* slot = slots_ + count_++;
         std::destroy_at(slot);

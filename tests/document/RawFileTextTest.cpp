@@ -139,9 +139,13 @@ TEST(RawFileTextTest, LineBreaksOfEveryShapeAcrossTheBlocksEdges) {
             }
         }
     }
-    // Only breaks, two blocks of them.
-    for (const char* lineBreak : breaks)
+    // Only breaks, two blocks of them; and far more lines than a file of
+    // that size usually has.
+    for (const char* lineBreak : breaks) {
         ExpectReadAsBytesSay(QByteArray(lineBreak).repeated(40 / int(std::strlen(lineBreak))));
+        ExpectReadAsBytesSay(QByteArray(lineBreak).repeated(5000));
+        ExpectReadAsBytesSay((QByteArray("ab") + lineBreak).repeated(3000));
+    }
 }
 
 // Files in UTF-8 (with and without byte-order mark) and UTF-16 give the
