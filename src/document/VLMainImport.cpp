@@ -6,119 +6,16 @@
 
 #include <QFileInfo>
 
-#include <array>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "document/RawFileText.h"
 #include "document/RawImportMemo.h"
 #include "document/RawTrainTokens.h"
 #include "document/VLDataToGrid.h"
 #include "platform/Exception.h"
-#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
-
-// Bytes that no text file holds: a NUL outside UTF-16, or more control
-// characters than the odd stray one (tab, line breaks and form feed apart).
-bool LooksBinary(const QByteArray& bytes) {
-    const kvx::TextEncoding encoding = kvx::TextCodec::EncodingOf(bytes);
-    if (encoding == kvx::TextEncoding::Utf16LE || encoding == kvx::TextEncoding::Utf16BE)
-        return false;
-    static constexpr std::array<unsigned char, 256> kControl = [] {
-        std::array<unsigned char, 256> table{};
-        for (int c = 1; c < 0x20; ++c)
-            table[c] = 1;
-        for (int c : {0x09, 0x0A, 0x0D, 0x0C, 0x1A})
-            table[c] = 0;
-        table[0x7F] = 1;
-        return table;
-    }();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype controls = 0;
-    bool nul = false;
-    qsizetype at = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: the control characters counted are the bytes
-    // up to 0x1F but the five allowed, and 0x7F.
-    for (; at + 16 <= size; at += 16) {
-        const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes16, _mm_set1_epi8(0x1F)), bytes16);
-        const unsigned low = unsigned(_mm_movemask_epi8(control));
-        if (low == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8(0x7F))) == 0)
-            continue;
-        for (char allowed : {0x09, 0x0A, 0x0D, 0x0C, 0x1A})
-            control = _mm_andnot_si128(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8(allowed)), control);
-        control = _mm_or_si128(control, _mm_cmpeq_epi8(bytes16, _mm_set1_epi8(0x7F)));
-        // Mostly none: the line breaks are allowed.
-        for (unsigned found = unsigned(_mm_movemask_epi8(control)); found != 0; found &= found - 1)
-            ++controls;
-        nul |= _mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_setzero_si128())) != 0;
-    }
-#endif
-    for (; at < size; ++at) {
-        controls += kControl[data[at]];
-        nul |= data[at] == 0;
-    }
-    if (nul)
-        return true;
-    return controls > 0 && controls * 100 > size;
-}
-
-// The lines of a text as SplitLines gives them (a break is CR LF, LF or CR),
-// but as views into the text rather than copies: the caller keeps the text
-// as long as the lines.
-QStringList LinesOver(const QString& text) {
-    QStringList lines;
-    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    const auto line = [data](qsizetype from, qsizetype to) {
-        return QString::fromRawData(reinterpret_cast<const QChar*>(data + from), to - from);
-    };
-    // A raw-data line holds some sixty characters.
-    lines.reserve(n / 48 + 1);
-    qsizetype start = 0;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Eight characters at a time to the next line break.
-    for (; i + 8 <= n; i += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        unsigned breaks = unsigned(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')), _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')))));
-        // Two mask bits a character; a break already passed (the LF of a
-        // CR LF at the start of these eight) counts no more.
-        if (start > i)
-            breaks &= ~((1u << (2 * (start - i))) - 1);
-        while (breaks != 0) {
-            const qsizetype at = i + __builtin_ctz(breaks) / 2;
-            lines.append(line(start, at));
-            start = at + 1;
-            if (data[at] == u'\r' && at + 1 < n && data[at + 1] == u'\n')
-                ++start;
-            breaks &= start - i >= 8 ? 0u : ~((1u << (2 * (start - i))) - 1);
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if (i < start)
-            continue;
-        const char16_t c = data[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(line(start, i));
-            start = i + 1;
-            if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-                start = i + 2;
-        }
-    }
-    if (start < n)
-        lines.append(line(start, n));
-    return lines;
-}
 
 bool IsBlankLine(const QString& line) {
     for (QChar c : line) {
@@ -177,17 +74,19 @@ bool TVLMain::OpenRawData(const QString& fileName, TVLStation& into) {
     }
     try {
         const QByteArray bytes = kvx::TextFile::ReadBytes(fileName);
-        if (LooksBinary(bytes)) {
+        RawFileText file = DecodeRawFile(bytes);
+        if (file.Binary) {
             kvx::ui().Warning(
                 QStringLiteral("Die Datei \"%1\" ist keine Rohdaten-Datei: sie enthält Binärdaten.\n"
                                "Es wurden keine Daten eingelesen.")
                     .arg(info.fileName()));
             return false;
         }
-        // The old lines view the old text: they go first.
+        // The old lines view the old text: they go first. The new lines
+        // view the text's characters, which the move keeps where they are.
         RawLines.clear();
-        RawText = kvx::TextCodec::DecodeDetectingUtf8(bytes);
-        RawLines = LinesOver(RawText);
+        RawText = std::move(file.Text);
+        RawLines = std::move(file.Lines);
     } catch (const std::exception& e) {
         // The message names the file and what keeps it from being read.
         kvx::ui().Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (VL-0010)!\n\n") +

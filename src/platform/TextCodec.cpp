@@ -92,6 +92,10 @@ QString TextCodec::DecodeWindows1252(const QByteArray& bytes) {
     return text;
 }
 
+char16_t TextCodec::Windows1252Char(unsigned char byte) {
+    return (byte & 0xE0) == 0x80 ? kHighTable[byte - 0x80] : char16_t(byte);
+}
+
 QByteArray TextCodec::EncodeWindows1252(const QString& text, bool* ok) {
     QByteArray bytes;
     bytes.reserve(text.size());

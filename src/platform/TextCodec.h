@@ -20,6 +20,8 @@ public:
     // 0x9D) map to the control characters of the same number and back, so
     // every byte survives a round trip.
     static QString DecodeWindows1252(const QByteArray& bytes);
+    // The character of one byte, as DecodeWindows1252 gives it.
+    static char16_t Windows1252Char(unsigned char byte);
     // Characters that Windows-1252 cannot hold become "?"; *ok (when given)
     // tells whether there was any, so that a caller can refuse or choose UTF-8.
     static QByteArray EncodeWindows1252(const QString& text, bool* ok = nullptr);
