@@ -356,13 +356,19 @@ TEST_F(RawTokenizerTest, ALineReadBeforeGivesTheSameTokensInEveryBlock) {
          Texts({"8", "09.00", "IC;8", ";|", "Ostvik|OST;", "Brücke|BRÜ;e;2.Kl19", "s", "Ostvik's", "i.Kl20;",
                 "2.Kl12", "2"})},
     };
-    // In order, backwards and in order again: every line is read fresh once
-    // and then as known.
+    // In order, backwards and in order again, through one memo as the
+    // import reads them: every line is read fresh once and then as known.
+    // Each block read without a memo gives the same.
+    const auto memo = std::make_unique<RawImportMemo>();
+    RawTrainTokens tokens;
     for (int round = 0; round < 3; ++round) {
         for (size_t k = 0; k < std::size(cases); ++k) {
             const auto& c = cases[round == 1 ? std::size(cases) - 1 - k : k];
-            EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, c.block.split(QLatin1Char('\n'))), c.tokens)
+            const QStringList lines = c.block.split(QLatin1Char('\n'));
+            EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, lines), c.tokens)
                 << c.what << " (round " << round << ")";
+            ASSERT_TRUE(TVLTrack::TokenizeTrainBlock(0, lines, tokens, nullptr, memo.get())) << c.what;
+            EXPECT_EQ(tokens.ToList(), c.tokens) << c.what << " (round " << round << ", with the memo)";
         }
     }
 }
