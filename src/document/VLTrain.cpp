@@ -203,11 +203,12 @@ const TVLWaggon::Values& ReadItemToken(RawImportMemo& memo, QStringView token) {
     slot.read = TVLWaggon::Values();
     slot.read.IsWaggon = read.IsWaggon;
     slot.read.Symbols = read.Symbols;
-    // Shared with the same texts of other tokens, as the import's other texts.
+    // Shared with the same texts of other tokens, as the import's other
+    // texts (the item texts share themselves).
     slot.read.SymbolsRegio = memo.Texts.Text(read.SymbolsRegio());
     slot.read.Type = read.Type;
     slot.read.No = read.No;
-    slot.read.DiffDest = memo.Texts.Text(read.DiffDest());
+    slot.read.DiffDest = read.DiffDest();
     return slot.read;
 }
 
