@@ -80,11 +80,25 @@ struct LineOfTokens {
     bool lastClosed = false;
 };
 
-// A via text and the via lines made of it.
-struct KnownVia {
+// A train token and the fields read from it. Trains of one route repeat
+// their name and remarks, and their destination and via stations, token for
+// token: a token read once is taken whole the next time.
+template <typename Fields> struct KnownToken {
     size_t hash = 0;
-    QString via;
-    QStringList lines;
+    QString token;
+    Fields fields;
+};
+
+// The name and remark lines of a name token.
+struct NameAndRemarks {
+    QString name;
+    QString anno;
+};
+
+// The destination and via lines of a destination token.
+struct DestinationAndVia {
+    QString dest;
+    QStringList via;
 };
 
 // A train category met before: its text as the trains share it, and what it
@@ -102,7 +116,10 @@ struct RawImportMemo {
     // first, for the trains of one category that follow each other.
     std::vector<KnownCategory> Categories;
     std::size_t LastCategory = 0;
-    std::array<KnownVia, 64> Vias;
+    std::array<KnownToken<NameAndRemarks>, 256> Names;
+    std::array<KnownToken<DestinationAndVia>, 256> Destinations;
+    // Each train's own texts.
+    RawTextBlock Own;
     std::array<LineOfTokens, 256> Lines;
     std::array<ItemOfToken, 256> Items;
     std::array<FormationOfTokens, 128> Formations;

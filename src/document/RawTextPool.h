@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -97,4 +98,57 @@ public:
 
 private:
     PooledTextSlots slots_;
+};
+
+// The texts each train has of its own (its key, its number, its time): the
+// import writes them one after the other into a block of characters that the
+// strings made of them share, instead of allocating a string for each.
+// Every text is followed by a '\0', as any string's characters are. A string
+// made here is an ordinary shared string: the block lives as long as any of
+// them does, and whoever changes one gets a copy of its own first, as with
+// any shared string. The strings of one block are only ever read; once the
+// import has let go of the block, an only remaining one may grow in place
+// (its owner alone can see the characters behind it).
+class RawTextBlock {
+public:
+    // The two parts as one text (empty rather than null when both are).
+    QString Joined(QStringView first, QStringView second = {}) {
+        const qsizetype size = first.size() + second.size();
+        if (size == 0)
+            return QString(QLatin1StringView(""));
+        if (size >= kLongest) {
+            QString own(size, Qt::Uninitialized);
+            Write(reinterpret_cast<char16_t*>(own.data()), first, second);
+            return own;
+        }
+        if (size + 1 > free_) {
+            block_ = QString(kBlock, Qt::Uninitialized);
+            at_ = reinterpret_cast<char16_t*>(block_.data());
+            free_ = kBlock;
+        }
+        Write(at_, first, second);
+        at_[size] = u'\0';
+        QString::DataPointer text = block_.data_ptr(); // one more owner of the block
+        text.ptr = at_;
+        text.size = size;
+        at_ += size + 1;
+        free_ -= size + 1;
+        return QString(std::move(text));
+    }
+
+private:
+    static constexpr qsizetype kBlock = 2048; // characters
+    // Longer texts (none a station writes) are strings of their own.
+    static constexpr qsizetype kLongest = 64;
+
+    static void Write(char16_t* out, QStringView first, QStringView second) {
+        out = std::copy(first.utf16(), first.utf16() + first.size(), out);
+        std::copy(second.utf16(), second.utf16() + second.size(), out);
+    }
+
+    // The block is written only through at_, taken before any string shares
+    // it (writing through the string would copy it once shared).
+    QString block_;
+    char16_t* at_ = nullptr;
+    qsizetype free_ = 0;
 };

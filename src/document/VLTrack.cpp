@@ -272,17 +272,11 @@ const KnownCategory& CategoryOf(RawImportMemo& memo, QStringView type) {
     return known.back();
 }
 
-// The text without the first c in it, as a string of its own (empty rather
-// than null when nothing is left).
-QString WithoutFirst(QStringView text, char16_t c) {
+// The text without the first c in it, as a text of the train's own (empty
+// rather than null when nothing is left).
+QString WithoutFirst(RawTextBlock& own, QStringView text, char16_t c) {
     const qsizetype at = RawFind(text, c);
-    if (at < 0)
-        return QString(text.data(), text.size());
-    QString out(text.size() - 1, Qt::Uninitialized);
-    char16_t* w = reinterpret_cast<char16_t*>(out.data());
-    std::copy(text.utf16(), text.utf16() + at, w);
-    std::copy(text.utf16() + at + 1, text.utf16() + text.size(), w + at);
-    return out;
+    return at < 0 ? own.Joined(text) : own.Joined(text.left(at), text.mid(at + 1));
 }
 
 // The line index of the last token: the decimal digits the tokenizer wrote
@@ -296,37 +290,90 @@ int LineIndexOf(QStringView text, bool* ok) {
     return text.toInt(ok);
 }
 
-// The via lines of a destination token's via text: every ";"-separated
-// part that holds more than blanks, up to its "|". Trains of one route repeat
-// their via text, so the lists made are kept (two slots a text, as for the
-// pooled texts) and handed out shared.
-QStringList ViaLines(RawImportMemo& memo, QStringView via) {
-    std::array<KnownVia, 64>& known = memo.Vias;
-    const size_t hash = kvx::ShortTextHash(via);
-    KnownVia* slots = &known[(hash % known.size()) & ~size_t(1)];
+// The fields read from a train token, taken from the import's memo when the
+// token was read before (two slots a token, as for the pooled texts).
+template <typename Fields, size_t N, typename Read>
+const Fields& FieldsOfToken(std::array<KnownToken<Fields>, N>& known, QStringView token, Read&& read) {
+    // Never 0, the hash of a slot not yet used, which an empty token would
+    // find with fields it was never read into.
+    const size_t hash = kvx::ShortTextHash(token) | 1;
+    KnownToken<Fields>* slots = &known[(hash % N) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
-        if (slots[way].hash == hash && SameText(slots[way].via, via))
-            return slots[way].lines;
+        if (slots[way].hash == hash && SameText(slots[way].token, token))
+            return slots[way].fields;
     }
+    std::swap(slots[0], slots[1]);
+    slots[0].hash = hash;
+    slots[0].token = token.toString();
+    slots[0].fields = read(token);
+    return slots[0].fields;
+}
+
+// The name and the remark lines of a name token ("[;]name|remarks"), shared
+// with the same texts of other trains.
+NameAndRemarks ReadNameAndRemarks(RawTextPool& pool, QStringView token) {
+    NameAndRemarks read;
+    const qsizetype bar = RawFind(token, u'|');
+    {
+        // The name without its first ";" (the separator in front of the
+        // field).
+        const QStringView name = (bar >= 0 ? token.left(bar) : token).trimmed();
+        const qsizetype separator = RawFind(name, u';');
+        if (separator <= 0) {
+            read.name = CutText(pool, separator == 0 ? name.mid(1) : name);
+        } else {
+            QVarLengthArray<char16_t, 64> text;
+            text.append(name.utf16(), separator);
+            text.append(name.utf16() + separator + 1, name.size() - separator - 1);
+            read.name = CutText(pool, QStringView(text.constData(), text.size()));
+        }
+    }
+    QStringView remarks = bar >= 0 ? token.mid(bar + 1) : QStringView();
+    if (remarks == u";")
+        remarks = QStringView();
+    // Remark lines: every ";" a line break, the blanks after it gone.
+    qsizetype remarkBreak = RawFind(remarks, u';');
+    if (remarkBreak < 0) {
+        read.anno = CutText(pool, remarks);
+    } else {
+        QVarLengthArray<char16_t, 256> anno;
+        qsizetype from = 0;
+        for (; remarkBreak >= 0; remarkBreak = RawFind(remarks, u';', from)) {
+            anno.append(remarks.utf16() + from, remarkBreak - from);
+            anno.append(u'\n');
+            from = remarkBreak + 1;
+            while (from < remarks.size() && remarks[from] == u' ')
+                ++from;
+        }
+        anno.append(remarks.utf16() + from, remarks.size() - from);
+        read.anno = CutText(pool, QStringView(anno.constData(), anno.size()));
+    }
+    return read;
+}
+
+// The destination (up to its "|", none without one) and the via lines of a
+// destination token: from its first ";" on, every ";"-separated part that
+// holds more than blanks, up to its "|".
+DestinationAndVia ReadDestination(RawTextPool& pool, QStringView token) {
+    DestinationAndVia read;
+    const qsizetype bar = RawFind(token, u'|');
+    if (bar >= 0)
+        read.dest = CutText(pool, token.left(bar));
+    const qsizetype viaAt = RawFind(token, u';');
     // The lines first as views, so that the list is made at its size.
     QVarLengthArray<QStringView, 8> viaLines;
-    ForEachField(via, [&viaLines](QStringView line) {
+    ForEachField(viaAt >= 0 ? token.mid(viaAt) : token, [&viaLines](QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         const qsizetype codeAt = RawFind(line, u'|');
         viaLines.append(codeAt >= 0 ? line.left(codeAt) : line);
     });
-    QStringList lines;
     if (!viaLines.isEmpty()) {
-        lines.reserve(viaLines.size());
+        read.via.reserve(viaLines.size());
         for (QStringView line : viaLines)
-            lines.append(memo.Texts.Text(line));
+            read.via.append(pool.Text(line));
     }
-    std::swap(slots[0], slots[1]);
-    slots[0].hash = hash;
-    slots[0].via = via.toString();
-    slots[0].lines = lines;
-    return lines;
+    return read;
 }
 
 } // namespace
@@ -786,63 +833,33 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
         if (!isNumber)
             return 0;
 
+        // The key, time and number are the train's own: they are written
+        // into the import's block of such texts. The name, remarks,
+        // destination and via stations repeat from train to train.
         TVLTrain::RawValues raw;
-        raw.RawKey = tokens[0].toString();
+        raw.RawKey = memo->Own.Joined(tokens[0]);
         // An empty time right after the key is no text at all.
-        raw.Time = memo->Texts.Text(tokens[1]);
+        if (!tokens[1].isEmpty())
+            raw.Time = memo->Own.Joined(tokens[1]);
 
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
         const KnownCategory& category = CategoryOf(*memo, numberAt >= 0 ? numbers.left(numberAt) : numbers);
         raw.Type = category.type;
         if (numberAt >= 0)
-            raw.No = WithoutFirst(numbers.mid(numberAt + 1), u';');
+            raw.No = WithoutFirst(memo->Own, numbers.mid(numberAt + 1), u';');
 
-        const QStringView nameAndRemarks = tokens[3];
-        const qsizetype bar = RawFind(nameAndRemarks, u'|');
-        {
-            // The name without its first ";" (the separator in front of the
-            // field), shared with the same name of other trains.
-            const QStringView name = (bar >= 0 ? nameAndRemarks.left(bar) : nameAndRemarks).trimmed();
-            const qsizetype separator = RawFind(name, u';');
-            if (separator <= 0) {
-                raw.Name = CutText(memo->Texts, separator == 0 ? name.mid(1) : name);
-            } else {
-                QVarLengthArray<char16_t, 64> text;
-                text.append(name.utf16(), separator);
-                text.append(name.utf16() + separator + 1, name.size() - separator - 1);
-                raw.Name = CutText(memo->Texts, QStringView(text.constData(), text.size()));
-            }
-        }
-        QStringView remarks = bar >= 0 ? nameAndRemarks.mid(bar + 1) : QStringView();
-        if (remarks == u";")
-            remarks = QStringView();
-        // Remark lines: every ";" a line break, the blanks after it gone.
-        // Stations repeat their remarks from train to train.
-        qsizetype remarkBreak = RawFind(remarks, u';');
-        if (remarkBreak < 0) {
-            raw.Anno = CutText(memo->Texts, remarks);
-        } else {
-            QVarLengthArray<char16_t, 256> anno;
-            qsizetype from = 0;
-            for (; remarkBreak >= 0; remarkBreak = RawFind(remarks, u';', from)) {
-                anno.append(remarks.utf16() + from, remarkBreak - from);
-                anno.append(u'\n');
-                from = remarkBreak + 1;
-                while (from < remarks.size() && remarks[from] == u' ')
-                    ++from;
-            }
-            anno.append(remarks.utf16() + from, remarks.size() - from);
-            raw.Anno = CutText(memo->Texts, QStringView(anno.constData(), anno.size()));
-        }
-        raw.AnnoRawData = raw.Anno;
-
-        const QStringView destination = tokens[4];
-        const qsizetype destinationBar = RawFind(destination, u'|');
-        raw.Dest = destinationBar >= 0 ? CutText(memo->Texts, destination.left(destinationBar)) : QString();
-        const qsizetype viaAt = RawFind(destination, u';');
-        const QStringView via = viaAt >= 0 ? destination.mid(viaAt) : destination;
-        raw.DestVia = ViaLines(*memo, via);
+        RawTextPool& pool = memo->Texts;
+        const NameAndRemarks& named = FieldsOfToken(
+            memo->Names, tokens[3], [&pool](QStringView token) { return ReadNameAndRemarks(pool, token); });
+        raw.Name = named.name;
+        raw.Anno = named.anno;
+        raw.AnnoRawData = named.anno;
+        const DestinationAndVia& bound =
+            FieldsOfToken(memo->Destinations, tokens[4],
+                          [&pool](QStringView token) { return ReadDestination(pool, token); });
+        raw.Dest = bound.dest;
+        raw.DestVia = bound.via;
 
         const TVLTrain::CategorySizes& sizes = category.sizes;
         raw.TrainTypeIndex = sizes.TrainTypeIndex;
