@@ -226,8 +226,7 @@ std::unique_ptr<TVLTrack> MakeDocument(std::vector<TVLTrain::RawValues>& trains,
     auto track = std::make_unique<TVLTrack>();
     track->Trains.reserve(trains.size());
     for (size_t i = 0; i < trains.size(); ++i) {
-        std::unique_ptr<TVLTrain> train(new TVLTrain);
-        train->SetRawValues(std::move(trains[i]));
+        std::unique_ptr<TVLTrain> train(new TVLTrain(std::move(trains[i])));
         train->AppendItems(formations[formationOf[i]]);
         track->Trains.push_back(std::move(train));
     }

@@ -25,8 +25,19 @@
 // an allocation nor the atomic count of a shared string. Once the store is
 // full, a new text is an ordinary shared string.
 inline bool SameText(const QString& pooled, QStringView text) {
-    return pooled.size() == text.size() &&
-           (text.isEmpty() || std::memcmp(pooled.constData(), text.utf16(), size_t(text.size()) * 2) == 0);
+    const qsizetype n = text.size();
+    if (pooled.size() != n)
+        return false;
+    // A few characters (a category, a class text) compare faster here than
+    // by a call.
+    const char16_t* kept = reinterpret_cast<const char16_t*>(pooled.constData());
+    if (n > 8)
+        return std::memcmp(kept, text.utf16(), size_t(n) * 2) == 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (kept[k] != text.utf16()[k])
+            return false;
+    }
+    return true;
 }
 
 // A text kept for good: a string over the store, or an ordinary one when

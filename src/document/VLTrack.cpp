@@ -290,13 +290,16 @@ int LineIndexOf(QStringView text, bool* ok) {
     return text.toInt(ok);
 }
 
+size_t LineHash(QStringView line);
+
 // The fields read from a train token, taken from the import's memo when the
-// token was read before (two slots a token, as for the pooled texts).
+// token was read before (two slots a token, as for the pooled texts). A
+// token is hashed as a line is: from a few of its characters when it is long.
 template <typename Fields, size_t N, typename Read>
 const Fields& FieldsOfToken(std::array<KnownToken<Fields>, N>& known, QStringView token, Read&& read) {
     // Never 0, the hash of a slot not yet used, which an empty token would
     // find with fields it was never read into.
-    const size_t hash = kvx::ShortTextHash(token) | 1;
+    const size_t hash = LineHash(token) | 1;
     KnownToken<Fields>* slots = &known[(hash % N) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
         if (slots[way].hash == hash && SameText(slots[way].token, token))
@@ -833,44 +836,38 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
         if (!isNumber)
             return 0;
 
-        // The key, time and number are the train's own: they are written
-        // into the import's block of such texts. The name, remarks,
-        // destination and via stations repeat from train to train.
-        TVLTrain::RawValues raw;
-        raw.RawKey = memo->Own.Joined(tokens[0]);
-        // An empty time right after the key is no text at all.
-        if (!tokens[1].isEmpty())
-            raw.Time = memo->Own.Joined(tokens[1]);
-
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
         const KnownCategory& category = CategoryOf(*memo, numberAt >= 0 ? numbers.left(numberAt) : numbers);
-        raw.Type = category.type;
-        if (numberAt >= 0)
-            raw.No = WithoutFirst(memo->Own, numbers.mid(numberAt + 1), u';');
-
+        const TVLTrain::CategorySizes& sizes = category.sizes;
+        // The name, remarks, destination and via stations repeat from train
+        // to train.
         RawTextPool& pool = memo->Texts;
         const NameAndRemarks& named = FieldsOfToken(
             memo->Names, tokens[3], [&pool](QStringView token) { return ReadNameAndRemarks(pool, token); });
-        raw.Name = named.name;
-        raw.Anno = named.anno;
-        raw.AnnoRawData = named.anno;
         const DestinationAndVia& bound =
             FieldsOfToken(memo->Destinations, tokens[4],
                           [&pool](QStringView token) { return ReadDestination(pool, token); });
-        raw.Dest = bound.dest;
-        raw.DestVia = bound.via;
-
-        const TVLTrain::CategorySizes& sizes = category.sizes;
-        raw.TrainTypeIndex = sizes.TrainTypeIndex;
-        raw.SizeWagonLongWidth = sizes.SizeWagonLongWidth;
-        raw.SizeWagonShortWidth = sizes.SizeWagonShortWidth;
-        raw.TrainSplitterShort = sizes.TrainSplitterShort;
-        raw.TrainSplitterLong = sizes.TrainSplitterLong;
-
-        std::unique_ptr<TVLTrain> train(new TVLTrain);
-        if (!train->SetRawValues(std::move(raw)))
-            return 0;
+        // The key, time and number are the train's own: they are written into
+        // the import's block of such texts. An empty time right after the key
+        // is no text at all.
+        RawTextBlock& own = memo->Own;
+        std::unique_ptr<TVLTrain> train(new TVLTrain(TVLTrain::RawValues{
+            .RawKey = own.Joined(tokens[0]),
+            .Time = tokens[1].isEmpty() ? QString() : own.Joined(tokens[1]),
+            .Type = category.type,
+            .TrainTypeIndex = sizes.TrainTypeIndex,
+            .No = numberAt >= 0 ? WithoutFirst(own, numbers.mid(numberAt + 1), u';') : QString(),
+            .Name = named.name,
+            .Anno = named.anno,
+            .AnnoRawData = named.anno,
+            .Dest = bound.dest,
+            .DestVia = bound.via,
+            .SizeWagonLongWidth = sizes.SizeWagonLongWidth,
+            .SizeWagonShortWidth = sizes.SizeWagonShortWidth,
+            .TrainSplitterShort = sizes.TrainSplitterShort,
+            .TrainSplitterLong = sizes.TrainSplitterLong,
+        }));
         CurrentTrain = train.get();
         Trains.push_back(std::move(train));
         CurrentTrain->ParseFormation(tokens, *memo);

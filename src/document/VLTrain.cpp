@@ -119,35 +119,12 @@ int TVLTrain::CountSemicolons(QStringView text) {
     return count;
 }
 
-bool TVLTrain::SetRawValues(RawValues&& v) {
-    try {
-        RawKey = std::move(v.RawKey);
-        Time = std::move(v.Time);
-        Type = std::move(v.Type);
-        TrainTypeIndex = v.TrainTypeIndex;
-        No = std::move(v.No);
-        Name = std::move(v.Name);
-        Anno = std::move(v.Anno);
-        AnnoRawData = std::move(v.AnnoRawData);
-        Dest = std::move(v.Dest);
-        DestVia = std::move(v.DestVia);
-        SizeWagonLongWidth = v.SizeWagonLongWidth;
-        SizeWagonShortWidth = v.SizeWagonShortWidth;
-        TrainSplitterShort = v.TrainSplitterShort;
-        TrainSplitterLong = v.TrainSplitterLong;
-        Type2.clear();
-        No2.clear();
-        Type3.clear();
-        No3.clear();
-        Type4.clear();
-        No4.clear();
-        LH.clear();
-        return true;
-    } catch (const std::exception& e) {
-        VL_LOG_EXCEPTION(this, "Code\\ClassTrain", "TVLTrain::SetRawValues", &e);
-        return false;
-    }
-}
+TVLTrain::TVLTrain(RawValues&& v)
+    : RawKey(std::move(v.RawKey)), Time(std::move(v.Time)), Type(std::move(v.Type)),
+      TrainTypeIndex(v.TrainTypeIndex), No(std::move(v.No)), Name(std::move(v.Name)), Anno(std::move(v.Anno)),
+      AnnoRawData(std::move(v.AnnoRawData)), Dest(std::move(v.Dest)), DestVia(std::move(v.DestVia)),
+      SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth),
+      TrainSplitterShort(v.TrainSplitterShort), TrainSplitterLong(v.TrainSplitterLong) {}
 
 namespace {
 

@@ -68,6 +68,9 @@ public:
     };
 
     TVLTrain() = default;
+    // A train of the raw import: takes the raw values; the further
+    // categories, numbers and LH stay empty.
+    explicit TVLTrain(RawValues&& values);
     // Takes over the items; RawKey stays empty.
     TVLTrain(const Values& values, WaggonList items);
     // The copy kept by the cell-text clipboard: every text, flag and size
@@ -105,9 +108,6 @@ public:
     };
     static CategorySizes SizesOfCategory(const QString& type);
 
-    // Takes the raw values; the further categories, numbers and LH become
-    // empty.
-    bool SetRawValues(RawValues&& values);
     // Makes one item of every item token of a raw block (from token 5 up to
     // the last but one) and appends them in token order. False on a
     // failure; the items made so far stay.
