@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DocumentTestSupport.h"
 #include "document/RawImportMemo.h"
@@ -303,6 +304,136 @@ TEST_F(RawTokenizerTest, TooFewTokensMakeNoTrain) {
     EXPECT_EQ(track.ParseTrainBlock(Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "4"})), 4);
     ASSERT_EQ(track.Trains.size(), 1u);
     EXPECT_TRUE(track.Trains.front()->Waggons.empty());
+}
+
+// The texts of a train as the import gives them, empty and null told apart.
+std::string TextsOf(const TVLTrain& train) {
+    std::string out;
+    const auto add = [&out](const char* name, const QString& text) {
+        out += std::string(name) + (text.isNull() ? "=null" : "='" + text.toStdString() + "'") + " ";
+    };
+    add("key", train.RawKey);
+    add("time", train.Time);
+    add("no", train.No);
+    add("type", train.Type);
+    add("name", train.Name);
+    add("anno", train.Anno);
+    add("annoRaw", train.AnnoRawData);
+    add("dest", train.Dest);
+    for (const QString& via : train.DestVia)
+        add("via", via);
+    return out + "index=" + std::to_string(train.TrainTypeIndex);
+}
+
+// Trains repeat their name and remarks, destination and via stations token
+// for token, and an import reads such a token once: read again through the
+// import's memo, in any order and after any other token, a token gives what
+// it gives a train read alone. Key, time and number are each train's own:
+// empty (a key without digits), null (no time, no number) or long.
+TEST_F(RawTokenizerTest, TrainTokensReadAgainGiveWhatTheyGiveATrainReadAlone) {
+    const QString longNumber = QString(70, u'7') + u';' + u'8';
+    const struct {
+        QStringList tokens;
+        // What a train read alone has (at least the beginning).
+        const char* texts;
+    } cases[] = {
+        {Texts({"4711", "07.05", "ICE;595", ";Rheingold|a;  b; c", "Lumetra Hbf|LUM;Ostvik|OST;Brenna|BRN",
+                "5"}),
+         "key='4711' time='07.05' no='595'"},
+        {Texts({"", "", "IC", "", "", "5"}),
+         "key='' time=null no=null type='IC' name='' anno='' annoRaw='' dest=null index=1"},
+        {Texts({"0", "", "IC;", ";", ";", "5"}),
+         "key='0' time=null no='' type='IC' name='' anno='' annoRaw='' dest=null index=1"},
+        {Texts({"12", "08.00", "IC;12;", ";|", "Ostvik|OST", "5"}), "key='12' time='08.00' no='12'"},
+        {Texts({"13", "08.10", "RE;4;5", "Name;Zusatz|Mo - Fr;nicht 24.12.", "Ostvik", "5"}),
+         "key='13' time='08.10' no='45'"},
+        {Texts({"14", "08.20", "TGV;9", "|;", "|;", "5"}), "key='14' time='08.20' no='9'"},
+        {Texts({"15", "08.30", "EC;34", ";Lumetra-Express  |;", "Ostvik|OST;  ;Tessaro|TSR;Querbach", "5"}),
+         "key='15' time='08.30' no='34'"},
+        {QStringList{QStringLiteral("16"), QStringLiteral("08.40"), QStringLiteral("IC;") + longNumber,
+                     QStringLiteral(";|"), QStringLiteral("Ostvik|OST"), QStringLiteral("5")},
+         nullptr},
+    };
+    std::vector<std::string> alone;
+    for (const auto& c : cases) {
+        TVLTrack track;
+        ASSERT_EQ(track.ParseTrainBlock(c.tokens), 5);
+        ASSERT_EQ(track.Trains.size(), 1u);
+        alone.push_back(TextsOf(*track.Trains.front()));
+        if (c.texts != nullptr)
+            EXPECT_NE(alone.back().find(c.texts), std::string::npos) << alone.back();
+    }
+    track_ = std::make_unique<TVLTrack>();
+    auto memo = std::make_unique<RawImportMemo>();
+    std::vector<size_t> read;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            read.push_back(round == 1 ? std::size(cases) - 1 - k : k);
+            ASSERT_EQ(track_->ParseTokens(RawTrainTokens(cases[read.back()].tokens), memo.get()), 5);
+            EXPECT_EQ(TextsOf(*track_->Trains.back()), alone[read.back()]) << "round " << round;
+        }
+    }
+    // The texts outlive the memo that made them.
+    memo.reset();
+    for (size_t k = 0; k < track_->Trains.size(); ++k)
+        EXPECT_EQ(TextsOf(*track_->Trains[k]), alone[read[k]]);
+    EXPECT_EQ(track_->Trains.back()->No, QString(70, u'7') + u'8');
+}
+
+// The keys, times and numbers of an import's trains are written one after
+// the other into blocks the trains share: each train's texts stay its own
+// when another train's are changed, while the import goes on and after it.
+TEST_F(RawTokenizerTest, ATrainsOwnTextsStayItsOwnWhenAnotherChangesHis) {
+    TVLTrack track;
+    const auto key = [](int i) { return QString::number(100000 + i); };
+    const auto number = [](int i) { return QString::number(i * 7); };
+    const auto time = [](int i) { return QStringLiteral("07.%1").arg(i % 60, 2, 10, QLatin1Char('0')); };
+    const auto tokens = [&](int i) {
+        return QStringList{key(i),
+                           time(i),
+                           QStringLiteral("IC;") + number(i),
+                           QStringLiteral(";|"),
+                           QStringLiteral("Ostvik|OST"),
+                           QStringLiteral("5")};
+    };
+    const int kTrains = 600;
+    auto memo = std::make_unique<RawImportMemo>();
+    for (int i = 0; i < kTrains; ++i) {
+        ASSERT_EQ(track.ParseTokens(RawTrainTokens(tokens(i)), memo.get()), 5);
+        if (i == kTrains / 2) {
+            // While the import goes on: the texts written next lie behind
+            // these.
+            track.Trains[10]->RawKey += QStringLiteral("XXXX");
+            track.Trains[11]->No.append(u'9');
+            track.Trains[12]->Time.chop(1);
+        }
+    }
+    memo.reset();
+    // After it, and a train left alone with its texts.
+    track.Trains[20]->RawKey.append(QStringLiteral("YYYYYYYY"));
+    track.Trains[21]->No[0] = u'Z';
+    for (int i = 0; i < kTrains; ++i) {
+        const TVLTrain& train = *track.Trains[size_t(i)];
+        EXPECT_EQ(train.RawKey, key(i) + (i == 10   ? QStringLiteral("XXXX")
+                                          : i == 20 ? QStringLiteral("YYYYYYYY")
+                                                    : QString()))
+            << i;
+        EXPECT_EQ(train.No, i == 11 ? number(i) + u'9' : i == 21 ? u'Z' + number(i).mid(1) : number(i)) << i;
+        EXPECT_EQ(train.Time, i == 12 ? time(i).chopped(1) : time(i)) << i;
+        // Ended by a '\0', as every string's characters are.
+        for (const QString* text : {&train.RawKey, &train.No, &train.Time})
+            EXPECT_EQ(qsizetype(std::char_traits<char16_t>::length(
+                          reinterpret_cast<const char16_t*>(text->utf16()))),
+                      text->size())
+                << i;
+    }
+    std::unique_ptr<TVLTrain> last = std::move(track.Trains.back());
+    track.Trains.clear();
+    last->RawKey += QStringLiteral("ZZZZZZZZ");
+    last->No += QStringLiteral("ZZZZZZZZ");
+    EXPECT_EQ(last->RawKey, key(kTrains - 1) + QStringLiteral("ZZZZZZZZ"));
+    EXPECT_EQ(last->No, number(kTrains - 1) + QStringLiteral("ZZZZZZZZ"));
+    EXPECT_EQ(last->Time, time(kTrains - 1));
 }
 
 TEST(RawFieldsTest, SplitFieldsNeverLooksAtTheLastCharacter) {
