@@ -360,8 +360,9 @@ TEST_F(RawTokenizerTest, TrainTokensReadAgainGiveWhatTheyGiveATrainReadAlone) {
         ASSERT_EQ(track.ParseTrainBlock(c.tokens), 5);
         ASSERT_EQ(track.Trains.size(), 1u);
         alone.push_back(TextsOf(*track.Trains.front()));
-        if (c.texts != nullptr)
+        if (c.texts != nullptr) {
             EXPECT_NE(alone.back().find(c.texts), std::string::npos) << alone.back();
+        }
     }
     track_ = std::make_unique<TVLTrack>();
     auto memo = std::make_unique<RawImportMemo>();
