@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -36,8 +37,8 @@ public:
         }
     }
 
-    qsizetype size() const { return qsizetype(spans_.size()); }
-    bool isEmpty() const { return spans_.empty(); }
+    qsizetype size() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
     QStringView operator[](qsizetype i) const {
         const Span& span = spans_[size_t(i)];
         return QStringView(text_.data() + span.begin, span.size);
@@ -63,7 +64,7 @@ public:
 
     void Clear() {
         used_ = 0;
-        spans_.clear();
+        count_ = 0;
     }
 
     // --- Building (the tokenizer writes through a pointer) -----------------
@@ -81,29 +82,59 @@ public:
     // Everything up to the pointer counts as written.
     void SetUsed(const char16_t* end) { used_ = end - text_.data(); }
     // The text from begin to end (positions) becomes the next token.
-    void AddToken(qsizetype begin, qsizetype end) { spans_.push_back({begin, end - begin}); }
+    void AddToken(qsizetype begin, qsizetype end) { *SpanRoom(1) = {begin, end - begin}; }
     // The last token takes in the character written right behind it.
-    void GrowLast() { ++spans_.back().size; }
+    void GrowLast() { ++spans_[size_t(count_ - 1)].size; }
     // Tokens whose places are given from a position on, all at once.
     void AddTokens(qsizetype from, const std::vector<Span>& spans) {
-        const size_t first = spans_.size();
-        spans_.insert(spans_.end(), spans.begin(), spans.end());
-        for (size_t k = first; k < spans_.size(); ++k)
-            spans_[k].begin += from;
+        Span* out = SpanRoom(qsizetype(spans.size()));
+#if defined(__SSE2__)
+        // A span is two 64-bit words: the position moves, the size stays.
+        static_assert(sizeof(Span) == sizeof(__m128i));
+        const __m128i move = _mm_set_epi64x(0, from);
+        for (const Span& span : spans) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out++),
+                             _mm_add_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&span)), move));
+        }
+#else
+        for (const Span& span : spans)
+            *out++ = {span.begin + from, span.size};
+#endif
     }
     // The size of a token, and its first character.
-    qsizetype Size(qsizetype i) const { return spans_[size_t(i)].size; }
-    char16_t First(qsizetype i) const { return text_[size_t(spans_[size_t(i)].begin)]; }
+    qsizetype Size(qsizetype i) const {
+        return spans_[size_t(i)].size;
+    }
+    char16_t First(qsizetype i) const {
+        return text_[size_t(spans_[size_t(i)].begin)];
+    }
     // A one-character token's character, changed in place.
-    void SetChar(qsizetype i, char16_t c) { text_[size_t(spans_[size_t(i)].begin)] = c; }
+    void SetChar(qsizetype i, char16_t c) {
+        text_[size_t(spans_[size_t(i)].begin)] = c;
+    }
     // Where a token begins in the text, and the text itself.
-    qsizetype Begin(qsizetype i) const { return spans_[size_t(i)].begin; }
-    const char16_t* Text() const { return text_.data(); }
+    qsizetype Begin(qsizetype i) const {
+        return spans_[size_t(i)].begin;
+    }
+    const char16_t* Text() const {
+        return text_.data();
+    }
 
 private:
+    // Room for n more tokens, counted as added: the spans are kept from
+    // block to block and only ever grow, so that adding one is a store.
+    Span* SpanRoom(qsizetype n) {
+        if (count_ + n > qsizetype(spans_.size()))
+            spans_.resize(size_t(std::max<qsizetype>(count_ + n, 2 * qsizetype(spans_.size()) + 64)));
+        Span* out = spans_.data() + count_;
+        count_ += n;
+        return out;
+    }
+
     std::vector<char16_t> text_;
     qsizetype used_ = 0;
     std::vector<Span> spans_;
+    qsizetype count_ = 0;
 };
 
 // The first position of the character in the text from a position on, or -1.

@@ -119,23 +119,41 @@ inline qsizetype CopyPlainField(const char16_t* line, qsizetype at, qsizetype n,
     const __m128i separator = _mm_set1_epi16(u';');
     const __m128i dollarSign = _mm_set1_epi16(u'$');
     const __m128i dollarBecomes = _mm_set1_epi16(short(dollar));
-    for (; at + 8 <= n; at += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    // The eight characters from blockAt, of which the first `seen` have
+    // been read before: the quote's position, -1, or kPlain to go on.
+    constexpr qsizetype kPlain = -2;
+    const auto block = [&](qsizetype blockAt, qsizetype seen) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + blockAt));
         const __m128i dollars = _mm_cmpeq_epi16(chars, dollarSign);
         _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(w + (at - from)),
+            reinterpret_cast<__m128i*>(w + (blockAt - from)),
             _mm_or_si128(_mm_andnot_si128(dollars, chars), _mm_and_si128(dollars, dollarBecomes)));
-        const unsigned quotes = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(chars, apostrophe), _mm_cmpeq_epi16(chars, doubleQuote))));
-        const unsigned marks = unsigned(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, z), _mm_cmpeq_epi16(chars, separator))));
+        // Two mask bits a character.
+        const unsigned unread = ~((1u << (2 * seen)) - 1);
+        const unsigned quotes =
+            unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi16(chars, apostrophe), _mm_cmpeq_epi16(chars, doubleQuote)))) &
+            unread;
+        const unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, z),
+                                                                       _mm_cmpeq_epi16(chars, separator)))) &
+                               unread;
         if (quotes != 0) {
-            // Two mask bits a character.
             const unsigned first = unsigned(__builtin_ctz(quotes));
-            return (marks & ((1u << first) - 1)) == 0 ? at + first / 2 : -1;
+            return (marks & ((1u << first) - 1)) == 0 ? blockAt + first / 2 : qsizetype(-1);
         }
-        if (marks != 0)
-            return -1;
+        return marks != 0 ? qsizetype(-1) : kPlain;
+    };
+    for (; at + 8 <= n; at += 8) {
+        const qsizetype found = block(at, 0);
+        if (found != kPlain)
+            return found;
+    }
+    // The rest of the line as the last eight characters of it, those read
+    // already written again alike, unless that would reach back in front of
+    // the field.
+    if (at < n && n - 8 >= from) {
+        const qsizetype found = block(n - 8, at - (n - 8));
+        return found == kPlain ? -1 : found;
     }
 #endif
     for (; at < n; ++at) {
@@ -199,6 +217,40 @@ qsizetype FindKeyEnd(QStringView text) {
             return at;
     }
     return -1;
+}
+
+// Copies the decimal digits among the first `end` characters of the line
+// (n characters) to w and returns the position behind them. A key is most
+// often its opening quote and a run of up to sixteen digits: that is checked
+// and copied sixteen characters at a time where the processor can (w must
+// have room for sixteen).
+inline char16_t* CopyKeyDigits(const char16_t* chars, qsizetype end, qsizetype n, char16_t* w) {
+#if defined(__SSE2__)
+    if (end >= 2 && end <= 17 && n >= 17 && unsigned(chars[0] - u'0') > 9u) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 1));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 9));
+        // Zero where a character is one of "0" to "9".
+        const auto beyondDigits = [](__m128i c) {
+            return _mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(u'0')), _mm_set1_epi16(9));
+        };
+        const __m128i zero = _mm_setzero_si128();
+        // One mask bit a character.
+        const unsigned digits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(
+            _mm_cmpeq_epi16(beyondDigits(low), zero), _mm_cmpeq_epi16(beyondDigits(high), zero))));
+        const unsigned run = (1u << (end - 1)) - 1;
+        if ((digits & run) == run) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), high);
+            return w + (end - 1);
+        }
+    }
+#endif
+    for (qsizetype at = 0; at < end; ++at) {
+        const char16_t c = chars[at];
+        *w = c;
+        w += unsigned(c - u'0') <= 9u;
+    }
+    return w;
 }
 
 // The bare head codes that stand between two fields (";s;") and leave the
@@ -417,11 +469,36 @@ public:
     // after what it became. The text must be followed by room for eight
     // characters (RawTrainTokens::Room with kSlack).
     qsizetype Close(qsizetype begin, qsizetype end) {
+        return closed_ == 0 ? CloseField(begin, end) : CloseLater(begin, end);
+    }
+
+    // A field as most are written (see CopyPlainField) closes at once: no
+    // code can stand in it, the separator in front of it goes, "$" becomes
+    // ";". What the first token closed keeps as it was gathered (its
+    // separator, its "$"), and the name-and-remarks token its separator:
+    // whether the field's separator is written in front of its text.
+    bool KeepsFieldSeparator() const { return closed_ == 0 || tokens_.size() == 3; }
+    // What a "$" of the field becomes.
+    char16_t FieldDollar() const { return closed_ == 0 ? u'$' : u';'; }
+    // The field written from begin to end (positions) becomes the next token.
+    qsizetype CloseField(qsizetype begin, qsizetype end) {
+        ++closed_;
+        tokens_.AddToken(begin, end);
+        return end;
+    }
+
+    // Whether the tokens up to the name-and-remarks token are closed: from
+    // then on every token closes alike, whatever came before it.
+    bool Settled() const { return closed_ > 0 && tokens_.size() > 3; }
+
+    // The room a text to close needs behind it.
+    static constexpr qsizetype kSlack = 8;
+
+private:
+    // Close for every token after the first.
+    qsizetype CloseLater(qsizetype begin, qsizetype end) {
         char16_t* const base = tokens_.Start();
-        if (closed_++ == 0) {
-            tokens_.AddToken(begin, end);
-            return end;
-        }
+        ++closed_;
         const bool keepSeparators = tokens_.size() == 3;
         const char16_t* source = base + begin;
         const qsizetype size = end - begin;
@@ -483,35 +560,6 @@ public:
         return w - base;
     }
 
-    // A field as most are written (see CopyPlainField) closes at once: no
-    // code can stand in it, the separator in front of it goes, "$" becomes
-    // ";". What the first token closed keeps as it was gathered (its
-    // separator, its "$"), and the name-and-remarks token its separator:
-    // whether the field's separator is written in front of its text.
-    bool KeepsFieldSeparator() const {
-        return closed_ == 0 || tokens_.size() == 3;
-    }
-    // What a "$" of the field becomes.
-    char16_t FieldDollar() const {
-        return closed_ == 0 ? u'$' : u';';
-    }
-    // The field written from begin to end (positions) becomes the next token.
-    qsizetype CloseField(qsizetype begin, qsizetype end) {
-        ++closed_;
-        tokens_.AddToken(begin, end);
-        return end;
-    }
-
-    // Whether the tokens up to the name-and-remarks token are closed: from
-    // then on every token closes alike, whatever came before it.
-    bool Settled() const {
-        return closed_ > 0 && tokens_.size() > 3;
-    }
-
-    // The room a text to close needs behind it.
-    static constexpr qsizetype kSlack = 8;
-
-private:
     RawTrainTokens& tokens_;
     int closed_ = 0;
 };
@@ -527,28 +575,22 @@ size_t LineHash(QStringView line) {
     const qsizetype n = line.size();
     if (n <= 32)
         return kvx::ShortTextHash(line);
-    // Four characters a word, two words at each place, mixed in two lanes
-    // that do not wait for each other's multiplication.
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+    // Four characters a word, two words at each place. The words of a place
+    // are turned by its own amount before they meet, so that places do not
+    // cancel each other out; the line is compared anyway, the hash only has
+    // to spread the lines over the slots, with one multiplication a lane.
     const char16_t* chars = line.utf16();
-    const auto mix = [chars](std::uint64_t lane, qsizetype at) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + at, sizeof word);
-        lane = (lane ^ word) * kMix;
-        return lane ^ (lane >> 32);
+    const auto word = [chars](qsizetype at, int turn) {
+        std::uint64_t w;
+        std::memcpy(&w, chars + at, sizeof w);
+        return turn == 0 ? w : (w << turn | w >> (64 - turn));
     };
     const qsizetype third = n / 3 - 4;
     const qsizetype twoThirds = 2 * n / 3 - 4;
-    std::uint64_t a = mix(std::uint64_t(n) * kMix, 0);
-    std::uint64_t b = mix(~std::uint64_t(n) * kMix, 4);
-    a = mix(a, third);
-    b = mix(b, third + 4);
-    a = mix(a, twoThirds);
-    b = mix(b, twoThirds + 4);
-    a = mix(a, n - 8);
-    b = mix(b, n - 4);
-    const std::uint64_t hash = a ^ (b << 32 | b >> 32);
-    return size_t(hash ^ (hash >> 29));
+    const std::uint64_t a = word(0, 0) ^ word(third, 13) ^ word(twoThirds, 29) ^ word(n - 8, 47);
+    const std::uint64_t b = word(4, 0) ^ word(third + 4, 13) ^ word(twoThirds + 4, 29) ^ word(n - 4, 47);
+    const std::uint64_t hash = ((a + std::uint64_t(n)) * 0x9E3779B97F4A7C15ULL) ^ (b * 0xC2B2AE3D27D4EB4FULL);
+    return size_t(hash ^ (hash >> 31));
 }
 
 // Two slots a line, as for the formations' items. GUI thread only, like the
@@ -654,11 +696,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             keyRead = true;
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
-            for (qsizetype at = 0; at < keyEnd + 3; ++at) {
-                const char16_t c = chars[at];
-                *w = c;
-                w += unsigned(c - u'0') <= 9u;
-            }
+            w = CopyKeyDigits(chars, keyEnd, n, w);
             if (w - base == open)
                 *w++ = u'0';
             w = base + closer.Close(open, w - base);
@@ -772,15 +810,15 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
-            char16_t digits[24];
-            int count = 0;
-            for (qsizetype rest = index; count == 0 || rest > 0; rest /= 10)
-                digits[count++] = char16_t(u'0' + rest % 10);
-            char16_t* out = tokens.Room(count + TokenCloser::kSlack);
+            int count = 1;
+            for (std::uint64_t power = 10; power <= std::uint64_t(index) && count < 19; power *= 10)
+                ++count;
+            char16_t* const out = tokens.Room(count + TokenCloser::kSlack);
             const qsizetype begin = tokens.Used();
-            while (count > 0)
-                *out++ = digits[--count];
-            tokens.SetUsed(out);
+            qsizetype rest = index;
+            for (int k = count - 1; k >= 0; --k, rest /= 10)
+                out[k] = char16_t(u'0' + rest % 10);
+            tokens.SetUsed(out + count);
             // Digits alone: nothing in them to take out or turn.
             closer.CloseField(begin, tokens.Used());
         }

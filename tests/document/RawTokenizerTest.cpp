@@ -575,3 +575,97 @@ TEST_F(RawTokenizerTest, AFieldEndingItsLineClosesWithTheNextLineThatHoldsAnythi
         }
     }
 }
+
+// The key's digits, the characters a line ends with and the line index
+// written last are read a block of characters at a time: keys of up to
+// sixteen digits and longer, digits not in one run, a key line too short for
+// a block, fields whose text ends on or next to a block's last character,
+// and characters beyond ASCII, each read with and without the import's memo.
+TEST_F(RawTokenizerTest, KeysLineEndsAndLineIndexesOfEveryLength) {
+    const QString rest = QString::fromUtf8(";'09.00';'IC$1';'|';'Ostvik|OST';'2.Kl1Zugende'");
+    const QString head = QString::fromUtf8("\"1\";'09.00';'IC$1';'|';'Ostvik|OST'");
+    const struct {
+        const char* what;
+        QString block;
+        QStringList tokens;
+    } cases[] = {
+        {"a key of sixteen digits", "\"1234567890123456\"" + rest,
+         Texts({"1234567890123456", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a key of seventeen digits", "\"12345678901234567\"" + rest,
+         Texts({"12345678901234567", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a key with a letter and blanks among its digits", "\"12a 34\"" + rest,
+         Texts({"1234", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a key line without its opening quote", "4711\"" + rest,
+         Texts({"4711", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a key with digits beyond ASCII, which are none", QString::fromUtf8("\"1２3٤\"") + rest,
+         Texts({"13", "09.00", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "0"})},
+        {"a key line shorter than a block",
+         QString::fromUtf8("\"42\";'9'\n;'IC$1';'|';'Ostvik|OST';'2.Kl1Zugende'"),
+         Texts({"42", "9;", "IC;1", ";|", "Ostvik|OST", "2.Kl1", "1"})},
+        {"fields of seven, eight, nine and sixteen characters ending their lines",
+         head + "\n;'abcdefg'\n;'abcdefgh'\n;'abcdefghi'\n;'abcdefghijklmnop'\n;'2.Kl1Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "abcdefg;", "abcdefgh;", "abcdefghi;",
+                "abcdefghijklmnop;", "2.Kl1", "5"})},
+        {"sub-field marks in the characters a line's last block reads again",
+         head + "\n;'ab$cdefghij'\n;'abcdefghi$'\n;'abcdefgh$$'\n;'2.Kl1Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "ab;cdefghij;", "abcdefghi;;", "abcdefgh;;;",
+                "2.Kl1", "4"})},
+        {"a separator as a field's eighth and sixteenth character, a Z in the last block",
+         head + "\n;'abcdefg;h'\n;'abcdefghijklmno;p'\n;'abcdefghZ'\n;'2.Kl1Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "abcdefgh;", "abcdefghijklmnop;", "abcdefghZ;",
+                "2.Kl1", "4"})},
+        {"a quote as a block's first and last character",
+         head + ";'abcd';'abcdefghijkl';'abcdefghijklmnopqrst'\n;'2.Kl1Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST", "abcd", "abcdefghijkl", "abcdefghijklmnopqrst;",
+                "2.Kl1", "1"})},
+        {"a field left open at a line's end runs on to the next line's quote, blanks after it",
+         head + "\n;'abcdefghij\n;'abcdefghijk'  \n;'2.Kl1Zugende'",
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "abcdefghij;'abcdefghijk", "  2.Kl1", "3"})},
+        {"characters beyond ASCII in fields ending their lines",
+         head + QString::fromUtf8("\n;'Brücke|BRÜ'\n;'駅$€'\n;'Ångström…✓'\n;'2.Kl1Zugende'"),
+         Texts({"1", "09.00", "IC;1", ";|", "Ostvik|OST;", "Brücke|BRÜ;", "駅;€;", "Ångström…✓;", "2.Kl1",
+                "4"})},
+    };
+    RawTrainTokens tokens;
+    const auto memo = std::make_unique<RawImportMemo>();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const QStringList lines = c.block.split(QLatin1Char('\n'));
+            EXPECT_EQ(TVLTrack::TokenizeTrainBlock(0, lines), c.tokens) << c.what;
+            ASSERT_TRUE(TVLTrack::TokenizeTrainBlock(0, lines, tokens, nullptr, memo.get())) << c.what;
+            EXPECT_EQ(tokens.ToList(), c.tokens) << c.what << " (round " << round << ", with the memo)";
+        }
+    }
+
+    // The index of the line that ends the block, of one to five digits.
+    for (const int end : {9, 10, 99, 100, 12345}) {
+        QStringList lines(end - 1, QString());
+        lines << head << QStringLiteral(";'2.Kl1Zugende'");
+        const QStringList read = TVLTrack::TokenizeTrainBlock(end - 1, lines);
+        ASSERT_FALSE(read.isEmpty()) << end;
+        EXPECT_EQ(read.last(), QString::number(end));
+    }
+}
+
+// Lines that differ only where the line hash does not look share their
+// slots: each is still told apart by its text and gives its own tokens,
+// however often they take each other's places.
+TEST_F(RawTokenizerTest, LinesOfOneHashKeepTheirOwnTokens) {
+    const QString head = QString::fromUtf8("\"1\";'09.00';'IC$1';'|';'Ostvik|OST'\n");
+    // Forty characters; the nineteenth differs.
+    const auto line = [](char16_t c) {
+        return QStringLiteral(";'Ak$1.Kl10';'efgh") + QChar(c) + QStringLiteral("2.Kl11';'Ak$1.Kl1234'");
+    };
+    ASSERT_EQ(line(u'$').size(), 40);
+    RawTrainTokens tokens;
+    const auto memo = std::make_unique<RawImportMemo>();
+    for (int round = 0; round < 3; ++round) {
+        for (const char16_t c : {u'$', u'x', u';', u'Z', u'\''}) {
+            const QStringList lines = (head + line(c) + QStringLiteral("\n;'2.Kl1Zugende'")).split(u'\n');
+            const QStringList fresh = TVLTrack::TokenizeTrainBlock(0, lines);
+            ASSERT_FALSE(fresh.isEmpty()) << char(c);
+            ASSERT_TRUE(TVLTrack::TokenizeTrainBlock(0, lines, tokens, nullptr, memo.get())) << char(c);
+            EXPECT_EQ(tokens.ToList(), fresh) << char(c) << " (round " << round << ")";
+        }
+    }
+}
