@@ -11,10 +11,11 @@ namespace {
 struct WidthTable {
     std::vector<double> widths{0.0};
     std::unordered_map<std::uint64_t, std::uint32_t> ids;
-    // The last width asked for: an import gives every car of a train the
-    // same two.
-    std::uint64_t lastBits = 0;
-    std::uint32_t lastId = 0;
+    // The last two widths asked for: an import gives every train its long
+    // and its short width, the same two for the trains of a category.
+    std::uint64_t recentBits[2] = {0, 0};
+    std::uint32_t recentIds[2] = {0, 0};
+    unsigned older = 0;
 };
 
 WidthTable& Table() {
@@ -31,13 +32,19 @@ std::uint32_t ItemWidth::IdOf(double width) {
     if (bits == 0)
         return 0;
     WidthTable& table = Table();
-    if (bits == table.lastBits && table.lastId != 0)
-        return table.lastId;
+    for (unsigned k = 0; k < 2; ++k) {
+        if (bits == table.recentBits[k] && table.recentIds[k] != 0)
+            return table.recentIds[k];
+    }
+    // Room for a new width first: an id is never handed out without it.
+    if (table.widths.size() == table.widths.capacity())
+        table.widths.reserve(2 * table.widths.size());
     auto [at, made] = table.ids.try_emplace(bits, std::uint32_t(table.widths.size()));
     if (made)
         table.widths.push_back(width);
-    table.lastBits = bits;
-    table.lastId = at->second;
+    table.recentBits[table.older] = bits;
+    table.recentIds[table.older] = at->second;
+    table.older ^= 1;
     return at->second;
 }
 

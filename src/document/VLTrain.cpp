@@ -2,6 +2,7 @@
 
 #include "document/RawImportMemo.h"
 
+#include "platform/PlaceBlocks.h"
 #include "platform/ShortTextHash.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -10,6 +11,43 @@
 #include <array>
 #include <exception>
 #include <stdexcept>
+
+namespace {
+
+#if KVX_PLACE_BLOCKS
+// The blocks the trains are carved from.
+constinit kvx::PlaceBlocks<sizeof(TVLTrain), alignof(TVLTrain)> trainBlocks;
+#endif
+
+} // namespace
+
+void* TVLTrain::operator new(std::size_t size) {
+#if KVX_PLACE_BLOCKS
+    if (size == sizeof(TVLTrain))
+        return trainBlocks.Allocate();
+#endif
+    return ::operator new(size);
+}
+
+void TVLTrain::operator delete(void* train, [[maybe_unused]] std::size_t size) noexcept {
+    if (train == nullptr)
+        return;
+#if KVX_PLACE_BLOCKS
+    if (size == sizeof(TVLTrain)) {
+        trainBlocks.Free(train);
+        return;
+    }
+#endif
+    ::operator delete(train);
+}
+
+std::size_t TVLTrain::BlocksHeld() {
+#if KVX_PLACE_BLOCKS
+    return trainBlocks.BlockCount();
+#else
+    return 0;
+#endif
+}
 
 TVLTrain::TVLTrain(const Values& v, WaggonList items)
     : Time(v.Time), Type(v.Type), TrainTypeIndex(v.TrainTypeIndex), No(v.No), Type2(v.Type2), No2(v.No2),
@@ -249,21 +287,30 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
         return memo.Unkept;
     }
     const char16_t head = tokens.size() > kFirst && AfterIce3Head(tokens[kFirst - 1]) ? u't' : u' ';
-    const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
     const auto holds = [&](const FormationOfTokens& slot) {
-        if (slot.hash != hash || slot.key.size() != keySize || slot.key[0] != head)
+        // The characters first: formations that differ mostly differ in
+        // their length or soon after their beginning.
+        if (slot.key.size() != keySize || slot.key[0] != head ||
+            !std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count))
             return false;
         for (qsizetype i = 0; i < count; ++i) {
-            if (slot.key[size_t(1 + i)] != char16_t(tokens[kFirst + i].size()))
+            if (slot.key[size_t(1 + i)] != char16_t(tokens.Size(kFirst + i)))
                 return false;
         }
-        return std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count);
+        return true;
     };
+    // A station runs the same formation train after train: the previous
+    // train's is looked at before the text is hashed.
+    if (memo.LastFormation != nullptr && holds(*memo.LastFormation))
+        return memo.LastFormation->items;
+    const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
     std::array<FormationOfTokens, 128>& known = memo.Formations;
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
-        if (holds(slots[way]))
+        if (slots[way].hash == hash && holds(slots[way])) {
+            memo.LastFormation = &slots[way];
             return slots[way].items;
+        }
     }
     std::swap(slots[0], slots[1]);
     FormationOfTokens& slot = slots[0];
@@ -278,6 +325,7 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
         *w++ = char16_t(tokens[kFirst + i].size());
     std::copy(text.utf16(), text.utf16() + text.size(), w);
     slot.hash = hash;
+    memo.LastFormation = &slot;
     return slot.items;
 }
 
@@ -296,18 +344,11 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens, RawImportMemo& memo)
 void TVLTrain::AppendItems(const std::vector<TVLWaggon::Values>& items) {
     if (items.empty())
         return;
-    Waggons.reserve(Waggons.size() + items.size());
-    const bool tgv = Type == QLatin1String("TGV");
+    // The length first: a category text is compared with "TGV" once a train.
+    const bool tgv = Type.size() == 3 && Type == QLatin1String("TGV");
     // The train's widths, looked up once for all its items.
-    const ItemWidth longWidth(SizeWagonLongWidth);
-    const ItemWidth shortWidth(SizeWagonShortWidth);
-    for (const TVLWaggon::Values& values : items) {
-        // The values' texts, shared; every other field as a new item has it,
-        // the sizes from the train.
-        Waggons.emplace_back(new TVLWaggon(values, longWidth, shortWidth));
-        if (tgv)
-            Waggons.back()->DiffWidthIndex = 1;
-    }
+    TVLWaggon::AppendNew(items.data(), items.size(), ItemWidth(SizeWagonLongWidth),
+                         ItemWidth(SizeWagonShortWidth), tgv ? 1 : 0, Waggons);
     CurrentWaggon = Waggons.back().get();
 }
 
