@@ -2,9 +2,7 @@
 
 #include <QVarLengthArray>
 
-#include <algorithm>
 #include <exception>
-#include <iterator>
 #include <new>
 
 #include "document/RawTrainTokens.h"
@@ -51,44 +49,51 @@ std::size_t TVLWaggon::BlocksHeld() {
 
 TVLWaggon::TVLWaggon(const Values& v)
     : TVLWaggon(v, ItemWidth(v.SizeWagonLongWidth), ItemWidth(v.SizeWagonShortWidth), 0, ItemText::Copier()) {
+    SetSymbolsRegio(v.SymbolsRegio);
 }
 
-TVLWaggon::TVLWaggon(const Values& v, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
-                     const ItemText::Copier& copy)
+inline TVLWaggon::TVLWaggon(const Values& v, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
+                            const ItemText::Copier& copy) noexcept
     : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol),
       DiffWidthIndex(diffWidthIndex), SizeWagonLongWidth(longWidth), SizeWagonShortWidth(shortWidth),
-      No(copy(v.No)), Type(copy(v.Type)), Symbols(copy(v.Symbols)), diffDest_(copy(v.DiffDest)) {
-    if (!v.SymbolsRegio.isEmpty())
-        EditRare().SymbolsRegio = v.SymbolsRegio;
-}
+      No(copy(v.No)), Type(copy(v.Type)), Symbols(copy(v.Symbols)), diffDest_(copy(v.DiffDest)) {}
 
 void TVLWaggon::AppendNew(const Values* values, std::size_t count, ItemWidth longWidth, ItemWidth shortWidth,
                           int diffWidthIndex, std::vector<std::unique_ptr<TVLWaggon>>& items) {
     items.reserve(items.size() + count);
     const ItemText::Copier copy;
-#if KVX_PLACE_BLOCKS
-    // The places of up to a formation at a time.
-    void* places[32];
     for (std::size_t i = 0; i < count;) {
-        const std::size_t given =
-            itemBlocks.Allocate(std::min<std::size_t>(count - i, std::size(places)), places);
+#if KVX_PLACE_BLOCKS
+        char* place = nullptr;
+        const std::size_t given = itemBlocks.AllocateRun(count - i, place);
+        const std::size_t step = itemBlocks.kPlaceBytes;
+#else
+        char* place = static_cast<char*>(::operator new(sizeof(TVLWaggon)));
+        const std::size_t given = 1;
+        const std::size_t step = 0;
+#endif
         std::size_t k = 0;
         try {
-            for (; k < given; ++k, ++i)
-                items.emplace_back(::new (places[k])
-                                       TVLWaggon(values[i], longWidth, shortWidth, diffWidthIndex, copy));
+            for (; k < given; ++k, ++i, place += step) {
+                TVLWaggon* item =
+                    ::new (place) TVLWaggon(values[i], longWidth, shortWidth, diffWidthIndex, copy);
+                // Owned by the list at once (it has room for all).
+                items.emplace_back(item);
+                // The few items with a rare part make it last: only that
+                // can fail.
+                if (!values[i].SymbolsRegio.isEmpty())
+                    item->SetSymbolsRegio(values[i].SymbolsRegio);
+            }
         } catch (...) {
-            // The places not filled go back: the one whose item failed and
-            // those after it.
-            for (; k < given; ++k)
-                itemBlocks.Free(places[k]);
+            // The item that failed goes, and the places after it.
+            items.pop_back();
+#if KVX_PLACE_BLOCKS
+            for (++k, place += step; k < given; ++k, place += step)
+                itemBlocks.Free(place);
+#endif
             throw;
         }
     }
-#else
-    for (std::size_t i = 0; i < count; ++i)
-        items.emplace_back(new TVLWaggon(values[i], longWidth, shortWidth, diffWidthIndex, copy));
-#endif
 }
 
 const QString& TVLWaggon::NoText() {

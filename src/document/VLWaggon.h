@@ -202,8 +202,9 @@ private:
         QString ImageFile;
         TrainLimitRecord Limit;
     };
+    // Everything but the rare part.
     TVLWaggon(const Values& values, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
-              const ItemText::Copier& copy);
+              const ItemText::Copier& copy) noexcept;
 
     static const QString& NoText();
     static const TrainLimitRecord& NoLimit();

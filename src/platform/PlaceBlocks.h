@@ -36,32 +36,31 @@ public:
     constexpr PlaceBlocks() = default;
 
     void* Allocate() {
-        void* place = nullptr;
-        Allocate(1, &place);
+        char* place = nullptr;
+        AllocateRun(1, place);
         return place;
     }
 
-    // Up to `wanted` places (at least one) for new objects, all from one
-    // block: the freed places first, then new ones back to back. Gives how
-    // many it wrote to `places`. Throws std::bad_alloc when it needs a block
-    // and gets none.
-    std::size_t Allocate(std::size_t wanted, void** places) {
+    // Places for up to `wanted` new objects back to back in one block, at
+    // least one: gives their number, the first at `first`, each kPlaceBytes
+    // after the one before. A place freed before is given alone (the block's
+    // first). Throws std::bad_alloc when it needs a block and gets none.
+    std::size_t AllocateRun(std::size_t wanted, char*& first) {
         Block* block = open_;
         if (block == nullptr || (block->free == nullptr && block->carved == kPlaces)) {
             block = withRoom_ != nullptr ? Unlist(withRoom_) : NewBlock();
             open_ = block;
         }
-        std::size_t given = 0;
-        for (; given < wanted && block->free != nullptr; ++given) {
-            places[given] = block->free;
+        ++block->live;
+        if (block->free != nullptr) {
+            first = reinterpret_cast<char*>(block->free);
             block->free = block->free->next;
+            return 1;
         }
-        const std::size_t carved = std::min(wanted - given, kPlaces - block->carved);
-        char* next = reinterpret_cast<char*>(block) + kHead + block->carved * kPlace;
-        for (std::size_t k = 0; k < carved; ++k, next += kPlace)
-            places[given++] = next;
-        block->carved += carved;
-        block->live += given;
+        const std::size_t given = std::min(wanted, kPlaces - block->carved);
+        first = reinterpret_cast<char*>(block) + kHead + block->carved * kPlace;
+        block->carved += given;
+        block->live += given - 1;
         return given;
     }
 
@@ -89,6 +88,14 @@ public:
     std::size_t BlockCount() const { return blocks_; }
 
 private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kPlace = (kSize + kAlign - 1) / kAlign * kAlign;
+
+public:
+    // The distance of places given together.
+    static constexpr std::size_t kPlaceBytes = kPlace;
+
+private:
     struct FreePlace {
         FreePlace* next;
     };
@@ -100,8 +107,6 @@ private:
         std::size_t live;
         bool listed;
     };
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-    static constexpr std::size_t kPlace = (kSize + kAlign - 1) / kAlign * kAlign;
     static constexpr std::size_t kHead = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
     static constexpr std::size_t kPlaces = (kBlockBytes - kHead) / kPlace;
     static_assert(kAlign <= alignof(std::max_align_t) && sizeof(FreePlace) <= kPlace && kPlaces >= 16);
