@@ -2,7 +2,6 @@
 
 #include "document/RawImportMemo.h"
 
-#include "platform/PlaceBlocks.h"
 #include "platform/ShortTextHash.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -11,43 +10,6 @@
 #include <array>
 #include <exception>
 #include <stdexcept>
-
-namespace {
-
-#if KVX_PLACE_BLOCKS
-// The blocks the trains are carved from.
-constinit kvx::PlaceBlocks<sizeof(TVLTrain), alignof(TVLTrain)> trainBlocks;
-#endif
-
-} // namespace
-
-void* TVLTrain::operator new(std::size_t size) {
-#if KVX_PLACE_BLOCKS
-    if (size == sizeof(TVLTrain))
-        return trainBlocks.Allocate();
-#endif
-    return ::operator new(size);
-}
-
-void TVLTrain::operator delete(void* train, [[maybe_unused]] std::size_t size) noexcept {
-    if (train == nullptr)
-        return;
-#if KVX_PLACE_BLOCKS
-    if (size == sizeof(TVLTrain)) {
-        trainBlocks.Free(train);
-        return;
-    }
-#endif
-    ::operator delete(train);
-}
-
-std::size_t TVLTrain::BlocksHeld() {
-#if KVX_PLACE_BLOCKS
-    return trainBlocks.BlockCount();
-#else
-    return 0;
-#endif
-}
 
 TVLTrain::TVLTrain(const Values& v, WaggonList items)
     : Time(v.Time), Type(v.Type), TrainTypeIndex(v.TrainTypeIndex), No(v.No), Type2(v.Type2), No2(v.No2),

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -77,15 +76,6 @@ public:
     TVLTrain(const TVLTrain& other);
     TVLTrain& operator=(const TVLTrain&) = delete;
     ~TVLTrain() = default;
-
-    // Trains come by the thousand (an import makes one for every block of
-    // its file, a new document frees them all): they are carved from blocks
-    // as their items are. GUI thread only, like the document.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* train, std::size_t size) noexcept;
-    // The blocks held now (for tests: a document freed gives its blocks
-    // back).
-    static std::size_t BlocksHeld();
 
     // A new train for another track: the texts, flags, via lines, sizes and
     // a clone of every item; RawKey, GridRow, TrainBeginIndex (7) and

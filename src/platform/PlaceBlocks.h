@@ -23,8 +23,8 @@
 namespace kvx {
 
 // Blocks of 64 KiB that objects of one size are carved from, for the
-// objects a document makes by the ten thousand (a raw import makes a train
-// and an item for every car of it; a new document frees them all): a place
+// objects a document makes by the ten thousand (a raw import makes an item
+// for every car of every train; a new document frees them all): a place
 // costs a few instructions instead of a trip through malloc. A freed
 // object's place goes to the next object made in its block; a block whose
 // objects are all gone goes back to the system, but the one being filled.

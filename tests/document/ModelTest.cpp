@@ -313,7 +313,6 @@ TEST(TrackTest, SetHeaderSetsTheDefaultLettersAndKeepsTheAnnotation) {
 TEST(WaggonTest, ATrainsItemsMadeInOnePassAreEachTheirOwn) {
     const std::size_t texts = ItemText::PoolSize();
     const std::size_t itemBlocks = TVLWaggon::BlocksHeld();
-    const std::size_t trainBlocks = TVLTrain::BlocksHeld();
     std::vector<TVLWaggon::Values> formation;
     for (int i = 0; i < 1500; ++i) {
         TVLWaggon::Values v;
@@ -405,7 +404,6 @@ TEST(WaggonTest, ATrainsItemsMadeInOnePassAreEachTheirOwn) {
     // The block being filled stays for the next items (it may be another
     // than before).
     EXPECT_LE(TVLWaggon::BlocksHeld(), itemBlocks + 1);
-    EXPECT_LE(TVLTrain::BlocksHeld(), trainBlocks + 1);
 }
 
 class OrderHeaderTest : public kvxtest::SandboxTest {};
