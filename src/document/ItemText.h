@@ -69,7 +69,28 @@ public:
     // benchmarks).
     static std::size_t PoolSize();
 
+    // Copies texts for a maker of many at once (the raw import makes every
+    // item of a train in one pass): the holders' counts are looked up once
+    // for all copies, and a copy counts its text without asking whether it
+    // is the empty one, whose count nobody reads. Valid until the next text
+    // is interned.
+    class Copier {
+    public:
+        Copier() : counts_(Counts()) {}
+        ItemText operator()(const ItemText& text) const {
+            const std::uint32_t id = text.id_;
+            ++counts_[id];
+            return ItemText(id, Counted());
+        }
+
+    private:
+        std::uint32_t* counts_;
+    };
+
 private:
+    struct Counted {};
+    // Takes an id whose holder is counted already.
+    ItemText(std::uint32_t id, Counted) : id_(id) {}
     static std::uint32_t Intern(QStringView text);
     static std::uint32_t Intern(const QString& text);
     static void Retain(std::uint32_t id) {
@@ -87,6 +108,13 @@ private:
     static kvx::TextPool& MakePool();
     // Never destroyed: items of static objects may go after it would.
     static inline kvx::TextPool* pool_ = nullptr;
+    // The pool's counts; while it has none, a place where a Copier counts
+    // the only text there is then, the empty one.
+    static std::uint32_t* Counts() {
+        std::uint32_t* counts = pool_ != nullptr ? pool_->Counts() : nullptr;
+        return counts != nullptr ? counts : noCounts_;
+    }
+    static inline std::uint32_t noCounts_[1] = {};
     static const QString& TextOf(std::uint32_t id);
     static const QString& Empty();
 

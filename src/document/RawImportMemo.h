@@ -123,6 +123,8 @@ struct RawImportMemo {
     std::array<LineOfTokens, 256> Lines;
     std::array<ItemOfToken, 256> Items;
     std::array<FormationOfTokens, 128> Formations;
+    // The slot of the formation found last; it may hold another by now.
+    FormationOfTokens* LastFormation = nullptr;
     // The items of a formation too long to be kept.
     std::vector<TVLWaggon::Values> Unkept;
 };

@@ -226,21 +226,30 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
         return memo.Unkept;
     }
     const char16_t head = tokens.size() > kFirst && AfterIce3Head(tokens[kFirst - 1]) ? u't' : u' ';
-    const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
     const auto holds = [&](const FormationOfTokens& slot) {
-        if (slot.hash != hash || slot.key.size() != keySize || slot.key[0] != head)
+        // The characters first: formations that differ mostly differ in
+        // their length or soon after their beginning.
+        if (slot.key.size() != keySize || slot.key[0] != head ||
+            !std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count))
             return false;
         for (qsizetype i = 0; i < count; ++i) {
-            if (slot.key[size_t(1 + i)] != char16_t(tokens[kFirst + i].size()))
+            if (slot.key[size_t(1 + i)] != char16_t(tokens.Size(kFirst + i)))
                 return false;
         }
-        return std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count);
+        return true;
     };
+    // A station runs the same formation train after train: the previous
+    // train's is looked at before the text is hashed.
+    if (memo.LastFormation != nullptr && holds(*memo.LastFormation))
+        return memo.LastFormation->items;
+    const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
     std::array<FormationOfTokens, 128>& known = memo.Formations;
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
-        if (holds(slots[way]))
+        if (slots[way].hash == hash && holds(slots[way])) {
+            memo.LastFormation = &slots[way];
             return slots[way].items;
+        }
     }
     std::swap(slots[0], slots[1]);
     FormationOfTokens& slot = slots[0];
@@ -255,6 +264,7 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
         *w++ = char16_t(tokens[kFirst + i].size());
     std::copy(text.utf16(), text.utf16() + text.size(), w);
     slot.hash = hash;
+    memo.LastFormation = &slot;
     return slot.items;
 }
 
@@ -273,18 +283,11 @@ bool TVLTrain::ParseFormation(const RawTrainTokens& tokens, RawImportMemo& memo)
 void TVLTrain::AppendItems(const std::vector<TVLWaggon::Values>& items) {
     if (items.empty())
         return;
-    Waggons.reserve(Waggons.size() + items.size());
-    const bool tgv = Type == QLatin1String("TGV");
+    // The length first: a category text is compared with "TGV" once a train.
+    const bool tgv = Type.size() == 3 && Type == QLatin1String("TGV");
     // The train's widths, looked up once for all its items.
-    const ItemWidth longWidth(SizeWagonLongWidth);
-    const ItemWidth shortWidth(SizeWagonShortWidth);
-    for (const TVLWaggon::Values& values : items) {
-        // The values' texts, shared; every other field as a new item has it,
-        // the sizes from the train.
-        Waggons.emplace_back(new TVLWaggon(values, longWidth, shortWidth));
-        if (tgv)
-            Waggons.back()->DiffWidthIndex = 1;
-    }
+    TVLWaggon::AppendNew(items.data(), items.size(), ItemWidth(SizeWagonLongWidth),
+                         ItemWidth(SizeWagonShortWidth), tgv ? 1 : 0, Waggons);
     CurrentWaggon = Waggons.back().get();
 }
 

@@ -2,134 +2,27 @@
 
 #include <QVarLengthArray>
 
-#include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <new>
 
 #include "document/RawTrainTokens.h"
+#include "platform/PlaceBlocks.h"
 #include "settings/LibraryFolders.h"
 #include "settings/VLErrorManagement.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KVX_ITEM_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KVX_ITEM_BLOCKS 0
-#endif
-#endif
-#ifndef KVX_ITEM_BLOCKS
-#define KVX_ITEM_BLOCKS 1
-#endif
-
-#if KVX_ITEM_BLOCKS
-// The blocks the items are carved from. A freed item's place goes to the
-// next item made in its block; a block whose items are all gone goes back to
-// the system (but the one being filled). Under the address sanitizer every
-// item is allocated on its own, so that it watches each of them.
-class ItemBlocks {
-public:
-    void* Allocate() {
-        Block* block = open_;
-        if (block == nullptr || (block->free == nullptr && block->carved == kPlaces)) {
-            block = withRoom_ != nullptr ? Unlist(withRoom_) : NewBlock();
-            open_ = block;
-        }
-        void* place;
-        if (block->free != nullptr) {
-            place = block->free;
-            block->free = block->free->next;
-        } else {
-            place = reinterpret_cast<char*>(block) + kHead + block->carved++ * kPlace;
-        }
-        ++block->live;
-        return place;
-    }
-
-    void Free(void* item) {
-        // Blocks are aligned to their size: an item's block starts at the
-        // item's address rounded down.
-        auto* block = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(item) & ~(kBlockBytes - 1));
-        auto* place = static_cast<FreePlace*>(item);
-        place->next = block->free;
-        block->free = place;
-        --block->live;
-        if (block == open_)
-            return;
-        if (block->live == 0) {
-            if (block->listed)
-                Unlist(block);
-            std::free(block);
-        } else if (!block->listed) {
-            List(block);
-        }
-    }
-
-private:
-    struct FreePlace {
-        FreePlace* next;
-    };
-    struct Block {
-        Block* previous;
-        Block* next;
-        FreePlace* free;
-        std::size_t carved;
-        std::size_t live;
-        bool listed;
-    };
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-    static constexpr std::size_t kPlace =
-        (sizeof(TVLWaggon) + alignof(TVLWaggon) - 1) / alignof(TVLWaggon) * alignof(TVLWaggon);
-    static constexpr std::size_t kHead =
-        (sizeof(Block) + alignof(TVLWaggon) - 1) / alignof(TVLWaggon) * alignof(TVLWaggon);
-    static constexpr std::size_t kPlaces = (kBlockBytes - kHead) / kPlace;
-    static_assert(alignof(TVLWaggon) <= alignof(std::max_align_t) && sizeof(FreePlace) <= sizeof(TVLWaggon));
-
-    static Block* NewBlock() {
-        void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
-        if (memory == nullptr)
-            throw std::bad_alloc();
-        return new (memory) Block{nullptr, nullptr, nullptr, 0, 0, false};
-    }
-    // The list of blocks with room, but the open one.
-    void List(Block* block) {
-        block->previous = nullptr;
-        block->next = withRoom_;
-        if (withRoom_ != nullptr)
-            withRoom_->previous = block;
-        withRoom_ = block;
-        block->listed = true;
-    }
-    Block* Unlist(Block* block) {
-        if (block->previous != nullptr)
-            block->previous->next = block->next;
-        else
-            withRoom_ = block->next;
-        if (block->next != nullptr)
-            block->next->previous = block->previous;
-        block->listed = false;
-        return block;
-    }
-
-    Block* open_ = nullptr;
-    Block* withRoom_ = nullptr;
-};
-
-ItemBlocks& Blocks() {
-    // Never destroyed: items of static objects may go after it would.
-    static ItemBlocks* blocks = new ItemBlocks;
-    return *blocks;
-}
+#if KVX_PLACE_BLOCKS
+// The blocks the items are carved from.
+constinit kvx::PlaceBlocks<sizeof(TVLWaggon), alignof(TVLWaggon)> itemBlocks;
 #endif
 
 } // namespace
 
 void* TVLWaggon::operator new(std::size_t size) {
-#if KVX_ITEM_BLOCKS
+#if KVX_PLACE_BLOCKS
     if (size == sizeof(TVLWaggon))
-        return Blocks().Allocate();
+        return itemBlocks.Allocate();
 #endif
     return ::operator new(size);
 }
@@ -137,24 +30,70 @@ void* TVLWaggon::operator new(std::size_t size) {
 void TVLWaggon::operator delete(void* item, [[maybe_unused]] std::size_t size) noexcept {
     if (item == nullptr)
         return;
-#if KVX_ITEM_BLOCKS
+#if KVX_PLACE_BLOCKS
     if (size == sizeof(TVLWaggon)) {
-        Blocks().Free(item);
+        itemBlocks.Free(item);
         return;
     }
 #endif
     ::operator delete(item);
 }
 
-TVLWaggon::TVLWaggon(const Values& v)
-    : TVLWaggon(v, ItemWidth(v.SizeWagonLongWidth), ItemWidth(v.SizeWagonShortWidth)) {}
+std::size_t TVLWaggon::BlocksHeld() {
+#if KVX_PLACE_BLOCKS
+    return itemBlocks.BlockCount();
+#else
+    return 0;
+#endif
+}
 
-TVLWaggon::TVLWaggon(const Values& v, ItemWidth longWidth, ItemWidth shortWidth)
+TVLWaggon::TVLWaggon(const Values& v)
+    : TVLWaggon(v, ItemWidth(v.SizeWagonLongWidth), ItemWidth(v.SizeWagonShortWidth), 0, ItemText::Copier()) {
+    SetSymbolsRegio(v.SymbolsRegio);
+}
+
+inline TVLWaggon::TVLWaggon(const Values& v, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
+                            const ItemText::Copier& copy) noexcept
     : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol),
-      SizeWagonLongWidth(longWidth), SizeWagonShortWidth(shortWidth), No(v.No), Type(v.Type),
-      Symbols(v.Symbols), diffDest_(v.DiffDest) {
-    if (!v.SymbolsRegio.isEmpty())
-        EditRare().SymbolsRegio = v.SymbolsRegio;
+      DiffWidthIndex(diffWidthIndex), SizeWagonLongWidth(longWidth), SizeWagonShortWidth(shortWidth),
+      No(copy(v.No)), Type(copy(v.Type)), Symbols(copy(v.Symbols)), diffDest_(copy(v.DiffDest)) {}
+
+void TVLWaggon::AppendNew(const Values* values, std::size_t count, ItemWidth longWidth, ItemWidth shortWidth,
+                          int diffWidthIndex, std::vector<std::unique_ptr<TVLWaggon>>& items) {
+    items.reserve(items.size() + count);
+    const ItemText::Copier copy;
+    for (std::size_t i = 0; i < count;) {
+#if KVX_PLACE_BLOCKS
+        char* place = nullptr;
+        const std::size_t given = itemBlocks.AllocateRun(count - i, place);
+        const std::size_t step = itemBlocks.kPlaceBytes;
+#else
+        char* place = static_cast<char*>(::operator new(sizeof(TVLWaggon)));
+        const std::size_t given = 1;
+        const std::size_t step = 0;
+#endif
+        std::size_t k = 0;
+        try {
+            for (; k < given; ++k, ++i, place += step) {
+                TVLWaggon* item =
+                    ::new (place) TVLWaggon(values[i], longWidth, shortWidth, diffWidthIndex, copy);
+                // Owned by the list at once (it has room for all).
+                items.emplace_back(item);
+                // The few items with a rare part make it last: only that
+                // can fail.
+                if (!values[i].SymbolsRegio.isEmpty())
+                    item->SetSymbolsRegio(values[i].SymbolsRegio);
+            }
+        } catch (...) {
+            // The item that failed goes, and the places after it.
+            items.pop_back();
+#if KVX_PLACE_BLOCKS
+            for (++k, place += step; k < given; ++k, place += step)
+                itemBlocks.Free(place);
+#endif
+            throw;
+        }
+    }
 }
 
 const QString& TVLWaggon::NoText() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "document/ItemText.h"
 #include "document/ItemWidth.h"
@@ -92,10 +93,16 @@ public:
     // DiffWidthIndex 0, no picture; IsNew, Marked, WaggonAlign and the
     // limitation keep their defaults.
     explicit TVLWaggon(const Values& values);
-    // The values with the widths given instead of the values' own: a
-    // train's items take its widths, looked up once for all of them.
-    TVLWaggon(const Values& values, ItemWidth longWidth, ItemWidth shortWidth);
     ~TVLWaggon();
+
+    // Makes an item of each of the values and appends them to the list in
+    // their order, with the widths and the width index given instead of the
+    // values' own: a train's items take its widths, looked up once for all
+    // of them. The raw import makes a train's formation so, train after
+    // train: the items' places are carved together and their texts counted
+    // with one look-up of the pool. The items made before a failure stay.
+    static void AppendNew(const Values* values, std::size_t count, ItemWidth longWidth, ItemWidth shortWidth,
+                          int diffWidthIndex, std::vector<std::unique_ptr<TVLWaggon>>& items);
 
     // Items are copied only through Clone().
     TVLWaggon(const TVLWaggon&) = delete;
@@ -106,6 +113,9 @@ public:
     // from blocks of a few hundred. GUI thread only, like the document.
     static void* operator new(std::size_t size);
     static void operator delete(void* item, std::size_t size) noexcept;
+    // The blocks held now (for tests: a document freed gives its blocks
+    // back).
+    static std::size_t BlocksHeld();
 
     // A copy for another train. The weekday codes pass through their full
     // names, so a code that is no weekday becomes "0"; IsNew stays false; the
@@ -192,6 +202,10 @@ private:
         QString ImageFile;
         TrainLimitRecord Limit;
     };
+    // Everything but the rare part.
+    TVLWaggon(const Values& values, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
+              const ItemText::Copier& copy) noexcept;
+
     static const QString& NoText();
     static const TrainLimitRecord& NoLimit();
     // The rare part, made when a text is set; an empty text sets nothing

@@ -37,6 +37,12 @@ public:
             Free(id);
     }
 
+    // The holders' counts by id, for a caller that adds many holders at
+    // once: ++Counts()[id] is Retain(id). The count of id 0 is never read,
+    // so it may be counted as any other. Null while the pool has no place;
+    // valid until the next text is interned.
+    std::uint32_t* Counts() { return refs_.empty() ? nullptr : refs_.data(); }
+
     const QString& Text(std::uint32_t id) const { return id == 0 ? Empty() : At(id).text; }
 
     // Distinct texts held now.

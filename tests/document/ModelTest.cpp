@@ -11,6 +11,7 @@
 #include "document/VLDataToGrid.h"
 #include "document/VLShowCase.h"
 #include "document/VLTrack.h"
+#include "platform/PlaceBlocks.h"
 
 namespace {
 
@@ -301,6 +302,108 @@ TEST(TrackTest, SetHeaderSetsTheDefaultLettersAndKeepsTheAnnotation) {
     EXPECT_EQ(track.Annotation, QStringLiteral("Bauarbeiten"));
     EXPECT_TRUE(track.BannerText.isEmpty());
     EXPECT_EQ(track.No, QStringLiteral("Gleis 3"));
+}
+
+// A train's items are made in one pass from the values its formation gives
+// (places carved together, texts counted at once): each item is still one
+// of its own, with the values' texts, the train's widths and the TGV's
+// width index, deleted or moved alone; and a formation longer than one pass
+// or one block comes out whole. With the trains gone, their texts and
+// blocks are gone too.
+TEST(WaggonTest, ATrainsItemsMadeInOnePassAreEachTheirOwn) {
+    const std::size_t texts = ItemText::PoolSize();
+    const std::size_t itemBlocks = TVLWaggon::BlocksHeld();
+    std::vector<TVLWaggon::Values> formation;
+    for (int i = 0; i < 1500; ++i) {
+        TVLWaggon::Values v;
+        v.IsWaggon = i % 5 != 0;
+        v.Length = i % 3;
+        v.GridRow = i % 2;
+        v.GridCol = i;
+        if (i % 4 != 0)
+            v.Type = QStringLiteral("%1.Kl").arg(1 + i % 2);
+        if (i % 7 != 0)
+            v.No = QString::number(10 + i % 50);
+        if (i % 6 == 1)
+            v.Symbols = QStringLiteral("Ak");
+        if (i % 11 == 2)
+            v.DiffDest = QStringLiteral("Ostvik");
+        if (i % 13 == 3)
+            v.SymbolsRegio = QStringLiteral("ef");
+        // The item takes the train's widths, not these.
+        v.SizeWagonLongWidth = 99;
+        formation.push_back(std::move(v));
+    }
+    // Values of a test's own that no other text shares.
+    formation[8].No = QStringLiteral("ATrainsItemsMadeInOnePass");
+    {
+        struct Case {
+            const char* type;
+            double longWidth;
+            double shortWidth;
+            std::size_t items;
+        };
+        const Case cases[] = {
+            {"TGV", 20.5, 11.25, formation.size()},
+            {"ICE", 26.4, 0, formation.size()},
+            {"TGVX", 18.7, 9.35, 40},
+            {"IC", 0, 0, 1},
+        };
+        std::vector<std::unique_ptr<TVLTrain>> trains;
+        for (const Case& c : cases) {
+            auto train = std::make_unique<TVLTrain>();
+            train->Type = QLatin1String(c.type);
+            train->SizeWagonLongWidth = c.longWidth;
+            train->SizeWagonShortWidth = c.shortWidth;
+            train->AppendItems(
+                std::vector<TVLWaggon::Values>(formation.begin(), formation.begin() + c.items));
+            trains.push_back(std::move(train));
+        }
+        QSet<const TVLWaggon*> seen;
+        for (std::size_t t = 0; t < std::size(cases); ++t) {
+            const Case& c = cases[t];
+            const TVLTrain& train = *trains[t];
+            ASSERT_EQ(train.Waggons.size(), c.items) << c.type;
+            EXPECT_EQ(train.CurrentWaggon, train.Waggons.back().get()) << c.type;
+            for (std::size_t i = 0; i < c.items; ++i) {
+                const TVLWaggon& item = *train.Waggons[i];
+                const TVLWaggon::Values& v = formation[i];
+                EXPECT_TRUE(!seen.contains(&item)) << c.type << " " << i;
+                seen.insert(&item);
+                EXPECT_EQ(item.IsWaggon, v.IsWaggon) << c.type << " " << i;
+                EXPECT_EQ(item.Length, v.Length) << c.type << " " << i;
+                EXPECT_EQ(item.GridRow, v.GridRow) << c.type << " " << i;
+                EXPECT_EQ(item.GridCol, v.GridCol) << c.type << " " << i;
+                EXPECT_EQ(item.Type, v.Type.text()) << c.type << " " << i;
+                EXPECT_EQ(item.No, v.No.text()) << c.type << " " << i;
+                EXPECT_EQ(item.Symbols, v.Symbols.text()) << c.type << " " << i;
+                EXPECT_EQ(item.DiffDest(), v.DiffDest.text()) << c.type << " " << i;
+                EXPECT_EQ(item.SymbolsRegio(), v.SymbolsRegio) << c.type << " " << i;
+                EXPECT_EQ(double(item.SizeWagonLongWidth), c.longWidth) << c.type << " " << i;
+                EXPECT_EQ(double(item.SizeWagonShortWidth), c.shortWidth) << c.type << " " << i;
+                EXPECT_EQ(item.DiffWidthIndex, QLatin1String(c.type) == QLatin1String("TGV") ? 1 : 0) << i;
+                EXPECT_FALSE(item.IsNew || item.Marked || item.WaggonAlign != 0) << c.type << " " << i;
+            }
+        }
+        // One item changed, one deleted, one moved to another train: the
+        // others as they were.
+        trains[0]->Waggons[8]->SetNo(QStringLiteral("77"));
+        trains[1]->Waggons.erase(trains[1]->Waggons.begin() + 3);
+        trains[3]->Waggons.push_back(std::move(trains[1]->Waggons[20]));
+        trains[1]->Waggons.erase(trains[1]->Waggons.begin() + 20);
+        EXPECT_EQ(trains[1]->Waggons[7]->No, QStringLiteral("ATrainsItemsMadeInOnePass"));
+        EXPECT_EQ(trains[2]->Waggons[8]->No, QStringLiteral("ATrainsItemsMadeInOnePass"));
+        EXPECT_EQ(trains[3]->Waggons.back()->GridCol, 21);
+        EXPECT_EQ(trains[3]->Waggons.back()->DiffDest(), formation[21].DiffDest.text());
+#if KVX_PLACE_BLOCKS
+        EXPECT_GT(TVLWaggon::BlocksHeld(), itemBlocks);
+#endif
+    }
+    formation.clear();
+    EXPECT_EQ(ItemText::PoolSize(), texts);
+    // The block being filled stays for the next items (it may be another
+    // than before).
+    EXPECT_LE(TVLWaggon::BlocksHeld(), itemBlocks + 1);
 }
 
 class OrderHeaderTest : public kvxtest::SandboxTest {};

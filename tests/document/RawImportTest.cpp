@@ -517,8 +517,9 @@ TEST_F(RawImportTest, ACategoryChangedBetweenImportsGivesTheNewSizes) {
 }
 
 // What an import remembers from train to train is its own: once its document
-// is freed, no item text of it stays in the shared pool of item texts, and an
-// import of the same file again starts from nothing kept.
+// is freed, no item text of it stays in the shared pool of item texts, nor a
+// block of its items, and an import of the same file again starts
+// from nothing kept.
 TEST_F(RawImportTest, AnImportLeavesTheItemTextPoolAsItFoundIt) {
     struct Case {
         const char* what;
@@ -537,12 +538,16 @@ TEST_F(RawImportTest, AnImportLeavesTheItemTextPoolAsItFoundIt) {
     for (const Case& c : cases) {
         Station().NewTrackList();
         const std::size_t before = ItemText::PoolSize();
+        // The blocks the items are carved from go back too, but the one
+        // being filled (which may be another than before).
+        const std::size_t itemBlocks = TVLWaggon::BlocksHeld() + 1;
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(Controller().OpenRawData(c.file)) << c.what;
             EXPECT_GT(ItemText::PoolSize(), before) << c.what << ": the items hold their texts";
             Station().NewTrackList();
             Controller().ImportTrack = nullptr;
             EXPECT_EQ(ItemText::PoolSize(), before) << c.what << ", round " << round;
+            EXPECT_LE(TVLWaggon::BlocksHeld(), itemBlocks) << c.what << ", round " << round;
         }
     }
     EXPECT_TRUE(Ui().Boxes().empty());
