@@ -58,7 +58,7 @@ public:
             return 1;
         }
         const std::size_t given = std::min(wanted, kPlaces - block->carved);
-        first = reinterpret_cast<char*>(block) + kHead + block->carved * kPlace;
+        first = reinterpret_cast<char*>(block) + kHead + block->carved * kPlaceBytes;
         block->carved += given;
         block->live += given - 1;
         return given;
@@ -87,15 +87,11 @@ public:
     // The blocks held now (for tests).
     std::size_t BlockCount() const { return blocks_; }
 
+    // The distance of places given together.
+    static constexpr std::size_t kPlaceBytes = (kSize + kAlign - 1) / kAlign * kAlign;
+
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
-    static constexpr std::size_t kPlace = (kSize + kAlign - 1) / kAlign * kAlign;
-
-public:
-    // The distance of places given together.
-    static constexpr std::size_t kPlaceBytes = kPlace;
-
-private:
     struct FreePlace {
         FreePlace* next;
     };
@@ -108,8 +104,8 @@ private:
         bool listed;
     };
     static constexpr std::size_t kHead = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
-    static constexpr std::size_t kPlaces = (kBlockBytes - kHead) / kPlace;
-    static_assert(kAlign <= alignof(std::max_align_t) && sizeof(FreePlace) <= kPlace && kPlaces >= 16);
+    static constexpr std::size_t kPlaces = (kBlockBytes - kHead) / kPlaceBytes;
+    static_assert(kAlign <= alignof(std::max_align_t) && sizeof(FreePlace) <= kPlaceBytes && kPlaces >= 16);
 
     Block* NewBlock() {
         void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
