@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -65,7 +66,16 @@ public:
     void Clear() {
         used_ = 0;
         count_ = 0;
+        linesHash_ = 0;
     }
+
+    // A hash of the lines the formation's tokens were read from, when the
+    // tokenizer hashed every one of them (else 0): the formation is found
+    // among those read before without hashing its tokens again. Lines alike
+    // give tokens alike, so trains that repeat their formation lines find
+    // it; which formation it is, the tokens alone decide.
+    std::size_t FormationLinesHash() const { return linesHash_; }
+    void SetFormationLinesHash(std::size_t hash) { linesHash_ = hash; }
 
     // --- Building (the tokenizer writes through a pointer) -----------------
     // Characters written so far.
@@ -135,6 +145,7 @@ private:
     qsizetype used_ = 0;
     std::vector<Span> spans_;
     qsizetype count_ = 0;
+    std::size_t linesHash_ = 0;
 };
 
 // The first position of the character in the text from a position on, or -1.

@@ -655,6 +655,11 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     // Whether the line before ended with a field that closed there as a
     // token (the last one) of its own.
     bool lastClosed = false;
+    // The lines after the key line, hashed one after the other while the
+    // line memo hashes each of them and the formation begins with the first.
+    qsizetype keyLine = -1;
+    std::size_t formationLines = 0;
+    bool formationHashed = false;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
@@ -684,6 +689,11 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             hash = LineHash(line);
             known = KnownLine(*memo, line, hash);
         }
+        if (keyRead) {
+            // Token 5 is the formation's first.
+            formationHashed = knowable && (index == keyLine + 1 ? tokens.size() == 5 : formationHashed);
+            formationLines = (formationLines ^ hash) * 0x9E3779B97F4A7C15ull;
+        }
         // A line is kept only without a key.
         const qsizetype keyEnd = known != nullptr ? -1 : FindKeyEnd(line);
         if (keyEnd >= 0 && keyRead) {
@@ -694,6 +704,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         }
         if (keyEnd >= 0) {
             keyRead = true;
+            keyLine = index;
             // The record key: the digits in front of the closing quote of the
             // key field; the first data field opens with the apostrophe.
             w = CopyKeyDigits(chars, keyEnd, n, w);
@@ -827,6 +838,7 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         tokens.Clear();
         return false;
     }
+    tokens.SetFormationLinesHash(formationHashed ? formationLines | 1 : 0);
 
     // Pass 4, head pairs in the wrong order; a pair once turned is not looked
     // at again.

@@ -242,7 +242,11 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
     // train's is looked at before the text is hashed.
     if (memo.LastFormation != nullptr && holds(*memo.LastFormation))
         return memo.LastFormation->items;
-    const size_t hash = kvx::LongTextHash(text) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
+    // The tokenizer's hash of the formation's lines, where it has one, saves
+    // hashing the tokens.
+    const std::size_t lines = tokens.FormationLinesHash();
+    const size_t hash =
+        (lines != 0 ? lines : kvx::LongTextHash(text)) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
     std::array<FormationOfTokens, 128>& known = memo.Formations;
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {

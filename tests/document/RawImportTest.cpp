@@ -485,6 +485,83 @@ TEST_F(RawImportTest, FormationsOfTheSameCharactersSplitOtherwiseStayApart) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
+// Trains that write the same formation lines are found by those lines, but
+// what their items are, the tokens decide: behind a key line that ends
+// otherwise (a field left open into the formation, a head code of its own,
+// a destination that reads as an ICE 3 head) the same lines are another
+// formation. Read among all the others, in any order, each train has the
+// items it has read alone.
+TEST_F(RawImportTest, FormationsOfTheSameLinesBehindOtherKeyLinesAreTheirOwn) {
+    const char* const keyLineEnds[] = {
+        "'Ostvik|OST'", "'t'", "'tannenhof|TNH'", "'t';", "t", "'Ostvik", "'Ostvik|OST';'s'",
+    };
+    const char* const formations[][2] = {
+        {";'v';'2.Kl1';'2.Kl2Zugende'", nullptr},
+        {"v;'2.Kl1';'2.Kl2Zugende'", nullptr},
+        {";v;'2.Kl1';'2.Kl2Zugende'", nullptr},
+        {";'s';'Ak$2.Kl10'", ";'2.Kl11';'2.Kl12Zugende'"},
+        {";'s';'Ak$2.Kl10';", "'2.Kl11';'2.Kl12Zugende'"},
+    };
+    struct Block {
+        QStringList lines;
+        std::string what;
+    };
+    std::vector<Block> blocks;
+    for (const auto& formation : formations) {
+        for (const char* end : keyLineEnds) {
+            Block block;
+            block.lines.append(QStringLiteral("\"%1\";'06.00';'IC$%1';'|';").arg(blocks.size() + 1) +
+                               QLatin1String(end));
+            for (const char* line : formation) {
+                if (line != nullptr)
+                    block.lines.append(QLatin1String(line));
+            }
+            block.what = block.lines.join(u'/').toStdString();
+            blocks.push_back(block);
+        }
+    }
+    const auto itemsOf = [](const TVLTrain& train) {
+        QStringList items;
+        for (const auto& item : train.Waggons) {
+            items.append(QStringLiteral("%1|%2|%3|%4|%5")
+                             .arg(item->Type.text(), item->No.text(), item->Symbols.text())
+                             .arg(item->IsWaggon)
+                             .arg(item->Length));
+        }
+        return items;
+    };
+    const QStringList header{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
+    std::vector<QStringList> alone;
+    for (const Block& block : blocks) {
+        ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(header + block.lines))) << block.what;
+        ASSERT_EQ(Import()->Trains.size(), 1u) << block.what;
+        alone.push_back(itemsOf(*Import()->Trains.front()));
+    }
+    // Every block three times: in order, backwards, and every third.
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+        order.push_back(k);
+    for (std::size_t k = blocks.size(); k-- > 0;)
+        order.push_back(k);
+    for (std::size_t start = 0; start < 3; ++start) {
+        for (std::size_t k = start; k < blocks.size(); k += 3)
+            order.push_back(k);
+    }
+    QStringList lines = header;
+    for (std::size_t k : order)
+        lines += blocks[k].lines;
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(lines)));
+    ASSERT_EQ(Import()->Trains.size(), order.size());
+    for (std::size_t t = 0; t < order.size(); ++t)
+        EXPECT_EQ(itemsOf(*Import()->Trains[t]), alone[order[t]]) << blocks[order[t]].what << " train " << t;
+    // The shapes differ indeed: behind a destination that reads as an ICE 3
+    // head, the same lines give a car of one column.
+    const std::size_t ends = std::size(keyLineEnds);
+    EXPECT_NE(alone[1 * ends + 0], alone[1 * ends + 1]);
+    EXPECT_NE(alone[2 * ends + 0], alone[2 * ends + 1]);
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
 // The import looks each category's sizes up once, for the file it reads: a
 // category whose widths are changed meanwhile gives the next import's trains
 // and items the new ones.
