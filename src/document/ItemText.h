@@ -71,15 +71,17 @@ public:
 
     // Copies texts for a maker of many at once (the raw import makes every
     // item of a train in one pass): the holders' counts are looked up once
-    // for all copies, and a copy counts its text without asking whether it
-    // is the empty one, whose count nobody reads. Valid until the next text
-    // is interned.
+    // for all copies. The empty text, which most items hold several times
+    // over, is not counted (nobody reads its count): counting it would make
+    // each copy wait for the one before to store the same count. Valid until
+    // the next text is interned.
     class Copier {
     public:
         Copier() : counts_(Counts()) {}
         ItemText operator()(const ItemText& text) const {
             const std::uint32_t id = text.id_;
-            ++counts_[id];
+            if (id != 0)
+                ++counts_[id];
             return ItemText(id, Counted());
         }
 
@@ -108,8 +110,8 @@ private:
     static kvx::TextPool& MakePool();
     // Never destroyed: items of static objects may go after it would.
     static inline kvx::TextPool* pool_ = nullptr;
-    // The pool's counts; while it has none, a place where a Copier counts
-    // the only text there is then, the empty one.
+    // The pool's counts; while it has none, a stand-in (the only text there
+    // is then is the empty one, which no copy counts).
     static std::uint32_t* Counts() {
         std::uint32_t* counts = pool_ != nullptr ? pool_->Counts() : nullptr;
         return counts != nullptr ? counts : noCounts_;
