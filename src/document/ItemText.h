@@ -73,11 +73,12 @@ public:
     // item of a train in one pass): the holders' counts are looked up once
     // for all copies. The empty text, which most items hold several times
     // over, is not counted (nobody reads its count): counting it would make
-    // each copy wait for the one before to store the same count. Valid until
-    // the next text is interned.
+    // each copy wait for the one before to store the same count (without a
+    // pool there is no other text to count). Valid until the next text is
+    // interned.
     class Copier {
     public:
-        Copier() : counts_(Counts()) {}
+        Copier() : counts_(pool_ != nullptr ? pool_->Counts() : nullptr) {}
         ItemText operator()(const ItemText& text) const {
             const std::uint32_t id = text.id_;
             if (id != 0)
@@ -110,13 +111,6 @@ private:
     static kvx::TextPool& MakePool();
     // Never destroyed: items of static objects may go after it would.
     static inline kvx::TextPool* pool_ = nullptr;
-    // The pool's counts; while it has none, a stand-in (the only text there
-    // is then is the empty one, which no copy counts).
-    static std::uint32_t* Counts() {
-        std::uint32_t* counts = pool_ != nullptr ? pool_->Counts() : nullptr;
-        return counts != nullptr ? counts : noCounts_;
-    }
-    static inline std::uint32_t noCounts_[1] = {};
     static const QString& TextOf(std::uint32_t id);
     static const QString& Empty();
 

@@ -38,6 +38,10 @@ public:
         }
     }
 
+    // The formation's items begin with this token: the key, the time, the
+    // numbers, the name and remarks and the destination stand before them.
+    static constexpr qsizetype kFirstItem = 5;
+
     qsizetype size() const { return count_; }
     bool isEmpty() const { return count_ == 0; }
     QStringView operator[](qsizetype i) const {

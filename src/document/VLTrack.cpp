@@ -690,8 +690,8 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             known = KnownLine(*memo, line, hash);
         }
         if (keyRead) {
-            // Token 5 is the formation's first.
-            formationHashed = knowable && (index == keyLine + 1 ? tokens.size() == 5 : formationHashed);
+            formationHashed = knowable && (index == keyLine + 1 ? tokens.size() == RawTrainTokens::kFirstItem
+                                                                : formationHashed);
             formationLines = (formationLines ^ hash) * 0x9E3779B97F4A7C15ull;
         }
         // A line is kept only without a key.
@@ -879,7 +879,7 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
     try {
         // Key, time, numbers, name, destination and the closing line index at
         // least; anything shorter is no train.
-        if (tokens.size() < 6)
+        if (tokens.size() < RawTrainTokens::kFirstItem + 1)
             return 0;
         bool isNumber = false;
         const int lastLine = LineIndexOf(tokens.last(), &isNumber);

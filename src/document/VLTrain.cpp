@@ -199,7 +199,7 @@ bool AfterIce3Head(QStringView text) {
 // its own.
 void ReadFormation(RawImportMemo& memo, const RawTrainTokens& tokens, std::vector<TVLWaggon::Values>& items) {
     items.clear();
-    for (qsizetype i = 5; i < tokens.size() - 1; ++i) {
+    for (qsizetype i = RawTrainTokens::kFirstItem; i < tokens.size() - 1; ++i) {
         items.push_back(ReadItemToken(memo, tokens[i]));
         if (items.back().IsWaggon) {
             // A car behind an ICE 3 head takes one column.
@@ -215,7 +215,7 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
     // back to back, so the formation is found by their text and lengths
     // where they stand, without a key of its own. Formations too long for a
     // key are read item by item every time.
-    constexpr qsizetype kFirst = 5;
+    constexpr qsizetype kFirst = RawTrainTokens::kFirstItem;
     constexpr std::size_t kMostKey = 4096;
     const qsizetype end = tokens.size() - 1;
     const qsizetype count = std::max<qsizetype>(end - kFirst, 0);
