@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -54,8 +55,11 @@ struct ItemOfToken {
 struct FormationOfTokens {
     size_t hash = 0;
     // Whether the field in front of the first item names an ICE 3 head (see
-    // ReadFormation), each token's length, then the tokens' characters.
+    // ReadFormation), then each token's length and the tokens' characters,
+    // or, where the formation was found by its lines, those lines' numbers
+    // (RawTrainTokens::FormationLines) instead.
     std::vector<char16_t> key;
+    std::vector<std::uint64_t> lines;
     // The values of the items; the sizes come from the train.
     std::vector<TVLWaggon::Values> items;
 };
@@ -68,6 +72,9 @@ struct FormationOfTokens {
 // whole the next time.
 struct LineOfTokens {
     size_t hash = 0;
+    // Which keeping of a line this is: a number of the import's own, never
+    // given twice.
+    std::uint64_t serial = 0;
     std::vector<char16_t> line;
     std::vector<char16_t> written;
     // Each token closed.
@@ -121,6 +128,8 @@ struct RawImportMemo {
     // Each train's own texts.
     RawTextBlock Own;
     std::array<LineOfTokens, 256> Lines;
+    // The number of the line kept last.
+    std::uint64_t LinesKept = 0;
     std::array<ItemOfToken, 256> Items;
     std::array<FormationOfTokens, 128> Formations;
     // The slot of the formation found last; it may hold another by now.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -70,16 +71,19 @@ public:
     void Clear() {
         used_ = 0;
         count_ = 0;
-        linesHash_ = 0;
+        lines_.clear();
     }
 
-    // A hash of the lines the formation's tokens were read from, when the
-    // tokenizer hashed every one of them (else 0): the formation is found
-    // among those read before without hashing its tokens again. Lines alike
-    // give tokens alike, so trains that repeat their formation lines find
-    // it; which formation it is, the tokens alone decide.
-    std::size_t FormationLinesHash() const { return linesHash_; }
-    void SetFormationLinesHash(std::size_t hash) { linesHash_ = hash; }
+    // The lines the formation's tokens were read from, each by the number
+    // the import's line memo gave it when it kept the line, when every one
+    // of them came through that memo and the formation begins with the
+    // first (else none). The memo keeps a line only where what it gives
+    // hangs on nothing but its text, and never numbers two keepings alike:
+    // trains with the same numbers have the same formation tokens, found
+    // without comparing them.
+    const std::vector<std::uint64_t>& FormationLines() const { return lines_; }
+    void AddFormationLine(std::uint64_t line) { lines_.push_back(line); }
+    void DropFormationLines() { lines_.clear(); }
 
     // --- Building (the tokenizer writes through a pointer) -----------------
     // Characters written so far.
@@ -149,7 +153,7 @@ private:
     qsizetype used_ = 0;
     std::vector<Span> spans_;
     qsizetype count_ = 0;
-    std::size_t linesHash_ = 0;
+    std::vector<std::uint64_t> lines_;
 };
 
 // The first position of the character in the text from a position on, or -1.

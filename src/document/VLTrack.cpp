@@ -612,14 +612,15 @@ const LineOfTokens* KnownLine(RawImportMemo& memo, QStringView line, size_t hash
 }
 
 // Keeps what the line gave: the characters from lineStart to written, the
-// tokens from the first one closed on.
-void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrainTokens& tokens,
-              qsizetype firstClosed, qsizetype lineStart, qsizetype written, qsizetype open, int quotes,
-              bool gatheredText, bool ended, bool lastClosed) {
+// tokens from the first one closed on. Gives the number of this keeping.
+std::uint64_t KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrainTokens& tokens,
+                       qsizetype firstClosed, qsizetype lineStart, qsizetype written, qsizetype open,
+                       int quotes, bool gatheredText, bool ended, bool lastClosed) {
     LineOfTokens* slots = LineSlots(memo, hash);
     std::swap(slots[0], slots[1]);
     LineOfTokens& slot = slots[0];
     slot.hash = hash;
+    slot.serial = ++memo.LinesKept;
     slot.line.assign(line.utf16(), line.utf16() + line.size());
     const char16_t* text = tokens.Text();
     slot.written.assign(text + lineStart, text + written);
@@ -631,6 +632,7 @@ void KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const RawTrain
     slot.gatheredText = gatheredText;
     slot.ended = ended;
     slot.lastClosed = lastClosed;
+    return slot.serial;
 }
 
 } // namespace
@@ -655,11 +657,11 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     // Whether the line before ended with a field that closed there as a
     // token (the last one) of its own.
     bool lastClosed = false;
-    // The lines after the key line, hashed one after the other while the
-    // line memo hashes each of them and the formation begins with the first.
+    // Whether every line after the key line came through the line memo,
+    // the first with nothing of the key line left open: then the
+    // formation's tokens are those lines' and nothing else.
     qsizetype keyLine = -1;
-    std::size_t formationLines = 0;
-    bool formationHashed = false;
+    bool formationKnown = false;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
@@ -690,9 +692,9 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             known = KnownLine(*memo, line, hash);
         }
         if (keyRead) {
-            formationHashed = knowable && (index == keyLine + 1 ? tokens.size() == RawTrainTokens::kFirstItem
-                                                                : formationHashed);
-            formationLines = (formationLines ^ hash) * 0x9E3779B97F4A7C15ull;
+            formationKnown =
+                knowable && (index == keyLine + 1 ? tokens.size() == RawTrainTokens::kFirstItem && quotes == 0
+                                                  : formationKnown);
         }
         // A line is kept only without a key.
         const qsizetype keyEnd = known != nullptr ? -1 : FindKeyEnd(line);
@@ -815,9 +817,12 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
             }
         }
         tokens.SetUsed(w);
+        std::uint64_t serial = known != nullptr ? known->serial : 0;
         if (lineStart >= 0 && known == nullptr)
-            KeepLine(*memo, line, hash, tokens, firstClosed, lineStart, w - base, open, quotes, gatheredText,
-                     ended, lastClosed);
+            serial = KeepLine(*memo, line, hash, tokens, firstClosed, lineStart, w - base, open, quotes,
+                              gatheredText, ended, lastClosed);
+        if (formationKnown)
+            tokens.AddFormationLine(serial);
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
@@ -838,7 +843,10 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         tokens.Clear();
         return false;
     }
-    tokens.SetFormationLinesHash(formationHashed ? formationLines | 1 : 0);
+    // Pass 4 below may turn a one-character destination and the first item
+    // as a head pair: then the formation's tokens hang on the key line too.
+    if (!formationKnown || tokens.Size(RawTrainTokens::kFirstItem - 1) == 1)
+        tokens.DropFormationLines();
 
     // Pass 4, head pairs in the wrong order; a pair once turned is not looked
     // at again.

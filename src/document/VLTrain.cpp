@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 
@@ -213,7 +214,8 @@ void ReadFormation(RawImportMemo& memo, const RawTrainTokens& tokens, std::vecto
 const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const RawTrainTokens& tokens) {
     // The items are the tokens from 5 up to the last but one; they stand
     // back to back, so the formation is found by their text and lengths
-    // where they stand, without a key of its own. Formations too long for a
+    // where they stand, without a key of its own, or by the lines they were
+    // read from where the tokenizer knows those. Formations too long for a
     // key are read item by item every time.
     constexpr qsizetype kFirst = RawTrainTokens::kFirstItem;
     constexpr std::size_t kMostKey = 4096;
@@ -226,10 +228,21 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
         return memo.Unkept;
     }
     const char16_t head = tokens.size() > kFirst && AfterIce3Head(tokens[kFirst - 1]) ? u't' : u' ';
+    const std::vector<std::uint64_t>& lines = tokens.FormationLines();
     const auto holds = [&](const FormationOfTokens& slot) {
+        if (slot.key.empty() || slot.key[0] != head || slot.lines.size() != lines.size())
+            return false;
+        // A few numbers, compared in place.
+        if (!lines.empty()) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (slot.lines[i] != lines[i])
+                    return false;
+            }
+            return true;
+        }
         // The characters first: formations that differ mostly differ in
         // their length or soon after their beginning.
-        if (slot.key.size() != keySize || slot.key[0] != head ||
+        if (slot.key.size() != keySize ||
             !std::equal(text.utf16(), text.utf16() + text.size(), slot.key.data() + 1 + count))
             return false;
         for (qsizetype i = 0; i < count; ++i) {
@@ -239,14 +252,18 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
         return true;
     };
     // A station runs the same formation train after train: the previous
-    // train's is looked at before the text is hashed.
+    // train's is looked at before any hash.
     if (memo.LastFormation != nullptr && holds(*memo.LastFormation))
         return memo.LastFormation->items;
-    // The tokenizer's hash of the formation's lines, where it has one, saves
-    // hashing the tokens.
-    const std::size_t lines = tokens.FormationLinesHash();
-    const size_t hash =
-        (lines != 0 ? lines : kvx::LongTextHash(text)) ^ (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
+    std::size_t hash = 0;
+    if (lines.empty()) {
+        hash = kvx::LongTextHash(text);
+    } else {
+        for (const std::uint64_t line : lines)
+            hash = (hash ^ line) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    hash ^= (size_t(count) << 1) ^ (head == u't' ? 1 : 0);
     std::array<FormationOfTokens, 128>& known = memo.Formations;
     FormationOfTokens* slots = &known[(hash % known.size()) & ~size_t(1)];
     for (int way = 0; way < 2; ++way) {
@@ -260,13 +277,19 @@ const std::vector<TVLWaggon::Values>& FormationValues(RawImportMemo& memo, const
     // Found by nothing until it is read whole.
     slot.hash = 0;
     slot.key.clear();
+    slot.lines.clear();
     ReadFormation(memo, tokens, slot.items);
-    slot.key.resize(keySize);
-    char16_t* w = slot.key.data();
-    *w++ = head;
-    for (qsizetype i = 0; i < count; ++i)
-        *w++ = char16_t(tokens[kFirst + i].size());
-    std::copy(text.utf16(), text.utf16() + text.size(), w);
+    if (lines.empty()) {
+        slot.key.resize(keySize);
+        char16_t* w = slot.key.data();
+        *w++ = head;
+        for (qsizetype i = 0; i < count; ++i)
+            *w++ = char16_t(tokens[kFirst + i].size());
+        std::copy(text.utf16(), text.utf16() + text.size(), w);
+    } else {
+        slot.key.assign(1, head);
+        slot.lines = lines;
+    }
     slot.hash = hash;
     memo.LastFormation = &slot;
     return slot.items;

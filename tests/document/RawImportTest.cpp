@@ -487,13 +487,24 @@ TEST_F(RawImportTest, FormationsOfTheSameCharactersSplitOtherwiseStayApart) {
 
 // Trains that write the same formation lines are found by those lines, but
 // what their items are, the tokens decide: behind a key line that ends
-// otherwise (a field left open into the formation, a head code of its own,
-// a destination that reads as an ICE 3 head) the same lines are another
-// formation. Read among all the others, in any order, each train has the
-// items it has read alone.
+// otherwise (a field left open into the formation or closed by its first
+// line, a head code of its own, a destination that reads as an ICE 3 head)
+// the same lines are another formation. Read among all the others, in any
+// order, each train has the items it has read alone.
 TEST_F(RawImportTest, FormationsOfTheSameLinesBehindOtherKeyLinesAreTheirOwn) {
     const char* const keyLineEnds[] = {
-        "'Ostvik|OST'", "'t'", "'tannenhof|TNH'", "'t';", "t", "'Ostvik", "'Ostvik|OST';'s'",
+        "'Ostvik|OST'",
+        "'t'",
+        "'tannenhof|TNH'",
+        "'t';",
+        "t",
+        "'Ostvik",
+        "'Ostvik|OST';'s'",
+        // Fields after the destination that the formation's first line
+        // closes: their text ("Z" is read character by character) is the
+        // first item's, not the lines'.
+        "'Ostvik|OST';'Zell|ZEL'",
+        "'Ostvik|OST';'Zoll|ZOL'",
     };
     const char* const formations[][2] = {
         {";'v';'2.Kl1';'2.Kl2Zugende'", nullptr},
