@@ -102,19 +102,45 @@ __m128i Plain16(__m128i bytes16) {
     return _mm_cmpgt_epi8(folded, _mm_set1_epi8(0x20));
 }
 
+// The breaks of a block of thirty-two bytes, one bit a byte, from the masks
+// of its CRs and LFs: the LF of a CR LF breaks no line of its own.
+unsigned BreakBits(unsigned cr, unsigned lf) {
+    return cr | (lf & ~(cr << 1));
+}
+
+// One bit a byte in the masks of the two halves of a block.
+unsigned Mask32(__m128i first, __m128i second) {
+    return unsigned(_mm_movemask_epi8(first)) | unsigned(_mm_movemask_epi8(second)) << 16;
+}
+unsigned Equal32(__m128i first, __m128i second, char c) {
+    return Mask32(_mm_cmpeq_epi8(first, _mm_set1_epi8(c)), _mm_cmpeq_epi8(second, _mm_set1_epi8(c)));
+}
+
 // From at on, the first block of thirty-two bytes that holds a byte below
-// the space, 0x7F or one of 0x80 to 0x9F (which Windows-1252 does not take
-// from Latin-1), or the end, where fewer than thirty-two bytes are left. The
-// blocks passed are widened into the text when decoding. Never inlined: the
-// walk around it calls out, and its constants then stay in registers here.
+// the space other than a line break, 0x7F or one of 0x80 to 0x9F (which
+// Windows-1252 does not take from Latin-1), or the end, where fewer than
+// thirty-two bytes are left. The blocks passed are widened into the text
+// and their line breaks given to the lines when decoding: a raw-data line
+// is two such blocks, one of which holds its break. Never inlined: the walk
+// around it calls out, and its constants then stay in registers here.
 template <bool Decoding>
-Q_NEVER_INLINE qsizetype PlainBlocks(const unsigned char* data, char16_t* text, qsizetype at,
-                                     qsizetype size) {
+Q_NEVER_INLINE qsizetype PlainBlocks(const unsigned char* data, char16_t* text, qsizetype at, qsizetype size,
+                                     LineViews* lines) {
     for (; at + 32 <= size; at += 32) {
         const __m128i first = Load16(data, at);
         const __m128i second = Load16(data, at + 16);
-        if (_mm_movemask_epi8(_mm_and_si128(Plain16(first), Plain16(second))) != 0xFFFF)
-            return at;
+        if (_mm_movemask_epi8(_mm_and_si128(Plain16(first), Plain16(second))) != 0xFFFF) {
+            const unsigned cr = Equal32(first, second, '\r');
+            const unsigned lf = Equal32(first, second, '\n');
+            if ((Mask32(Plain16(first), Plain16(second)) | cr | lf) != 0xFFFFFFFFu)
+                return at;
+            if constexpr (Decoding) {
+                Widen32(text + at, first, second);
+                for (unsigned rest = BreakBits(cr, lf); rest != 0; rest &= rest - 1)
+                    lines->BreakAt(data, at + __builtin_ctz(rest));
+            }
+            continue;
+        }
         if constexpr (Decoding)
             Widen32(text + at, first, second);
     }
@@ -138,26 +164,18 @@ template <bool Decoding> bool LooksBinary(const QByteArray& bytes, char16_t* tex
     };
     qsizetype at = 0;
 #if defined(__SSE2__)
-    // One bit a byte in the masks of a block.
-    const auto mask = [](__m128i first, __m128i second) {
-        return unsigned(_mm_movemask_epi8(first)) | unsigned(_mm_movemask_epi8(second)) << 16;
-    };
-    const auto equal = [mask](__m128i first, __m128i second, char c) {
-        return mask(_mm_cmpeq_epi8(first, _mm_set1_epi8(c)), _mm_cmpeq_epi8(second, _mm_set1_epi8(c)));
-    };
     for (;; at += 32) {
-        at = PlainBlocks<Decoding>(data, text, at, size);
+        at = PlainBlocks<Decoding>(data, text, at, size, lines);
         if (at + 32 > size)
             break;
         const __m128i first = Load16(data, at);
         const __m128i second = Load16(data, at + 16);
         if constexpr (Decoding)
             Widen32(text + at, first, second);
-        const unsigned cr = equal(first, second, '\r');
-        const unsigned lf = equal(first, second, '\n');
-        // The bytes to look at one by one; mostly none, the line breaks are
-        // allowed.
-        for (unsigned rest = ~mask(Plain16(first), Plain16(second)) & ~(cr | lf); rest != 0;
+        const unsigned cr = Equal32(first, second, '\r');
+        const unsigned lf = Equal32(first, second, '\n');
+        // The bytes to look at one by one; the line breaks are allowed.
+        for (unsigned rest = ~Mask32(Plain16(first), Plain16(second)) & ~(cr | lf); rest != 0;
              rest &= rest - 1) {
             const qsizetype k = at + __builtin_ctz(rest);
             const unsigned char c = data[k];
@@ -166,9 +184,8 @@ template <bool Decoding> bool LooksBinary(const QByteArray& bytes, char16_t* tex
             else if constexpr (Decoding)
                 text[k] = kvx::TextCodec::Windows1252Char(c);
         }
-        // The LF of a CR LF breaks no line of its own.
         if constexpr (Decoding) {
-            for (unsigned rest = cr | (lf & ~(cr << 1)); rest != 0; rest &= rest - 1)
+            for (unsigned rest = BreakBits(cr, lf); rest != 0; rest &= rest - 1)
                 lines->BreakAt(data, at + __builtin_ctz(rest));
         }
     }
