@@ -178,8 +178,9 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
         // One token list for all blocks: no allocation per token.
         RawTrainTokens tokens;
         // What the import remembers from train to train is its own, and
-        // goes with it.
-        const auto memo = std::make_unique<RawImportMemo>();
+        // goes with it. Made by its members' own initializers alone: zeroing
+        // all of its few hundred kilobytes first would write them twice.
+        const std::unique_ptr<RawImportMemo> memo(new RawImportMemo);
         while (last < lines.size() - 1) {
             const qsizetype first = last + 1;
             if (RestIsBlank(lines, first))
