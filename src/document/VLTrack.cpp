@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -826,15 +827,12 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         if (ended) {
             // The index of the line that holds the word, in decimal (digits
             // stay as they are when the token closes).
-            int count = 1;
-            for (std::uint64_t power = 10; power <= std::uint64_t(index) && count < 19; power *= 10)
-                ++count;
-            char16_t* const out = tokens.Room(count + TokenCloser::kSlack);
+            char digits[24];
+            const auto written = std::to_chars(std::begin(digits), std::end(digits), index).ptr - digits;
+            char16_t* const out = tokens.Room(written + TokenCloser::kSlack);
             const qsizetype begin = tokens.Used();
-            qsizetype rest = index;
-            for (int k = count - 1; k >= 0; --k, rest /= 10)
-                out[k] = char16_t(u'0' + rest % 10);
-            tokens.SetUsed(out + count);
+            std::copy(digits, digits + written, out);
+            tokens.SetUsed(out + written);
             // Digits alone: nothing in them to take out or turn.
             closer.CloseField(begin, tokens.Used());
         }
