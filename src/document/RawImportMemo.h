@@ -87,6 +87,23 @@ struct LineOfTokens {
     bool lastClosed = false;
 };
 
+// What all the formation lines of a train give the tokens at once, when
+// the first begins with nothing of the key line left open and each of them
+// came through the line memo: the lines (their characters back to back and
+// each one's length), the characters written, the tokens closed (from the
+// first line's beginning) and the numbers the line memo gave the lines. A
+// station writes the same formations train after train, so a train's
+// formation lines read once are taken whole the next time, without a look
+// at each line.
+struct BlockOfLines {
+    size_t hash = 0;
+    std::vector<char16_t> lines;
+    std::vector<qsizetype> lengths;
+    std::vector<char16_t> written;
+    std::vector<RawTrainTokens::Span> closed;
+    std::vector<std::uint64_t> numbers;
+};
+
 // A train token and the fields read from it. Trains of one route repeat
 // their name and remarks, and their destination and via stations, token for
 // token: a token read once is taken whole the next time.
@@ -130,6 +147,7 @@ struct RawImportMemo {
     std::array<LineOfTokens, 256> Lines;
     // The number of the line kept last.
     std::uint64_t LinesKept = 0;
+    std::array<BlockOfLines, 128> Blocks;
     std::array<ItemOfToken, 256> Items;
     std::array<FormationOfTokens, 128> Formations;
     // The slot of the formation found last; it may hold another by now.

@@ -72,7 +72,14 @@ public:
         used_ = 0;
         count_ = 0;
         lines_.clear();
+        closingLine_ = -1;
     }
+
+    // The index of the block's last line, which the tokenizer writes as the
+    // last token, beside it as a number (-1 for tokens given otherwise, whose
+    // last token is read instead).
+    qsizetype ClosingLine() const { return closingLine_; }
+    void SetClosingLine(qsizetype line) { closingLine_ = line; }
 
     // The lines the formation's tokens were read from, each by the number
     // the import's line memo gave it when it kept the line, when every one
@@ -154,6 +161,7 @@ private:
     std::vector<Span> spans_;
     qsizetype count_ = 0;
     std::vector<std::uint64_t> lines_;
+    qsizetype closingLine_ = -1;
 };
 
 // The first position of the character in the text from a position on, or -1.

@@ -200,7 +200,9 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
                 break;
             }
             int digits = 0;
-            const qsizetype end = RawDigits(tokens.last(), digits) ? digits : tokens.last().toLongLong();
+            const qsizetype end = tokens.ClosingLine() >= 0          ? tokens.ClosingLine()
+                                  : RawDigits(tokens.last(), digits) ? digits
+                                                                     : tokens.last().toLongLong();
             if (ImportTrack->ParseTokens(tokens, memo.get()) == 0)
                 unreadable.append(first);
             last = qMax(end, first);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -636,6 +635,92 @@ std::uint64_t KeepLine(RawImportMemo& memo, QStringView line, size_t hash, const
     return slot.serial;
 }
 
+// Two slots a train's formation lines, found by the hash of the first two:
+// formations that begin alike (with the same head and first cars) mostly
+// differ in the second. A formation of one line is read line by line.
+BlockOfLines* BlockSlots(RawImportMemo& memo, size_t hash) {
+    std::array<BlockOfLines, 128>& known = memo.Blocks;
+    return &known[(hash % known.size()) & ~size_t(1)];
+}
+
+// The hash of the formation's first line (given) and the line after it, or
+// 0 where no line follows that the line memo could have kept.
+size_t FormationHash(const QStringList& lines, qsizetype first, size_t hash) {
+    if (first + 1 >= lines.size())
+        return 0;
+    const QStringView second(lines[first + 1]);
+    if (second.isEmpty() || second.size() > kMostKnownLine)
+        return 0;
+    return ((hash * 0x9E3779B97F4A7C15ull) ^ LineHash(second)) | 1;
+}
+
+// The formation lines kept that the lines from `first` on begin with, or
+// null.
+const BlockOfLines* KnownBlock(RawImportMemo& memo, const QStringList& lines, qsizetype first, size_t hash) {
+    BlockOfLines* slots = BlockSlots(memo, hash);
+    for (int way = 0; way < 2; ++way) {
+        const BlockOfLines& slot = slots[way];
+        if (slot.hash != hash || first + qsizetype(slot.lengths.size()) > lines.size())
+            continue;
+        const char16_t* kept = slot.lines.data();
+        bool same = true;
+        for (std::size_t k = 0; k < slot.lengths.size() && same; ++k) {
+            const QString& line = lines[first + qsizetype(k)];
+            same = line.size() == slot.lengths[k] &&
+                   std::equal(kept, kept + line.size(), reinterpret_cast<const char16_t*>(line.constData()));
+            kept += slot.lengths[k];
+        }
+        if (same)
+            return &slot;
+    }
+    return nullptr;
+}
+
+// Keeps what the formation lines from `first` to `last` gave: the
+// characters from blockStart to written, the tokens from the first item on.
+// Longer formations are read line by line every time.
+void KeepBlock(RawImportMemo& memo, const QStringList& lines, qsizetype first, qsizetype last, size_t hash,
+               const RawTrainTokens& tokens, qsizetype blockStart, qsizetype written) {
+    constexpr qsizetype kMostLines = 16;
+    if (last - first + 1 > kMostLines)
+        return;
+    BlockOfLines* slots = BlockSlots(memo, hash);
+    std::swap(slots[0], slots[1]);
+    BlockOfLines& slot = slots[0];
+    slot.hash = hash;
+    slot.lines.clear();
+    slot.lengths.clear();
+    for (qsizetype index = first; index <= last; ++index) {
+        const auto* chars = reinterpret_cast<const char16_t*>(lines[index].constData());
+        slot.lines.insert(slot.lines.end(), chars, chars + lines[index].size());
+        slot.lengths.push_back(lines[index].size());
+    }
+    const char16_t* text = tokens.Text();
+    slot.written.assign(text + blockStart, text + written);
+    slot.closed.clear();
+    for (qsizetype i = RawTrainTokens::kFirstItem; i < tokens.size(); ++i)
+        slot.closed.push_back({tokens.Begin(i) - blockStart, tokens.Size(i)});
+    slot.numbers = tokens.FormationLines();
+}
+
+// The index of the line that holds the end word, in decimal, as the block's
+// last token (digits stay as they are when a token closes), and as a number
+// beside the tokens.
+void AddLineIndex(RawTrainTokens& tokens, TokenCloser& closer, qsizetype index) {
+    char16_t digits[20];
+    char16_t* first = std::end(digits);
+    std::uint64_t rest = std::uint64_t(index);
+    do {
+        *--first = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    char16_t* const out = tokens.Room(qsizetype(std::end(digits) - first) + TokenCloser::kSlack);
+    const qsizetype begin = tokens.Used();
+    tokens.SetUsed(std::copy(first, std::end(digits), out));
+    closer.CloseField(begin, tokens.Used());
+    tokens.SetClosingLine(index);
+}
+
 } // namespace
 
 bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTrainTokens& tokens,
@@ -663,6 +748,10 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
     // formation's tokens are those lines' and nothing else.
     qsizetype keyLine = -1;
     bool formationKnown = false;
+    // Where the formation's first line began writing, and its hash: all its
+    // lines are kept together once the formation ends.
+    qsizetype formationStart = -1;
+    size_t formationHash = 0;
     for (qsizetype index = qMax(firstLine, 0); index < lines.size() && !ended; ++index) {
         const QStringView line(lines[index]);
         const char16_t* chars = line.utf16();
@@ -688,14 +777,36 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
                               (quotes == 2 || (quotes == 0 && !gatheredText && open == w - base));
         size_t hash = 0;
         const LineOfTokens* known = nullptr;
+        const BlockOfLines* block = nullptr;
+        const bool formationBegins = keyRead && index == keyLine + 1;
         if (knowable) {
             hash = LineHash(line);
-            known = KnownLine(*memo, line, hash);
+            if (formationBegins && tokens.size() == RawTrainTokens::kFirstItem && quotes == 0) {
+                formationStart = w - base;
+                formationHash = FormationHash(lines, index, hash);
+                if (formationHash != 0)
+                    block = KnownBlock(*memo, lines, index, formationHash);
+            }
+            if (block == nullptr)
+                known = KnownLine(*memo, line, hash);
         }
         if (keyRead) {
             formationKnown =
-                knowable && (index == keyLine + 1 ? tokens.size() == RawTrainTokens::kFirstItem && quotes == 0
-                                                  : formationKnown);
+                knowable && (formationBegins ? tokens.size() == RawTrainTokens::kFirstItem && quotes == 0
+                                             : formationKnown);
+        }
+        if (block != nullptr) {
+            // The formation's lines as read before, all of them: the block
+            // ends with the last.
+            tokens.SetUsed(w);
+            char16_t* out = tokens.Room(qsizetype(block->written.size()) + TokenCloser::kSlack);
+            tokens.SetUsed(std::copy(block->written.begin(), block->written.end(), out));
+            tokens.AddTokens(formationStart, block->closed);
+            for (const std::uint64_t number : block->numbers)
+                tokens.AddFormationLine(number);
+            ended = true;
+            AddLineIndex(tokens, closer, index + qsizetype(block->lengths.size()) - 1);
+            break;
         }
         // A line is kept only without a key.
         const qsizetype keyEnd = known != nullptr ? -1 : FindKeyEnd(line);
@@ -825,16 +936,10 @@ bool TVLTrack::TokenizeTrainBlock(int firstLine, const QStringList& lines, RawTr
         if (formationKnown)
             tokens.AddFormationLine(serial);
         if (ended) {
-            // The index of the line that holds the word, in decimal (digits
-            // stay as they are when the token closes).
-            char digits[24];
-            const auto written = std::to_chars(std::begin(digits), std::end(digits), index).ptr - digits;
-            char16_t* const out = tokens.Room(written + TokenCloser::kSlack);
-            const qsizetype begin = tokens.Used();
-            std::copy(digits, digits + written, out);
-            tokens.SetUsed(out + written);
-            // Digits alone: nothing in them to take out or turn.
-            closer.CloseField(begin, tokens.Used());
+            if (formationKnown && formationHash != 0 && index > keyLine + 1)
+                KeepBlock(*memo, lines, keyLine + 1, index, formationHash, tokens, formationStart,
+                          tokens.Used());
+            AddLineIndex(tokens, closer, index);
         }
     }
     if (!ended) {
@@ -888,7 +993,9 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
         if (tokens.size() < RawTrainTokens::kFirstItem + 1)
             return 0;
         bool isNumber = false;
-        const int lastLine = LineIndexOf(tokens.last(), &isNumber);
+        const int lastLine =
+            tokens.ClosingLine() >= 0 ? int(tokens.ClosingLine()) : LineIndexOf(tokens.last(), &isNumber);
+        isNumber |= tokens.ClosingLine() >= 0;
         if (!isNumber)
             return 0;
 

@@ -573,6 +573,69 @@ TEST_F(RawImportTest, FormationsOfTheSameLinesBehindOtherKeyLinesAreTheirOwn) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
+// A station's formations often begin alike and part only in a later line:
+// each train is read to its own last line, whatever train of the same
+// beginning came before it, and the next train starts right behind it. A
+// train cut short by the end of the file stays cut short, though a train
+// read before goes on where the file ends.
+TEST_F(RawImportTest, FormationsThatBeginAlikeAreReadToTheirOwnLastLine) {
+    const QString first = QStringLiteral(";'s';'Ak$1.Kl10';'1.Kl11'");
+    const QString second = QStringLiteral(";'2.Kl12';'2.Kl13'");
+    const QStringList formations[] = {
+        {first, second, QStringLiteral(";'2.Kl14Zugende'")},
+        {first, second, QStringLiteral(";'WR$2.Kl15';'2.Kl16Zugende'")},
+        {first, second, QStringLiteral(";'2.Kl17'"), QStringLiteral(";'2.Kl14Zugende'")},
+        {first, QStringLiteral(";'2.Kl12';'2.Kl13Zugende'")},
+        {QStringLiteral(";'q';'2.Kl18'"), second, QStringLiteral(";'2.Kl14Zugende'")},
+    };
+    const auto block = [](int number, const QStringList& formation) {
+        return QStringList{QStringLiteral("\"%1\";'06.00';'IC$%1';'|';'Ostvik|OST'").arg(number)} + formation;
+    };
+    const auto itemsOf = [](const TVLTrain& train) {
+        QStringList items;
+        for (const auto& item : train.Waggons)
+            items.append(item->Type.text() + u'|' + item->No.text() + u'|' + item->Symbols.text());
+        return items;
+    };
+    const QStringList header{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
+    std::vector<QStringList> alone;
+    for (const QStringList& formation : formations) {
+        ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(header + block(1, formation))));
+        ASSERT_EQ(Import()->Trains.size(), 1u) << formation.join(u'/').toStdString();
+        alone.push_back(itemsOf(*Import()->Trains.front()));
+    }
+    const std::size_t order[] = {0, 1, 2, 3, 4, 0, 2, 1, 3, 2, 0, 4, 1, 1, 3, 0};
+    QStringList lines = header;
+    for (std::size_t t = 0; t < std::size(order); ++t)
+        lines += block(int(t), formations[order[t]]);
+    // The last train's first two lines, as trains before began, and then
+    // the end of the file.
+    const qsizetype cutAt = lines.size() + 1;
+    lines += block(int(std::size(order)), {first, second});
+    ASSERT_TRUE(Controller().OpenRawData(WriteRawFile(lines)));
+    ASSERT_EQ(Import()->Trains.size(), std::size(order));
+    for (std::size_t t = 0; t < std::size(order); ++t) {
+        EXPECT_EQ(Import()->Trains[t]->RawKey, QString::number(t)) << "train " << t;
+        EXPECT_EQ(itemsOf(*Import()->Trains[t]), alone[order[t]]) << "train " << t;
+    }
+    EXPECT_EQ(Warnings(),
+              QStringList{QStringLiteral("Warning/Ok: Die Zugdaten ab Zeile %1 enden ohne "
+                                         "\"Zugende\".\nDiese Züge fehlen; eingelesen wurden %2 Züge.")
+                              .arg(cutAt)
+                              .arg(std::size(order))});
+    // Read from lines that end where their list ends (no room behind the
+    // last), the cut train is looked for in no line beyond.
+    lines.squeeze();
+    Ui().Clear();
+    ASSERT_TRUE(Controller().ParseRawData(lines));
+    EXPECT_EQ(Import()->Trains.size(), std::size(order));
+    // The formations differ indeed, each from every other.
+    for (std::size_t a = 0; a < alone.size(); ++a) {
+        for (std::size_t b = a + 1; b < alone.size(); ++b)
+            EXPECT_NE(alone[a], alone[b]) << a << " " << b;
+    }
+}
+
 // The import looks each category's sizes up once, for the file it reads: a
 // category whose widths are changed meanwhile gives the next import's trains
 // and items the new ones.
