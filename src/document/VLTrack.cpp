@@ -687,7 +687,8 @@ void KeepBlock(RawImportMemo& memo, const QStringList& lines, qsizetype first, q
     BlockOfLines* slots = BlockSlots(memo, hash);
     std::swap(slots[0], slots[1]);
     BlockOfLines& slot = slots[0];
-    slot.hash = hash;
+    // Found by nothing until it is kept whole.
+    slot.hash = 0;
     slot.lines.clear();
     slot.lengths.clear();
     for (qsizetype index = first; index <= last; ++index) {
@@ -701,6 +702,7 @@ void KeepBlock(RawImportMemo& memo, const QStringList& lines, qsizetype first, q
     for (qsizetype i = RawTrainTokens::kFirstItem; i < tokens.size(); ++i)
         slot.closed.push_back({tokens.Begin(i) - blockStart, tokens.Size(i)});
     slot.numbers = tokens.FormationLines();
+    slot.hash = hash;
 }
 
 // The index of the line that holds the end word, in decimal, as the block's
