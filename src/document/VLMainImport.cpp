@@ -199,10 +199,8 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
                     unfinished.append(first);
                 break;
             }
-            int digits = 0;
-            const qsizetype end = tokens.ClosingLine() >= 0          ? tokens.ClosingLine()
-                                  : RawDigits(tokens.last(), digits) ? digits
-                                                                     : tokens.last().toLongLong();
+            // The tokenizer gives every block it read its closing line.
+            const qsizetype end = tokens.ClosingLine();
             if (ImportTrack->ParseTokens(tokens, memo.get()) == 0)
                 unreadable.append(first);
             last = qMax(end, first);
