@@ -113,15 +113,16 @@ template <typename Fields> struct KnownToken {
     Fields fields;
 };
 
-// The name and remark lines of a name token.
+// The name and remark lines of a name token, handed to every train that
+// has the token.
 struct NameAndRemarks {
-    QString name;
-    QString anno;
+    PrepaidText name;
+    PrepaidText anno;
 };
 
-// The destination and via lines of a destination token.
+// The destination and via lines of a destination token, handed on alike.
 struct DestinationAndVia {
-    QString dest;
+    PrepaidText dest;
     QStringList via;
 };
 
@@ -129,7 +130,7 @@ struct DestinationAndVia {
 // gives them (looked up in the settings once an import: they do not change
 // while a file is read).
 struct KnownCategory {
-    QString type;
+    PrepaidText type;
     TVLTrain::CategorySizes sizes;
 };
 

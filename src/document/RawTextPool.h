@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ShortTextHash.h"
@@ -111,6 +112,61 @@ private:
     PooledTextSlots slots_;
 };
 
+// A shared string that many owners take a copy of. Each copy adds one to
+// the string's count of owners, and that atomic add is the dearest part of a
+// copy: the import hands the same category, name and destination to train
+// after train. So the counts are added a batch at a time, ahead of the
+// copies that take them, and the ones no copy took are given back when the
+// string goes from here. A copy is an ordinary shared string like any other:
+// it holds one count of its own and gives back nothing but that.
+class PrepaidText {
+public:
+    PrepaidText() = default;
+    explicit PrepaidText(QString text) : text_(std::move(text)) {}
+    PrepaidText(PrepaidText&& other) noexcept
+        : text_(std::move(other.text_)), paid_(std::exchange(other.paid_, 0)) {}
+    PrepaidText& operator=(PrepaidText&& other) noexcept {
+        if (this != &other) {
+            GiveBack();
+            text_ = std::move(other.text_);
+            paid_ = std::exchange(other.paid_, 0);
+        }
+        return *this;
+    }
+    PrepaidText(const PrepaidText&) = delete;
+    PrepaidText& operator=(const PrepaidText&) = delete;
+    ~PrepaidText() { GiveBack(); }
+
+    const QString& Get() const { return text_; }
+
+    QString Copy() {
+        QString::DataPointer& kept = text_.data_ptr();
+        // A text of no characters, or one over characters it does not own,
+        // has no count.
+        if (kept.d_ptr() == nullptr)
+            return text_;
+        if (paid_ == 0) {
+            kept.d_ptr()->ref_.fetchAndAddRelaxed(kBatch);
+            paid_ = kBatch;
+        }
+        --paid_;
+        return QString(QString::DataPointer(kept.d_ptr(), kept.data(), kept.size));
+    }
+
+private:
+    static constexpr int kBatch = 256;
+
+    void GiveBack() {
+        // Never the last count: the string kept here holds one of its own.
+        if (paid_ > 0)
+            text_.data_ptr().d_ptr()->ref_.fetchAndAddOrdered(-paid_);
+        paid_ = 0;
+    }
+
+    QString text_;
+    int paid_ = 0;
+};
+
 // The texts each train has of its own (its key, its number, its time): the
 // import writes them one after the other into a block of characters that the
 // strings made of them share, instead of allocating a string for each.
@@ -133,18 +189,19 @@ public:
             return own;
         }
         if (size + 1 > free_) {
-            block_ = QString(kBlock, Qt::Uninitialized);
-            at_ = reinterpret_cast<char16_t*>(block_.data());
+            QString block(kBlock, Qt::Uninitialized);
+            at_ = reinterpret_cast<char16_t*>(block.data());
+            block_ = PrepaidText(std::move(block));
             free_ = kBlock;
         }
         Write(at_, first, second);
         at_[size] = u'\0';
-        QString::DataPointer text = block_.data_ptr(); // one more owner of the block
-        text.ptr = at_;
-        text.size = size;
+        QString text = block_.Copy(); // one more owner of the block
+        text.data_ptr().ptr = at_;
+        text.data_ptr().size = size;
         at_ += size + 1;
         free_ -= size + 1;
-        return QString(std::move(text));
+        return text;
     }
 
 private:
@@ -159,7 +216,7 @@ private:
 
     // The block is written only through at_, taken before any string shares
     // it (writing through the string would copy it once shared).
-    QString block_;
+    PrepaidText block_;
     char16_t* at_ = nullptr;
     qsizetype free_ = 0;
 };

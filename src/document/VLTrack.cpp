@@ -308,19 +308,20 @@ QString CutText(RawTextPool& pool, QStringView part) {
 
 // The category's text and sizes, found among those met before by its
 // characters (a few, and few categories: cheaper than a hash).
-const KnownCategory& CategoryOf(RawImportMemo& memo, QStringView type) {
+KnownCategory& CategoryOf(RawImportMemo& memo, QStringView type) {
     std::vector<KnownCategory>& known = memo.Categories;
-    if (memo.LastCategory < known.size() && SameText(known[memo.LastCategory].type, type))
+    if (memo.LastCategory < known.size() && SameText(known[memo.LastCategory].type.Get(), type))
         return known[memo.LastCategory];
     for (std::size_t i = 0; i < known.size(); ++i) {
-        if (SameText(known[i].type, type)) {
+        if (SameText(known[i].type.Get(), type)) {
             memo.LastCategory = i;
             return known[i];
         }
     }
-    const QString text = CutText(memo.Texts, type);
+    QString text = CutText(memo.Texts, type);
     memo.LastCategory = known.size();
-    known.push_back({text, TVLTrain::SizesOfCategory(text)});
+    const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(text);
+    known.push_back({PrepaidText(std::move(text)), sizes});
     return known.back();
 }
 
@@ -348,7 +349,7 @@ size_t LineHash(QStringView line);
 // token was read before (two slots a token, as for the pooled texts). A
 // token is hashed as a line is: from a few of its characters when it is long.
 template <typename Fields, size_t N, typename Read>
-const Fields& FieldsOfToken(std::array<KnownToken<Fields>, N>& known, QStringView token, Read&& read) {
+Fields& FieldsOfToken(std::array<KnownToken<Fields>, N>& known, QStringView token, Read&& read) {
     // Never 0, the hash of a slot not yet used, which an empty token would
     // find with fields it was never read into.
     const size_t hash = LineHash(token) | 1;
@@ -375,12 +376,12 @@ NameAndRemarks ReadNameAndRemarks(RawTextPool& pool, QStringView token) {
         const QStringView name = (bar >= 0 ? token.left(bar) : token).trimmed();
         const qsizetype separator = RawFind(name, u';');
         if (separator <= 0) {
-            read.name = CutText(pool, separator == 0 ? name.mid(1) : name);
+            read.name = PrepaidText(CutText(pool, separator == 0 ? name.mid(1) : name));
         } else {
             QVarLengthArray<char16_t, 64> text;
             text.append(name.utf16(), separator);
             text.append(name.utf16() + separator + 1, name.size() - separator - 1);
-            read.name = CutText(pool, QStringView(text.constData(), text.size()));
+            read.name = PrepaidText(CutText(pool, QStringView(text.constData(), text.size())));
         }
     }
     QStringView remarks = bar >= 0 ? token.mid(bar + 1) : QStringView();
@@ -389,7 +390,7 @@ NameAndRemarks ReadNameAndRemarks(RawTextPool& pool, QStringView token) {
     // Remark lines: every ";" a line break, the blanks after it gone.
     qsizetype remarkBreak = RawFind(remarks, u';');
     if (remarkBreak < 0) {
-        read.anno = CutText(pool, remarks);
+        read.anno = PrepaidText(CutText(pool, remarks));
     } else {
         QVarLengthArray<char16_t, 256> anno;
         qsizetype from = 0;
@@ -401,7 +402,7 @@ NameAndRemarks ReadNameAndRemarks(RawTextPool& pool, QStringView token) {
                 ++from;
         }
         anno.append(remarks.utf16() + from, remarks.size() - from);
-        read.anno = CutText(pool, QStringView(anno.constData(), anno.size()));
+        read.anno = PrepaidText(CutText(pool, QStringView(anno.constData(), anno.size())));
     }
     return read;
 }
@@ -413,7 +414,7 @@ DestinationAndVia ReadDestination(RawTextPool& pool, QStringView token) {
     DestinationAndVia read;
     const qsizetype bar = RawFind(token, u'|');
     if (bar >= 0)
-        read.dest = CutText(pool, token.left(bar));
+        read.dest = PrepaidText(CutText(pool, token.left(bar)));
     const qsizetype viaAt = RawFind(token, u';');
     // The lines first as views, so that the list is made at its size.
     QVarLengthArray<QStringView, 8> viaLines;
@@ -1003,16 +1004,16 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
 
         const QStringView numbers = tokens[2];
         const qsizetype numberAt = RawFind(numbers, u';');
-        const KnownCategory& category = CategoryOf(*memo, numberAt >= 0 ? numbers.left(numberAt) : numbers);
+        KnownCategory& category = CategoryOf(*memo, numberAt >= 0 ? numbers.left(numberAt) : numbers);
         const TVLTrain::CategorySizes& sizes = category.sizes;
         // The name, remarks, destination and via stations repeat from train
         // to train.
         RawTextPool& pool = memo->Texts;
-        const NameAndRemarks& named = FieldsOfToken(
+        NameAndRemarks& named = FieldsOfToken(
             memo->Names, tokens[3], [&pool](QStringView token) { return ReadNameAndRemarks(pool, token); });
-        const DestinationAndVia& bound =
-            FieldsOfToken(memo->Destinations, tokens[4],
-                          [&pool](QStringView token) { return ReadDestination(pool, token); });
+        DestinationAndVia& bound = FieldsOfToken(memo->Destinations, tokens[4], [&pool](QStringView token) {
+            return ReadDestination(pool, token);
+        });
         // The key, time and number are the train's own: they are written into
         // the import's block of such texts. An empty time right after the key
         // is no text at all.
@@ -1020,13 +1021,13 @@ int TVLTrack::ParseTokens(const RawTrainTokens& tokens, RawImportMemo* memo) {
         std::unique_ptr<TVLTrain> train(new TVLTrain(TVLTrain::RawValues{
             .RawKey = own.Joined(tokens[0]),
             .Time = tokens[1].isEmpty() ? QString() : own.Joined(tokens[1]),
-            .Type = category.type,
+            .Type = category.type.Copy(),
             .TrainTypeIndex = sizes.TrainTypeIndex,
             .No = numberAt >= 0 ? WithoutFirst(own, numbers.mid(numberAt + 1), u';') : QString(),
-            .Name = named.name,
-            .Anno = named.anno,
-            .AnnoRawData = named.anno,
-            .Dest = bound.dest,
+            .Name = named.name.Copy(),
+            .Anno = named.anno.Copy(),
+            .AnnoRawData = named.anno.Copy(),
+            .Dest = bound.dest.Copy(),
             .DestVia = bound.via,
             .SizeWagonLongWidth = sizes.SizeWagonLongWidth,
             .SizeWagonShortWidth = sizes.SizeWagonShortWidth,

@@ -703,3 +703,64 @@ TEST_F(RawImportTest, AnImportLeavesTheItemTextPoolAsItFoundIt) {
     }
     EXPECT_TRUE(Ui().Boxes().empty());
 }
+
+// The texts an import hands from train to train (the category, name,
+// remarks and destination, and the block that holds each train's key, time
+// and number) count every train that holds them, however often they were
+// handed on and whether the import still remembered them: once the import
+// and the other trains have gone, the one train left owns its texts alone
+// and reads them as they were read.
+TEST_F(RawImportTest, ATrainLeftAloneOwnsItsTextsAlone) {
+    // Three hundred names and destinations for nine hundred trains: more
+    // than the import remembers at once, so that it forgets texts it has
+    // handed on and meets them again.
+    QStringList many{RawDataGenerator::HeaderRow1(), RawDataGenerator::HeaderRow2()};
+    for (int i = 0; i < 900; ++i) {
+        many.append(QStringLiteral("\"%1\";'06.%2';'%3$%4';'Name %5|Bemerkung %5';'Ziel %5|Z%5'")
+                        .arg(100000 + i)
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .arg(i % 2 == 0 ? QStringLiteral("ICE") : QStringLiteral("RE"))
+                        .arg(i)
+                        .arg(i % 300));
+        many.append(QStringLiteral(";'2.Kl1Zugende'"));
+    }
+    struct Case {
+        const char* what;
+        QString file;
+        int train;
+        QString name;
+        QString dest;
+    };
+    const QString generated = WriteRawFile(RawDataGenerator::Lines(2000), QStringLiteral("generated.csv"));
+    const QString distinct = WriteRawFile(many, QStringLiteral("many.csv"));
+    const Case cases[] = {
+        {"generated, first", generated, 0, QStringLiteral("Lumetra-Express"), QStringLiteral("Ostvik")},
+        {"generated, last", generated, 1999, QString(), QStringLiteral("Brenna")},
+        {"many, first", distinct, 0, QStringLiteral("Name 0"), QStringLiteral("Ziel 0")},
+        {"many, middle", distinct, 455, QStringLiteral("Name 155"), QStringLiteral("Ziel 155")},
+        {"many, last", distinct, 899, QStringLiteral("Name 299"), QStringLiteral("Ziel 299")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Controller().OpenRawData(c.file)) << c.what;
+        std::unique_ptr<TVLTrain> kept = std::move(Import()->Trains[size_t(c.train)]);
+        Station().NewTrackList();
+        Controller().ImportTrack = nullptr;
+        // The remarks are held twice by the train, and its time and number
+        // share the key's block: those go too.
+        kept->AnnoRawData = QString();
+        kept->Time = QString();
+        kept->No = QString();
+        EXPECT_EQ(kept->RawKey, QString::number(100000 + c.train)) << c.what;
+        EXPECT_EQ(kept->Name, c.name) << c.what;
+        EXPECT_EQ(kept->Dest, c.dest) << c.what;
+        const std::pair<const char*, const QString*> texts[] = {
+            {"key", &kept->RawKey},   {"category", &kept->Type},    {"name", &kept->Name},
+            {"remarks", &kept->Anno}, {"destination", &kept->Dest},
+        };
+        for (const auto& [field, text] : texts) {
+            if (!text->isEmpty()) {
+                EXPECT_TRUE(text->isDetached()) << c.what << ": " << field;
+            }
+        }
+    }
+}
