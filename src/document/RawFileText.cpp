@@ -64,11 +64,12 @@ private:
     void Append(qsizetype end) {
         if (count_ == lines_.size())
             Grow();
-        // Made in the slot of an empty string, which holds nothing to free.
+        // Made in the slot of an empty string, which holds nothing to free,
+        // over the text's characters as QString::fromRawData makes it (but
+        // inline: a call a line costs more than the rest).
         QString* slot = slots_ + count_++;
         std::destroy_at(slot);
-        std::construct_at(slot,
-                          QString::fromRawData(reinterpret_cast<const QChar*>(text_ + start_), end - start_));
+        std::construct_at(slot, QString::DataPointer::fromRawData(text_ + start_, end - start_));
     }
 
     const char16_t* text_;
