@@ -106,10 +106,22 @@ const TrainLimitRecord& TVLWaggon::NoLimit() {
     return none;
 }
 
+std::unordered_map<const TVLWaggon*, TVLWaggon::Rare>& TVLWaggon::RareParts() {
+    // Never destroyed: items of static objects may go after it would.
+    static auto* const parts = new std::unordered_map<const TVLWaggon*, Rare>;
+    return *parts;
+}
+
 TVLWaggon::Rare& TVLWaggon::EditRare() {
-    if (!rare_)
-        rare_ = std::make_unique<Rare>();
-    return *rare_;
+    if (hasRare_)
+        return RareParts().find(this)->second;
+    Rare& rare = RareParts()[this];
+    hasRare_ = true;
+    return rare;
+}
+
+const TVLWaggon::Rare& TVLWaggon::RareOf() const {
+    return RareParts().find(this)->second;
 }
 
 void TVLWaggon::SetSymbolsRegio(const QString& text) {
@@ -147,18 +159,21 @@ void TVLWaggon::SetLimitTo(const QString& text) {
 }
 
 void TVLWaggon::SetUseLimitation(bool use) {
-    if (use || rare_)
+    if (use || hasRare_)
         EditRare().Limit.UseLimitation = use;
 }
 
 void TVLWaggon::SetTrainLimit(const TrainLimitRecord& limit) {
-    if (rare_ || limit.UseLimitation || !limit.From.isEmpty() || !limit.AndOr.isEmpty() ||
+    if (hasRare_ || limit.UseLimitation || !limit.From.isEmpty() || !limit.AndOr.isEmpty() ||
         !limit.To.isEmpty() || !limit.Placeholder.isEmpty())
         EditRare().Limit = limit;
 }
 
 TVLWaggon::TVLWaggon() = default;
-TVLWaggon::~TVLWaggon() = default;
+TVLWaggon::~TVLWaggon() {
+    if (hasRare_)
+        RareParts().erase(this);
+}
 
 std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
     try {

@@ -249,6 +249,9 @@ TEST(WaggonTest, AnOwnDestinationAndTheRarerValuesKeepToThemselves) {
         {{dest, regio, noRegio}, "Brenna", "", false, false},
         {{picture, limit, dest}, "Brenna", "", true, true},
         {{dest, picture, noDest, limit}, "", "", true, true},
+        // Made where the car before it, with a picture and a limitation,
+        // went: none of those.
+        {{regio}, "", "ef", false, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -277,10 +280,17 @@ TEST(WaggonTest, AnOwnDestinationAndTheRarerValuesKeepToThemselves) {
     for (int i = 0; i < 3; ++i)
         cars.push_back(std::make_unique<TVLWaggon>(values));
     cars[0]->SetDiffDest(QStringLiteral("Ostvik"));
+    cars[1]->SetImageFile(QStringLiteral("Fernverkehr/Bistro"));
     cars[1].reset();
     EXPECT_EQ(cars[0]->DiffDest(), QStringLiteral("Ostvik"));
     EXPECT_EQ(cars[2]->DiffDest(), QStringLiteral("Vallmora Süd"));
     EXPECT_TRUE(cars[2]->SymbolsRegio().isEmpty());
+    // A car made after the one with a picture went (in its place, as freed
+    // places are taken again) has no picture.
+    cars[1] = std::make_unique<TVLWaggon>(values);
+    cars[1]->SetSymbolsRegio(QStringLiteral("ef"));
+    EXPECT_TRUE(cars[1]->ImageFile().isEmpty());
+    EXPECT_EQ(cars[1]->SymbolsRegio(), QStringLiteral("ef"));
 }
 
 TEST(WaggonTest, LimitSettersKeepTwoCharacters) {
