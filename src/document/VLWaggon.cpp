@@ -113,8 +113,8 @@ std::unordered_map<const TVLWaggon*, TVLWaggon::Rare>& TVLWaggon::RareParts() {
 }
 
 TVLWaggon::Rare& TVLWaggon::EditRare() {
-    if (hasRare_)
-        return RareParts().find(this)->second;
+    // Found when the item has one, made when not; the flag is set only once
+    // the table holds it.
     Rare& rare = RareParts()[this];
     hasRare_ = true;
     return rare;
