@@ -119,9 +119,17 @@ TEST_F(SampleStationTest, TheRawDataRoadPutsEveryTrainOntoItsTrackOfTheSampleSta
             EXPECT_EQ(page, trackOf[trainKey(*train)]) << trainKey(*train).toStdString();
         }
     }
-    tracks.sort();
-    EXPECT_EQ(tracks, QStringList({"Gleis 1", "Gleis 2", "Gleis 3"}));
+    // The tabs stand in the order the tracks were made until "Gleise
+    // sortieren" (F4) puts them in order, as the README says.
+    EXPECT_EQ(tracks, QStringList({"Gleis 3", "Gleis 2", "Gleis 1"}));
     EXPECT_EQ(moved, 30);
+    QTest::keyClick(form.get(), Qt::Key_F4);
+    EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join(u'\n').toStdString();
+    QStringList sorted;
+    for (const QString& page : Pages())
+        if (page.startsWith(QStringLiteral("Gleis ")))
+            sorted << page;
+    EXPECT_EQ(sorted, QStringList({"Gleis 1", "Gleis 2", "Gleis 3"}));
 }
 
 // The status bar names the file, the station and its train categories: with
