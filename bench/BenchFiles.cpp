@@ -10,7 +10,6 @@
 #include "platform/TextFile.h"
 #include "settings/VLConfigurationData.h"
 #include "transfer/VLXML_Data.h"
-#include "transfer/dm_XML.h"
 
 namespace kvxbench {
 
@@ -26,18 +25,16 @@ void StageProgramFolder(const QString& folder) {
 }
 
 bool SaveTransferFile(TVLStation& station, const QString& path) {
-    Tdm_XML module;
     bool ok = false;
     TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), station,
-                     TVLXML_Data::Write, module);
+                     TVLXML_Data::Write);
     return ok && data.Save();
 }
 
 bool OpenTransferFile(TVLStation& station, const QString& path) {
-    Tdm_XML module;
     bool ok = false;
     TVLXML_Data data(ok, path, QFileInfo(path).absolutePath() + QStringLiteral("/"), station,
-                     TVLXML_Data::Read, module);
+                     TVLXML_Data::Read);
     return ok;
 }
 

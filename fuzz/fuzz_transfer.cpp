@@ -11,7 +11,6 @@
 #include "document/VLStation.h"
 #include "platform/PageControl.h"
 #include "transfer/VLXML_Data.h"
-#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -28,16 +27,14 @@ TVLMain& Controller() {
 }
 
 bool Read(const QString& file) {
-    Tdm_XML module;
     bool read = false;
-    TVLXML_Data data(read, file, kvxfuzz::ProgramFolder(), Station(), TVLXML_Data::Read, module);
+    TVLXML_Data data(read, file, kvxfuzz::ProgramFolder(), Station(), TVLXML_Data::Read);
     return read;
 }
 
 QByteArray Save(const QString& file) {
-    Tdm_XML module;
     bool written = false;
-    TVLXML_Data data(written, file, kvxfuzz::ProgramFolder(), Station(), TVLXML_Data::Write, module);
+    TVLXML_Data data(written, file, kvxfuzz::ProgramFolder(), Station(), TVLXML_Data::Write);
     if (!written || !data.Save())
         kvxfuzz::Fail("a document that was read can be saved", file);
     return kvxfuzz::ReadFile(file);

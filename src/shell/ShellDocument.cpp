@@ -48,7 +48,7 @@ public:
         // document over only when the whole file could be read.
         auto read = std::make_unique<TVLStation>();
         bool ok = false;
-        TVLXML_Data data(ok, fileName, folder, *read, TVLXML_Data::Read, xml_);
+        TVLXML_Data data(ok, fileName, folder, *read, TVLXML_Data::Read);
         if (!ok)
             return false;
         Replace(std::move(read));
@@ -57,7 +57,7 @@ public:
     bool WriteTransferFile(const QString& fileName, const QString& folder) override {
         writeFailure_.clear();
         bool written = false;
-        TVLXML_Data data(written, fileName, folder, Station(), TVLXML_Data::Write, xml_);
+        TVLXML_Data data(written, fileName, folder, Station(), TVLXML_Data::Write);
         return written && data.Save(&writeFailure_);
     }
     QString WriteFailure() const override { return writeFailure_; }
@@ -145,7 +145,7 @@ private:
     // The main window's post-processor, for the poster jobs.
     TVLEPS& eps_;
     QPointer<TFormEditVitrineData> editor_;
-    // The transfer document of the reads and writes.
+    // The schema check before a transfer file is opened.
     Tdm_XML xml_;
     // The document replaced by the last import or open, kept until its pages go.
     std::unique_ptr<TVLStation> replaced_;

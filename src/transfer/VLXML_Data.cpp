@@ -1,16 +1,13 @@
 #include "transfer/VLXML_Data.h"
 
 #include "document/VLClassVitrineData.h"
-#include "transfer/dm_XML.h"
 
 TVLXML_Data::ReadResult::ReadResult() = default;
 TVLXML_Data::ReadResult::~ReadResult() = default;
 TVLXML_Data::ReadResult::ReadResult(ReadResult&&) noexcept = default;
 TVLXML_Data::ReadResult& TVLXML_Data::ReadResult::operator=(ReadResult&&) noexcept = default;
 
-TVLXML_Data::~TVLXML_Data() {
-    TransferDocument() = kvx::XmlDocument();
-}
+TVLXML_Data::~TVLXML_Data() = default;
 
 bool TVLXML_Data::Save(QString* error) {
     return SaveDocument(Folder, FileName, error);

@@ -10,12 +10,11 @@
 #include "document/VLTrack.h"
 #include "transfer/VLXML_Handle.h"
 
-class Tdm_XML;
 class TVLStation;
 class VLClassVitrineData;
 
 // One save or one load of a transfer file ("wagenstand.xsd") of a station,
-// through the transfer document of the XML data module it is given. A save
+// streamed element by element: no tree of the file is ever built. A save
 // writes the station's whole document in one pass into a new file beside the
 // target, which Save() then puts in place of the target. A load opens the
 // file and, when the whole file could be read, replaces the station's track
@@ -28,7 +27,7 @@ class VLClassVitrineData;
 // caller shows the busy cursor meanwhile.
 //
 //   bool ok = false;
-//   TVLXML_Data data(ok, file, folder, station, TVLXML_Data::Write, module);
+//   TVLXML_Data data(ok, file, folder, station, TVLXML_Data::Write);
 //   if (ok && data.Save()) ...
 class TVLXML_Data : public TVLXML_Handle {
 public:
@@ -48,13 +47,13 @@ public:
     };
 
     enum Direction { Write, Read };
-    // Write: success tells whether the station's whole document is in the
-    // transfer document. Read: whether the file was read and handed over.
+    // Write: success tells whether the station's whole document is written
+    // into the new file beside the target. Read: whether the file was read and handed over.
     TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
-                Direction direction, Tdm_XML& module);
+                Direction direction);
     ~TVLXML_Data() override;
 
-    // Writes the transfer document to FileName, whole or not at all; on
+    // Puts the written document in place of FileName, whole or not at all; on
     // failure *error says why (German, naming the file).
     bool Save(QString* error = nullptr);
 

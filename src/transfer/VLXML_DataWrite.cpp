@@ -12,7 +12,6 @@
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Ui.h"
-#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -31,8 +30,8 @@ using Name = QLatin1StringView;
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
-                         Direction direction, Tdm_XML& module)
-    : TVLXML_Handle(module), Folder(folder), FileName(fileName), station_(station) {
+                         Direction direction)
+    : Folder(folder), FileName(fileName), station_(station) {
     success = false;
     if (direction == Read) {
         // Read path: the document changes only when the whole file was read.
@@ -57,7 +56,7 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
                               result.SkippedShowcaseRows.join(u'\n'));
         return;
     }
-    if (!CreateDocument(TransferDocument(), FileName, Folder)) {
+    if (!CreateDocument(FileName, Folder)) {
         kvx::ui().Error(
             kvx::WithReason(QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"), FailureReason));
         return;
@@ -71,7 +70,6 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
             FailureReason = streamFailure;
         // Nothing half written may reach the disk.
         DiscardStream();
-        TransferDocument() = kvx::XmlDocument();
         kvx::ui().Error(
             kvx::WithReason(QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"), FailureReason));
         return;

@@ -11,7 +11,6 @@
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "platform/XmlStreamWriter.h"
-#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -108,12 +107,8 @@ void TVLXML_Handle::SetLimits(qint64 fileBytes, int tracks) {
     maxTracks = tracks;
 }
 
-TVLXML_Handle::TVLXML_Handle(Tdm_XML& module) : module_(module) {}
+TVLXML_Handle::TVLXML_Handle() = default;
 TVLXML_Handle::~TVLXML_Handle() = default;
-
-kvx::XmlDocument& TVLXML_Handle::TransferDocument() {
-    return module_.xmldoc_ExportData;
-}
 
 QString TVLXML_Handle::GetEmptyDocumentText() {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -121,10 +116,6 @@ QString TVLXML_Handle::GetEmptyDocumentText() {
                           "<Header xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                           "xsi:noNamespaceSchemaLocation=\"wagenstand.xsd\">\n"
                           "</Header>\n");
-}
-
-bool TVLXML_Handle::PrepareDocument(kvx::XmlDocument& document) {
-    return true;
 }
 
 bool TVLXML_Handle::CheckFileToOpen(const QString& fileName) {
@@ -144,56 +135,10 @@ bool TVLXML_Handle::CheckFileToOpen(const QString& fileName) {
     return true;
 }
 
-bool TVLXML_Handle::OpenDocument(kvx::XmlDocument& document, const QString& fileName) {
-    FailureReason.clear();
-    if (!PrepareDocument(document))
-        return false;
-    document = kvx::XmlDocument();
-    if (!CheckFileToOpen(fileName) || !QFileInfo::exists(fileName))
-        return FailureReason.isEmpty();
-    kvx::XmlDocument loaded;
-    // The reader only reads the tree: the layout between the elements would
-    // more than double its size.
-    if (!loaded.LoadFile(fileName, &FailureReason, kvx::XmlDocument::LayoutBlanks::Drop))
-        return false;
-    document = std::move(loaded);
-    return true;
-}
-
-bool TVLXML_Handle::CreateDocument(kvx::XmlDocument& document, const QString& fileName,
-                                   const QString& folder) {
+bool TVLXML_Handle::CreateDocument(const QString& fileName, const QString& folder) {
     FailureReason.clear();
     MakeWritable(fileName);
-    if (!PrepareDocument(document))
-        return false;
-    if (!MakeFolder(folder, &FailureReason))
-        return false;
-    // The empty document built node by node: the same as
-    // GetEmptyDocumentText, without the white space that would keep the
-    // saved file from being laid out one element per line.
-    kvx::XmlDocument empty = kvx::XmlDocument::Create(QStringLiteral("Header"), kvx::XmlEncoding::Latin1);
-    if (empty.IsNull())
-        return false;
-    empty.AddComment(kComment);
-    empty.SetSchemaLocation(kSchemaFile);
-    document = std::move(empty);
-    return true;
-}
-
-kvx::XmlNode TVLXML_Handle::GetStructureNode(int n) {
-    kvx::XmlNode root = TransferDocument().Root();
-    if (root.IsNull())
-        return {};
-    const QString name = StructureName(n);
-    for (kvx::XmlNode child = root.FirstChild(); child; child = child.NextSibling()) {
-        if (child.IsElement() && child.NameIs(name))
-            return child;
-    }
-    return root.AppendElement(name);
-}
-
-kvx::XmlNode TVLXML_Handle::AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text) {
-    return parent.AppendElement(name, text);
+    return MakeFolder(folder, &FailureReason);
 }
 
 bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName, QString* error) {
@@ -213,7 +158,13 @@ bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName,
         }
         return stream->file.Commit(error);
     }
-    return TransferDocument().SaveFile(fileName, TransferFileOptions(), error);
+    // Without a whole document written for this file there is nothing to put
+    // in its place: the file stays as it is.
+    if (error)
+        *error = QStringLiteral("Die Datei \"%1\" wurde nicht gespeichert: Es wurden keine Daten für sie "
+                                "geschrieben.")
+                     .arg(fileName);
+    return false;
 }
 
 kvx::XmlWriter& TVLXML_Handle::CreateStream(const QString& fileName, int n) {

@@ -4,21 +4,17 @@
 
 #include <memory>
 
-#include "platform/XmlDocument.h"
 #include "platform/XmlWriter.h"
 
-class Tdm_XML;
-
-// The document operations that the transfer-file writer and reader share,
-// on the transfer document of the XML data module they are given.
+// The file operations that the transfer-file writer and reader share.
 //
 // A save never touches the target file before the whole document is ready:
-// CreateDocument only prepares the document in memory (and CreateStream
-// writes a new file beside the target), and SaveDocument puts the new file
-// in place of the target. A failed save leaves the old file whole.
+// CreateDocument only makes the folder (and CreateStream writes a new file
+// beside the target), and SaveDocument puts the new file in place of the
+// target. A failed save leaves the old file whole.
 class TVLXML_Handle {
 public:
-    explicit TVLXML_Handle(Tdm_XML& module);
+    TVLXML_Handle();
     virtual ~TVLXML_Handle();
     TVLXML_Handle(const TVLXML_Handle&) = delete;
     TVLXML_Handle& operator=(const TVLXML_Handle&) = delete;
@@ -30,8 +26,6 @@ public:
     // the root element Header with the schema location; four lines.
     static QString GetEmptyDocumentText();
 
-    // Nothing to choose here (one XML library); true.
-    bool PrepareDocument(kvx::XmlDocument& document);
     // The largest transfer file read: some six times a large station's
     // (2,000 trains of ten cars write 11 MB). A bigger one is refused before
     // it is read: its document tree alone would take gigabytes.
@@ -50,42 +44,35 @@ public:
     static int MaxTracks();
     static void SetLimits(qint64 fileBytes = kMaxTransferFileBytes, int tracks = kMaxTracks);
 
-    // Why the last open, create, read or write failed: German, naming the
+    // Why the last check, create, read or write failed: German, naming the
     // file or folder and what is wrong with it. The owner shows it with its
     // own message; nothing here shows a box.
     QString FailureReason;
 
-    // Loads an existing file, after making it writable. A file that does not
-    // exist gives true and leaves the document empty (the read then fails).
-    // A file that cannot be read, is no readable XML or is beyond
-    // kMaxTransferFileBytes gives false with FailureReason saying so.
-    bool OpenDocument(kvx::XmlDocument& document, const QString& fileName);
-    // What an open does before it reads: makes the file writable; false,
+    // What a read does before it reads: makes the file writable; false,
     // with FailureReason, for a file beyond kMaxTransferFileBytes. A file
     // that does not exist passes.
     bool CheckFileToOpen(const QString& fileName);
-    // Makes the document the empty transfer document and creates the folder;
-    // false, with FailureReason, when the folder cannot be made.
-    bool CreateDocument(kvx::XmlDocument& document, const QString& fileName, const QString& folder);
-    // The child STRUCTUREDATEN_<n> of the root, made when missing.
-    kvx::XmlNode GetStructureNode(int n);
-    // Appends a child element with the text (taken literally) and returns it.
-    kvx::XmlNode AddTextNode(kvx::XmlNode parent, const QString& name, const QString& text);
-    // Writes the transfer document whole or not at all; on failure *error
-    // says why (German, naming the file or folder). A stream made for the
-    // file is finished and put in place instead of the transfer document,
-    // unless it was refused (Refuse, a text too long, the file too large):
-    // then nothing is written and *error gives the reason.
+    // What a save does before it writes: makes the file writable and
+    // creates the folder; false, with FailureReason, when the folder cannot
+    // be made. The file itself stays as it is.
+    bool CreateDocument(const QString& fileName, const QString& folder);
+    // Finishes the stream made for the file and puts it in place of the
+    // file, whole or not at all; on failure *error says why (German, naming
+    // the file or folder). A stream that was refused (Refuse, a text too
+    // long, the file too large) writes nothing and *error gives the reason;
+    // without a stream for the file there is nothing to write, and the file
+    // stays as it is.
     bool SaveDocument(const QString& folder, const QString& fileName, QString* error = nullptr);
 
     // The transfer document written straight into a new file beside the
-    // target, element by element, instead of being built in memory first:
-    // the empty transfer document's declaration, comment and root element
-    // are written with STRUCTUREDATEN_<n> opened, and the writer takes the
-    // elements inside it; SaveDocument closes them and puts the file in
-    // place. A stream that is not saved is thrown away with the handle, or
-    // at once by DiscardStream. A file that cannot be made only shows at
-    // SaveDocument, as when a document in memory cannot be written.
+    // target, element by element, never held in memory: the empty transfer
+    // document's declaration, comment and root element (those of
+    // GetEmptyDocumentText) are written with STRUCTUREDATEN_<n> opened, and
+    // the writer takes the elements inside it; SaveDocument closes them and
+    // puts the file in place. A stream that is not saved is thrown away with
+    // the handle, or at once by DiscardStream. A file that cannot be made
+    // only shows at SaveDocument.
     kvx::XmlWriter& CreateStream(const QString& fileName, int n);
     void DiscardStream();
     // Why the stream could not take what was written (a full disk, a
@@ -93,8 +80,6 @@ public:
     QString StreamFailure() const;
 
 protected:
-    kvx::XmlDocument& TransferDocument();
-
     // The stream's document is not to be kept: SaveDocument writes nothing
     // and gives the reason (the first one given counts).
     void Refuse(const QString& reason);
@@ -105,6 +90,5 @@ protected:
 
 private:
     struct Stream;
-    Tdm_XML& module_;
     std::unique_ptr<Stream> stream_;
 };

@@ -4,11 +4,9 @@
 
 #include "platform/XmlDocument.h"
 
-// The XML data module: the transfer document through which every transfer
-// file of its owner is written and read in turn, and the schema document
-// that serves only the check before a transfer file is opened. The main
-// window's document owns one and hands it to every read and write
-// (TVLXML_Data).
+// The XML data module: the schema document that serves only the check before
+// a transfer file is opened. The main window's document owns one. Transfer
+// files themselves are read and written by TVLXML_Data, which streams them.
 class Tdm_XML {
 public:
     Tdm_XML() = default;
@@ -20,7 +18,5 @@ public:
     // The transfer file itself is never validated against it.
     bool CheckSchema(const QString& schemaPath);
 
-    // The transfer document: empty (inactive) between two uses.
-    kvx::XmlDocument xmldoc_ExportData;
     kvx::XmlDocument xmldoc_schema;
 };

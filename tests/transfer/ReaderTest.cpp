@@ -115,7 +115,7 @@ TEST_F(ReaderTest, VersionTable) {
         BuildOpenDocument();
         Ui().Clear();
         const QString file = WriteTransferFile(c.version + "<TRACK><No>Gleis 1</No>" + joined + "</TRACK>");
-        EXPECT_EQ(OpenDocument(file), c.opens);
+        EXPECT_EQ(OpenFile(file), c.opens);
         ExpectBoxes(file, c.boxes);
         if (!c.opens) {
             ExpectDocumentUnchanged();
@@ -151,7 +151,7 @@ TEST_F(ReaderTest, OldFileSplitTable) {
         const QString file = WriteTransferFile(
             "<Version>1.3.4.1</Version><TRACK><No>Gleis 1</No>" +
             Train("<Type>" + c.type + "</Type><No>" + c.no + "</No><LH>" + c.lh + "</LH>") + "</TRACK>");
-        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join('\n').toStdString();
+        ASSERT_TRUE(OpenFile(file)) << Ui().BoxLog().join('\n').toStdString();
         const TVLTrain* t = FirstTrain();
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(QStringList({t->Type, t->No, t->Type2, t->No2, t->Type3, t->No3, t->Type4, t->No4, t->LH}),
@@ -203,7 +203,7 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
         QString file = Path("missing.xml");
         if (std::string(c.name) != "missing file")
             file = sandbox.WriteFile("damaged.xml", c.content);
-        EXPECT_FALSE(OpenDocument(file));
+        EXPECT_FALSE(OpenFile(file));
         EXPECT_EQ(Ui().BoxLog(), QStringList({kLoadFailed + QStringLiteral("\n\n") + c.cause.arg(file)}));
         ExpectDocumentUnchanged();
         EXPECT_FALSE(QFileInfo::exists(Path("BACKUP_damaged.xml")));
@@ -217,12 +217,12 @@ TEST_F(ReaderTest, DamagedFilesLeaveTheDocumentAsItWas) {
 // read: its document tree alone would take gigabytes.
 TEST_F(ReaderTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
     BuildRichDocument();
-    ASSERT_TRUE(SaveDocument(Path("riesig.xml")));
+    ASSERT_TRUE(SaveFile(Path("riesig.xml")));
     before_ = DumpDocument(); // as the save left it
     QFile file(Path("riesig.xml"));
     ASSERT_TRUE(file.resize(TVLXML_Handle::kMaxTransferFileBytes + 1)); // sparse: nothing is written
     Ui().Clear();
-    EXPECT_FALSE(OpenDocument(Path("riesig.xml")));
+    EXPECT_FALSE(OpenFile(Path("riesig.xml")));
     EXPECT_EQ(
         Ui().BoxLog(),
         QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"riesig.xml\" ist mit 65 MB zu groß für "
@@ -232,10 +232,10 @@ TEST_F(ReaderTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
 
 TEST_F(ReaderTest, ReadOnlyFileOpensAndBecomesWritable) {
     BuildRichDocument();
-    ASSERT_TRUE(SaveDocument(Path("ro.xml")));
+    ASSERT_TRUE(SaveFile(Path("ro.xml")));
     QFile::setPermissions(Path("ro.xml"), QFileDevice::ReadOwner);
     ClearDocument();
-    EXPECT_TRUE(OpenDocument(Path("ro.xml")));
+    EXPECT_TRUE(OpenFile(Path("ro.xml")));
     EXPECT_TRUE(QFile::permissions(Path("ro.xml")) & QFileDevice::WriteOwner);
 }
 
@@ -250,11 +250,11 @@ TEST_F(ReaderTest, TimesAreReadPadded) {
     for (const Case& c : cases) {
         ClearDocument();
         ASSERT_TRUE(
-            OpenDocument(WriteTransferFile("<TRACK>" + Train("<Time>" + c.file + "</Time>") + "</TRACK>")));
+            OpenFile(WriteTransferFile("<TRACK>" + Train("<Time>" + c.file + "</Time>") + "</TRACK>")));
         EXPECT_EQ(FirstTrain()->Time, c.model) << c.file.toStdString();
     }
     ClearDocument();
-    ASSERT_TRUE(OpenDocument(WriteTransferFile("<TRACK>" + Train("<No>1</No>") + "</TRACK>")));
+    ASSERT_TRUE(OpenFile(WriteTransferFile("<TRACK>" + Train("<No>1</No>") + "</TRACK>")));
     EXPECT_EQ(FirstTrain()->Time, "") << "no Time element";
 }
 
@@ -264,7 +264,7 @@ TEST_F(ReaderTest, MissingWidthIndexIsRepairedByTheTrainCategory) {
     const QString file = WriteTransferFile(
         "<TRACK>" + Train("<Type>TGV</Type>", Waggon("") + Waggon("<DiffWidthIndex>0</DiffWidthIndex>")) +
         Train("<Type>ICE</Type>", Waggon("")) + "</TRACK>");
-    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_TRUE(OpenFile(file));
     const auto& trains = Station().Tracks->front()->Trains;
     const TVLWaggon& tgvCar = *trains[0]->Waggons[0];
     EXPECT_EQ(tgvCar.DiffWidthIndex, 1);
@@ -288,7 +288,7 @@ TEST_F(ReaderTest, ElementFormsOfTheReader) {
         "</TRACK><Showcase><OrderOccasion/><ShowcaseRows><Gleis/><Material/><Language/><Order>x</Order>"
         "<CompleteTrack> 1 </CompleteTrack></ShowcaseRows><ShowcaseRows/><ShowcaseRows><Order/>"
         "</ShowcaseRows></Showcase>");
-    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_TRUE(OpenFile(file));
     const auto& items = FirstTrain()->Waggons;
     ASSERT_EQ(items.size(), 4u);
     EXPECT_TRUE(items[0]->IsWaggon) << "only \"false\" reads as false";
@@ -325,7 +325,7 @@ TEST_F(ReaderTest, ADamagedShowcaseRowIsLeftOutAndNamed) {
         "<ShowcaseNewRows><VitrineName>V1</VitrineName><PrintHeight>12x</PrintHeight></ShowcaseNewRows>"
         "<ShowcaseNewRows><VitrineName>V2</VitrineName><PrintHeight>960</PrintHeight></ShowcaseNewRows>"
         "</ShowcaseNew>");
-    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_TRUE(OpenFile(file));
     EXPECT_EQ(
         Ui().BoxLog(),
         QStringList({"Warning/Ok: Diese Vitrinenangaben enthalten ungültige Werte und wurden ausgelassen; "
@@ -354,7 +354,7 @@ TEST_F(ReaderTest, FileWithoutShowcasesGetsABackupCopy) {
     const QString file =
         WriteTransferFile("<Version>2.6.0.2</Version><TRACK><No>Gleis 7</No></TRACK>", "old.xml");
     sandbox.WriteFile("BACKUP_old.xml", "an older copy");
-    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_TRUE(OpenFile(file));
     EXPECT_TRUE(Station().VitrineList.isEmpty());
     EXPECT_EQ(sandbox.ReadFile(Path("BACKUP_old.xml")), sandbox.ReadFile(file));
 }
@@ -366,7 +366,7 @@ TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
                           "<ShowcaseNewRows><VitrineName>V1</VitrineName><PositionLineWidth>9</"
                           "PositionLineWidth></ShowcaseNewRows>"
                           "<ShowcaseNewRows><VitrineName></VitrineName></ShowcaseNewRows></ShowcaseNew>");
-    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_TRUE(OpenFile(file));
     ASSERT_EQ(Station().VitrineList.size(), 2);
     EXPECT_EQ(Station().VitrineList[1]->PositionLineWidth, 2);
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Warning/Ok: Die Strichstärke muss zwischen 1 und 5 liegen"}));
@@ -374,9 +374,9 @@ TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
 
 TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
     LibraryFolders::LibraryVersion() = QStringLiteral("2026.1");
-    ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2026.1</GrafikBiblio>")));
+    ASSERT_TRUE(OpenFile(WriteTransferFile("<GrafikBiblio>2026.1</GrafikBiblio>")));
     EXPECT_TRUE(Ui().Boxes().empty());
-    ASSERT_TRUE(OpenDocument(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));
+    ASSERT_TRUE(OpenFile(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));
     EXPECT_EQ(Ui().BoxLog(), QStringList({"Information/Ok: Aktuellste KVX-Bibliothek: [ 2026.1 ]",
                                           "Information/Ok: Verwendete KVX-Bibliothek: [ 2019.4 ]"}));
 }
@@ -385,14 +385,14 @@ TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
 // have is refused before anything of it is made, and says so.
 TEST_F(ReaderTest, AFileWithMoreTracksThanAStationHasIsRefused) {
     const QString most = QStringLiteral("<TRACK/>").repeated(TVLXML_Handle::kMaxTracks);
-    ASSERT_TRUE(OpenDocument(WriteTransferFile(most)));
+    ASSERT_TRUE(OpenFile(WriteTransferFile(most)));
     EXPECT_EQ(Station().Tracks->size(), size_t(TVLXML_Handle::kMaxTracks) + 1);
 
     ClearDocument();
     BuildOpenDocument();
     Ui().Clear();
     const QString many = WriteTransferFile(most + "<TRACK><TRAIN/></TRACK>", "viele.xml");
-    EXPECT_FALSE(OpenDocument(many));
+    EXPECT_FALSE(OpenFile(many));
     EXPECT_EQ(
         Ui().BoxLog(),
         QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"%1\" enthält 1000 Gleise; so viele hat "
@@ -429,7 +429,7 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
                       Waggon("<DiffWidthIndex>0</DiffWidthIndex>")) +
             "</TRACK>");
         if (c.read == -2) {
-            EXPECT_FALSE(OpenDocument(file));
+            EXPECT_FALSE(OpenFile(file));
             EXPECT_EQ(
                 Ui().BoxLog(),
                 QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"%1\" ist beschädigt: Der Wert %2 "
@@ -439,7 +439,7 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
             ExpectDocumentUnchanged();
             continue;
         }
-        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        ASSERT_TRUE(OpenFile(file)) << Ui().BoxLog().join(u'\n').toStdString();
         EXPECT_EQ(FirstTrain()->TrainBeginIndex, c.read);
         // The pages draw it: the items stand from that column on, as far as
         // the grid reaches.
@@ -450,7 +450,7 @@ TEST_F(ReaderTest, NumbersBeyondWhatThePagesDrawAreRefused) {
 
     ClearDocument();
     Ui().Clear();
-    ASSERT_TRUE(OpenDocument(WriteTransferFile(
+    ASSERT_TRUE(OpenFile(WriteTransferFile(
         "<ShowcaseNew>"
         "<ShowcaseNewRows><VitrineName>V1</VitrineName><PrintHeight>2147483647</PrintHeight>"
         "<PrintWidth>1</PrintWidth></ShowcaseNewRows>"
@@ -544,7 +544,7 @@ TEST_F(ReaderTest, TheWholeFileIsJudgedBeforeWhatItHolds) {
         const QString text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Header><STRUCTUREDATEN_0>" +
                              c.structure + "</STRUCTUREDATEN_0>" + c.after + "</Header>\n";
         const QString file = sandbox.WriteFile("judged.xml", text.toLatin1());
-        EXPECT_FALSE(OpenDocument(file));
+        EXPECT_FALSE(OpenFile(file));
         TVLXML_Handle::SetLimits();
         ExpectBoxes(file, c.boxes);
         EXPECT_TRUE(Ui().BoxLog().value(c.boxes.size() - 1).endsWith(c.cause))
@@ -558,8 +558,8 @@ TEST_F(ReaderTest, TheWholeFileIsJudgedBeforeWhatItHolds) {
         SCOPED_TRACE(version.toStdString());
         ClearDocument();
         const QString train = Train("<Type>ICE 123/IC 456</Type>", Waggon(""));
-        ASSERT_TRUE(OpenDocument(WriteTransferFile("<TRACK>" + train + "</TRACK><Version>" + version +
-                                                   "</Version><TRACK>" + train + "</TRACK>")))
+        ASSERT_TRUE(OpenFile(WriteTransferFile("<TRACK>" + train + "</TRACK><Version>" + version +
+                                               "</Version><TRACK>" + train + "</TRACK>")))
             << Ui().BoxLog().join(u'\n').toStdString();
         ASSERT_EQ(Station().Tracks->size(), 3u);
         for (size_t t = 0; t < 2; ++t) {
@@ -580,7 +580,7 @@ TEST_F(ReaderTest, AWeekdayLimitOfZeroIsNoLimit) {
                   "<UseLimitation>false</UseLimitation></TrainLimit></WAGGON><WAGGON><No>2</No></WAGGON>"
                   "<WAGGON><No>3</No><TrainLimit><From>Montag</From><To>0</To></TrainLimit></WAGGON>") +
         "</TRACK>");
-    ASSERT_TRUE(OpenDocument(file));
+    ASSERT_TRUE(OpenFile(file));
     const auto& items = FirstTrain()->Waggons;
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(&items[0]->TrainLimit(), &items[1]->TrainLimit())
@@ -591,10 +591,10 @@ TEST_F(ReaderTest, AWeekdayLimitOfZeroIsNoLimit) {
     EXPECT_EQ(items[2]->TrainLimit().To, "0") << "beside a limit it stays as read";
     EXPECT_EQ(items[2]->getToWeekdayName(), "0");
 
-    ASSERT_TRUE(SaveDocument(Path("erste.xml")));
+    ASSERT_TRUE(SaveFile(Path("erste.xml")));
     ClearDocument();
-    ASSERT_TRUE(OpenDocument(Path("erste.xml")));
-    ASSERT_TRUE(SaveDocument(Path("zweite.xml")));
+    ASSERT_TRUE(OpenFile(Path("erste.xml")));
+    ASSERT_TRUE(SaveFile(Path("zweite.xml")));
     EXPECT_EQ(sandbox.ReadFile(Path("zweite.xml")), sandbox.ReadFile(Path("erste.xml")));
     EXPECT_TRUE(sandbox.ReadFile(Path("erste.xml")).contains("<From>0</From>"));
 }
@@ -644,13 +644,13 @@ TEST_F(ReaderTest, NumbersAndFlagsInEveryForm) {
                           .arg(text)) +
             "</TRACK>");
         if (c.gridCol == -99) {
-            EXPECT_FALSE(OpenDocument(file));
+            EXPECT_FALSE(OpenFile(file));
             ASSERT_EQ(Ui().BoxLog().size(), 1);
             EXPECT_TRUE(Ui().BoxLog().front().contains(QStringLiteral("des Elements GridCol ist ungültig.")))
                 << Ui().BoxLog().front().toStdString();
             continue;
         }
-        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        ASSERT_TRUE(OpenFile(file)) << Ui().BoxLog().join(u'\n').toStdString();
         ASSERT_EQ(FirstTrain()->Waggons.size(), 1u);
         EXPECT_EQ(FirstTrain()->Waggons[0]->GridCol, c.gridCol);
         EXPECT_EQ(FirstTrain()->Waggons[0]->TrainLimit().UseLimitation, c.limited);
@@ -677,14 +677,14 @@ TEST_F(ReaderTest, NumbersAndFlagsInEveryForm) {
                                         .arg(QString::fromLatin1(f.text))) +
                               "</TRACK>");
         if (f.damaged) {
-            EXPECT_FALSE(OpenDocument(file));
+            EXPECT_FALSE(OpenFile(file));
             ASSERT_EQ(Ui().BoxLog().size(), 1);
             EXPECT_TRUE(Ui().BoxLog().front().contains(
                 QStringLiteral("des Elements SecondDestination ist ungültig.")))
                 << Ui().BoxLog().front().toStdString();
             continue;
         }
-        ASSERT_TRUE(OpenDocument(file)) << Ui().BoxLog().join(u'\n').toStdString();
+        ASSERT_TRUE(OpenFile(file)) << Ui().BoxLog().join(u'\n').toStdString();
         EXPECT_EQ(FirstTrain()->SecondDestination, f.value);
     }
 }

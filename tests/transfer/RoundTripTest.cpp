@@ -7,6 +7,7 @@
 
 #include "TransferTestSupport.h"
 #include "platform/XmlDocument.h"
+#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString Join(const QStringList& lines) {
 TEST_F(RoundTripTest, EveryFieldSurvivesSaveAndOpen) {
     BuildRichDocument();
     const QStringList before = DumpDocument();
-    ASSERT_TRUE(SaveDocument(Path("first.xml"))) << Join(Ui().BoxLog()).toStdString();
+    ASSERT_TRUE(SaveFile(Path("first.xml"))) << Join(Ui().BoxLog()).toStdString();
     QStringList saved = before;
     for (QString& line : saved)
         line.replace(QStringLiteral(" TRAIN Time=|TGV 9577|"), QStringLiteral(" TRAIN Time=99.99|TGV 9577|"));
@@ -34,13 +35,13 @@ TEST_F(RoundTripTest, EveryFieldSurvivesSaveAndOpen) {
     EXPECT_EQ(Join(DumpDocument()), Join(saved));
 
     ClearDocument();
-    ASSERT_TRUE(OpenDocument(Path("first.xml"))) << Join(Ui().BoxLog()).toStdString();
+    ASSERT_TRUE(OpenFile(Path("first.xml"))) << Join(Ui().BoxLog()).toStdString();
     EXPECT_EQ(Join(DumpDocument()), Join(before));
     EXPECT_TRUE(Ui().Boxes().empty()) << Join(Ui().BoxLog()).toStdString();
     // The train store is back at the end of the list.
     EXPECT_EQ(Station().Tracks->back().get(), Station().TrainStore);
 
-    ASSERT_TRUE(SaveDocument(Path("second.xml")));
+    ASSERT_TRUE(SaveFile(Path("second.xml")));
     EXPECT_EQ(sandbox.ReadFile(Path("second.xml")), sandbox.ReadFile(Path("first.xml")));
     // A file with showcases gets no backup copy.
     EXPECT_FALSE(QFileInfo::exists(Path("BACKUP_first.xml")));
@@ -50,7 +51,7 @@ TEST_F(RoundTripTest, EveryFieldSurvivesSaveAndOpen) {
 // references; markup characters and the stored arrow are escaped once more.
 TEST_F(RoundTripTest, FileIsLatin1WithReferencesAndEscapes) {
     BuildRichDocument();
-    ASSERT_TRUE(SaveDocument(Path("t.xml")));
+    ASSERT_TRUE(SaveFile(Path("t.xml")));
     const QByteArray bytes = sandbox.ReadFile(Path("t.xml"));
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
     EXPECT_TRUE(bytes.contains("<!-- Dies ist eine automatisch erstellte Datei - Bitte nicht aendern -->"));
@@ -84,7 +85,7 @@ TEST_F(RoundTripTest, WrittenFilesValidateAgainstTheSchema) {
     for (const Case& c : cases) {
         ClearDocument();
         c.build();
-        ASSERT_TRUE(SaveDocument(Path("v.xml"))) << c.name;
+        ASSERT_TRUE(SaveFile(Path("v.xml"))) << c.name;
         kvx::XmlDocument doc;
         ASSERT_TRUE(doc.LoadFile(Path("v.xml")));
         QStringList messages;
@@ -94,7 +95,8 @@ TEST_F(RoundTripTest, WrittenFilesValidateAgainstTheSchema) {
 
 // The schema itself loads as a document (the check before opening).
 TEST_F(RoundTripTest, SampleSchemaPassesTheSchemaCheck) {
-    EXPECT_TRUE(Module().CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
+    Tdm_XML module;
+    EXPECT_TRUE(module.CheckSchema(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/sample/wagenstand.xsd")));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
@@ -119,17 +121,17 @@ TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
     ASSERT_NE(Controller().ImportTrack, nullptr);
     ASSERT_GE(Controller().ImportTrack->Trains.size(), 20u);
 
-    ASSERT_TRUE(SaveDocument(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
+    ASSERT_TRUE(SaveFile(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
     const QStringList imported = DumpDocument();
     ClearDocument();
-    ASSERT_TRUE(OpenDocument(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
+    ASSERT_TRUE(OpenFile(Path("sample.xml"))) << Join(Ui().BoxLog()).toStdString();
     const QStringList opened = DumpDocument();
     EXPECT_EQ(Join(StoredPart(opened)), Join(StoredPart(imported)));
 
-    ASSERT_TRUE(SaveDocument(Path("again.xml")));
+    ASSERT_TRUE(SaveFile(Path("again.xml")));
     EXPECT_EQ(sandbox.ReadFile(Path("again.xml")), sandbox.ReadFile(Path("sample.xml")));
     ClearDocument();
-    ASSERT_TRUE(OpenDocument(Path("again.xml")));
+    ASSERT_TRUE(OpenFile(Path("again.xml")));
     EXPECT_EQ(Join(DumpDocument()), Join(opened));
 }
 
@@ -142,7 +144,7 @@ TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
 TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
     BuildRichDocument();
     // The first save settles what a save settles (the time "99.99").
-    ASSERT_TRUE(SaveDocument(Path("measure.xml")));
+    ASSERT_TRUE(SaveFile(Path("measure.xml")));
     const qint64 fileBytes = QFileInfo(Path("measure.xml")).size();
     const int tracks = int(Station().Tracks->size()) - 1; // the train store is not written
     const auto firstTrain = [this] { return Station().Tracks->front()->Trains.front().get(); };
@@ -182,7 +184,7 @@ TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
         const QString target = sandbox.WriteFile(QStringLiteral("Station/station.xml"), old);
         Ui().Clear();
         QString error;
-        const bool saved = SaveDocument(target, &error);
+        const bool saved = SaveFile(target, &error);
         EXPECT_EQ(saved, c.refusal.isEmpty()) << error.toStdString();
         EXPECT_EQ(QDir(Path("Station")).entryList(QDir::Files), QStringList({"station.xml"}))
             << "no temporary file left";
@@ -194,8 +196,8 @@ TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
         }
         const QByteArray written = sandbox.ReadFile(target);
         ClearDocument();
-        ASSERT_TRUE(OpenDocument(target)) << Join(Ui().BoxLog()).toStdString();
-        ASSERT_TRUE(SaveDocument(Path("again.xml")));
+        ASSERT_TRUE(OpenFile(target)) << Join(Ui().BoxLog()).toStdString();
+        ASSERT_TRUE(SaveFile(Path("again.xml")));
         EXPECT_TRUE(sandbox.ReadFile(Path("again.xml")) == written) << "read back to the same station";
     }
 }

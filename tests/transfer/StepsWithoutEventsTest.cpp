@@ -31,17 +31,17 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
     };
     const auto nothing = [] {};
     const Case cases[] = {
-        {"saving the station", nothing, [this] { return SaveDocument(Path("save.xml")); }},
+        {"saving the station", nothing, [this] { return SaveFile(Path("save.xml")); }},
         // The open document's order header with its rows and its showcases
         // are freed when the file read takes their place.
-        {"opening a file over the open station", [this] { ASSERT_TRUE(SaveDocument(Path("open.xml"))); },
-         [this] { return OpenDocument(Path("open.xml")); }},
+        {"opening a file over the open station", [this] { ASSERT_TRUE(SaveFile(Path("open.xml"))); },
+         [this] { return OpenFile(Path("open.xml")); }},
         // Saved first, as before every order: the export needs every train's time.
         // A showcase colour that is no colour costs an error-log entry in
         // the middle of the read.
         {"opening a file whose showcase colour is unreadable",
          [this] {
-             ASSERT_TRUE(SaveDocument(Path("colour.xml")));
+             ASSERT_TRUE(SaveFile(Path("colour.xml")));
              QByteArray bytes = sandbox.ReadFile(Path("colour.xml"));
              ASSERT_TRUE(bytes.contains("<PositionLineColor>clNavy</PositionLineColor>"));
              bytes.replace("<PositionLineColor>clNavy</PositionLineColor>",
@@ -49,13 +49,13 @@ TEST_F(StepsWithoutEventsTest, TimersAndQueuedCallsWaitUntilTheStepIsOver) {
              sandbox.WriteFile("colour.xml", bytes);
          },
          [this] {
-             const bool opened = OpenDocument(Path("colour.xml"));
+             const bool opened = OpenFile(Path("colour.xml"));
              const QStringList logs =
                  QDir(sandbox.ProgramFolder()).entryList({QStringLiteral("ERROR_*.log")}, QDir::Files);
              EXPECT_EQ(logs.size(), 1) << "the unreadable colour is logged";
              return opened;
          }},
-        {"writing the station export", [this] { ASSERT_TRUE(SaveDocument(Path("ordered.xml"))); },
+        {"writing the station export", [this] { ASSERT_TRUE(SaveFile(Path("ordered.xml"))); },
          [this] {
              QString error;
              const bool written = ExportStationXml(Station(), Path("Freigabe/export.xml"), &error);

@@ -356,17 +356,15 @@ QStringList TransferTest::DumpDocument() {
     return out;
 }
 
-bool TransferTest::SaveDocument(const QString& fileName, QString* error) {
+bool TransferTest::SaveFile(const QString& fileName, QString* error) {
     bool ok = false;
-    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Write,
-                     module_);
+    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Write);
     return ok && data.Save(error);
 }
 
-bool TransferTest::OpenDocument(const QString& fileName) {
+bool TransferTest::OpenFile(const QString& fileName) {
     bool ok = false;
-    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Read,
-                     module_);
+    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Read);
     return ok;
 }
 

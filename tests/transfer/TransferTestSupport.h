@@ -13,19 +13,16 @@
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 #include "transfer/VLXML_Data.h"
-#include "transfer/dm_XML.h"
 
 namespace kvxtest {
 
-// A sandbox with a small settings file, a station of its own and the XML
-// data module that its reads and writes go through.
+// A sandbox with a small settings file and a station of its own, which the
+// test saves and opens through the program's own transfer-file writer and
+// reader, as the main window does.
 class TransferTest : public SandboxTest, public TestStation {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // The module of the test's reads and writes.
-    Tdm_XML& Module() { return module_; }
 
     // Forgets the station's document: track list, order header and showcases.
     void ClearDocument();
@@ -42,16 +39,15 @@ protected:
     // showcase of the station's document, one line each, for comparisons.
     QStringList DumpDocument();
 
-    // Saves the station's document as the program does; true when it was
-    // written, else *error (when given) tells why, if the save said why.
-    bool SaveDocument(const QString& fileName, QString* error = nullptr);
-    // Opens a file into the station; true when its document was replaced.
-    bool OpenDocument(const QString& fileName);
+    // Saves the station's document through the program's writer; true when
+    // it was written, else *error (when given) tells why, if the save said
+    // why.
+    bool SaveFile(const QString& fileName, QString* error = nullptr);
+    // Opens a file into the station through the program's reader; true when
+    // its document was replaced.
+    bool OpenFile(const QString& fileName);
 
     QString Path(const QString& name) const { return sandbox.ProgramFolder() + name; }
-
-private:
-    Tdm_XML module_;
 };
 
 } // namespace kvxtest

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "TransferTestSupport.h"
+#include "platform/XmlDocument.h"
+#include "transfer/dm_XML.h"
 
 namespace {
 
@@ -105,25 +108,41 @@ TEST_F(XmlHandleTest, CheckSchemaCases) {
     EXPECT_TRUE(Ui().Boxes().empty());
 }
 
-TEST_F(XmlHandleTest, StructureNodeIsMadeOnce) {
-    TVLXML_Handle handle(Module());
-    ASSERT_TRUE(handle.CreateDocument(Module().xmldoc_ExportData, Path("x.xml"), sandbox.ProgramFolder()));
-    const kvx::XmlNode first = handle.GetStructureNode(0);
-    EXPECT_EQ(handle.GetStructureNode(0), first);
-    EXPECT_EQ(first.Name(), "STRUCTUREDATEN_0");
-    int count = 0;
-    for (kvx::XmlNode child : Module().xmldoc_ExportData.Root().ChildElements())
-        count += child.NameIs(u"STRUCTUREDATEN_0") ? 1 : 0;
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(handle.GetStructureNode(3).Name(), "STRUCTUREDATEN_3");
-    // An empty text gives an element without content.
-    EXPECT_EQ(handle.AddTextNode(first, "Leer", QString()).Text(), "");
-    EXPECT_FALSE(QFile::exists(Path("x.xml"))) << "nothing on disk before the save";
-}
+// The steps around a read and a save touch no file of their own: a missing
+// file passes the check before a read (the read then says it is missing),
+// the step before a save makes the folder and leaves the file alone, and a
+// save with nothing written for the file writes nothing and says so.
+TEST_F(XmlHandleTest, TheStepsAroundAReadAndASaveWriteNoFile) {
+    TVLXML_Handle handle;
+    EXPECT_TRUE(handle.CheckFileToOpen(Path("none.xml")));
+    EXPECT_EQ(handle.FailureReason, "");
+    EXPECT_FALSE(QFile::exists(Path("none.xml")));
 
-TEST_F(XmlHandleTest, OpeningAMissingFileSucceedsWithAnEmptyDocument) {
-    TVLXML_Handle handle(Module());
-    kvx::XmlDocument& doc = Module().xmldoc_ExportData;
-    EXPECT_TRUE(handle.OpenDocument(doc, Path("none.xml")));
-    EXPECT_TRUE(doc.Root().IsNull());
+    const QString folder = Path("neu/ordner/");
+    ASSERT_TRUE(handle.CreateDocument(folder + "x.xml", folder)) << handle.FailureReason.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_FALSE(QFile::exists(folder + "x.xml")) << "nothing on disk before the save";
+
+    struct Case {
+        const char* name;
+        QByteArray before; // empty: no file
+    };
+    const Case cases[] = {{"no file", QByteArray()}, {"a file of the user", "<Header>alt</Header>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + "x.xml");
+        if (!c.before.isEmpty())
+            sandbox.WriteFile("neu/ordner/x.xml", c.before);
+        QString error;
+        EXPECT_FALSE(handle.SaveDocument(folder, folder + "x.xml", &error));
+        EXPECT_EQ(error, QStringLiteral("Die Datei \"%1\" wurde nicht gespeichert: Es wurden keine Daten für "
+                                        "sie geschrieben.")
+                             .arg(folder + "x.xml"));
+        if (c.before.isEmpty())
+            EXPECT_FALSE(QFile::exists(folder + "x.xml"));
+        else
+            EXPECT_EQ(sandbox.ReadFile(folder + "x.xml"), c.before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  c.before.isEmpty() ? QStringList() : QStringList("x.xml"));
+    }
 }

@@ -8,26 +8,24 @@
 
 #include "TransferTestSupport.h"
 #include "common/LargeStation.h"
+#include "common/XmlOutline.h"
 #include "common/XmlTreeWriter.h"
 #include "platform/XmlDocument.h"
 
 namespace {
 
 using kvxtest::TransferTest;
+using Element = kvxtest::XmlOutline::Element;
 
 class WriterTest : public TransferTest {
 protected:
-    // The saved file's STRUCTUREDATEN_0.
-    kvx::XmlNode Saved(const QString& name = QStringLiteral("w.xml")) {
-        EXPECT_TRUE(SaveDocument(Path(name))) << Ui().BoxLog().join('\n').toStdString();
-        EXPECT_TRUE(doc_.LoadFile(Path(name)));
-        return doc_.Root().ChildElement("STRUCTUREDATEN_0");
-    }
-    QStringList ChildNames(kvx::XmlNode node) {
-        QStringList names;
-        for (kvx::XmlNode child : node.ChildElements())
-            names << child.Name();
-        return names;
+    // The saved file's STRUCTUREDATEN_0, as written.
+    Element Saved(const QString& name = QStringLiteral("w.xml")) {
+        EXPECT_TRUE(SaveFile(Path(name))) << Ui().BoxLog().join('\n').toStdString();
+        QString error;
+        const Element root = kvxtest::XmlOutline::ReadFile(Path(name), &error);
+        EXPECT_EQ(root.name, "Header") << error.toStdString();
+        return root.Child("STRUCTUREDATEN_0");
     }
     TVLTrack* AddTrack(const QString& no, const QString& row1) {
         TVLTrack::Values v;
@@ -37,27 +35,53 @@ protected:
         tracks.insert(tracks.begin(), std::make_unique<TVLTrack>(v, TrainList()));
         return tracks.front().get();
     }
-    kvx::XmlDocument doc_;
 };
 
 } // namespace
 
 TEST_F(WriterTest, OnlyTheTrainStoreWritesTheVersionAlone) {
-    const kvx::XmlNode data = Saved();
-    EXPECT_EQ(ChildNames(data), QStringList({"Version"}));
-    EXPECT_EQ(data.ChildElement("Version").Text(), kvx::Environment::ProgramVersion());
+    const Element data = Saved();
+    EXPECT_EQ(data.ChildNames(), QStringList({"Version"}));
+    EXPECT_EQ(data.Child("Version").text, kvx::Environment::ProgramVersion());
+}
+
+// The root holds one STRUCTUREDATEN_0 and nothing else; a field without
+// text is an element without content, which reads back as empty. Nothing
+// of a new file is on disk before the save.
+TEST_F(WriterTest, OneStructureElementAndEmptyTextsAsEmptyElements) {
+    AddTrack("Gleis 1", QString());
+    bool ok = false;
+    TVLXML_Data data(ok, Path("neu.xml"), sandbox.ProgramFolder(), Station(), TVLXML_Data::Write);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(QFileInfo::exists(Path("neu.xml"))) << "nothing on disk before the save";
+    ASSERT_TRUE(data.Save());
+
+    const Element root = kvxtest::XmlOutline::ReadFile(Path("neu.xml"));
+    EXPECT_EQ(root.ChildNames(), QStringList({"STRUCTUREDATEN_0"}));
+    const Element& track = root.Child("STRUCTUREDATEN_0").Child("TRACK");
+    for (const char* name : {"Row1", "Row2", "Annotation"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(track.Child(name).IsNull());
+        EXPECT_EQ(track.Child(name).text, "");
+        EXPECT_TRUE(track.Child(name).children.empty());
+    }
+    ClearDocument();
+    ASSERT_TRUE(OpenFile(Path("neu.xml"))) << Ui().BoxLog().join('\n').toStdString();
+    const TVLTrack& read = *Station().Tracks->front();
+    EXPECT_EQ(read.No, "Gleis 1");
+    EXPECT_EQ(QStringList({read.Row1, read.Row2, read.Annotation}), QStringList({"", "", ""}));
 }
 
 TEST_F(WriterTest, ElementOrderOfEveryLevel) {
     BuildRichDocument();
-    const kvx::XmlNode data = Saved();
-    EXPECT_EQ(ChildNames(data),
+    const Element data = Saved();
+    EXPECT_EQ(data.ChildNames(),
               QStringList({"Version", "TRACK", "TRACK", "TRACK", "Showcase", "ShowcaseNew"}));
-    const kvx::XmlNode track = data.ChildElement("TRACK");
-    EXPECT_EQ(ChildNames(track),
+    const Element& track = data.Child("TRACK");
+    EXPECT_EQ(track.ChildNames(),
               QStringList({"Row1", "Row2", "No", "Annotation", "Reference", "TRAIN", "TRAIN"}));
-    const kvx::XmlNode train = track.ChildElement("TRAIN");
-    QStringList trainNames = ChildNames(train);
+    const Element& train = track.Child("TRAIN");
+    QStringList trainNames = train.ChildNames();
     trainNames.removeAll("WAGGON");
     EXPECT_EQ(trainNames, QStringList({"Time",
                                        "Type",
@@ -80,24 +104,24 @@ TEST_F(WriterTest, ElementOrderOfEveryLevel) {
                                        "Type4",
                                        "No4",
                                        "TrainAlignment"}));
-    const kvx::XmlNode item = train.ChildElement("WAGGON");
-    EXPECT_EQ(ChildNames(item), QStringList({"IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio",
-                                             "DiffDest", "GridCol", "GridRow", "TrainLimit", "WaggonAlign",
-                                             "DiffWidthIndex", "ImageFile"}));
-    EXPECT_EQ(ChildNames(item.ChildElement("TrainLimit")),
+    const Element& item = train.Child("WAGGON");
+    EXPECT_EQ(item.ChildNames(), QStringList({"IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio",
+                                              "DiffDest", "GridCol", "GridRow", "TrainLimit", "WaggonAlign",
+                                              "DiffWidthIndex", "ImageFile"}));
+    EXPECT_EQ(item.Child("TrainLimit").ChildNames(),
               QStringList({"From", "AndOr", "To", "Placeholder", "UseLimitation"}));
-    const kvx::XmlNode showcase = data.ChildElement("Showcase");
-    EXPECT_EQ(ChildNames(showcase).mid(0, 5), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
-                                                           "StationShortName", "OrderOccasion"}));
-    EXPECT_EQ(ChildNames(showcase.ChildElement("ShowcaseRows")),
+    const Element& showcase = data.Child("Showcase");
+    EXPECT_EQ(showcase.ChildNames().mid(0, 5), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
+                                                            "StationShortName", "OrderOccasion"}));
+    EXPECT_EQ(showcase.Child("ShowcaseRows").ChildNames(),
               QStringList({"Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height",
                            "ShownPaperFormat_Width", "ShowCaseType", "CountTrackIndicator", "Material",
                            "Order", "CompleteTrack", "Language", "Reprint"}));
-    const kvx::XmlNode showcases = data.ChildElement("ShowcaseNew");
-    EXPECT_EQ(ChildNames(showcases), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
-                                                  "ShowcaseNewRows", "ShowcaseNewRows", "ShowcaseNewRows"}));
+    const Element& showcases = data.Child("ShowcaseNew");
+    EXPECT_EQ(showcases.ChildNames(), QStringList({"OrderRangeFrom", "OrderRangeTo", "StationName",
+                                                   "ShowcaseNewRows", "ShowcaseNewRows", "ShowcaseNewRows"}));
     EXPECT_EQ(
-        ChildNames(showcases.ChildElement("ShowcaseNewRows")),
+        showcases.Child("ShowcaseNewRows").ChildNames(),
         QStringList({"VitrineTypeName", "VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth",
                      "PositionLineColor", "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth",
                      "PaperHeight", "PaperWidth", "Language", "AUX", "Track", "MaxTrainCountPerPage"}));
@@ -118,30 +142,30 @@ TEST_F(WriterTest, DefaultsGoIntoTheFileOnly) {
     item->SetLimitFrom(QStringLiteral("<K"));
     track->Trains.front()->Waggons.push_back(std::move(item));
 
-    const kvx::XmlNode data = Saved();
-    const kvx::XmlNode train = data.ChildElement("TRACK").ChildElement("TRAIN");
-    EXPECT_EQ(train.ChildElement("Time").Text(), "99.99");
+    const Element data = Saved();
+    const Element& train = data.Child("TRACK").Child("TRAIN");
+    EXPECT_EQ(train.Child("Time").text, "99.99");
     EXPECT_EQ(track->Trains.front()->Time, "99.99") << "the document carries the time it was saved with";
-    EXPECT_EQ(train.ChildElement("DestVia").Text(), "A\r\nB\r\n");
-    const kvx::XmlNode limit = train.ChildElement("WAGGON").ChildElement("TrainLimit");
-    EXPECT_EQ(limit.ChildElement("From").Text(), "0");
-    EXPECT_EQ(limit.ChildElement("To").Text(), "0");
-    EXPECT_EQ(limit.ChildElement("UseLimitation").Text(), "false");
-    const kvx::XmlNode showcase = data.ChildElement("Showcase");
-    EXPECT_EQ(showcase.ChildElement("StationName").Text(), "Bahnhofsname");
-    EXPECT_EQ(showcase.ChildElement("OrderOccasion").Text(), "Fahrplanwechsel");
-    EXPECT_EQ(showcase.ChildElement("ShowcaseRows").ChildElement("Material").Text(), "BLF");
-    EXPECT_EQ(showcase.ChildElement("ShowcaseRows").ChildElement("Language").Text(), "DE");
-    EXPECT_EQ(data.ChildElement("ShowcaseNew").ChildElement("StationName").Text(), "Bahnhofsname");
+    EXPECT_EQ(train.Child("DestVia").text, "A\r\nB\r\n");
+    const Element& limit = train.Child("WAGGON").Child("TrainLimit");
+    EXPECT_EQ(limit.Child("From").text, "0");
+    EXPECT_EQ(limit.Child("To").text, "0");
+    EXPECT_EQ(limit.Child("UseLimitation").text, "false");
+    const Element& showcase = data.Child("Showcase");
+    EXPECT_EQ(showcase.Child("StationName").text, "Bahnhofsname");
+    EXPECT_EQ(showcase.Child("OrderOccasion").text, "Fahrplanwechsel");
+    EXPECT_EQ(showcase.Child("ShowcaseRows").Child("Material").text, "BLF");
+    EXPECT_EQ(showcase.Child("ShowcaseRows").Child("Language").text, "DE");
+    EXPECT_EQ(data.Child("ShowcaseNew").Child("StationName").text, "Bahnhofsname");
     EXPECT_TRUE(Station().OrderHeader->StationName.isEmpty());
     EXPECT_TRUE(Station().OrderHeader->Rows.front()->Material.isEmpty());
 }
 
 TEST_F(WriterTest, NoHeaderNoShowcaseAndNoShowcasesNoShowcaseNew) {
     AddTrack("Gleis 1", "a;b;");
-    const kvx::XmlNode data = Saved();
-    EXPECT_EQ(ChildNames(data), QStringList({"Version", "TRACK"}));
-    EXPECT_EQ(data.ChildElement("TRACK").ChildElement("Row1").Text(), "a;b;") << "no header, no refresh";
+    const Element data = Saved();
+    EXPECT_EQ(data.ChildNames(), QStringList({"Version", "TRACK"}));
+    EXPECT_EQ(data.Child("TRACK").Child("Row1").text, "a;b;") << "no header, no refresh";
 }
 
 // With an order header, fields 1, 2 and 11 of every header line take the
@@ -177,11 +201,11 @@ TEST_F(WriterTest, HeaderLineRefresh) {
     Station().OrderHeader = std::make_unique<TVLShowCase>(h);
     for (const Case& c : cases) {
         TVLTrack* track = AddTrack("Gleis 1", c.row1);
-        const kvx::XmlNode data = Saved();
-        EXPECT_EQ(data.ChildElement("TRACK").ChildElement("Row1").Text(), c.expected) << c.row1.toStdString();
+        const Element data = Saved();
+        EXPECT_EQ(data.Child("TRACK").Child("Row1").text, c.expected) << c.row1.toStdString();
         EXPECT_EQ(track->Row1, c.expected);
         // A second save leaves the line as it is.
-        EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), c.expected);
+        EXPECT_EQ(Saved().Child("TRACK").Child("Row1").text, c.expected);
         Station().Tracks->erase(Station().Tracks->begin());
     }
 }
@@ -199,7 +223,7 @@ TEST_F(WriterTest, HeaderTextsWithTheSeparatorStayOneField) {
     TVLTrack* track = AddTrack("Gleis 1", ";f0;f1;f2;f3;f4;f5;f6;f7;f8;f9;f10;f11;f12;");
     const QString expected = ";f0;K,X;Kvxstadt H,bf;f3;f4;f5;f6;f7;f8;f9;f10;01.01.2026, - 31.12.2026;f12;";
     for (int save = 1; save <= 3; ++save) {
-        EXPECT_EQ(Saved().ChildElement("TRACK").ChildElement("Row1").Text(), expected) << save;
+        EXPECT_EQ(Saved().Child("TRACK").Child("Row1").text, expected) << save;
         EXPECT_EQ(track->Row1, expected) << save;
     }
     EXPECT_EQ(Station().OrderHeader->StationName, "Kvxstadt H;bf") << "the header keeps its name";
@@ -221,17 +245,17 @@ TEST_F(WriterTest, TheOldFileStaysWholeUntilTheSave) {
     BuildRichDocument();
     const QString folder = Path("docs/");
     const QString target = folder + "doc.xml";
-    ASSERT_TRUE(SaveDocument(target));
+    ASSERT_TRUE(SaveFile(target));
     const QByteArray old = sandbox.ReadFile(target);
     Station().Tracks->front()->No = "Gleis 99";
     {
         bool ok = false;
-        TVLXML_Data data(ok, target, folder, Station(), TVLXML_Data::Write, Module());
+        TVLXML_Data data(ok, target, folder, Station(), TVLXML_Data::Write);
         EXPECT_TRUE(ok);
         EXPECT_TRUE(sandbox.ReadFile(target) == old) << "written before Save";
     }
     EXPECT_TRUE(sandbox.ReadFile(target) == old) << "written without Save";
-    ASSERT_TRUE(SaveDocument(target));
+    ASSERT_TRUE(SaveFile(target));
     EXPECT_TRUE(sandbox.ReadFile(target).contains("<No>Gleis 99</No>"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"doc.xml"})) << "no temporary file left";
 }
@@ -239,7 +263,7 @@ TEST_F(WriterTest, TheOldFileStaysWholeUntilTheSave) {
 TEST_F(WriterTest, SaveThatCannotWriteReportsFailure) {
     sandbox.WriteFile("blocker", "a file where a folder should be");
     bool ok = false;
-    TVLXML_Data data(ok, Path("blocker/doc.xml"), Path("blocker/"), Station(), TVLXML_Data::Write, Module());
+    TVLXML_Data data(ok, Path("blocker/doc.xml"), Path("blocker/"), Station(), TVLXML_Data::Write);
     // The folder cannot be made: nothing to save into. The box says which
     // folder and why.
     EXPECT_FALSE(ok);
@@ -253,13 +277,13 @@ TEST_F(WriterTest, SaveThatCannotWriteReportsFailure) {
 
 TEST_F(WriterTest, SavingCreatesTheFolderPathAndReplacesAReadOnlyFile) {
     AddTrack("Gleis 1", "");
-    EXPECT_TRUE(SaveDocument(Path("a/b/c/new.xml")));
+    EXPECT_TRUE(SaveFile(Path("a/b/c/new.xml")));
     EXPECT_TRUE(QFileInfo::exists(Path("a/b/c/new.xml")));
 
     const QString target = Path("ro.xml");
     sandbox.WriteFile("ro.xml", "old");
     QFile::setPermissions(target, QFileDevice::ReadOwner);
-    EXPECT_TRUE(SaveDocument(target));
+    EXPECT_TRUE(SaveFile(target));
     EXPECT_TRUE(sandbox.ReadFile(target).startsWith("<?xml"));
 }
 
@@ -329,13 +353,33 @@ void BuildStrangeDocument(TVLStation& station) {
     station.SetTrackList(std::move(tracks));
 }
 
+// What libxml2's own serializer makes of the empty transfer document with
+// the elements the writer gives inside STRUCTUREDATEN_0, laid out as
+// transfer files are: a tab per level, CR LF line ends.
+QByteArray SerializedTransferDocument(TVLXML_Data& data) {
+    kvx::XmlDocument doc;
+    QString error;
+    EXPECT_TRUE(doc.LoadBytes(TVLXML_Handle::GetEmptyDocumentText().toLatin1(), &error,
+                              kvx::XmlDocument::LayoutBlanks::Drop))
+        << error.toStdString();
+    // The line break inside the empty root is its only text; the elements
+    // take its place.
+    doc.Root().SetText(QString());
+    kvxtest::XmlTreeWriter tree(doc.Root().AppendElement(QStringLiteral("STRUCTUREDATEN_0")));
+    EXPECT_TRUE(data.WriteData(tree));
+    kvx::XmlSaveOptions options;
+    options.indentString = "\t";
+    options.crlf = true;
+    return doc.SaveToBytes(options);
+}
+
 } // namespace
 
 // The file is written in one pass, element by element, straight to disk;
-// its bytes are exactly those libxml2's own serializer gives for the same
-// document built as a tree of the transfer document, as files were written
-// before: for the rich document, the imported sample station, the
-// benchmark's large station and texts that test every escape.
+// its bytes are exactly those libxml2's own serializer gives for the empty
+// transfer document with the same elements built as a tree: for the rich
+// document, the imported sample station, the benchmark's large station and
+// texts that test every escape.
 TEST_F(WriterTest, TheStreamedFileIsByteForByteTheSerializedDocumentTree) {
     const struct {
         const char* name;
@@ -356,18 +400,13 @@ TEST_F(WriterTest, TheStreamedFileIsByteForByteTheSerializedDocumentTree) {
     for (const auto& c : cases) {
         ClearDocument();
         c.build();
-        ASSERT_TRUE(SaveDocument(Path("streamed.xml"))) << c.name;
+        ASSERT_TRUE(SaveFile(Path("streamed.xml"))) << c.name;
         const QByteArray streamed = sandbox.ReadFile(Path("streamed.xml"));
 
         bool ok = false;
-        TVLXML_Data data(ok, Path("unsaved.xml"), folder, Station(), TVLXML_Data::Write, Module());
+        TVLXML_Data data(ok, Path("unsaved.xml"), folder, Station(), TVLXML_Data::Write);
         ASSERT_TRUE(ok) << c.name;
-        TVLXML_Handle handle(Module());
-        ASSERT_TRUE(handle.CreateDocument(Module().xmldoc_ExportData, Path("tree.xml"), folder));
-        kvxtest::XmlTreeWriter tree(handle.GetStructureNode(0));
-        ASSERT_TRUE(data.WriteData(tree)) << c.name;
-        ASSERT_TRUE(handle.SaveDocument(folder, Path("tree.xml"))) << c.name;
-        const QByteArray serialized = sandbox.ReadFile(Path("tree.xml"));
+        const QByteArray serialized = SerializedTransferDocument(data);
 
         qsizetype at = 0;
         while (at < streamed.size() && at < serialized.size() && streamed[at] == serialized[at])
