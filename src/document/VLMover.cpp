@@ -195,11 +195,11 @@ void TVLMove::ClearMarks() {
     MoveList.clear();
 }
 
-void TVLMove::MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, int& top, int& bottom,
+bool TVLMove::MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, int& top, int& bottom,
                                 int direction, int step, TVLTrack* track) {
     try {
         if (!grid || !track)
-            return;
+            return false;
         Grid = grid;
         Track = track;
         Train = nullptr;
@@ -222,7 +222,7 @@ void TVLMove::MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, in
             if (MovesWholeTrain(direction, top, bottom)) {
                 if (!MoveWholeTrain(direction, step, row)) {
                     ClearMarks();
-                    return;
+                    return false;
                 }
                 row += direction == Down ? -1 : 1;
             } else if (FirstIndex >= 0 && (direction == Left || direction == Right)) {
@@ -231,7 +231,7 @@ void TVLMove::MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, in
                 if (!CanMoveCollected(direction, step)) {
                     ShowMoveMessage(1);
                     ClearMarks();
-                    return;
+                    return false;
                 }
                 RemoveCollected();
                 InsertCollected(direction, step);
@@ -270,9 +270,11 @@ void TVLMove::MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, in
             left = newLeft;
             right = newRight;
         }
+        return true;
     } catch (const std::exception& e) {
         ClearMarks();
         kvx::Application::ShowException(e);
         kvx::ui().Error(QStringLiteral("Verschieben der markierten Objekte fehlgeschlagen"));
+        return false;
     }
 }

@@ -33,8 +33,10 @@ public:
     // Moves the marked block by step (list positions for items, columns for
     // a whole train left or right, rows for up and down) and leaves the
     // selection of the moved block in the four bounds. A refused move shows
-    // the message of kind 1 and leaves the bounds as they were.
-    void MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, int& top, int& bottom, int direction,
+    // the message of kind 1 and leaves the bounds as they were. False when
+    // the move was refused or failed (the user has been told), so that a
+    // repeated move stops there.
+    bool MoveMarkedObjects(kvx::StringGrid* grid, int& left, int& right, int& top, int& bottom, int direction,
                            int step, TVLTrack* track);
     // Kind 1: the move is refused; kind 3: the selection is unusable. Other
     // kinds show nothing.

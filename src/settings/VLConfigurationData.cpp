@@ -484,9 +484,14 @@ void VLConfigurationData::ParseRGB(const QString& key, int part, int& red, int& 
         throw kvx::ConvertError(QStringLiteral("\"%1\" ist kein RGB-Farbwert.").arg(value));
 }
 
+QString VLConfigurationData::ColourType() const {
+    return ReadText(kColours, QStringLiteral("ColorType"), kBlackCmyk);
+}
+
 WinColor VLConfigurationData::loadColor(const QString& key, int part) {
+    QString type;
     try {
-        const QString type = ReadText(kColours, QStringLiteral("ColorType"), kBlackCmyk);
+        type = ColourType();
         int red = 0;
         int green = 0;
         int blue = 0;
@@ -498,6 +503,11 @@ WinColor VLConfigurationData::loadColor(const QString& key, int part) {
             throw kvx::ConvertError(QStringLiteral("Unbekannter Farbtyp \"%1\".").arg(type));
         return Colours::FromRgb(red, green, blue);
     } catch (const std::exception&) {
+        // Told again only when the entry has changed since (or the type).
+        const QString fault = type + u'\n' + key + u'\n' + ReadText(kColours, key, kBlackCmyk);
+        if (ColourFaultsTold_.contains(fault))
+            return Colours::Grey;
+        ColourFaultsTold_.insert(fault);
         kvx::ui().Information(
             QStringLiteral("Funktion:\nloadColor(UnicodeString CMYK_Color_Description, int ValueNo)\n\n") +
             QStringLiteral("Fehler:\nCMYK-Farbe \"") + key + QStringLiteral("\" konnte nicht aus \"") +
@@ -599,29 +609,32 @@ bool VLConfigurationData::GetUserSorting(TextObjectList& list,
     }
 }
 
-bool VLConfigurationData::CheckSortingName(const QString& name) {
-    const QString key = setUnderLine(name).trimmed();
+QString VLConfigurationData::SortingNameProblem(const QString& name) const {
+    const QString key = QString(name).replace(u' ', u'_').trimmed();
     // Another spelling of the default sorting's key would overwrite it: the
     // file compares names without regard to case.
-    if (key.compare(setUnderLine(DefaultSortingName()), Qt::CaseInsensitive) == 0) {
-        kvx::ui().Information(QStringLiteral("Die vorgegebene Sortierung [") + DefaultSortingName() +
-                              QStringLiteral("] kann nicht geändert werden"));
-        return false;
-    }
+    if (key.compare(QString(DefaultSortingName()).replace(u' ', u'_'), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Die vorgegebene Sortierung [") + DefaultSortingName() +
+               QStringLiteral("] kann nicht geändert werden");
     // A name with "=", "[" or ";" or a line break would turn into another
     // key, a section or a comment in the file.
     static const QString kForbidden = QStringLiteral("=[;\r\n");
     const bool broken = name.trimmed().isEmpty() ||
                         std::any_of(name.begin(), name.end(), [](QChar c) { return kForbidden.contains(c); });
-    if (broken) {
-        kvx::ui().Information(
-            QStringLiteral("Die Sortierung kann unter dem Namen \"") + name +
-            QStringLiteral("\" nicht gespeichert werden.\nDer Name darf nicht leer sein und "
-                           "die Zeichen \"=\", \"[\" und \";\" sowie Zeilenumbrüche nicht "
-                           "enthalten."));
-        return false;
-    }
-    return true;
+    if (broken)
+        return QStringLiteral("Die Sortierung kann unter dem Namen \"") + name +
+               QStringLiteral("\" nicht gespeichert werden.\nDer Name darf nicht leer sein und "
+                              "die Zeichen \"=\", \"[\" und \";\" sowie Zeilenumbrüche nicht "
+                              "enthalten.");
+    return QString();
+}
+
+bool VLConfigurationData::CheckSortingName(const QString& name) {
+    const QString problem = SortingNameProblem(name);
+    if (problem.isEmpty())
+        return true;
+    kvx::ui().Information(problem);
+    return false;
 }
 
 bool VLConfigurationData::SetUserSorting(const QString& name, const QString& letters) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -129,8 +130,14 @@ public:
     // The colour of a key; part 1 or 2 chooses a part of a two-part value
     // "a / b", 0 reads a one-part value. ColorType says whether values are
     // "CMYK" or "RGB". A missing key reads "0-0-0-100"; a value that cannot
-    // be read shows an information box and gives grey.
+    // be read gives grey and shows an information box naming the key and
+    // the file - once for each key with that value: a poster asks for the
+    // same category colour for every train, and one unreadable entry must
+    // not bury the user under a box per train and print.
     WinColor loadColor(const QString& key, int part);
+    // The ColorType of the file as it stands ("CMYK", "RGB" or whatever it
+    // holds), read at each call.
+    QString ColourType() const;
     // The colour of "CMYK_TRAINTYPE_" + the category letters of the text.
     WinColor getTrainTypeColor(const QString& trainText);
     // Its raw value, "0-0-0-100" when missing.
@@ -175,6 +182,10 @@ public:
     // for any other spelling of its key) and names that the file cannot
     // hold (with a message).
     bool SetUserSorting(const QString& name, const QString& letters);
+    // Why a sorting cannot be stored under the name (a German text for the
+    // user), empty when it can: names that would break the file, and every
+    // spelling of the default sorting's name.
+    QString SortingNameProblem(const QString& name) const;
     // Stores the index of the last used sorting when it names a stored one.
     bool SetLastSorting(int index);
     // The letters of a list of pictogram names, joined.
@@ -310,4 +321,6 @@ private:
 
     std::array<QStringList, 8> SectionLists_;
     bool NotSavedTold_ = false;
+    // The unreadable colours told so far: colour type, key and value.
+    QSet<QString> ColourFaultsTold_;
 };

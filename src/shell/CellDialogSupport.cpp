@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -27,6 +29,20 @@ QString CellDialogCaption(const QString& title, const TVLMain& controller) {
 void MakeToolDialog(QDialog* dialog) {
     dialog->setWindowFlag(Qt::Tool);
     dialog->setModal(true);
+}
+
+void MakeFixedFrame(QDialog* dialog, bool tool) {
+    dialog->setWindowFlags((tool ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The window manager's title font is not ours to know: the caption is
+    // measured in the dialog's font made bold and a fifth larger, and the
+    // frame's icon and buttons get room of their own.
+    QFont title = dialog->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    const int needed = QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + 120;
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), needed));
+    if (dialog->width() < needed)
+        dialog->resize(needed, dialog->height());
 }
 
 bool FillWaggonWidths(QComboBox* comboBox, const TVLWaggon* item) {

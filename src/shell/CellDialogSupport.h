@@ -18,6 +18,10 @@ namespace kvxshell {
 QString CellDialogCaption(const QString& title, const TVLMain& controller);
 // Tool window centred on the screen, as the cell dialogs appear.
 void MakeToolDialog(QDialog* dialog);
+// A small dialog's frame: a title without buttons (Escape cancels; tool: a
+// tool window), at least as wide as the window manager needs to show the
+// whole caption.
+void MakeFixedFrame(QDialog* dialog, bool tool);
 
 // Fills the car dialog's width list for the item (one choice for a short
 // car, two for anything else) and selects the item's DiffWidthIndex.

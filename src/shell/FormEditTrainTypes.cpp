@@ -4,9 +4,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
 #include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
 #include "platform/Ui.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -122,6 +127,8 @@ void TFormEditTrainTypes::btSaveClick() {
                 return;
             }
         }
+        if (!CheckValues())
+            return;
         const QString shortName = eShortName->text().trimmed();
         const QString colour = eCMYK1->text().trimmed() + u'-' + eCMYK2->text().trimmed() + u'-' +
                                eCMYK3->text().trimmed() + u'-' + eCMYK4->text().trimmed();
@@ -135,6 +142,62 @@ void TFormEditTrainTypes::btSaveClick() {
     } catch (const std::exception& e) {
         kvx::ui().Error(QStringLiteral("Fehler beim Speichern !\n\n") + kvx::UserMessage(e));
     }
+}
+
+bool TFormEditTrainTypes::CheckValues() {
+    // What is stored here is read by every later print: the priority orders
+    // the legend, the colour paints the category, the short name is the key
+    // a train's category letters are looked up by. A value that cannot serve
+    // there is refused now, with the fields kept for correcting, rather than
+    // found by each print.
+    QStringList problems;
+    QLineEdit* firstBad = nullptr;
+    const auto refuse = [&](QLineEdit* field, const QString& problem) {
+        problems << problem;
+        if (!firstBad)
+            firstBad = field;
+    };
+    const QString shortName = eShortName->text().trimmed();
+    static const QString kNotInShortName = QStringLiteral("/=[];");
+    const bool badShortName = std::any_of(shortName.begin(), shortName.end(), [](QChar c) {
+        return c.isDigit() || c.category() == QChar::Other_Control || kNotInShortName.contains(c);
+    });
+    if (badShortName)
+        refuse(eShortName, QStringLiteral("Die Kurzbezeichnung \"%1\" darf keine Ziffern und keines der "
+                                          "Zeichen / = [ ] ; enthalten.")
+                               .arg(shortName));
+    int number = 0;
+    const QString priority = ePrio->text().trimmed();
+    if (!kvx::Format::TryStrToInt(priority, number))
+        refuse(ePrio, QStringLiteral("Die Priorität \"%1\" ist keine ganze Zahl.").arg(priority));
+    const std::pair<QLineEdit*, QString> colours[] = {
+        {eCMYK1, QStringLiteral("Cyan")},
+        {eCMYK2, QStringLiteral("Magenta")},
+        {eCMYK3, QStringLiteral("Gelb")},
+        {eCMYK4, QStringLiteral("Schwarz")},
+    };
+    for (const auto& [field, name] : colours) {
+        const QString value = field->text().trimmed();
+        if (!kvx::Format::TryStrToInt(value, number) || number < 0 || number > 100)
+            refuse(field, QStringLiteral("Der Farbwert %1 \"%2\" ist keine ganze Zahl von 0 bis 100.")
+                              .arg(name, value));
+    }
+    // The four fields are CMYK percentages; a file whose colours are given
+    // otherwise could not read them.
+    if (VLConfigurationData* settings = VLConfigurationData::Instance()) {
+        const QString type = settings->ColourType();
+        if (type != u"CMYK")
+            refuse(eCMYK1, QStringLiteral("Die Farben in \"%1\" sind nicht als CMYK-Werte angegeben "
+                                          "(ColorType=%2); eine CMYK-Farbe kann dort nicht "
+                                          "gespeichert werden.")
+                               .arg(VLConfigurationData::SettingsFile->FileName(), type));
+    }
+    if (problems.isEmpty())
+        return true;
+    kvx::ui().Error(problems.join(u'\n') + QStringLiteral("\n\nEs wurde nichts gespeichert."));
+    firstBad->setFocus();
+    firstBad->selectAll();
+    return false;
 }
 
 void TFormEditTrainTypes::btNewClick() {

@@ -45,6 +45,10 @@ protected:
 
 private:
     void SetNewMode(bool newMode);
+    // False, after an error box naming every value that cannot be stored
+    // (the focus then in the first of them), when a field holds a value the
+    // settings cannot use.
+    bool CheckValues();
 
     std::unique_ptr<Ui::FormEditTrainTypes> ui_;
     TVLMain& controller_;

@@ -3,12 +3,13 @@
 
 #include <QKeyEvent>
 
+#include "shell/CellDialogSupport.h"
 #include "ui_FormShiftCount.h"
 
 TFormShiftCount::TFormShiftCount(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormShiftCount>()) {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    kvxshell::MakeFixedFrame(this, true);
     connect(ui_->btOk, &QPushButton::clicked, this, &TFormShiftCount::btOkClick);
     connect(ui_->btCancel, &QPushButton::clicked, this, &TFormShiftCount::btCancelClick);
     kvx::KeepEnterInFields(this, {{ui_->seShiftValue, [this] {

@@ -17,7 +17,7 @@ TFormSortPictograms::TFormSortPictograms(TVLMain& controller, QWidget* owner, co
     : QDialog(owner), ui_(std::make_unique<Ui::FormSortPictograms>()), controller_(controller) {
     ui_->setupUi(this);
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    kvxshell::MakeFixedFrame(this, false);
     comboBoxSortAllItems = ui_->comboBoxSortAllItems;
     btAddSorting = ui_->btAddSorting;
     ListBox = ui_->ListBox;
@@ -76,23 +76,25 @@ void TFormSortPictograms::comboBoxSortAllItemsChange() {
     kvxshell::GetAllSymbols(controller_, ListBox, comboBoxSortAllItems->itemData(index).toString());
 }
 
-bool TFormSortPictograms::AskNewSorting() {
+TFormSortPictograms::NewName TFormSortPictograms::AskNewSorting() {
     QString name;
     if (!kvx::ui().InputBox(QStringLiteral("Speichern"), QStringLiteral("Sortierung speichern unter ..."),
                             name))
-        return false;
-    if (name == VLConfigurationData::DefaultSortingName()) {
-        kvx::ui().Information(QStringLiteral("Die vorgegebene Sortierung [") +
-                              VLConfigurationData::DefaultSortingName() +
-                              QStringLiteral("] kann nicht geändert werden"));
-        return false;
+        return NewName::Cancelled;
+    // Refused where it is typed: a name the file cannot hold must not
+    // become an entry that OK would then fail to store.
+    VLConfigurationData* settings = VLConfigurationData::Instance();
+    const QString problem = settings ? settings->SortingNameProblem(name) : QString();
+    if (!problem.isEmpty()) {
+        kvx::ui().Information(problem);
+        return NewName::Refused;
     }
     const int before = comboBoxSortAllItems->currentIndex();
     const QString letters = before < 0 ? QString() : comboBoxSortAllItems->itemData(before).toString();
     SortingName = name;
     comboBoxSortAllItems->addItem(name, letters);
     comboBoxSortAllItems->setCurrentIndex(comboBoxSortAllItems->count() - 1);
-    return true;
+    return NewName::Given;
 }
 
 void TFormSortPictograms::btAddSortingClick() {
@@ -117,12 +119,25 @@ void TFormSortPictograms::btOKClick() {
             QStringLiteral("Die vorgegebene Sortierung [") + VLConfigurationData::DefaultSortingName() +
                 QStringLiteral("] kann nicht geändert werden.\r\nWollen sie eine Neue anlegen? "),
             kvx::MsgButtons::YesNo);
-        if (answer != kvx::MsgResult::Yes || !AskNewSorting()) {
+        if (answer != kvx::MsgResult::Yes) {
             accept();
             return;
         }
+        switch (AskNewSorting()) {
+        case NewName::Given:
+            break;
+        case NewName::Cancelled:
+            accept();
+            return;
+        case NewName::Refused:
+            // The order stays on screen for another name.
+            return;
+        }
     }
-    settings->SetUserSorting(SortingName, letters);
+    // A refused store (its message shown) keeps the dialog and its order:
+    // closing would throw the planner's work away.
+    if (!settings->SetUserSorting(SortingName, letters))
+        return;
     controller_.SetLastSortIndex(comboBoxSortAllItems->currentIndex());
     accept();
 }

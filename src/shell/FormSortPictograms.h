@@ -42,9 +42,11 @@ public:
     QPushButton* btOK = nullptr;
 
 private:
-    // Asks for a new name; true when one other than the default was given
-    // (it is then a new selected entry and SortingName).
-    bool AskNewSorting();
+    enum class NewName { Given, Cancelled, Refused };
+    // Asks for a new name. Given: it is now a new selected entry and
+    // SortingName. Refused (a name the settings cannot store, told in a
+    // box): nothing changes.
+    NewName AskNewSorting();
     void MoveSelected(int step);
 
     std::unique_ptr<Ui::FormSortPictograms> ui_;

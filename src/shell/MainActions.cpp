@@ -573,14 +573,16 @@ bool HasPages(const TMainForm& form) {
 }
 
 // One step of the mover on the active grid with the window's selection,
-// which it then selects again.
-void StepMarked(TMainForm& form, int direction) {
-    form.MoveMarked(direction, 1);
+// which it then selects again. False when the step was refused.
+bool StepMarked(TMainForm& form, int direction) {
+    return form.MoveMarked(direction, 1);
 }
 
 // A count move: the dialog asks for the count, then one step at a time with
-// the checks of the single move before each. The dialog goes after a
-// completed move (also after Cancel); a move ended by a message keeps it.
+// the checks of the single move before each. The first refused step ends
+// the count: its message is told once, and the objects stay where the last
+// step took them. The dialog goes after a completed move (also after
+// Cancel); a move ended by a message keeps it.
 void MoveByCount(TMainForm& form, int direction) {
     const bool left = direction == TVLMove::Left;
     if (!form.FormShiftCount)
@@ -596,7 +598,8 @@ void MoveByCount(TMainForm& form, int direction) {
             kvx::ui().Information(kLeftEdge);
             return;
         }
-        StepMarked(form, direction);
+        if (!StepMarked(form, direction))
+            return;
     }
     form.FormShiftCount.reset();
 }

@@ -1179,12 +1179,12 @@ void TMainForm::ChangeGridSelection(int direction, bool extend) {
     }
 }
 
-void TMainForm::MoveMarked(int direction, int count) {
+bool TMainForm::MoveMarked(int direction, int count) {
     try {
         TVLTrack* track = Controller().FindTrack(PageControl->Caption(PageControl->ActivePageIndex()));
         kvx::StringGrid* grid = track ? track->Grid : nullptr;
         if (!grid)
-            return;
+            return false;
         int selectedRows = 0;
         for (int row = SelTop; row <= SelBottom; ++row) {
             if (Controller().IsRowSelected(grid, row))
@@ -1193,18 +1193,20 @@ void TMainForm::MoveMarked(int direction, int count) {
         if (SelectionChanged && selectedRows != SelBottom - SelTop + 1) {
             kvx::ui().Information(
                 QStringLiteral("Nur direkt untereinander stehende Züge können zusammen verschoben werden !"));
-            return;
+            return false;
         }
         grid->BeginUpdate();
         const auto resume = qScopeGuard([grid] { grid->EndUpdate(); });
-        Controller().Mover().MoveMarkedObjects(grid, SelLeft, SelRight, SelTop, SelBottom, direction, count,
-                                               track);
+        const bool moved = Controller().Mover().MoveMarkedObjects(grid, SelLeft, SelRight, SelTop, SelBottom,
+                                                                  direction, count, track);
         SelectionChanged = false;
         grid->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
         if (kvx::StringGridView* view = ActiveView(); view && view->Grid() == grid)
             view->ScrollToCell(SelLeft, SelTop);
+        return moved;
     } catch (const std::exception& e) {
         kvx::Application::ShowException(e);
+        return false;
     }
 }
 

@@ -282,7 +282,8 @@ public:
     // 2 up, 3 down; extend while Shift is held.
     void ChangeGridSelection(int direction, bool extend);
     // Moves the marked items or trains (direction as above) by the count.
-    void MoveMarked(int direction, int count);
+    // False when the move was refused or failed (the user has been told).
+    bool MoveMarked(int direction, int count);
     void GridCellsChanged(QObject* sender);
     bool GridCanEditCell(int row, int col) const;
     void SelectCell(QObject* sender, int col, int row, bool& canSelect);

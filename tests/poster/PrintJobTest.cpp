@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/PdfProbe.h"
+#include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintInterfaceForm.h"
@@ -224,6 +225,27 @@ TEST_F(PrintJob, FailuresShowTheirBoxesAndStopTheRun) {
         EXPECT_EQ(pages.ActivePageIndex(), 3);
         EXPECT_TRUE(dialog.buttonPrintPDF->isEnabled());
     }
+}
+
+TEST_F(PrintJob, AnUnreadableCategoryColourIsToldOnceNotOncePerTrainAndPrint) {
+    // As a planner's settings file has it after storing letters for a colour.
+    const QString ini = sandbox.ProgramFolder() + QStringLiteral("Lumetra.ini");
+    kvx::IniFile(ini).WriteString("CMYK_RGB_COLORS", "CMYK_TRAINTYPE_IC", "abc-100-100-0");
+    const QString colourBox =
+        QStringLiteral("Information/Ok: Funktion:\nloadColor(UnicodeString CMYK_Color_Description, int "
+                       "ValueNo)\n\nFehler:\nCMYK-Farbe \"CMYK_TRAINTYPE_IC\" konnte nicht aus \"") +
+        ini + QStringLiteral("\" ausgelesen oder berechnet werden");
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
+    dialog.FillForTrack(QStringLiteral("1"));
+    Tick(dialog, {QStringLiteral("Nord")});
+    // Track 1 holds two IC trains; it is printed three times.
+    for (int print = 0; print < 3; ++print) {
+        Ui().AnswerPath(output);
+        dialog.buttonPrintPDF->click();
+    }
+    EXPECT_EQ(Ui().BoxLog(), QStringList({colourBox, kDone, kDone, kDone}));
+    EXPECT_TRUE(QFileInfo::exists(Pdf(QStringLiteral("Lumetra Sued_Nord.pdf"))));
 }
 
 TEST_F(PrintJob, NothingTickedOrNoFolderPrintsNothing) {

@@ -151,3 +151,43 @@ TEST_F(ColoursTest, TrainTypeColoursByTheCategoryLetters) {
     EXPECT_EQ(s->getTrainTypeColor("RE 7"), Colours::FromRgb(255, 255, 255));
     EXPECT_TRUE(Ui().Boxes().empty());
 }
+
+TEST_F(ColoursTest, AnUnreadableEntryIsToldOnceNotAtEveryUse) {
+    VLConfigurationData* s = LoadColours("ColorType=CMYK\n"
+                                         "CMYK_TRAINTYPE_IC=abc-100-100-0\n"
+                                         "CMYK_TRAINTYPE_EC=0-0-0\n"
+                                         "CMYK_TRAINTYPE_ICE=0-100-100-0\n");
+    ASSERT_NE(s, nullptr);
+    Ui().Clear();
+    // A poster asks for the colour of each train's category, legend and
+    // band alike: three prints of a track with several IC and EC trains.
+    for (int print = 0; print < 3; ++print) {
+        for (const char* train : {"IC 2012", "EC 7", "IC 2014", "ICE 598", "IC 2016", "EC 9"}) {
+            SCOPED_TRACE(train);
+            const WinColor colour = s->getTrainTypeColor(QString::fromLatin1(train));
+            EXPECT_EQ(colour,
+                      QByteArray(train).startsWith("ICE") ? Colours::FromRgb(255, 0, 0) : Colours::Grey);
+        }
+    }
+    EXPECT_EQ(Ui().BoxLog(), QStringList({FailureBox("CMYK_TRAINTYPE_IC"), FailureBox("CMYK_TRAINTYPE_EC")}));
+
+    // An entry changed to another unreadable value is news: told once more.
+    Ui().Clear();
+    kvx::IniFile(IniPath()).WriteString("CMYK_RGB_COLORS", "CMYK_TRAINTYPE_IC", "0-0-zwanzig-0");
+    EXPECT_EQ(s->getTrainTypeColor("IC 2012"), Colours::Grey);
+    EXPECT_EQ(s->getTrainTypeColor("IC 2014"), Colours::Grey);
+    EXPECT_EQ(Ui().BoxLog(), QStringList({FailureBox("CMYK_TRAINTYPE_IC")}));
+    // Corrected, it is read at once and tells nothing.
+    Ui().Clear();
+    kvx::IniFile(IniPath()).WriteString("CMYK_RGB_COLORS", "CMYK_TRAINTYPE_IC", "0-0-0-0");
+    EXPECT_EQ(s->getTrainTypeColor("IC 2012"), Colours::FromRgb(255, 255, 255));
+    EXPECT_TRUE(Ui().Boxes().empty());
+}
+
+TEST_F(ColoursTest, BothPartsOfAnUnreadableClassColourAreOneBoxAtStartUp) {
+    VLConfigurationData* s = LoadColours("ColorType=CMYK\nCMYK_WAGGONCLASS_3=gelb / blau\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Ui().BoxLog(), QStringList({FailureBox("CMYK_WAGGONCLASS_3")}));
+    EXPECT_EQ(s->CMYK_WAGGONCLASS_3_1, Colours::Grey);
+    EXPECT_EQ(s->CMYK_WAGGONCLASS_3_2, Colours::Grey);
+}
