@@ -663,16 +663,32 @@ QRect StringGridView::SelectionBlock(const QPoint& cell) const {
     return grid_->MergedRect(cell.x(), cell.y());
 }
 
+QRect StringGridView::RangeBlock(const QPoint& from, const QPoint& to) const {
+    // A range from one whole row to another (both ends in the fixed columns)
+    // marks the rows between them whole, as a click there marks one.
+    if (rowSelect_ && from.x() < FrozenCols() && to.x() < FrozenCols() && from.y() >= FrozenRows() &&
+        to.y() >= FrozenRows())
+        return ExpandForMerges(QRect(QPoint(0, std::min(from.y(), to.y())),
+                                     QPoint(grid_->ColCount() - 1, std::max(from.y(), to.y()))));
+    // Not QRect(from, to).normalized(): one column or row back from the
+    // anchor gives it a width or height of 0, which it leaves as it is.
+    return ExpandForMerges(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                                 QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))));
+}
+
 void StringGridView::SelectCell(const QPoint& cell) {
     const QPoint base = grid_->BaseCell(cell.x(), cell.y());
     grid_->SetSelection({SelectionBlock(cell)});
     anchor_ = base;
     dragRect_ = 0;
+    dragEnd_ = cell;
     grid_->SetCurrentCell(base.x(), base.y());
     Q_EMIT cellSelected(base.x(), base.y());
 }
 
-void StringGridView::MoveCurrent(int key, bool extend) {
+void StringGridView::MoveCurrent(int key, Qt::KeyboardModifiers modifiers) {
+    const bool extend = modifiers & Qt::ShiftModifier;
+    const bool whole = modifiers & Qt::ControlModifier;
     const int cols = grid_->ColCount();
     const int rows = grid_->RowCount();
     QPoint current(grid_->CurrentCol(), grid_->CurrentRow());
@@ -704,21 +720,27 @@ void StringGridView::MoveCurrent(int key, bool extend) {
         row = std::max(0, row - page);
         break;
     case Qt::Key_Home:
-        col = 0;
+        // With Ctrl the first cell that scrolls, else the row's first cell.
+        col = whole ? std::min(FrozenCols(), cols - 1) : 0;
+        if (whole)
+            row = std::min(FrozenRows(), rows - 1);
         break;
     case Qt::Key_End:
         col = cols - 1;
+        if (whole)
+            row = rows - 1;
         break;
     default:
         return;
     }
+    if (col < 0 || row < 0)
+        return;
     const QPoint next = grid_->BaseCell(col, row);
     if (next == current)
         return;
     grid_->SetCurrentCell(next.x(), next.y());
     if (extend) {
-        const QRect range = ExpandForMerges(QRect(anchor_, next).normalized());
-        grid_->SetSelection({range});
+        grid_->SetSelection({RangeBlock(anchor_, next)});
     } else {
         grid_->SetSelection({SelectionBlock(next)});
         anchor_ = next;
@@ -803,15 +825,21 @@ void StringGridView::mousePressEvent(QMouseEvent* event) {
             } else {
                 grid_->AddSelection(block);
                 dragRect_ = grid_->Selection().size() - 1;
+                dragEnd_ = cell;
                 drag_ = Drag::Select;
             }
             anchor_ = base;
             grid_->SetCurrentCell(base.x(), base.y());
             Q_EMIT cellSelected(base.x(), base.y());
         } else if (modifiers & Qt::ShiftModifier) {
-            grid_->SetSelection({ExpandForMerges(QRect(anchor_, base).normalized())});
+            // The anchor stays; the clicked cell becomes the moving end, so
+            // that Shift with a key goes on from there.
+            grid_->SetSelection({RangeBlock(anchor_, base)});
             dragRect_ = 0;
+            dragEnd_ = cell;
             drag_ = Drag::Select;
+            grid_->SetCurrentCell(base.x(), base.y());
+            Q_EMIT cellSelected(base.x(), base.y());
         } else {
             SelectCell(cell);
             drag_ = Drag::Select;
@@ -850,19 +878,7 @@ void StringGridView::mouseMoveEvent(QMouseEvent* event) {
                 horizontalScrollBar()->setValue(horizontalScrollBar()->value() + 1);
             else if (pos.x() < 0)
                 horizontalScrollBar()->setValue(horizontalScrollBar()->value() - 1);
-            const QPoint clamped(std::clamp(pos.x(), 0, view.right()), std::clamp(pos.y(), 0, view.bottom()));
-            QPoint cell = CellAt(clamped);
-            if (cell.x() < 0)
-                cell.setX(grid_->ColCount() - 1);
-            if (cell.y() < 0)
-                cell.setY(grid_->RowCount() - 1);
-            QList<QRect> selection = grid_->Selection();
-            const QRect range = ExpandForMerges(QRect(anchor_, cell).normalized());
-            if (dragRect_ >= 0 && dragRect_ < selection.size())
-                selection[dragRect_] = range;
-            else
-                selection = {range};
-            grid_->SetSelection(selection);
+            DragTo(pos);
         }
         break;
     case Drag::None:
@@ -877,7 +893,33 @@ void StringGridView::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT mouseMoved(event->modifiers(), pos);
 }
 
+void StringGridView::DragTo(const QPoint& pos) {
+    const QRect view = viewport()->rect();
+    const QPoint clamped(std::clamp(pos.x(), 0, view.right()), std::clamp(pos.y(), 0, view.bottom()));
+    QPoint cell = CellAt(clamped);
+    if (cell.x() < 0)
+        cell.setX(grid_->ColCount() - 1);
+    if (cell.y() < 0)
+        cell.setY(grid_->RowCount() - 1);
+    // Within the cell it started in, the range stays as the press made it
+    // (a whole row for a click into the fixed columns).
+    if (cell == dragEnd_)
+        return;
+    dragEnd_ = cell;
+    QList<QRect> selection = grid_->Selection();
+    const QRect range = RangeBlock(anchor_, cell);
+    if (dragRect_ >= 0 && dragRect_ < selection.size())
+        selection[dragRect_] = range;
+    else
+        selection = {range};
+    grid_->SetSelection(selection);
+}
+
 void StringGridView::mouseReleaseEvent(QMouseEvent* event) {
+    // The range reaches the cell the button is let go over, also when no
+    // move came before the release.
+    if (drag_ == Drag::Select && event->button() == Qt::LeftButton)
+        DragTo(event->position().toPoint());
     drag_ = Drag::None;
     Q_EMIT mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
 }
@@ -929,7 +971,6 @@ bool StringGridView::viewportEvent(QEvent* event) {
 
 void StringGridView::keyPressEvent(QKeyEvent* event) {
     Q_EMIT keyPressed(event->key(), event->modifiers());
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -939,7 +980,7 @@ void StringGridView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
-        MoveCurrent(event->key(), shift);
+        MoveCurrent(event->key(), event->modifiers());
         event->accept();
         return;
     case Qt::Key_F2:

@@ -28,9 +28,13 @@ struct CellStyle;
 // top-left cell is always a whole cell.
 //
 // The user selects with the mouse (drag for a range, Shift for a range from
-// the last cell, Ctrl for further cells or ranges, Ctrl on a selected cell
-// takes it out) and the arrow keys (Shift extends); a right click selects the
-// cell under the mouse unless it is selected already. Row heights and column
+// the anchor to the clicked cell, Ctrl for further cells or ranges, Ctrl on a
+// selected cell takes it out) and the keys (arrows, page keys, Home and End,
+// Ctrl+Home and Ctrl+End for the grid's first and last cell; Shift extends);
+// a right click selects the cell under the mouse unless it is selected
+// already. A range always runs from the anchor, the cell last marked without
+// Shift, to the current cell, however it was drawn, so that mouse and keys
+// can go on with each other's range. Row heights and column
 // widths are dragged at the grid lines of the fixed or first row and column.
 // Cells that SetCanEditCell allows are edited in place (typing, F2, double
 // click); Enter or leaving the cell ends the edit, Escape drops it.
@@ -72,6 +76,10 @@ public:
     int LeftCol() const;
     void SetTopLeft(int col, int row);
     void ScrollToCell(int col, int row);
+
+    // The fixed end of the range being marked: the cell last marked without
+    // Shift. The current cell of the grid is the moving end.
+    QPoint Anchor() const { return anchor_; }
 
     // --- editing in place ---
     bool EditCell(int col, int row);
@@ -141,10 +149,12 @@ private:
     const FontInfo& CellFont(const QString& face, qreal pointSize, bool bold) const;
 
     QRect SelectionBlock(const QPoint& cell) const;
+    QRect RangeBlock(const QPoint& from, const QPoint& to) const;
+    void DragTo(const QPoint& pos);
     QRect ExpandForMerges(QRect cells) const;
     bool BlockSelected(const QRect& block) const;
     void SelectCell(const QPoint& cell);
-    void MoveCurrent(int key, bool extend);
+    void MoveCurrent(int key, Qt::KeyboardModifiers modifiers);
     int ColBorderAt(const QPoint& pos) const;
     int RowBorderAt(const QPoint& pos) const;
     bool CanEdit(int col, int row) const;
@@ -167,7 +177,8 @@ private:
 
     Drag drag_ = Drag::None;
     QPoint anchor_;
-    int dragRect_ = -1; // index in the selection of the range being drawn
+    QPoint dragEnd_{-1, -1}; // the cell the range being drawn reaches
+    int dragRect_ = -1;      // index in the selection of the range being drawn
     int resizeIndex_ = -1;
     int resizeOrigin_ = 0;
     int resizeStart_ = 0;

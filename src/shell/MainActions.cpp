@@ -622,6 +622,8 @@ void TransferMarkedTrains(TMainForm& form, const QString& target, bool copy) {
         if (!grid->SelectRange(form.SelLeft, form.SelTop, form.SelRight, form.SelTop))
             grid->ClearSelection();
     }
+    // One row is marked now; the next command must not reach below it.
+    form.SelBottom = form.SelTop;
 }
 
 // Every train row whose column 0 names a track goes there; the rows are

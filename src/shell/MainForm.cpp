@@ -897,8 +897,7 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
             const kvx::StringGrid* grid = view->Grid();
             const QList<QRect> shown = grid->Selection();
             if (shown.size() == 1 && shown.first() == grid->MergedRect(base.x(), base.y())) {
-                SelLeft = SelRight = CursorCol = base.x();
-                SelTop = SelBottom = CursorRow = base.y();
+                FollowGridSelection(*view);
                 SelectionChanged = true;
             }
             ClickCell(view->Grid(), base.y(), base.x());
@@ -918,12 +917,12 @@ void TMainForm::OnMouseDown(QObject* sender, Qt::MouseButton button, Qt::Keyboar
             return;
         // Either half of a long car is the car: its block's first column.
         const QPoint cell = BlockBase(*view, pos);
-        SelLeft = CursorCol = cell.x();
-        SelTop = CursorRow = cell.y();
-        // A new selection is the pressed cell until the release extends it,
-        // so the cell's menu items see one row, not the end of the last one.
-        SelRight = cell.x();
-        SelBottom = cell.y();
+        if (cell.x() < 0 || cell.y() < 0)
+            return;
+        // A plain press marks the pressed cell until a drag extends it, so
+        // the cell's menu items see one row, not the end of the last range;
+        // Shift marks the range from the anchor at once.
+        FollowGridSelection(*view);
         ClickCell(view->Grid(), cell.y(), cell.x());
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::OnMouseDown", &e);
@@ -1133,50 +1132,28 @@ void TMainForm::ClickCell(kvx::StringGrid* grid, int row, int col) {
     Q_UNUSED(grid);
 }
 
-void TMainForm::ChangeGridSelection(int direction, bool extend) {
-    try {
-        const kvx::StringGrid* grid = PageControl->ActiveGrid();
-        if (!grid)
-            return;
-        SelectionChanged = true;
-        switch (direction) {
-        case 0: { // right: over the whole block of a merged cell
-            const QRect block = grid->MergedRect(CursorCol, CursorRow);
-            CursorCol = block.isValid() ? block.right() + 1 : CursorCol + 1;
-            break;
-        }
-        case 1: // left: to the first column of the block left of the cursor
-            if (CursorCol >= 1) {
-                const QRect block = grid->MergedRect(CursorCol - 1, CursorRow);
-                CursorCol = block.isValid() ? block.left() : CursorCol - 1;
-            }
-            break;
-        case 2:
-            if (CursorRow >= 1)
-                --CursorRow;
-            break;
-        case 3:
-            if (CursorRow < grid->RowCount() - 1)
-                ++CursorRow;
-            break;
-        default:
-            return;
-        }
-        if (extend) {
-            if (direction == 0 || direction == 1) {
-                SelLeft = std::min(AnchorCol, CursorCol);
-                SelRight = std::max(AnchorCol, CursorCol);
-            } else {
-                SelTop = std::min(AnchorRow, CursorRow);
-                SelBottom = std::max(AnchorRow, CursorRow);
-            }
-        } else {
-            SelLeft = SelRight = CursorCol;
-            SelTop = SelBottom = CursorRow;
-        }
-    } catch (const std::exception& e) {
-        VL_LOG_EXCEPTION(this, "Code\\Main", "TMainForm::ChangeGridSelection", &e);
+void TMainForm::FollowGridSelection(const kvx::StringGridView& view) {
+    const kvx::StringGrid* grid = view.Grid();
+    const QList<QRect> marked = grid ? grid->Selection() : QList<QRect>();
+    if (marked.isEmpty())
+        return;
+    // Rows picked one by one with Ctrl count from the first to the last;
+    // the columns are those of the range the selection began with.
+    const QRect first = marked.constFirst();
+    SelTop = first.top();
+    SelBottom = first.bottom();
+    for (const QRect& rect : marked) {
+        SelTop = std::min(SelTop, rect.top());
+        SelBottom = std::max(SelBottom, rect.bottom());
     }
+    // A long car marked whole ends in its right half; the range ends at
+    // the car, its first column, as a click on that half gives it.
+    SelLeft = grid->BaseCell(first.left(), first.top()).x();
+    SelRight = std::max(SelLeft, grid->BaseCell(first.right(), first.top()).x());
+    CursorCol = grid->CurrentCol();
+    CursorRow = grid->CurrentRow();
+    AnchorCol = view.Anchor().x();
+    AnchorRow = view.Anchor().y();
 }
 
 bool TMainForm::MoveMarked(int direction, int count) {
@@ -1250,6 +1227,9 @@ bool TMainForm::GridCanDeleteRow(int row) const {
 void TMainForm::SelectCell(QObject* sender, int col, int row, bool& canSelect) {
     canSelect = true;
     try {
+        // Keys, clicks and Shift+clicks all report the cell they moved to.
+        if (const kvx::StringGridView* view = GridViewOf(sender))
+            FollowGridSelection(*view);
         if (FormZoom)
             FormZoom->ShowCell(sender, row, col);
         if (row >= 2) {
@@ -1297,20 +1277,11 @@ void TMainForm::OnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardM
         kvx::StringGridView* view = GridViewOf(sender);
         if (!view || button != Qt::LeftButton)
             return;
+        Q_UNUSED(modifiers);
         SelectionChanged = true;
-        const QPoint cell = BlockBase(*view, QPoint(x, y));
-        if (!modifiers.testFlag(Qt::ControlModifier)) {
-            SelRight = cell.x();
-            SelBottom = cell.y();
-        } else if (cell.y() > SelBottom) {
-            SelBottom = cell.y();
-        } else if (cell.y() < SelTop) {
-            SelTop = cell.y();
-        }
-        if (SelRight < SelLeft)
-            std::swap(SelLeft, SelRight);
-        if (SelBottom < SelTop)
-            std::swap(SelTop, SelBottom);
+        // The view has drawn the range to the released cell (or added the
+        // Ctrl-clicked one): the fields take what it shows.
+        FollowGridSelection(*view);
         if (RangeDrawn) {
             view->viewport()->update();
             RangeDrawn = false;
@@ -1329,29 +1300,25 @@ void TMainForm::GridKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modi
     kvx::StringGridView* view = GridViewOf(sender);
     if (!view)
         return;
-    if (key == Qt::Key_Shift) {
+    Q_UNUSED(modifiers);
+    if (key == Qt::Key_Shift)
         ClickCell(view->Grid(), SelTop, SelLeft);
-        AnchorCol = CursorCol = SelLeft;
-        AnchorRow = CursorRow = SelTop;
-    }
-    int direction = -1;
     switch (key) {
     case Qt::Key_Left:
-        direction = 1;
-        break;
     case Qt::Key_Up:
-        direction = 2;
-        break;
     case Qt::Key_Right:
-        direction = 0;
-        break;
     case Qt::Key_Down:
-        direction = 3;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The grid moves its current cell (and with Shift its range) after
+        // this; the fields follow it when it reports the new cell.
+        SelectionChanged = true;
         break;
     default:
-        return;
+        break;
     }
-    ChangeGridSelection(direction, modifiers.testFlag(Qt::ShiftModifier));
 }
 
 void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifiers) {
@@ -1359,7 +1326,7 @@ void TMainForm::GridKeyUp(QObject* sender, int key, Qt::KeyboardModifiers modifi
     if (!view)
         return;
     if (modifiers.testFlag(Qt::ShiftModifier)) {
-        view->Grid()->SelectRange(SelLeft, SelTop, SelRight, SelBottom);
+        FollowGridSelection(*view);
         ShowSelectedTrain();
     }
     if (key == Qt::Key_Shift)

@@ -278,9 +278,12 @@ public:
 
     // Enables the context-menu items for a cell.
     void ClickCell(kvx::StringGrid* grid, int row, int col);
-    // Moves the cursor of the keyboard selection: direction 0 right, 1 left,
-    // 2 up, 3 down; extend while Shift is held.
-    void ChangeGridSelection(int direction, bool extend);
+    // The selection fields (SelLeft .. SelBottom, the cursor and the anchor)
+    // take the cells the grid shows marked, however they were marked: a
+    // click, a drag, Shift with a click or a key, Ctrl for further rows. The
+    // grid itself moves its current cell and its range; the commands read
+    // the fields, so they act on what the planner sees.
+    void FollowGridSelection(const kvx::StringGridView& view);
     // Moves the marked items or trains (direction as above) by the count.
     // False when the move was refused or failed (the user has been told).
     bool MoveMarked(int direction, int count);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using kvx::CellPicture;
 using kvx::StringGrid;
 using kvx::StringGridView;
@@ -319,6 +321,123 @@ TEST_F(GridView, DraggingAndShiftClickSelectARangeThatTakesWholeBlocks) {
     Click(centre(1, 1));
     Click(centre(3, 2), Qt::ShiftModifier);
     EXPECT_EQ(grid().Selection(), QList<QRect>{QRect(QPoint(1, 1), QPoint(3, 2))});
+}
+
+// A range runs from the anchor (the cell last marked without Shift) to the
+// current cell, whichever of mouse and keys drew it; the cell a Shift+click
+// reaches becomes the current one, so that Shift with a key goes on from it.
+TEST_F(GridView, ShiftMarksFromTheAnchorToTheCellItReaches) {
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        QRect marked;
+        QPoint current;
+    };
+    const Case cases[] = {
+        {"Shift+click",
+         [&] {
+             Click(centre(1, 1));
+             Click(centre(3, 4), Qt::ShiftModifier);
+         },
+         QRect(QPoint(1, 1), QPoint(3, 4)), QPoint(3, 4)},
+        {"Shift+click upwards",
+         [&] {
+             Click(centre(3, 5));
+             Click(centre(2, 2), Qt::ShiftModifier);
+         },
+         QRect(QPoint(2, 2), QPoint(3, 5)), QPoint(2, 2)},
+        {"a second Shift+click keeps the anchor",
+         [&] {
+             Click(centre(2, 3));
+             Click(centre(4, 6), Qt::ShiftModifier);
+             Click(centre(1, 1), Qt::ShiftModifier);
+         },
+         QRect(QPoint(1, 1), QPoint(2, 3)), QPoint(1, 1)},
+        {"Shift+Down after a Shift+click",
+         [&] {
+             Click(centre(1, 1));
+             Click(centre(2, 3), Qt::ShiftModifier);
+             Key(&view, Qt::Key_Down, Qt::ShiftModifier);
+         },
+         QRect(QPoint(1, 1), QPoint(2, 4)), QPoint(2, 4)},
+        {"Shift+click after Shift+Down",
+         [&] {
+             Click(centre(1, 1));
+             Key(&view, Qt::Key_Down, Qt::ShiftModifier);
+             Click(centre(3, 5), Qt::ShiftModifier);
+         },
+         QRect(QPoint(1, 1), QPoint(3, 5)), QPoint(3, 5)},
+        {"released over another cell without a move",
+         [&] {
+             Mouse(QEvent::MouseButtonPress, centre(2, 2));
+             Mouse(QEvent::MouseButtonRelease, centre(4, 5));
+         },
+         QRect(QPoint(2, 2), QPoint(4, 5)), QPoint(2, 2)},
+        {"Shift+Ctrl+End",
+         [&] {
+             Click(centre(2, 3));
+             Key(&view, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+         },
+         QRect(QPoint(2, 3), QPoint(9, 7)), QPoint(9, 7)},
+        {"Shift+Ctrl+Home",
+         [&] {
+             Click(centre(2, 3));
+             Key(&view, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
+         },
+         QRect(QPoint(0, 0), QPoint(2, 3)), QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QPoint> reported;
+        const auto connection = QObject::connect(&view, &StringGridView::cellSelected, [&](int col, int row) {
+            reported.append({col, row});
+        });
+        c.steps();
+        QObject::disconnect(connection);
+        EXPECT_EQ(grid().Selection(), QList<QRect>{c.marked});
+        EXPECT_EQ(QPoint(grid().CurrentCol(), grid().CurrentRow()), c.current);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), c.current);
+    }
+}
+
+// From a fixed column whole rows: a Shift+click or Shift+Down there marks
+// the rows between whole.
+TEST_F(GridView, ShiftInAFixedColumnMarksWholeRows) {
+    grid().SetFixedCols(1);
+    view.SetRowSelect(true);
+    Click(centre(0, 2));
+    Click(centre(0, 4), Qt::ShiftModifier);
+    EXPECT_EQ(grid().Selection(), QList<QRect>{QRect(0, 2, 10, 3)});
+    Key(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid().Selection(), QList<QRect>{QRect(0, 2, 10, 4)});
+}
+
+// Ctrl+End and Ctrl+Home reach the last cell and the first cell that
+// scrolls, and bring it into sight; Home and End stay in the row.
+TEST_F(GridView, CtrlHomeAndEndReachTheCornersInSight) {
+    grid().SetColCount(40);
+    grid().SetRowCount(60);
+    grid().SetFixedCols(1);
+    grid().SetFixedRows(1);
+    QApplication::processEvents();
+    const auto inSight = [&] {
+        return view.viewport()->rect().contains(view.CellRect(grid().CurrentCol(), grid().CurrentRow()));
+    };
+    Click(centre(2, 2));
+    Key(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(QPoint(grid().CurrentCol(), grid().CurrentRow()), QPoint(39, 59));
+    EXPECT_TRUE(inSight());
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    EXPECT_EQ(view.horizontalScrollBar()->value(), view.horizontalScrollBar()->maximum());
+    Key(&view, Qt::Key_Home);
+    EXPECT_EQ(QPoint(grid().CurrentCol(), grid().CurrentRow()), QPoint(0, 59));
+    EXPECT_TRUE(inSight());
+    Key(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(QPoint(grid().CurrentCol(), grid().CurrentRow()), QPoint(1, 1));
+    EXPECT_TRUE(inSight());
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(GridView, RowSelectTakesTheWholeRowFromAFixedColumn) {

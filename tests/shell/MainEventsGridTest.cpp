@@ -111,8 +111,11 @@ TEST_F(MainEventsGridTest, ADragUpwardsEndsWithTheRowsInOrder) {
     Mouse(QEvent::MouseButtonRelease, At(7, 3));
     EXPECT_EQ(form->SelTop, 3);
     EXPECT_EQ(form->SelBottom, 5);
+    // The columns are those the grid shows marked: the range takes every
+    // long item it crosses whole, here up to the car in columns 13 and 14.
+    ASSERT_EQ(view->Grid()->Selection(), QList<QRect>{QRect(QPoint(7, 3), QPoint(14, 5))});
     EXPECT_EQ(form->SelLeft, 7);
-    EXPECT_EQ(form->SelRight, 7);
+    EXPECT_EQ(form->SelRight, 13);
     EXPECT_TRUE(form->SelectionChanged);
     EXPECT_TRUE(form->RangeDrawn);
     // The next click takes the range away.
