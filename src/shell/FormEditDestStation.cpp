@@ -10,6 +10,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
 #include "platform/PageControl.h"
@@ -62,6 +65,12 @@ TFormEditDestStation::TFormEditDestStation(TVLMain& controller, QWidget* owner, 
     parts_[1] = {checkMarkers_[1], ui_->shZugteil2Current, ui_->shZugteil2Max};
     parts_[2] = {checkMarkers_[2], ui_->shZugteil3Current, ui_->shZugteil3Max};
     parts_[3] = {checkMarkers_[3], ui_->shZugteil4Current, ui_->shZugteil4Max};
+
+    // The warning keeps its room while hidden, so that the check boxes and
+    // buttons below it stay where they are when it comes and goes.
+    QSizePolicy keepRoom = lCutWarning->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lCutWarning->setSizePolicy(keepRoom);
 
     const QFont font(QStringLiteral("ZA Vuve Zeze"));
     for (QLineEdit* edit : findChildren<QLineEdit*>())
@@ -132,11 +141,37 @@ void TFormEditDestStation::PlaceFourPartGauges() {
         JoinPart(k);
         PlaceGauge(parts_[k], checkMarkers_[k], WidthOf(checkMarkers_[k]));
     }
+    ShowCutWarning();
 }
 
 void TFormEditDestStation::PlaceSecondGauges(QLineEdit* changed) {
     for (const Gauge& gauge : second_)
         PlaceGauge(gauge, changed, WidthOf(changed));
+    ShowCutWarning();
+}
+
+bool TFormEditDestStation::IsCut(const Gauge& gauge) {
+    return gauge.current->x() > gauge.max->x();
+}
+
+void TFormEditDestStation::ShowCutWarning() {
+    // The panels' gauges share the one warning, and each placement decides
+    // it for its own gauge alone: a short part placed last would hide the
+    // warning of a long part before it. It stands while any gauge of the
+    // panel in front shows a cut text.
+    std::vector<const Gauge*> gauges;
+    if (!pThirdFourthDest->isHidden()) {
+        for (const Gauge& gauge : parts_)
+            gauges.push_back(&gauge);
+    } else if (!pSecondDest->isHidden()) {
+        for (const Gauge& gauge : second_)
+            gauges.push_back(&gauge);
+    } else {
+        gauges.push_back(&normal_);
+    }
+    // Every placement that found a cut wrote the warning's text and colours.
+    lCutWarning->setVisible(
+        std::any_of(gauges.begin(), gauges.end(), [](const Gauge* gauge) { return IsCut(*gauge); }));
 }
 
 void TFormEditDestStation::RestartTimer(QTimer* timer) {
@@ -162,6 +197,7 @@ void TFormEditDestStation::FormShow() {
         JoinPart(k);
         UpdateGauge(parts_[k], checkMarkers_[k]);
     }
+    ShowCutWarning();
     btOk->setFocus();
 }
 
@@ -173,10 +209,9 @@ void TFormEditDestStation::cbSecondDestClick() {
             edit->clear();
         UpdateGauge(second_[0], eSecondDestStation_1);
         UpdateGauge(second_[1], eSecondDestStation_2);
+        ShowCutWarning();
     } else if (!cbThirdFourthDest->isChecked()) {
-        ShowPanel(pNormalEdit);
-        eDestStation->clear();
-        Memo1->clear();
+        ShowNormalPanel();
     }
 }
 
@@ -190,11 +225,19 @@ void TFormEditDestStation::cbThirdFourthDestClick() {
             checkMarkers_[k]->clear();
             UpdateGauge(parts_[k], checkMarkers_[k]);
         }
+        ShowCutWarning();
     } else if (!cbSecondDest->isChecked()) {
-        ShowPanel(pNormalEdit);
-        eDestStation->clear();
-        Memo1->clear();
+        ShowNormalPanel();
     }
+}
+
+void TFormEditDestStation::ShowNormalPanel() {
+    ShowPanel(pNormalEdit);
+    eDestStation->clear();
+    Memo1->clear();
+    // The emptied panel's gauge, not the warning of the parts left behind.
+    UpdateGauge(normal_, eDestStation);
+    ShowCutWarning();
 }
 
 void TFormEditDestStation::btEditClick(QObject* sender) {
@@ -256,6 +299,7 @@ void TFormEditDestStation::Memo1OnExit() {
 void TFormEditDestStation::Memo1Change() {
     RestartTimer(ChangeTimer2);
     PlaceGauge(normal_, eDestStation, kvxshell::MaxLineWidth(Memo1));
+    ShowCutWarning();
 }
 
 void TFormEditDestStation::ChangeTimer2Timer() {
@@ -286,6 +330,7 @@ void TFormEditDestStation::eDestStationChange(QObject* sender) {
     if (edit == eDestStation) {
         ChangeTimerTag = 1;
         PlaceGauge(normal_, eDestStation, WidthOf(eDestStation));
+        ShowCutWarning();
     } else if (edit == eSecondDestStation_1 || edit == eSecondDestStation_2) {
         ChangeTimerTag = edit == eSecondDestStation_1 ? 2 : 3;
         PlaceSecondGauges(edit);

@@ -108,6 +108,13 @@ private:
     void JoinPart(int k);
     void PlaceFourPartGauges();
     void PlaceSecondGauges(QLineEdit* changed);
+    // A gauge whose moving mark stands beyond its limit: the text is cut.
+    static bool IsCut(const Gauge& gauge);
+    // The shared warning shows while any gauge of the panel in front shows
+    // a cut text.
+    void ShowCutWarning();
+    // Both part boxes cleared: the emptied normal panel in front.
+    void ShowNormalPanel();
     void ShowPanel(QWidget* panel);
     void RestartTimer(QTimer* timer);
 

@@ -25,6 +25,24 @@ namespace {
 
 const QString kDoubleDeckLetter = QStringLiteral("Z");
 
+// The red warnings beside the pictogram lists.
+const QString kMaxTwoSymbols =
+    QStringLiteral("Max. 2 Wagensymbole druckbar!\n(Doppelstockwagen ausgenommen)");
+const QString kDoubleDeckWithNumber =
+    QStringLiteral("Doppelstockwagen nur bei Wagen\nohne Wagennummer darstellbar!");
+const QString kDoubleDeckRegio = QStringLiteral("Doppelstockwagen bei Regio-Wagen\nnicht darstellbar!");
+const QString kMaxTwoPerHalf = QStringLiteral("Max. 2 Wagensymbole\npro Wagenhälfte druckbar!\n");
+
+// The label keeps at least the room the text needs, shown or not.
+void KeepRoomFor(QLabel* label, const QString& text) {
+    label->ensurePolished();
+    const QString shown = label->text();
+    label->setText(text);
+    const QSize needed = label->sizeHint();
+    label->setText(shown);
+    label->setMinimumSize(label->minimumSize().expandedTo(needed));
+}
+
 QString WhiteList() {
     return QStringLiteral("QListWidget { background: white; }");
 }
@@ -123,6 +141,12 @@ TFormEditWagon::TFormEditWagon(TVLMain& controller, QWidget* owner, kvx::PageCon
         warningWidth = std::max(warningWidth, warningMetrics.horizontalAdvance(line));
     for (QLabel* label : {MessageOut, MessageOut2, MessageOut3})
         label->setMinimumWidth(warningWidth + 4);
+    // And as tall: a warning of two or three lines coming or going does not
+    // push the lower half of the dialog down.
+    KeepRoomFor(MessageOut, kMaxTwoSymbols);
+    KeepRoomFor(MessageOut2, kDoubleDeckWithNumber);
+    KeepRoomFor(MessageOut3, kDoubleDeckRegio);
+    KeepRoomFor(MessageOut4, kMaxTwoPerHalf);
 
     cbCheckDailyClick();
     LoadSortings();
@@ -201,8 +225,7 @@ bool TFormEditWagon::CheckSymbolLimits() {
             doubleDeck =
                 doubleDeck || controller->SymbolLetterOf(lbWagonItems->item(i)->text()) == kDoubleDeckLetter;
         if (doubleDeck && !eWagonNr->text().isEmpty())
-            MessageOut2->setText(
-                QStringLiteral("Doppelstockwagen nur bei Wagen\nohne Wagennummer darstellbar!"));
+            MessageOut2->setText(kDoubleDeckWithNumber);
         else
             MessageOut2->clear();
         if (lbWagonItems->count() <= 2 && lbRegioItems->count() <= 2) {
@@ -217,17 +240,14 @@ bool TFormEditWagon::CheckSymbolLimits() {
             // Every warning follows what the lists hold now: without the
             // double-deck pictogram this one goes too.
             if ((length == shortText || length == shortenedText) && doubleDeck && lbWagonItems->count() != 3)
-                MessageOut->setText(
-                    QStringLiteral("Max. ") + QStringLiteral("2") +
-                    QStringLiteral(" Wagensymbole druckbar!\n(Doppelstockwagen ausgenommen)"));
+                MessageOut->setText(kMaxTwoSymbols);
             else
                 MessageOut->clear();
             MessageOut4->clear();
         } else {
             MessageOut->clear();
             if (IsRegioClass() && length == shortText)
-                MessageOut4->setText(QStringLiteral("Max. ") + QStringLiteral("2") +
-                                     QStringLiteral(" Wagensymbole\npro Wagenhälfte druckbar!\n"));
+                MessageOut4->setText(kMaxTwoPerHalf);
             else
                 MessageOut4->clear();
         }
@@ -356,7 +376,7 @@ void TFormEditWagon::lbAllItemsDblClick() {
         const bool doubleDeck = HasDoubleDeckSymbol(name, target);
         if (count < kSymbolLimit) {
             if (regio && doubleDeck) {
-                MessageOut3->setText(QStringLiteral("Doppelstockwagen bei Regio-Wagen\nnicht darstellbar!"));
+                MessageOut3->setText(kDoubleDeckRegio);
                 return;
             }
         } else if (!(doubleDeck && count == kSymbolLimit && !regio)) {

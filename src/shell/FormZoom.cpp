@@ -119,8 +119,9 @@ void TFormZoom::ShowCell(QObject* sender, int row, int col) {
         zoom->SetColor(0, 0, style.background);
         zoom->SetHatch(0, 0, style.hatch);
         if (const kvx::CellPicture* picture = SourceGrid->Picture(col, row)) {
+            // Its see-through parts stay see-through, as the grid draws
+            // them: the class bars' key colour is no colour of the car.
             kvx::CellPicture shown = *picture;
-            shown.transparent = false;
             shown.stretch = true;
             shown.margin = 1;
             shown.alignment = Qt::AlignCenter;

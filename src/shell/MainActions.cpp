@@ -1,6 +1,7 @@
 // The action list of the main window, its menus, context menus and tool bar.
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +9,8 @@
 #include <QToolBar>
 
 #include <QFileInfo>
+
+#include <functional>
 
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
@@ -32,6 +35,29 @@
 // Menu items
 
 TMenuItem* TMenuItem::invoking_ = nullptr;
+
+namespace {
+
+// Hands the key of an action to another command while that command takes
+// it: the taker answers whether it did.
+class KeyDetour : public QObject {
+public:
+    KeyDetour(QAction* action, std::function<bool()> taker) : QObject(action), taker_(std::move(taker)) {
+        action->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && taker_())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> taker_;
+};
+
+} // namespace
 
 TMenuItem::TMenuItem(const QString& name, QObject* parent) : QAction(parent) {
     setObjectName(name);
@@ -451,9 +477,19 @@ void TMainForm::BuildMenus() {
             mainName(QStringLiteral("ActionSortPictoList")), true);
 
     // "?": F12 belongs to "Vitrine anzeigen", so the about item shows it only.
-    plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemInfo"), QStringLiteral("Über Korvanex"),
-              &TMainForm::System1Click)
-        ->setIcon(ActionIcons::Icon(QStringLiteral("help-about")));
+    // Without a station there is no showcase to show: the key then opens the
+    // about box, as its item says.
+    QAction* about = plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemInfo"),
+                               QStringLiteral("Über Korvanex\t") +
+                                   QKeySequence(Qt::Key_F12).toString(QKeySequence::NativeText),
+                               &TMainForm::System1Click);
+    about->setIcon(ActionIcons::Icon(QStringLiteral("help-about")));
+    new KeyDetour(Action(QStringLiteral("OpenShowCase")), [this] {
+        if (HasPages())
+            return false;
+        System1Click();
+        return true;
+    });
     QAction* support = plainItem(ui_->menuItemHelp, QStringLiteral("MenuItemSupport"),
                                  QStringLiteral("&Support"), &TMainForm::Support1Click);
     support->setIcon(ActionIcons::Icon(QStringLiteral("help-contents")));

@@ -3,6 +3,8 @@
 // typed and nothing else.
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -198,6 +200,89 @@ TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
                   Changed(before, TrainLine(row),
                           {{"DestVia", c.via}, {"DestViaLines", QString::number(c.lines)}}));
         ++row;
+    }
+}
+
+TEST_F(DestinationEntryTest, TheCutWarningStandsWhileAnyPartIsCutAndMovesNothing) {
+    // A name far wider than the poster's destination column.
+    const QString tooLong = QStringLiteral("Kardelen Hauptbahnhof Nord ").repeated(3).left(80);
+    const QString warning = QStringLiteral("!!! Achtung! Text wird auf dem Ausdruck abgeschnitten !!!");
+    using Field = std::function<QWidget*(TFormEditDestStation&)>;
+    const auto destination = [](int part) -> Field {
+        return [part](TFormEditDestStation& d) { return d.FourPartEdits()[2 * part + 1]; };
+    };
+    const auto range = [](int part) -> Field {
+        return [part](TFormEditDestStation& d) { return d.FourPartEdits()[2 * part]; };
+    };
+    struct Case {
+        const char* what;
+        bool fourParts;
+        int cutPart; // the part given the long name; -1 for the single destination
+        Field cut;
+        Field typedAfter; // a short text typed after the long one; null for none
+    };
+    const Case cases[] = {
+        {"part 1, part 4 typed after", true, 0, destination(0), destination(3)},
+        {"part 2, the range of part 3 typed after", true, 1, destination(1), range(2)},
+        {"part 3, part 1 typed after", true, 2, destination(2), destination(0)},
+        {"part 4, typed last", true, 3, destination(3), nullptr},
+        {"the single destination", false, -1, [](TFormEditDestStation& d) { return d.eDestStation; },
+         nullptr},
+    };
+    const QStringList before = DocumentDump(Station());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditDestination(2, [&](TFormEditDestStation& d) {
+            if (c.fourParts) {
+                Tick(d.cbThirdFourthDest);
+                for (int i = 0; i < 8; ++i)
+                    TypeInto(d.FourPartEdits()[i], kParts[i]);
+            }
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(d.lCutWarning->isVisible()) << "the sample's texts fit";
+            // The dialog as it stands without the warning: the fields of the
+            // panel in front, their gauges, the boxes and buttons below.
+            QList<QWidget*> below = {d.cbSecondDest, d.cbThirdFourthDest, d.btOk, d.btCancel, d.Memo1};
+            for (QWidget* widget : d.findChildren<QWidget*>()) {
+                if (widget->isVisible() && (qobject_cast<QLineEdit*>(widget) ||
+                                            widget->objectName().endsWith(QStringLiteral("CurrentArea"))))
+                    below << widget;
+            }
+            const auto place = [&d](const QWidget* widget) {
+                return QRect(widget->mapTo(&d, QPoint(0, 0)), widget->size());
+            };
+            QList<QRect> places;
+            for (QWidget* widget : below)
+                places << place(widget);
+            const QSize size = d.size();
+
+            TypeInto(c.cut(d), tooLong);
+            if (c.typedAfter)
+                TypeInto(c.typedAfter(d), QStringLiteral("Brenna"));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d.lCutWarning->isVisible());
+            EXPECT_EQ(d.lCutWarning->text(), warning);
+            for (int part = 0; part < 4 && c.fourParts; ++part) {
+                const auto* mark = d.findChild<QFrame*>(QStringLiteral("shZugteil%1Current").arg(part + 1));
+                ASSERT_NE(mark, nullptr);
+                EXPECT_EQ(mark->property("penColor").value<QColor>() == QColor(Qt::red), part == c.cutPart)
+                    << "part " << part + 1;
+            }
+            for (int i = 0; i < below.size(); ++i)
+                EXPECT_EQ(place(below[i]), places[i]) << below[i]->objectName().toStdString();
+            EXPECT_EQ(d.size(), size);
+            if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty() && c.cutPart == 0)
+                d.grab().save(folder + QStringLiteral("/destination-part-cut.png"));
+
+            // The long name shortened: no part is cut any more.
+            TypeInto(c.cut(d), QStringLiteral("Halvik"));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(d.lCutWarning->isVisible());
+            for (int i = 0; i < below.size(); ++i)
+                EXPECT_EQ(place(below[i]), places[i]) << below[i]->objectName().toStdString();
+            QTest::keyClick(d.btCancel, Qt::Key_Escape);
+        });
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
     }
 }
 

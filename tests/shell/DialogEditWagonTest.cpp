@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "CellTestSupport.h"
 
@@ -200,6 +203,71 @@ TEST_F(DialogEditWagonTest, TheSortingButtonOpensTheSortingsAndReloadsThem) {
                       d.SelectedSortingLetters().left(1));
         },
         "btCancel");
+}
+
+// The red warnings beside the pictogram lists come and go without moving
+// anything below them.
+TEST_F(DialogEditWagonTest, AWarningThatAppearsLeavesTheLowerHalfInPlace) {
+    struct Case {
+        const char* what;
+        QString type, symbols, regioSymbols, no;
+        int length;
+        std::function<void(TFormEditWagon&)> steps;
+        QLabel* TFormEditWagon::*warning;
+    };
+    const Case cases[] = {
+        {"a double-deck car given a number", "2", "Ze", "", "", 2,
+         [](TFormEditWagon& d) { d.eWagonNr->setText("12"); }, &TFormEditWagon::MessageOut2},
+        {"four pictograms on a shortened car", "2", "enp", "", "12", 2,
+         [](TFormEditWagon& d) {
+             d.cbWaggonWidth->setCurrentIndex(1);
+             Add(d, "Doppelstockwagen");
+         },
+         &TFormEditWagon::MessageOut},
+        {"a regional car's lower half refusing the double-deck pictogram", "h", "en", "p", "", 2,
+         [](TFormEditWagon& d) {
+             d.lbRegioItems->setCurrentRow(0);
+             Key(d.lbRegioItems, Qt::Key_Return); // the lower half becomes the active one
+             Add(d, "Doppelstockwagen");
+         },
+         &TFormEditWagon::MessageOut3},
+        {"three pictograms on a short regional car's half", "h", "en", "", "", 1,
+         [](TFormEditWagon& d) { Add(d, "Grossraumwagen"); }, &TFormEditWagon::MessageOut4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVLWaggon& car = ShowCar(c.type, c.symbols, c.no);
+        car.SetSymbolsRegio(c.regioSymbols);
+        car.Length = c.length;
+        Edit(
+            car,
+            [&](TFormEditWagon& d) {
+                QCoreApplication::processEvents();
+                ASSERT_TRUE((d.*c.warning)->text().isEmpty());
+                const QList<QWidget*> below = {d.cbCheckDaily, d.cbFrom,     d.cbAndOr,     d.cbTo,
+                                               d.TreeView1,    d.Preview,    d.btReset,     d.btOk,
+                                               d.btCancel,     d.lbAllItems, d.lbWagonItems};
+                // Where each stands in the dialog.
+                const auto place = [&d](const QWidget* widget) {
+                    return QRect(widget->mapTo(&d, QPoint(0, 0)), widget->size());
+                };
+                QList<QRect> places;
+                for (QWidget* widget : below)
+                    places << place(widget);
+                const QSize size = d.size();
+                c.steps(d);
+                QCoreApplication::processEvents();
+                ASSERT_FALSE((d.*c.warning)->text().isEmpty());
+                for (int i = 0; i < below.size(); ++i)
+                    EXPECT_EQ(place(below[i]), places[i]) << below[i]->objectName().toStdString();
+                EXPECT_EQ(d.size(), size);
+                // The whole warning is readable where it stands.
+                const QLabel* shown = d.*c.warning;
+                EXPECT_GE(shown->height(), shown->sizeHint().height());
+                EXPECT_GE(shown->width(), shown->sizeHint().width());
+            },
+            "btCancel");
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // The about box and the support dialog, used as the user uses them.
 
+#include <QApplication>
+#include <QTest>
+
 #include "shell/FormInfo.h"
 #include "shell/FormSupport.h"
 #include "shell/ShellTestSupport.h"
@@ -77,6 +80,50 @@ TEST_F(ShellTest, AboutBoxShowsVersionAndNoticeAndIsMadeOnce) {
                                                      QStringLiteral("?subject=") + TFormInfo::MailSubject() +
                                                      QStringLiteral(" (3.0.0.1)")));
     EXPECT_FALSE(Ui().BusyCursorShown());
+}
+
+// F12 is the key of "Vitrine anzeigen" and, while no station is open and
+// there is no showcase to show, of the about box, whose item shows it.
+TEST_F(ShellTest, TheAboutItemShowsF12AndTheKeyOpensItWithoutAStation) {
+    FakeDocument& document = StartWithDocument();
+    form->show();
+    QAction* item = form->findChild<QAction*>(QStringLiteral("MenuItemInfo"));
+    ASSERT_NE(item, nullptr);
+    // The menu draws what follows the tab in its key column.
+    EXPECT_EQ(item->text().section(u'\t', 0, 0), QStringLiteral("Über Korvanex"));
+    EXPECT_EQ(item->text().section(u'\t', 1), QStringLiteral("F12"));
+
+    const auto pressF12 = [this] {
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form.get(), Qt::Key_F12);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        QStringList dialogs;     // the titles of the windows the key opened
+        QStringList editorCalls; // the showcase editor opened
+    };
+    const Step steps[] = {
+        {"no station", [] {}, {QStringLiteral("Info")}, {}},
+        {"a station open", [&] { Import(document, {QStringLiteral("Gleis 1")}); }, {}, {"editor 1 0 0"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        Ui().Clear();
+        document.calls.clear();
+        Ui().OnDialog([](QDialog& dialog) {
+            Click(dialog.findChild<QLabel*>(QStringLiteral("Image1")));
+            return dialog.result();
+        });
+        pressF12();
+        QStringList titles;
+        for (const auto& shown : Ui().Dialogs())
+            titles << shown.title;
+        EXPECT_EQ(titles, step.dialogs);
+        EXPECT_EQ(document.calls, step.editorCalls);
+        EXPECT_EQ(Ui().BoxTexts(), QStringList());
+    }
 }
 
 TEST(AboutBox, DoubleAmpersands) {

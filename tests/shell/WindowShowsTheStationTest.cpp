@@ -15,6 +15,9 @@
 #include <QTabBar>
 #include <QToolTip>
 
+#include <map>
+#include <set>
+
 #include "SampleStationTestSupport.h"
 
 namespace kvxtest {
@@ -365,6 +368,65 @@ TEST_F(WindowShowsTheStationTest, TheZoomWindowOpensOnTheSelectedCell) {
     Press(Qt::Key_F11);
     EXPECT_TRUE(form->FormZoom->isVisible());
     EXPECT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: -/-"));
+}
+
+// The colours that cover a noticeable share of the picture: what the eye
+// takes the cell to be, without the edges of the letters.
+std::set<QRgb> MainColours(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & RGB_MASK];
+    }
+    std::set<QRgb> main;
+    for (const auto& [colour, count] : counts) {
+        if (count * 25 >= image.width() * image.height())
+            main.insert(colour);
+    }
+    return main;
+}
+
+int CountOf(const QImage& picture, QRgb colour) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK) ? 1 : 0;
+    }
+    return count;
+}
+
+// A two-coloured car zoomed looks as the grid draws it: its colour bars over
+// the hatching, the bars' key colour see-through in both.
+TEST_F(WindowShowsTheStationTest, TheZoomDrawsATwoColouredCarAsTheGridDoes) {
+    const QRgb keyColour = qRgb(255, 0, 255);
+    // A car with a class bar whose key colour is the one the zoom drew.
+    const auto [col, row] = CellOf([this, keyColour](const TVLWaggon& item) {
+        const kvx::CellPicture* picture = view->Grid()->Picture(item.GridCol, item.GridRow);
+        return item.IsWaggon && picture && CountOf(picture->image, keyColour) > 0;
+    });
+    ASSERT_GE(col, 0);
+    // The cell as the grid draws it, before the selection tints it.
+    view->ScrollToCell(col, row);
+    QCoreApplication::processEvents();
+    const QRect inGrid = view->CellRect(col, row).intersected(view->viewport()->rect());
+    ASSERT_FALSE(inGrid.isEmpty());
+    const QImage drawn = view->viewport()->grab(inGrid).toImage();
+    ClickCell(col, row);
+    Press(Qt::Key_F11);
+    ASSERT_NE(form->FormZoom, nullptr);
+    ASSERT_EQ(form->FormZoom->laCellCoord->text(), QStringLiteral("Zelle: %1/%2").arg(col + 1).arg(row - 1));
+    QCoreApplication::processEvents();
+
+    const QImage zoomed = form->FormZoom->advSgZoom->viewport()->grab().toImage();
+    EXPECT_EQ(CountOf(drawn, keyColour), 0);
+    EXPECT_EQ(CountOf(zoomed, keyColour), 0);
+    EXPECT_EQ(MainColours(zoomed), MainColours(drawn));
+    if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty()) {
+        form->FormZoom->grab().save(folder + QStringLiteral("/zoom-two-coloured.png"));
+        drawn.save(folder + QStringLiteral("/grid-two-coloured.png"));
+    }
 }
 
 } // namespace
