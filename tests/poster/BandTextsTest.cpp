@@ -40,7 +40,7 @@ const RowCase kRows[] = {
     {"two numbers at the maxima",
      {"ÄÖü-Z", "1234567", "ÄÖü-Z", "1234567"},
      "Nachtzug",
-     "Hinweis",
+     "Liegewagen",
      0,
      {"Lindenstadt", kLong80}},
     {"one number at the maxima", {"WWWWW", "8888888"}, "", "Bordbistro", 0, {kAirport}},
@@ -154,8 +154,9 @@ TEST_F(BandTexts, NoTextOfATrainRowPrintsOverAnotherOrOverTheFormation) {
                 EXPECT_FALSE(Overlap(text->box, car)) << text->text.toStdString();
             // The number block: bold letters and other characters from the
             // "Zug" column's left edge up to the remarks.
-            if (text->box.left() > row.band.left() + 30 && text->box.left() < remarkColumn - 1)
+            if (text->box.left() > row.band.left() + 30 && text->box.left() < remarkColumn - 1) {
                 EXPECT_LE(text->box.right(), remarkColumn) << text->text.toStdString();
+            }
         }
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t k = i + 1; k < texts.size(); ++k)
@@ -198,8 +199,9 @@ TEST_F(BandTexts, APartIsCutOnThePosterExactlyWhenItsGaugeSaysSo) {
                     printedPart = true;
             }
             EXPECT_EQ(printedWhole, !cut) << destination.toStdString();
-            if (cut)
+            if (cut) {
                 EXPECT_TRUE(printedPart) << destination.toStdString();
+            }
         }
 }
 

@@ -148,9 +148,17 @@ TEST_F(PrintJob, AStationPrintShowsWhichPosterItIsAt) {
     EXPECT_EQ(progress, QStringList({QStringLiteral("lbProgress: Plakat 1 von 3"),
                                      QStringLiteral("lbProgress: Plakat 2 von 3"),
                                      QStringLiteral("lbProgress: Plakat 3 von 3")}));
-    EXPECT_EQ(watch.seen.filter(QStringLiteral("lbStatus: Druckkonfiguration...")).size() +
-                  watch.seen.filter(QStringLiteral("lbStatus: Druck wird abgeschlossen...")).size(),
-              6);
+    // Each poster shows the five stages, in order.
+    QStringList stages;
+    for (const QString& status : watch.seen.filter(QStringLiteral("lbStatus: ")))
+        if (stages.isEmpty() || stages.back() != status)
+            stages << status;
+    const QStringList five = {QStringLiteral("lbStatus: Druckkonfiguration..."),
+                              QStringLiteral("lbStatus: Druck wird ausgeführt..."),
+                              QStringLiteral("lbStatus: Nachbereitung wird gestartet..."),
+                              QStringLiteral("lbStatus: Nachbereitung..."),
+                              QStringLiteral("lbStatus: Druck wird abgeschlossen...")};
+    EXPECT_EQ(stages, five + five + five);
     EXPECT_TRUE(watch.shownBeforeStatus);
 
     // One poster alone shows no count.
