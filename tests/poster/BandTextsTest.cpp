@@ -107,6 +107,15 @@ protected:
         options.OutputFolder = output;
         TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
         EXPECT_TRUE(job.PrintVitrine(options)) << Ui().BoxLog().join(u'\n').toStdString();
+        // Kept for a look when KVX_KEEP_OUTPUT names a folder.
+        const QString keep = qEnvironmentVariable("KVX_KEEP_OUTPUT");
+        if (!keep.isEmpty()) {
+            const QString name = keep + QStringLiteral("/BandTexts_") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 QStringLiteral(".pdf");
+            QFile::remove(name);
+            QFile::copy(Pdf(options.PdfFileName), name);
+        }
         return printedposter::PrintedPoster::Read(S().OutputPath, Pdf(options.PdfFileName));
     }
 
