@@ -187,7 +187,8 @@ bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, co
         const double designedSize = size, designedFactor = factor;
         double right = layOut(size, factor);
         if (right > limit && right > firstLeft) {
-            size = std::floor(designedSize * (limit - firstLeft) / (right - firstLeft) * 2) / 2;
+            size = std::max(kSmallestNumberSize,
+                            std::floor(designedSize * (limit - firstLeft) / (right - firstLeft) * 2) / 2);
             for (;;) {
                 factor = designedFactor * size / designedSize;
                 right = layOut(size, factor);
