@@ -24,4 +24,15 @@ struct TextFitFonts {
     // Width of a text in the screen pixels that the gauges and the poster
     // layout count in, through the program's one measuring service.
     static int Width(const kvx::TextFont& font, const QString& text);
+
+    // Where the poster starts a text that follows another on the same line
+    // (the destination of a train part after its range, a mark glyph after
+    // its destination), in screen pixels from the start of the text before
+    // it: three report pixels of the print for every measured pixel of it.
+    static double FollowingOffset(const kvx::TextFont& font, const QString& before);
+    // Width in screen pixels of a part of a dividing train's destinations as
+    // the poster prints it: the range in the via font, then the destination
+    // in bold after it. The gauge of the part and the poster's cut of it
+    // both count with it, so that what the gauge calls cut is cut.
+    static int PartWidth(const TextFitFonts& fonts, const QString& range, const QString& destination);
 };

@@ -129,10 +129,11 @@ TVLPrintOptions TFormPrintVitrines::OptionsFor(VLClassVitrineData& vitrine, bool
 }
 
 void TFormPrintVitrines::PrintSelected(bool controlPrint) {
-    bool ticked = false;
+    int ticked = 0;
     for (int i = 0; i < frmListboxVitrines->count(); ++i)
-        ticked = ticked || frmListboxVitrines->item(i)->checkState() == Qt::Checked;
-    if (!ticked) {
+        if (frmListboxVitrines->item(i)->checkState() == Qt::Checked)
+            ++ticked;
+    if (ticked == 0) {
         kvx::ui().Error(
             QStringLiteral("Wählen Sie eine oder mehrere Vitrinen aus, bevor Sie den Druck auslösen."));
         return;
@@ -163,10 +164,12 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
     const QString station = header ? header->StationName : QString();
     const bool merge = frmCheckMergePDF->isChecked();
 
+    int position = 0;
     for (int i = 0; i < frmListboxVitrines->count(); ++i) {
         const QListWidgetItem* item = frmListboxVitrines->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
+        ++position;
         VLClassVitrineData* vitrine = controller_.Station().getVitrineByName(item->text());
         if (!vitrine) {
             kvx::ui().Error(QStringLiteral("Fehler:\n\nDie Vitrine ") + item->text() +
@@ -177,6 +180,8 @@ void TFormPrintVitrines::PrintSelected(bool controlPrint) {
         options.MergePdf = merge;
 
         TPrintInterfaceForm job(controller_, eps_, pages_);
+        // A print of several posters tells how far it is.
+        job.SetJobPosition(position, ticked);
         if (!job.PrintVitrine(options)) {
             kvx::ui().Error(QStringLiteral("Der Druck wurde abgebrochen."));
             return;

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/OwnFolder.h"
 #include "platform/TextFile.h"
+#include "platform/report/PsWriter.h"
 #include "poster/SafeFileName.h"
 #include "poster/VLPrinterToolBox.h"
 #include "settings/VLConfigurationData.h"
@@ -129,6 +130,10 @@ bool TVLPostScriptJoiner::MergePostScriptToPdf(VLPrinterToolBox& printers, const
             Call(progress.SetCaption, QStringLiteral("Speichere..."));
             Call(progress.SetStatus, StatusText(group));
             const QString pdf = pdfOf(group);
+            // Each poster in the file names itself, and the last title given
+            // is the PDF's: the joined file ends naming the PDF it becomes.
+            kvx::TextFile::WriteBytes(groupFile, kvx::TextFile::ReadBytes(groupFile) +
+                                                     kvx::PsWriter::TitleMark(QFileInfo(pdf).fileName()));
             QString error;
             if (printers.PS2Pdf(groupFile, pdf, library, &error)) {
                 kvx::disk::RemoveFile(groupFile);

@@ -236,6 +236,13 @@ private:
     // Cuts a text before the first character that makes it wider than the
     // limit (96-dpi screen pixels) in the font.
     static QString CutToWidth(const kvx::TextFont& font, const QString& text, int limit);
+    // A text followed by a mark glyph, cut so that the glyph too stays
+    // within the limit (96-dpi screen pixels from the text's start).
+    static QString CutBeforeGlyph(const kvx::TextFont& font, const QString& text, const QString& glyph,
+                                  double limit);
+    // Width of a mark glyph in the pictogram font at the font's size and
+    // style (96-dpi screen pixels).
+    static double GlyphWidth(const kvx::TextFont& font, const QString& glyph);
 
     // Designed left edges of the header labels that variant 4 moves.
     double seperatorLeft_ = 0, french1Left_ = 0, french2Left_ = 0;

@@ -2,8 +2,11 @@
 // numbers, name, remarks, destinations and the formation, and the pool of
 // labels that the variable texts of a row are drawn from.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "document/TextFitFonts.h"
 #include "document/VLTrack.h"
 #include "platform/TextCodec.h"
 #include "platform/TextMeasure.h"
@@ -29,6 +32,10 @@ const QString kStadiumMark = QStringLiteral("\"Stadion\"");
 
 // Remarks never print smaller than this, however many lines they have.
 constexpr double kSmallestRemarkSize = 6;
+// Nor train numbers, however long they are.
+constexpr double kSmallestNumberSize = 6;
+// Millimetres kept free between the texts of neighbouring columns.
+constexpr double kColumnGap = 1;
 
 bool IsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -96,18 +103,31 @@ bool TPrintForm::AppendPictogramLabel(ReportLabel* anchor, const QString& text, 
     }
 }
 
+namespace {
+
+// One run of letters or of other characters of a train-number line, where
+// the block places it (report pixels).
+struct NumberRun {
+    QString Text;
+    bool Letters = false;
+    double Left = 0;
+    double Top = 0;
+};
+
+} // namespace
+
 bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, const QString& no1,
                                  const QString& type2, const QString& no2, const QString& type3,
                                  const QString& no3, const QString& type4, const QString& no4,
                                  const kvx::TextFont& measuringFont, int firstTop, int firstLeft) {
     try {
-        double top = firstTop; // report pixels
         QStringList lines;
         const QString pairs[4][2] = {{type1, no1}, {type2, no2}, {type3, no3}, {type4, no4}};
         for (const auto& pair : pairs)
             if (!pair[0].trimmed().isEmpty() || !pair[1].trimmed().isEmpty())
                 lines << (pair[0].trimmed() + u' ' + pair[1].trimmed()).trimmed();
-        int size = 27, step = 90, factor = 6;
+        double size = 27, factor = 6;
+        int step = 90;
         if (lines.size() == 4) {
             size = 14;
             step = 55;
@@ -118,38 +138,78 @@ bool TPrintForm::SetTrainNumbers(const QString& colour, const QString& type1, co
             factor = 5;
         }
         const QColor textColour = posteritems::Colour(WinColor(colour.toLongLong()));
-        for (const QString& line : lines) {
+        const auto printedFont = [&](bool letters, double points) {
+            kvx::TextFont f;
+            f.family = measuringFont.family;
+            f.pointSize = points;
+            f.bold = letters;
+            f.color = textColour;
+            return f;
+        };
+        const auto printedWidth = [&](const NumberRun& run, double points) {
+            return kvx::units::MmToReportPixels(
+                kvx::TextMeasure::Instance().WidthMm(printedFont(run.Letters, points), run.Text));
+        };
+        // The runs of every line and where they stand at a size: each run
+        // follows the one before it by the measured width times the factor,
+        // and never starts inside the run before it (bold letters are wider
+        // than the measuring font says). Gives the rightmost printed edge.
+        std::vector<NumberRun> runs;
+        const auto layOut = [&](double points, double widthFactor) {
+            runs.clear();
+            double right = firstLeft;
+            double top = firstTop; // report pixels
+            for (const QString& line : lines) {
+                double x = firstLeft; // report pixels
+                for (QChar c : line) {
+                    const bool letter = IsAsciiLetter(c);
+                    if (!runs.empty() && runs.back().Top == top && runs.back().Letters == letter) {
+                        runs.back().Text += c;
+                        continue;
+                    }
+                    if (!runs.empty() && runs.back().Top == top) {
+                        const NumberRun& before = runs.back();
+                        x = std::max(x + TextWidth(measuringFont, before.Text) * widthFactor,
+                                     before.Left + printedWidth(before, points));
+                    }
+                    runs.push_back({QString(c), letter, x, top});
+                }
+                if (!runs.empty() && runs.back().Top == top)
+                    right = std::max(right, runs.back().Left + printedWidth(runs.back(), points));
+                top += step;
+            }
+            return right;
+        };
+        // The block keeps to the "Zug" column: a line too long for it at its
+        // size (long categories and numbers) prints smaller, so that it does
+        // not run into the train name and remarks.
+        const double limit = kvx::units::MmToReportPixels(lName->Left() - kColumnGap);
+        const double designedSize = size, designedFactor = factor;
+        double right = layOut(size, factor);
+        if (right > limit && right > firstLeft) {
+            size = std::max(kSmallestNumberSize,
+                            std::floor(designedSize * (limit - firstLeft) / (right - firstLeft) * 2) / 2);
+            for (;;) {
+                factor = designedFactor * size / designedSize;
+                right = layOut(size, factor);
+                if (right <= limit || size <= kSmallestNumberSize)
+                    break;
+                size -= 0.5;
+            }
+        }
+        for (const NumberRun& run : runs) {
+            ReportLabel* current = NextDynamicLabel();
+            if (!current) {
+                qrMainReport.Cancel();
+                return false;
+            }
+            current->SetText(QString());
+            current->SetFont(printedFont(run.Letters, size));
             // Report pixels are 1/9.45 mm whatever the screen (see
             // SetRemarkAndDirectionFields): no screen scaling here.
-            double x = firstLeft; // report pixels
-            ReportLabel* current = nullptr;
-            bool letterRun = false;
-            for (QChar c : line) {
-                const bool letter = IsAsciiLetter(c);
-                if (current && letter == letterRun) {
-                    current->SetText(current->Text() + c);
-                    continue;
-                }
-                if (current)
-                    x += TextWidth(measuringFont, current->Text()) * factor;
-                current = NextDynamicLabel();
-                if (!current) {
-                    qrMainReport.Cancel();
-                    return false;
-                }
-                letterRun = letter;
-                kvx::TextFont f;
-                f.family = measuringFont.family;
-                f.pointSize = size;
-                f.bold = letter;
-                f.color = textColour;
-                current->SetText(QString());
-                current->SetFont(f);
-                current->SetTop(ReportPixelsToMm(top));
-                current->SetLeft(ReportPixelsToMm(x));
-                current->SetText(QString(c));
-            }
-            top += step;
+            current->SetTop(ReportPixelsToMm(run.Top));
+            current->SetLeft(ReportPixelsToMm(run.Left));
+            current->SetText(run.Text);
         }
         return true;
     } catch (...) {
@@ -319,13 +379,42 @@ TPrintForm::MarkedText TPrintForm::ApplyMarkRule(const QString& text) const {
     return result;
 }
 
+double TPrintForm::GlyphWidth(const kvx::TextFont& font, const QString& glyph) {
+    if (glyph.isEmpty())
+        return 0;
+    kvx::TextFont glyphFont = font;
+    glyphFont.family = QStringLiteral("ZR");
+    return kvx::TextMeasure::Instance().WidthScreenPixels(glyphFont, glyph);
+}
+
+QString TPrintForm::CutBeforeGlyph(const kvx::TextFont& font, const QString& text, const QString& glyph,
+                                   double limit) {
+    // The glyph follows the text by the text's offset, not its width: the
+    // text is cut so that the glyph, too, stays in the column.
+    const double glyphWidth = GlyphWidth(font, glyph);
+    QString fitted;
+    for (QChar ch : text) {
+        const QString longer = fitted + ch;
+        const double right = std::max(double(TextWidth(font, longer)),
+                                      TextFitFonts::FollowingOffset(font, longer) + glyphWidth);
+        if (right > limit)
+            break;
+        fitted = longer;
+    }
+    return fitted;
+}
+
 void TPrintForm::SetMarkedText(ReportLabel* label, const QString& text) {
     const MarkedText marked = ApplyMarkRule(text);
     label->SetFontName(QStringLiteral("ZA Vuve Zeze"));
-    label->SetText(marked.Text);
-    if (!marked.Glyph.isEmpty())
-        AppendPictogramLabel(label, marked.Glyph, label->Font().bold, marked.Offset, label->Font().color,
-                             label->Font());
+    if (marked.Glyph.isEmpty()) {
+        // Cut when it is printed (lDest1Print).
+        label->SetText(marked.Text);
+        return;
+    }
+    label->SetText(CutBeforeGlyph(label->Font(), marked.Text, marked.Glyph, DestinationWidth));
+    AppendPictogramLabel(label, marked.Glyph, label->Font().bold, marked.Offset, label->Font().color,
+                         label->Font());
 }
 
 bool TPrintForm::SetDestinations(TVLTrain* train) {
@@ -362,16 +451,35 @@ bool TPrintForm::SetDestinations(TVLTrain* train) {
             setStyles(false, false, false, false);
             for (int p = 0; p < 4 && 2 * p < via.size(); ++p) {
                 ReportLabel* label = labels[p];
+                label->SetFontName(QStringLiteral("ZA Vuve Zeze"));
                 const QString& range = via[2 * p];
-                if (!range.contains(kAirportMark) && !range.contains(kStadiumMark)) {
-                    label->SetFontName(QStringLiteral("ZA Vuve Zeze"));
-                    label->SetText(range);
-                }
+                // The destination follows its range on the same line: both
+                // keep to the direction column, counted as the part's gauge
+                // counts (TextFitFonts::PartWidth), so that a part the gauge
+                // calls cut is cut here and nothing runs into the formation.
+                const QString shownRange = range.contains(kAirportMark) || range.contains(kStadiumMark)
+                                               ? QString()
+                                               : CutToWidth(label->Font(), range, DestinationWidth);
+                label->SetText(shownRange);
                 if (2 * p + 1 >= via.size())
                     continue;
                 const MarkedText destination = ApplyMarkRule(via[2 * p + 1]);
-                ReportLabel* placed =
-                    AppendTextLabel(label, destination.Text, true, QColor(Qt::black), label->Font());
+                const TextFitFonts fonts{label->Font(), label->Font(), label->Font()};
+                const double offset = TextFitFonts::FollowingOffset(label->Font(), shownRange);
+                kvx::TextFont bold = label->Font();
+                bold.bold = true;
+                QString shown;
+                for (QChar ch : destination.Text) {
+                    const QString longer = shown + ch;
+                    double right = TextFitFonts::PartWidth(fonts, shownRange, longer);
+                    if (!destination.Glyph.isEmpty())
+                        right = std::max(right, offset + TextFitFonts::FollowingOffset(bold, longer) +
+                                                    GlyphWidth(bold, destination.Glyph));
+                    if (right > DestinationWidth)
+                        break;
+                    shown = longer;
+                }
+                ReportLabel* placed = AppendTextLabel(label, shown, true, QColor(Qt::black), label->Font());
                 if (placed && !destination.Glyph.isEmpty())
                     AppendPictogramLabel(placed, destination.Glyph, true, destination.Offset,
                                          placed->Font().color, placed->Font());

@@ -12,6 +12,7 @@
 #include "document/VLMain.h"
 #include "document/VLStation.h"
 #include "document/VLTrack.h"
+#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/PageControl.h"
 #include "platform/Ui.h"
@@ -59,6 +60,8 @@ TPrintInterfaceForm::TPrintInterfaceForm(TVLMain& controller, TVLEPS& eps, kvx::
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint);
     setFixedSize(229, 53);
     lbStatus = ui_->lbStatus;
+    lbProgress = ui_->lbProgress;
+    lbProgress->setVisible(false);
 }
 
 TPrintInterfaceForm::~TPrintInterfaceForm() = default;
@@ -73,8 +76,22 @@ TPrintForm& TPrintInterfaceForm::ReportWindow() {
 
 void TPrintInterfaceForm::SetStatus(const QString& text) {
     lbStatus->setText(text);
-    // The job runs no message loop: the text shows through an explicit paint.
+    // The job runs no message loop of its own. A window just shown is not on
+    // the screen until its first expose has been handled, and a paint of it
+    // before that draws nothing; the windows beneath (the main window where
+    // the folder dialog closed) wait for their paints too. So the pending
+    // paints run here, user input held back, before the text is painted.
+    kvx::Application::ProcessMessages();
     lbStatus->repaint();
+    if (StatusShown)
+        StatusShown(text);
+}
+
+void TPrintInterfaceForm::SetJobPosition(int number, int count) {
+    // A single poster needs no count.
+    const bool shown = count > 1 && number >= 1;
+    lbProgress->setText(shown ? QStringLiteral("Plakat %1 von %2").arg(number).arg(count) : QString());
+    lbProgress->setVisible(shown);
 }
 
 QString TPrintInterfaceForm::MakeSafeFileName(const QString& name) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,6 +101,13 @@ public:
     int TrainLimit = 0;
 
     QLabel* lbStatus = nullptr;
+    // "Plakat n von m" under the status while a print of several posters
+    // runs; hidden for a single poster.
+    QLabel* lbProgress = nullptr;
+    // Tells which poster of a print of several this job is (counted from 1).
+    void SetJobPosition(int number, int count);
+    // Called with each status text once it is on the screen.
+    std::function<void(const QString&)> StatusShown;
 
 private:
     void SetStatus(const QString& text);

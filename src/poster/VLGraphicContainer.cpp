@@ -2,6 +2,7 @@
 
 #include "poster/PosterGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -339,6 +340,21 @@ bool TVLGraphicContainer::AddDestinationLabel() {
             return true;
         const VLConfigurationData& s = Settings();
         auto label = posteritems::Label(QStringLiteral("Arial"), 10, s.CMYK_BLACK, false, Waggon->DiffDest());
+        // The destination stands on its car: one too long for it is cut
+        // where it would reach beyond the car, into its neighbour's.
+        const PosterGeometry geometry;
+        const double room =
+            std::min(geometry.Width(*Waggon), geometry.Advance(*Waggon)) - s.TRAIN_DEST_LABEL_LEFT;
+        const kvx::TextMeasure& measure = kvx::TextMeasure::Instance();
+        if (measure.WidthMm(label->Font(), label->Text()) > room) {
+            QString fitted;
+            for (QChar ch : label->Text()) {
+                if (measure.WidthMm(label->Font(), fitted + ch) > room)
+                    break;
+                fitted += ch;
+            }
+            label->SetText(fitted);
+        }
         label->SetAutoStretch(false);
         label->SetWordWrap(false);
         label->SetTop(s.TRAIN_DEST_LABEL_TOP);

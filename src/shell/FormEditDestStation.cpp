@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/TextFitFonts.h"
 #include "document/VLMain.h"
 #include "platform/DialogKeys.h"
 #include "platform/PageControl.h"
@@ -120,6 +121,13 @@ void TFormEditDestStation::ShowPanel(QWidget* panel) {
 }
 
 int TFormEditDestStation::WidthOf(QLineEdit* edit) const {
+    // A part of a dividing train prints its destination in bold after its
+    // range: its gauge counts as the poster lays it out and cuts it.
+    const auto edits = FourPartEdits();
+    for (int k = 0; k < 4; ++k)
+        if (edit == checkMarkers_[k])
+            return TextFitFonts::PartWidth(TextFitFonts::LayoutDefaults(), edits[2 * k]->text(),
+                                           edits[2 * k + 1]->text());
     return TVLMain::TextWidth(edit->font(), edit->text());
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QWindow>
 
 #include "common/PdfProbe.h"
 #include "platform/IniFile.h"
@@ -55,7 +57,136 @@ protected:
     }
 };
 
+// Watches what reaches the screen during a print: every paint of the job
+// window's status and progress labels (with the text they showed and
+// whether their window was on the screen) and of a window that stands in
+// for the main window, in the order they came.
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
+    ~ScreenWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen; // "lbStatus: text", "lbProgress: text", "main window"
+    bool shownBeforeStatus = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched == mainWindow_) {
+            Note(QStringLiteral("main window"));
+            return false;
+        }
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (!label || (label->objectName() != QLatin1String("lbStatus") &&
+                       label->objectName() != QLatin1String("lbProgress")))
+            return false;
+        const QWindow* window = label->window()->windowHandle();
+        if (!window || !window->isExposed())
+            shownBeforeStatus = false;
+        if (label->isVisible() && !label->text().isEmpty())
+            Note(label->objectName() + QStringLiteral(": ") + label->text());
+        return false;
+    }
+
+private:
+    void Note(const QString& text) {
+        if (seen.isEmpty() || seen.back() != text)
+            seen << text;
+    }
+    QWidget* mainWindow_;
+};
+
 } // namespace
+
+// The job's window is on the screen before its first stage and every stage's
+// status is painted in order while the job runs; the windows beneath it
+// (here one with a paint pending, as the main window has where the folder
+// dialog closed) are drawn before the long work starts.
+TEST_F(PrintJob, EveryStageShowsItsStatusOnTheScreenWhileTheJobRuns) {
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    QCoreApplication::processEvents();
+    mainWindow.update(); // the ghost of a closed dialog, waiting for its paint
+
+    ScreenWatch watch(&mainWindow);
+    TVLPrintOptions options;
+    options.Track = QStringLiteral("1");
+    options.PosterHeight = 923;
+    options.PosterWidth = 1065;
+    options.MaxTrainCount = 6;
+    options.PdfFileName = QStringLiteral("Gleis 1.pdf");
+    options.OutputFolder = output;
+    TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
+    ASSERT_TRUE(job.PrintVitrine(options)) << Ui().BoxLog().join(u'\n').toStdString();
+
+    EXPECT_EQ(watch.seen,
+              QStringList({QStringLiteral("main window"), QStringLiteral("lbStatus: Druckkonfiguration..."),
+                           QStringLiteral("lbStatus: Druck wird ausgeführt..."),
+                           QStringLiteral("lbStatus: Nachbereitung wird gestartet..."),
+                           QStringLiteral("lbStatus: Nachbereitung..."),
+                           QStringLiteral("lbStatus: Druck wird abgeschlossen...")}));
+    EXPECT_TRUE(watch.shownBeforeStatus);
+    EXPECT_FALSE(job.isVisible());
+}
+
+// A print of several posters tells on the screen which poster it is at; a
+// failing report print stops after its second status.
+TEST_F(PrintJob, AStationPrintShowsWhichPosterItIsAt) {
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    AddVitrine(QStringLiteral("Ost"), QStringLiteral("2"));
+    TFormPrintVitrines dialog(Controller(), PostProcessor(), &pages);
+    dialog.FillForStation();
+    Tick(dialog, {QStringLiteral("Nord"), QStringLiteral("Süd"), QStringLiteral("Ost")});
+    QWidget mainWindow;
+    ScreenWatch watch(&mainWindow);
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+    EXPECT_EQ(Ui().BoxLog(), QStringList({kDone}));
+    const QStringList progress = watch.seen.filter(QStringLiteral("lbProgress"));
+    EXPECT_EQ(progress, QStringList({QStringLiteral("lbProgress: Plakat 1 von 3"),
+                                     QStringLiteral("lbProgress: Plakat 2 von 3"),
+                                     QStringLiteral("lbProgress: Plakat 3 von 3")}));
+    // Each poster shows the five stages, in order.
+    QStringList stages;
+    for (const QString& status : watch.seen.filter(QStringLiteral("lbStatus: ")))
+        if (stages.isEmpty() || stages.back() != status)
+            stages << status;
+    const QStringList five = {QStringLiteral("lbStatus: Druckkonfiguration..."),
+                              QStringLiteral("lbStatus: Druck wird ausgeführt..."),
+                              QStringLiteral("lbStatus: Nachbereitung wird gestartet..."),
+                              QStringLiteral("lbStatus: Nachbereitung..."),
+                              QStringLiteral("lbStatus: Druck wird abgeschlossen...")};
+    EXPECT_EQ(stages, five + five + five);
+    EXPECT_TRUE(watch.shownBeforeStatus);
+
+    // One poster alone shows no count.
+    for (int i = 0; i < dialog.frmListboxVitrines->count(); ++i)
+        dialog.frmListboxVitrines->item(i)->setCheckState(Qt::Unchecked);
+    Tick(dialog, {QStringLiteral("Nord")});
+    watch.seen.clear();
+    Ui().AnswerPath(output);
+    dialog.buttonPrintPDF->click();
+    EXPECT_TRUE(watch.seen.filter(QStringLiteral("lbProgress")).isEmpty())
+        << watch.seen.join(u'|').toStdString();
+    EXPECT_TRUE(watch.seen.contains(QStringLiteral("lbStatus: Druck wird abgeschlossen...")));
+
+    // A job whose report cannot be printed shows the first two stages only.
+    TVLPrintOptions missing;
+    missing.Track = QStringLiteral("9");
+    missing.PosterHeight = 923;
+    missing.PosterWidth = 1065;
+    missing.MaxTrainCount = 6;
+    missing.PdfFileName = QStringLiteral("Gleis 9.pdf");
+    missing.OutputFolder = output;
+    watch.seen.clear();
+    TPrintInterfaceForm job(Controller(), PostProcessor(), &pages);
+    EXPECT_FALSE(job.PrintVitrine(missing));
+    EXPECT_EQ(watch.seen, QStringList({QStringLiteral("lbStatus: Druckkonfiguration..."),
+                                       QStringLiteral("lbStatus: Druck wird ausgeführt...")}));
+}
 
 TEST_F(PrintJob, ATickedShowcaseOfATrackBecomesItsPosterPdf) {
     AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"), 960, QStringLiteral("DE/EN"));
@@ -315,6 +446,9 @@ TEST_F(PrintJob, JoinedPdfsHoldThePostersOfOneTrackAndSize) {
                            QStringLiteral("Lumetra Sued_Gleis_2_Sicht_1050_Papier_1050.pdf")}));
     EXPECT_EQ(pdfprobe::PageCount(Pdf(QStringLiteral("Lumetra Sued_Gleis_1_Sicht_1050_Papier_1050.pdf"))), 2);
     EXPECT_EQ(pdfprobe::PageCount(Pdf(QStringLiteral("Lumetra Sued_Gleis_2_Sicht_1050_Papier_1050.pdf"))), 1);
+    // A joined PDF is titled with its own name, not with its last poster's.
+    for (const QString& name : QDir(output).entryList(QDir::Files))
+        EXPECT_EQ(pdfprobe::Title(Pdf(name)), name);
     // The kept PostScript files were joined and removed.
     EXPECT_TRUE(
         QDir(QFileInfo(S().OutputPath).path()).entryList({QStringLiteral("*.ps")}, QDir::Files).isEmpty());

@@ -366,6 +366,33 @@ QByteArray PsWriter::Number(double value) {
     return QByteArray(text, FormatNumber(value, text) - text);
 }
 
+namespace {
+
+void WriteTitleMark(PsStream& out, const QString& titleText) {
+    out << "/pdfmark where { pop } { userdict /pdfmark /cleartomark load put } ifelse";
+    out.EndLine();
+    QByteArray utf16;
+    for (QChar c : QChar(QChar::ByteOrderMark) + titleText) {
+        utf16.append(char(c.unicode() >> 8));
+        utf16.append(char(c.unicode() & 0xFF));
+    }
+    out << "[ /Title <";
+    out.BeginHex();
+    out.Hex(utf16.constData(), utf16.size());
+    out << "> /DOCINFO pdfmark";
+    out.EndLine();
+}
+
+} // namespace
+
+QByteArray PsWriter::TitleMark(const QString& title) {
+    QByteArray mark;
+    PsStream out(AppendTo(mark));
+    WriteTitleMark(out, title);
+    out.Flush();
+    return mark;
+}
+
 QByteArray PsWriter::StringLiteral(const QString& text) {
     const QByteArray bytes = Latin1Bytes(text);
     QByteArray literal;
@@ -438,20 +465,7 @@ void WriteDocument(PsStream& out, const DisplayDocument& document, const PrintSe
     // comment's string literal above with its parentheses; a DOCINFO pdfmark
     // hands it over as the text itself, in UTF-16 so that every character
     // stays. An interpreter without pdfmark drops it.
-    out << "/pdfmark where { pop } { userdict /pdfmark /cleartomark load put } ifelse";
-    out.EndLine();
-    {
-        QByteArray utf16;
-        for (QChar c : QChar(QChar::ByteOrderMark) + titleText) {
-            utf16.append(char(c.unicode() >> 8));
-            utf16.append(char(c.unicode() & 0xFF));
-        }
-        out << "[ /Title <";
-        out.BeginHex();
-        out.Hex(utf16.constData(), utf16.size());
-        out << "> /DOCINFO pdfmark";
-        out.EndLine();
-    }
+    WriteTitleMark(out, titleText);
     for (const auto& [name, u] : fonts)
         WriteFont(out, u);
     out << "%%EndSetup";

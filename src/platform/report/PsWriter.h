@@ -44,6 +44,10 @@ public:
     // written as escapes, so the literal is 7-bit clean and can never look
     // like a page marker. Characters outside Latin 1 become "?".
     static QByteArray StringLiteral(const QString& text);
+    // The lines that give a PDF made of the file its title (every character
+    // of it): the one at the head of every file, and what a file made of
+    // several appends so that the last title given is its own.
+    static QByteArray TitleMark(const QString& title);
 
 private:
     PrintSetup setup_;
