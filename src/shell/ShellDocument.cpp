@@ -47,6 +47,9 @@ public:
         // The file is read into a new station; the open one takes its
         // document over only when the whole file could be read.
         auto read = std::make_unique<TVLStation>();
+        // The reader tells the user when the file was made with another
+        // graphic library than the one the post-processor unpacked.
+        xml_.LibraryVersion = eps_.LibraryVersion;
         bool ok = false;
         TVLXML_Data data(ok, fileName, folder, *read, TVLXML_Data::Read, xml_);
         if (!ok)

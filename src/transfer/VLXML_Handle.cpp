@@ -115,6 +115,10 @@ kvx::XmlDocument& TVLXML_Handle::TransferDocument() {
     return module_.xmldoc_ExportData;
 }
 
+const QString& TVLXML_Handle::LibraryInUse() const {
+    return module_.LibraryVersion;
+}
+
 QString TVLXML_Handle::GetEmptyDocumentText() {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                           "<!-- Dies ist eine automatisch erstellte Datei - Bitte nicht aendern -->\n"

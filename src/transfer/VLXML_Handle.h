@@ -94,6 +94,9 @@ public:
 
 protected:
     kvx::XmlDocument& TransferDocument();
+    // The version of the graphic library in use, as the module's owner set
+    // it (Tdm_XML::LibraryVersion).
+    const QString& LibraryInUse() const;
 
     // The stream's document is not to be kept: SaveDocument writes nothing
     // and gives the reason (the first one given counts).

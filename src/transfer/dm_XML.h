@@ -23,4 +23,10 @@ public:
     // The transfer document: empty (inactive) between two uses.
     kvx::XmlDocument xmldoc_ExportData;
     kvx::XmlDocument xmldoc_schema;
+
+    // The version of the graphic library in use (the one the poster's
+    // post-processor unpacked in this run), set by the owner before a read;
+    // empty when none was unpacked. A file read names the library it was
+    // made with, and the reader says so when that is another.
+    QString LibraryVersion;
 };

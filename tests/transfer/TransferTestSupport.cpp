@@ -4,7 +4,6 @@
 
 #include "platform/Format.h"
 #include "platform/IniFile.h"
-#include "settings/LibraryFolders.h"
 
 namespace kvxtest {
 
@@ -88,7 +87,6 @@ void TransferTest::SetUp() {
 void TransferTest::TearDown() {
     TVLXML_Handle::SetLimits();
     ClearDocument();
-    LibraryFolders::LibraryVersion().clear();
 }
 
 void TransferTest::ClearDocument() {
