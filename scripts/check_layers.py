@@ -64,6 +64,76 @@ SERVICES = {
     "TextMeasure",
 }
 
+# The variables below the shell that live as long as the process, each with
+# the reason it is no member of an object: a station's data never (that
+# belongs to the station or its objects, and a value one library computes is
+# handed to the next); the process services above, the machine's fonts, the
+# one event loop and libraries that allow one state per process, memos of
+# answers that are the same for every station, and the seams tests turn.
+# Keyed by file (below src/) and name; docs/layers.md names each of them.
+SERVICE = "the state of a process service listed in SERVICES, owned by its scoped owner"
+MACHINE_FONTS = "the fonts of the machine, the same for every station"
+TEST_SEAM = "a seam a test turns (and puts back), no data of a station"
+PURE_MEMO = ("a memo of an answer made of its arguments alone, the same for every station; "
+             "it holds copies of texts, no pointer into a station")
+STATE = {
+    # platform
+    "platform/Application.cpp: g_processing":
+        "the one event loop of the process: a step that lets it run is not entered again",
+    "platform/Application.cpp: lastTurn": "the one event loop of the process: when it last ran",
+    "platform/Environment.cpp: o": TEST_SEAM + " (the clock and the screen)",
+    "platform/FileFaults.cpp: armed": TEST_SEAM + " (the disk faults)",
+    "platform/FontMap.cpp: map": SERVICE,
+    "platform/FontMap.cpp: recent": SERVICE + " (its last answers, each thread its own)",
+    "platform/FontMap.cpp: next": SERVICE + " (its last answers, each thread its own)",
+    "platform/Ghostscript.cpp: g_running": "libgs runs one instance per process: the run under way",
+    "platform/Ghostscript.cpp: around": TEST_SEAM + " (what a run of libgs is wrapped in)",
+    "platform/IniFile.cpp: stores":
+        "every IniFile on one path shares one store, whoever holds it, so that no holder overwrites another",
+    "platform/Language.cpp: g_catalogue": "Qt's German catalogue is loaded once into the one application",
+    "platform/PictureCache.cpp: cache": "pictures of the graphic library's files by path and time, "
+        "the same for every station; bounded, read again when the file changes",
+    "platform/TextMeasure.cpp: measure": SERVICE,
+    "platform/TextMeasure.cpp: known": SERVICE + " (its last widths, each thread its own)",
+    "platform/Ui.cpp: g_ui": "the one user of the process: every box goes through it; tests put in their own",
+    "platform/Ui.cpp: qtUi": "the one user of the process: the Qt boxes, when no other Ui is set",
+    "platform/XmlParser.cpp: once": "libxml2 is set up once per process",
+    "platform/ZipArchive.cpp: limits": TEST_SEAM + " (the unpacking limits)",
+    "platform/report/RasterWriter.cpp: cache": MACHINE_FONTS + " (the glyphs of each font file)",
+    # settings
+    "settings/VLConfigurationData.cpp: installed": SERVICE,
+    "settings/VLConfigurationData.cpp: text": SERVICE + " (its last error)",
+    "settings/VLConfigurationData.cpp: global": SERVICE + " (the global settings file)",
+    "settings/VLConfigurationData.cpp: fallback": SERVICE + " (the owner of a run without one)",
+    "settings/VLConfigurationData.cpp: PathsValid": SERVICE,
+    "settings/VLConfigurationData.cpp: SettingsFile": SERVICE,
+    "settings/VLConfigurationData.h: PathsValid": SERVICE,
+    "settings/VLConfigurationData.h: SettingsFile": SERVICE,
+    "settings/VLErrorManagement.cpp: installed": SERVICE,
+    "settings/VLErrorManagement.cpp: fallback": SERVICE + " (the owner of a run without one)",
+    # document
+    "document/ItemText.h: pool_": "the texts of formation items, shared by every item of every station "
+        "by count: each text is freed with its last holder",
+    "document/ItemWidth.cpp: table": "the drawing widths in use, a handful of values shared by every item "
+        "of every station; holds numbers only",
+    "document/RawTextPool.h: blocks": "the store of the texts the transfer reader keeps for good, shared "
+        "by the strings of every station read (bounded)",
+    "document/RawTextPool.h: free": "the store of the texts the transfer reader keeps for good: its room left",
+    "document/RawTextPool.h: pool": PURE_MEMO + " (the transfer reader's pooled texts)",
+    "document/VLClassVitrineData.cpp: print": "the graphic library's print table, the same for every "
+        "station; read again when the file changes",
+    "document/VLClassVitrineData.cpp: dimensions": "the graphic library's dimension table, the same for "
+        "every station; read again when the file changes",
+    "document/VLDataToGrid.cpp: table": PURE_MEMO + " (one shared copy of a cell text)",
+    "document/VLDataToGrid.cpp: made": PURE_MEMO + " (the font tags, the head and arrow cells)",
+    "document/VLDataToGrid.cpp: memo": PURE_MEMO + " (the car cells, the cell texts)",
+    "document/VLWaggon.cpp: itemBlocks": "the memory the formation items of every station are carved from; "
+        "holds no item's data, and gives a block back when its last item goes",
+    # transfer
+    "transfer/VLXML_Handle.cpp: maxFileBytes": TEST_SEAM + " (the largest transfer file read)",
+    "transfer/VLXML_Handle.cpp: maxTracks": TEST_SEAM + " (the most tracks a transfer file holds)",
+}
+
 STATIC_INSTANCE = re.compile(r"^\s*static\b[^;(]*\bInstance\s*\(", re.M)
 EXTERN_VARIABLE = re.compile(r'^\s*extern\s+(?!"C")[^;(]*;', re.M)
 CLASS_HEAD = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*?(?::\s*([^{]*))?\{", re.M)
@@ -277,6 +347,225 @@ def widget_faults(root, widget_classes):
     return faults
 
 
+# Comments, string and character literals blanked (newlines kept), so that
+# braces and keywords in them count for nothing.
+LEXEME = re.compile(r'//[^\n]*|/\*.*?\*/|R"(\w*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def blank_text(text):
+    def blank(match):
+        return "".join(c if c == "\n" else " " for c in match.group())
+    code = LEXEME.sub(blank, text)
+    # Preprocessor lines are no declarations.
+    return re.sub(r"^[ \t]*#[^\n]*(?:\\\n[^\n]*)*", lambda m: "\n" * m.group().count("\n"), code, flags=re.M)
+
+
+def top_level(text):
+    """The text with what stands in parentheses left out and operator names
+    blanked: a "=" left there is an initializer's (not a default argument's
+    nor an operator's)."""
+    text = re.sub(r"\boperator\s*(?:\(\)|[^\w\s(]+)", "operator", text)
+    previous = None
+    while previous != text:
+        previous = text
+        text = re.sub(r"\([^()]*\)", "()", text)
+    return text
+
+
+def is_function_head(head):
+    """A statement head followed by a body: a function (or lambda) when it
+    ends in its parameter list, a qualifier or a trailing return type."""
+    head = re.sub(r"\s+", " ", head).strip()
+    head = re.sub(r"(?:\s*\b(?:const|noexcept|override|final|volatile|mutable)\b(?:\([^()]*\))?|\s*&&?)*$", "", head)
+    head = re.sub(r"\s*->\s*[\w:<>,*& ]+$", "", head)
+    # A constructor's initializer list.
+    head = re.sub(r"\)\s*:(?!:).*$", ")", head)
+    return head.endswith(")")
+
+
+def state_declarations(text):
+    """The variables of a source that hold state for the whole process: at
+    namespace scope (globals, in an unnamed namespace or not), and static
+    ones in a class or a function, thread_local ones too. Each as (line,
+    name, where): where is "global", "member" or "local". Const and
+    constexpr ones hold no state and are left out; a const pointer to
+    something that can change is state."""
+    code = blank_text(text)
+    found = []
+    # The scopes open: "namespace", "class" or "function".
+    scopes = []
+    start = 0  # where the statement being read began
+    i = 0
+    n = len(code)
+
+    def scope():
+        return scopes[-1] if scopes else "namespace"
+
+    def skip_block(j):
+        depth = 0
+        while j < n:
+            if code[j] == "{":
+                depth += 1
+            elif code[j] == "}":
+                depth -= 1
+                if depth == 0:
+                    return j + 1
+            j += 1
+        return n
+
+    def consider(begin, end):
+        statement = code[begin:end]
+        kind = scope()
+        decl = statement.strip()
+        if not decl:
+            return
+        line = code.count("\n", 0, begin + len(statement) - len(statement.lstrip())) + 1
+        variable = declared_variable(decl, kind)
+        if variable:
+            found.append((line, variable[0], variable[1]))
+
+    while i < n:
+        c = code[i]
+        if c == ";":
+            consider(start, i)
+            start = i + 1
+        elif c == "{":
+            flat = re.sub(r"\s+", " ", code[start:i]).strip()
+            top = top_level(flat)
+            keyword = re.search(r"\b(namespace|class|struct|union|enum)\b", top)
+            if scope() == "function":
+                # Inside a function: blocks, lambdas and initializers alike
+                # open a scope of the function.
+                scopes.append("function")
+                start = i + 1
+            elif "=" in top:
+                # An initializer: part of the statement.
+                i = skip_block(i)
+                continue
+            elif flat.startswith("extern") or keyword and keyword.group(1) == "namespace":
+                scopes.append("namespace")
+                start = i + 1
+            elif keyword and keyword.group(1) == "enum":
+                i = skip_block(i)
+                start = i
+                continue
+            elif keyword and not is_function_head(flat):
+                scopes.append("class")
+                start = i + 1
+            elif is_function_head(flat):
+                scopes.append("function")
+                start = i + 1
+            else:
+                # A variable made with braces ("Type name{...}").
+                i = skip_block(i)
+                continue
+        elif c == "}":
+            if scopes:
+                scopes.pop()
+            start = i + 1
+        i += 1
+    return found
+
+
+NOT_VARIABLE = re.compile(r"^(?:using|typedef|friend|template|return|namespace|class|struct|union|enum|"
+                          r"static_assert|goto|break|continue|case|default|public|private|protected|"
+                          r"Q_OBJECT|Q_\w+|delete|throw|co_return)\b")
+
+
+def declared_variable(decl, kind):
+    """The name of the variable a statement declares that holds state for
+    the process, and where it is; None for anything else (functions, types,
+    locals that are not static, const ones)."""
+    decl = re.sub(r"\s+", " ", decl).strip()
+    decl = re.sub(r"\boperator\s*(?:\(\)|[^\w\s(]+)", "operator", decl)
+    decl = re.sub(r"^(?:(?:public|private|protected)\s*:\s*)+", "", decl)
+    decl = re.sub(r"^\[\[[^\]]*\]\]\s*", "", decl)
+    if not decl or NOT_VARIABLE.match(decl) or decl.startswith("extern \"C\""):
+        return None
+    words = set(re.findall(r"\b\w+\b", decl.split("=")[0]))
+    if kind in {"function", "class"} and not words & {"static", "thread_local"}:
+        return None
+    # The declaration up to its initializer.
+    head = re.split(r"\s*=|\{", decl, maxsplit=1)[0].strip()
+    previous = None
+    while previous != head:
+        previous = head
+        head = re.sub(r"<[^<>;{}]*>", "<>", head)
+    if "(" in head:
+        # A function, or a variable made by a constructor call: a name and
+        # a type before the parenthesis, and inside it no parameter types.
+        before, _, inside = head.partition("(")
+        if not re.fullmatch(r"[\w:<>,*& ]+\s[\w*&]*\w+\s*", before + " ") or re.search(
+                r"\b(?:const|int|bool|double|void|char|unsigned|long|QString|std)\b|&|\w[\s*&]+\w", inside) \
+                or head.endswith(")") and re.search(r"\)\s*(?:const|noexcept|override)", head) \
+                or not inside.strip(") ") and kind != "function":
+            return None
+        if kind == "function" and not inside.strip(") "):
+            return None
+        head = before
+    head = re.sub(r"\[[^\]]*\]", "", head).strip()
+    match = re.search(r"(\w+)\s*$", head)
+    if not match:
+        return None
+    name = match.group(1)
+    kind_words = head[: match.start()]
+    if not re.search(r"\w", kind_words.replace("static", "").replace("inline", "").replace("thread_local", "")
+                     .replace("constinit", "")):
+        return None
+    if re.search(r"\bconstexpr\b", kind_words):
+        return None
+    if "*" in kind_words or "&" in kind_words:
+        # A pointer is state unless what it points to is const; a reference
+        # is as const as what it refers to.
+        pointee = re.split(r"[*&]", kind_words, maxsplit=1)[0]
+        if re.search(r"\bconst\b", pointee):
+            return None
+    elif re.search(r"\bconst\b", kind_words):
+        return None
+    if re.search(r"\boperator\b", kind_words) or "::" in name:
+        return None
+    where = {"namespace": "global", "class": "member", "function": "local"}[kind]
+    return name, where
+
+
+def state_faults(root, listed):
+    """Variables below the shell that hold state for the whole process and
+    are not listed with their reason."""
+    faults = []
+    for path, folder, text in sources(root):
+        if folder not in BELOW_SHELL:
+            continue
+        where = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+        key_file = path.relative_to(root).as_posix()
+        for line, name, kind in state_declarations(text):
+            if f"{key_file}: {name}" in listed:
+                continue
+            what = {"global": "a global variable", "member": "a static data member",
+                    "local": "a static local variable"}[kind]
+            faults.append(f"{where}:{line}: {what} {name} below the shell: make it a member of the object it "
+                          f"serves, or list it with its reason in STATE of scripts/check_layers.py and in "
+                          f"docs/layers.md")
+    return faults
+
+
+def stale_state(root, listed, doc_text):
+    """Entries of the list that name nothing any more, or that the layers'
+    page does not name."""
+    present = set()
+    for path, folder, text in sources(root):
+        if folder in BELOW_SHELL:
+            key_file = path.relative_to(root).as_posix()
+            present |= {f"{key_file}: {name}" for _, name, _ in state_declarations(text)}
+    faults = [f"scripts/check_layers.py: STATE lists {key}, which is no longer in src/"
+              for key in sorted(set(listed) - present)]
+    for key in sorted(listed):
+        file, name = key.split(": ")
+        if not re.search(r"`%s`[^\n]*`%s`|`%s`[^\n]*`%s`" % (re.escape(file), re.escape(name),
+                                                                re.escape(name), re.escape(file)), doc_text):
+            faults.append(f"docs/layers.md: names no `{file}` with `{name}` on one line (STATE lists it)")
+    return faults
+
+
 def enclosing_class(lines, number):
     """The class whose body holds the line (by the last class head above it)."""
     for line in reversed(lines[: number - 1]):
@@ -289,6 +578,8 @@ def enclosing_class(lines, number):
 def main():
     faults = include_faults(SRC, BELOW, "") + include_faults(ROOT / "tests", TEST_BELOW, "tests/")
     faults += ownership_faults(SRC)
+    faults += state_faults(SRC, STATE)
+    faults += stale_state(SRC, STATE, (ROOT / "docs" / "layers.md").read_text(encoding="utf-8"))
     faults += widget_faults(SRC, qt_widget_classes())
     if len(sys.argv) == 3 and sys.argv[1] == "--objects":
         faults += object_faults(sys.argv[2])

@@ -74,6 +74,86 @@ class OwnershipRules(unittest.TestCase):
         hold_each_case(self, check_layers.ownership_faults, CASES)
 
 
+# The state of the process a tree below may keep, as STATE lists it.
+LISTED = {"platform/Ui.cpp: g_ui": "the one user of the process"}
+
+# Each case: a file added to the tree, and the start of the fault it gives
+# (None: the tree stays clean).
+STATE_CASES = [
+    ("a new global below the shell", "document/VLStation.cpp", "int openStations = 0;\n",
+     "a global variable openStations"),
+    ("a global in an unnamed namespace", "transfer/Reader.cpp",
+     "namespace {\nstd::atomic<bool> g_reading{false};\n} // namespace\n", "a global variable g_reading"),
+    ("a global made at compile time", "document/VLWaggon.cpp",
+     "namespace {\nconstinit kvx::PlaceBlocks<sizeof(TVLWaggon), alignof(TVLWaggon)> blocks;\n}\n",
+     "a global variable blocks"),
+    ("a static local", "settings/LibraryFolders.cpp",
+     "QString& LibraryFolders::Version() {\n    static QString version;\n    return version;\n}\n",
+     "a static local variable version"),
+    ("a const pointer to a table that changes", "document/VLWaggon.cpp",
+     "std::unordered_map<const TVLWaggon*, Rare>& Parts() {\n"
+     "    static auto* const parts = new std::unordered_map<const TVLWaggon*, Rare>;\n    return *parts;\n}\n",
+     "a static local variable parts"),
+    ("a thread's own memo", "platform/FontMap.cpp",
+     "const FontFace* Face(const QString& family) {\n    thread_local std::array<Recent, 8> recent;\n"
+     "    return Find(recent, family);\n}\n", "a static local variable recent"),
+    ("a static data member", "document/ItemText.h",
+     "class ItemText {\n    static inline kvx::TextPool* pool_ = nullptr;\n    std::uint32_t id_ = 0;\n};\n",
+     "a static data member pool_"),
+    ("a static in a constructor with an initializer list", "document/VLDataToGrid.cpp",
+     "TVLDataToGrid::TVLDataToGrid(TVLMain& c) : controller_(c), rows_{0}, station_(c.Station()) {\n"
+     "    if (c.Ready()) {\n        static int made = 0;\n        ++made;\n    }\n}\n",
+     "a static local variable made"),
+    ("a static after a function with default arguments", "poster/ReportItems.cpp",
+     "TextFont Font(const QString& family, double points, bool bold = false) {\n    return {family, points};\n}\n"
+     "int Count() {\n    static int count = 0;\n    return ++count;\n}\n", "a static local variable count"),
+    ("a listed one", "platform/Ui.cpp", "namespace kvx {\nnamespace {\nUi* g_ui = nullptr;\n}\n}\n", None),
+    ("the same name in another file", "platform/Dialogs.cpp", "Ui* g_ui = nullptr;\n",
+     "a global variable g_ui"),
+    ("const and constexpr ones", "document/VLWaggon.cpp",
+     "const QString& NoText() {\n    static const QString none;\n    return none;\n}\n"
+     "constexpr int kMost = 64;\nconst char16_t* const kNames[] = {u\"Mo\", u\"Di\"};\n"
+     "static constexpr auto kTags = std::array{1, 2};\n", None),
+    ("functions, their declarations and defaulted members", "platform/XmlDocument.cpp",
+     "Ui* setUi(Ui* ui);\nstatic QString& Version();\nvoid MoveOnto(kvx::Control* control, int x);\n"
+     "XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept = default;\n"
+     "bool operator==(const A& a, const B& b) {\n    return a.x == b.x;\n}\n", None),
+    ("a class's static member functions", "document/VLStation.h",
+     "class TVLStation {\npublic:\n    static std::size_t BlocksHeld();\n    static bool Check(int a, int b);\n"
+     "    int Count = 0;\n};\n", None),
+    ("locals, texts and comments", "transfer/Writer.cpp",
+     "// static int count = 0;\nbool Write(int n) {\n    int written = 0;\n"
+     "    const QString text = QStringLiteral(\"static int x;\");\n    auto run = [&] { ++written; };\n"
+     "    run();\n    return written == n;\n}\n", None),
+    ("a global of the shell", "shell/MainActions.cpp", "bool invoking_ = false;\n", None),
+]
+
+
+class StateRules(unittest.TestCase):
+    def test_the_tree_without_faults_passes(self):
+        self.assertEqual(faults_of(lambda root: check_layers.state_faults(root, LISTED), {}), [])
+
+    def test_each_rule(self):
+        hold_each_case(self, lambda root: check_layers.state_faults(root, LISTED), STATE_CASES)
+
+    def test_the_list_names_what_is_there_and_the_page_names_the_list(self):
+        tree = {"platform/Ui.cpp": "Ui* g_ui = nullptr;\n"}
+        page = "| `platform/Ui.cpp` | `g_ui` | the one user |\n"
+        cases = [
+            ("listed, present and named", LISTED, page, []),
+            ("listed but gone", {**LISTED, "platform/Ui.cpp: qtUi": "the Qt boxes"},
+             page + "| `platform/Ui.cpp` | `qtUi` | the Qt boxes |\n", ["STATE lists platform/Ui.cpp: qtUi"]),
+            ("listed but not on the page", LISTED, "| `platform/Ui.cpp` | `ui` | the one user |\n",
+             ["names no `platform/Ui.cpp` with `g_ui`"]),
+        ]
+        for what, listed, text, expected in cases:
+            with self.subTest(what):
+                faults = faults_of(lambda root: check_layers.stale_state(root, listed, text), tree)
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, start in zip(faults, expected):
+                    self.assertIn(start, fault)
+
+
 # A few class names of the QtWidgets module, in place of the installed Qt's.
 WIDGETS = {"QWidget", "QDialog", "QComboBox", "QLabel", "QLineEdit", "QApplication"}
 

@@ -79,7 +79,7 @@ public:
     std::unique_ptr<TVLShowCase> OrderHeader;
 
     // The car symbols a poster job made for the formation items it prints
-    // (TVLMain::PrepareWaggonGraphics), by item: kept beside the items, not
+    // (the poster's PrepareWaggonGraphics), by item: kept beside the items, not
     // in each of them, as only a poster being made has any. Freed when the
     // job ends, by the next job's preparation, and with the track list.
     std::unordered_map<const TVLWaggon*, std::unique_ptr<TVLWaggonGraphic>> WaggonGraphics;

@@ -106,22 +106,10 @@ const TrainLimitRecord& TVLWaggon::NoLimit() {
     return none;
 }
 
-std::unordered_map<const TVLWaggon*, TVLWaggon::Rare>& TVLWaggon::RareParts() {
-    // Never destroyed: items of static objects may go after it would.
-    static auto* const parts = new std::unordered_map<const TVLWaggon*, Rare>;
-    return *parts;
-}
-
 TVLWaggon::Rare& TVLWaggon::EditRare() {
-    // Found when the item has one, made when not; the flag is set only once
-    // the table holds it.
-    Rare& rare = RareParts()[this];
-    hasRare_ = true;
-    return rare;
-}
-
-const TVLWaggon::Rare& TVLWaggon::RareOf() const {
-    return RareParts().find(this)->second;
+    if (!rare_)
+        rare_ = std::make_unique<Rare>();
+    return *rare_;
 }
 
 void TVLWaggon::SetSymbolsRegio(const QString& text) {
@@ -159,21 +147,18 @@ void TVLWaggon::SetLimitTo(const QString& text) {
 }
 
 void TVLWaggon::SetUseLimitation(bool use) {
-    if (use || hasRare_)
+    if (use || rare_)
         EditRare().Limit.UseLimitation = use;
 }
 
 void TVLWaggon::SetTrainLimit(const TrainLimitRecord& limit) {
-    if (hasRare_ || limit.UseLimitation || !limit.From.isEmpty() || !limit.AndOr.isEmpty() ||
+    if (rare_ || limit.UseLimitation || !limit.From.isEmpty() || !limit.AndOr.isEmpty() ||
         !limit.To.isEmpty() || !limit.Placeholder.isEmpty())
         EditRare().Limit = limit;
 }
 
 TVLWaggon::TVLWaggon() = default;
-TVLWaggon::~TVLWaggon() {
-    if (hasRare_)
-        RareParts().erase(this);
-}
+TVLWaggon::~TVLWaggon() = default;
 
 std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
     try {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "document/ItemText.h"
@@ -159,13 +158,13 @@ public:
     void SetTrainLimit(const TrainLimitRecord& limit);
 
     // Pictogram letters of the lower half of a regional car.
-    const QString& SymbolsRegio() const { return hasRare_ ? RareOf().SymbolsRegio : NoText(); }
+    const QString& SymbolsRegio() const { return rare_ ? rare_->SymbolsRegio : NoText(); }
     // Destination of this car when it differs from the train's.
     const QString& DiffDest() const { return diffDest_.text(); }
     // Picture name without folder and extension.
-    const QString& ImageFile() const { return hasRare_ ? RareOf().ImageFile : NoText(); }
+    const QString& ImageFile() const { return rare_ ? rare_->ImageFile : NoText(); }
     // The running-day limitation.
-    const TrainLimitRecord& TrainLimit() const { return hasRare_ ? RareOf().Limit : NoLimit(); }
+    const TrainLimitRecord& TrainLimit() const { return rare_ ? rare_->Limit : NoLimit(); }
 
     bool IsWaggon = false;
     // Just inserted: a new car whose dialog is cancelled goes again.
@@ -173,12 +172,6 @@ public:
     // Marked for a move.
     bool Marked = false;
 
-private:
-    // Whether the item has a rare part (see Rare): kept in the byte the
-    // flags leave free.
-    bool hasRare_ = false;
-
-public:
     // Grid columns covered: 1 or 2 for a car, 0 for a head or arrow until it
     // is first drawn. The renderer rewrites it.
     int Length = 0;
@@ -202,10 +195,10 @@ public:
 
 private:
     // What few items have: a regional car's lower pictograms, a picture, a
-    // running-day limitation. Kept apart, in a table of the items that have
-    // one, so that the many items without them stay small (a station has
-    // tens of thousands, and an import writes each one); made when the first
-    // of them is set to a text, and gone with the item.
+    // running-day limitation. Kept apart, so that the many items without
+    // them hold a null pointer instead (a station has tens of thousands, and
+    // an import writes each one); made when the first of them is set to a
+    // text, owned by the item and gone with it. A clone makes its own.
     struct Rare {
         QString SymbolsRegio;
         QString ImageFile;
@@ -219,21 +212,19 @@ private:
     static const TrainLimitRecord& NoLimit();
     // The rare part, made when a text is set; an empty text sets nothing
     // where there is none yet.
-    Rare* RareFor(const QString& text) { return hasRare_ || !text.isEmpty() ? &EditRare() : nullptr; }
+    Rare* RareFor(const QString& text) { return rare_ || !text.isEmpty() ? &EditRare() : nullptr; }
     Rare& EditRare();
-    // The rare part of an item that has one.
-    const Rare& RareOf() const;
-    // The rare parts of the items that have one, by item.
-    static std::unordered_map<const TVLWaggon*, Rare>& RareParts();
 
     // A car with a destination of its own is no rarity (one in many trains
     // of a station, all of them read by the raw import): the destination
     // is a pooled text in the item, where it fits beside the other texts
     // without making the item larger.
     ItemText diffDest_;
+
+    // The rare part, when the item has one.
+    std::unique_ptr<Rare> rare_;
 };
 
 // A station holds an item for every car of every train (a large one a
-// quarter of a million): the item stays within three quarters of a cache
-// line.
-static_assert(sizeof(TVLWaggon) <= 48, "a formation item grew beyond 48 bytes");
+// quarter of a million): the item stays within a cache line.
+static_assert(sizeof(TVLWaggon) <= 64, "a formation item grew beyond 64 bytes");

@@ -34,8 +34,8 @@ TVLEPS::~TVLEPS() {
 
 void TVLEPS::ReleaseLibrary() {
     removeTempPath();
-    // The version goes with the post-processor that unpacked it.
-    LibraryFolders::LibraryVersion().clear();
+    // The version goes with the library.
+    LibraryVersion.clear();
 }
 
 // ---------------------------------------------------------------------------

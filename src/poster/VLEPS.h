@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "poster/PrintedReport.h"
-#include "settings/LibraryFolders.h"
 
 class TVLWaggon;
 class VLPrinterToolBox;
@@ -81,10 +80,10 @@ public:
     bool ExtractImageZIP(const QString& publishedFolder, const QString& targetFolder,
                          QString* failure = nullptr, const std::function<void(int percent)>& progress = {});
 
-    // Version of a library unpacked in this run; empty when none was. The
-    // same text as LibraryFolders::LibraryVersion, where the transfer file's
-    // reader finds it; ReleaseLibrary empties it.
-    QString& LibraryVersion = LibraryFolders::LibraryVersion();
+    // Version of a library unpacked by this post-processor; empty when none
+    // was. The shell hands it to the transfer module (Tdm_XML), whose reader
+    // compares a file's library with it; ReleaseLibrary empties it.
+    QString LibraryVersion;
 
     // ---------------------------------------------------------------------
     // PostScript post-processing: merging the printed poster with fonts, EPS

@@ -31,8 +31,3 @@ QString LibraryFolders::findCellImage(bool isWaggon, const QString& imageFile, c
     }
     return QStringLiteral("notfound.bmp");
 }
-
-QString& LibraryFolders::LibraryVersion() {
-    static QString version;
-    return version;
-}

@@ -25,8 +25,4 @@ public:
     // library root, the process's current folder after the start). Never
     // empty.
     static QString findCellImage(bool isWaggon, const QString& imageFile, const QString& name);
-
-    // Version of a library unpacked in this run; empty when none was. The
-    // unpacking sets it, a transfer file's reader compares with it.
-    static QString& LibraryVersion();
 };

@@ -21,7 +21,10 @@ class StringGrid;
 // column) of every track named as the main window's active page; the grid
 // only serves to redraw the row. False after a failure, which is logged for
 // the controller and, when the dialog's values were to reach the model,
-// told to the user.
+// told to the user. The error log names each exchange as the controller's
+// operation it carries out, under the controller's unit ("Code\ClassMain",
+// "TVLMain::TransferWaggon"): those are the names the log's readers know,
+// and they stay when the code moves.
 namespace kvxshell {
 
 bool TransferTime(TVLMain& controller, int mode, kvx::StringGrid* grid, TFormChangeDateTime* dialog, int row);

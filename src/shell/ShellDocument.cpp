@@ -47,8 +47,10 @@ public:
         // The file is read into a new station; the open one takes its
         // document over only when the whole file could be read.
         auto read = std::make_unique<TVLStation>();
+        // The reader tells the user when the file was made with another
+        // graphic library than the one the post-processor unpacked.
         bool ok = false;
-        TVLXML_Data data(ok, fileName, folder, *read, TVLXML_Data::Read);
+        TVLXML_Data data(ok, fileName, folder, *read, TVLXML_Data::Read, eps_.LibraryVersion);
         if (!ok)
             return false;
         Replace(std::move(read));

@@ -18,9 +18,12 @@ class StringGrid;
 // works on it (with its renderer and mover), which the document owns, and
 // what the window's file flows, validity check and close need of them: the
 // transfer-file reader and writer, the showcase list and the showcase
-// editor. The main window reaches them only through here, so that its flows
-// run in tests against a small fake (which has a station and a controller
-// of its own) and the model code can grow behind this one class.
+// editor. Those flows reach the station only through the operations here,
+// so that they run in tests against a small fake (which has a station and a
+// controller of its own). Editing is the controller's: the window's commands
+// on tracks, trains and cells, its cell editors and its tool bar work on
+// the controller it gets from Controller(), and its pages are the ones the
+// controller's renderer builds.
 class TShellDocument {
 public:
     TShellDocument();

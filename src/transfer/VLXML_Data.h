@@ -49,8 +49,11 @@ public:
     enum Direction { Write, Read };
     // Write: success tells whether the station's whole document is written
     // into the new file beside the target. Read: whether the file was read and handed over.
+    // A read compares the graphic library the file was made with against
+    // libraryInUse (the one the poster's post-processor unpacked in this
+    // run; empty when none was) and tells the user when they differ.
     TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
-                Direction direction);
+                Direction direction, const QString& libraryInUse = QString());
     ~TVLXML_Data() override;
 
     // Puts the written document in place of FileName, whole or not at all; on
@@ -97,4 +100,5 @@ public:
 private:
     // The station read into or written.
     TVLStation& station_;
+    const QString libraryInUse_;
 };

@@ -25,7 +25,6 @@
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "platform/XmlStreamReader.h"
-#include "settings/LibraryFolders.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
 
@@ -1072,7 +1071,7 @@ bool TVLXML_Data::ReadData(ReadResult& result) {
             const QString text = structure.Text(kStructure["GrafikBiblio"]);
             if (text.isEmpty())
                 return damaged(QStringLiteral("das Element GrafikBiblio ist leer."));
-            const QString inUse = LibraryFolders::LibraryVersion();
+            const QString& inUse = libraryInUse_;
             if (text != inUse) {
                 kvx::ui().Information(QStringLiteral("Aktuellste KVX-Bibliothek: [ ") + inUse +
                                       QStringLiteral(" ]"));

@@ -30,8 +30,8 @@ using Name = QLatin1StringView;
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
-                         Direction direction)
-    : Folder(folder), FileName(fileName), station_(station) {
+                         Direction direction, const QString& libraryInUse)
+    : Folder(folder), FileName(fileName), station_(station), libraryInUse_(libraryInUse) {
     success = false;
     if (direction == Read) {
         // Read path: the document changes only when the whole file was read.

@@ -293,6 +293,65 @@ TEST(WaggonTest, AnOwnDestinationAndTheRarerValuesKeepToThemselves) {
     EXPECT_EQ(cars[1]->SymbolsRegio(), QStringLiteral("ef"));
 }
 
+// A car's regional pictograms, picture and limitation are its own: a copy
+// of the car (for another train, or with a whole train) has its own, which
+// the copy may change, and either may go first while the other keeps its
+// values.
+TEST(WaggonTest, ACopyOwnsItsOwnRareValues) {
+    using Copy = std::function<std::unique_ptr<TVLWaggon>(const TVLTrain&)>;
+    const Copy clone = [](const TVLTrain& train) { return train.Waggons[0]->Clone(); };
+    const Copy withTheTrain = [](const TVLTrain& train) {
+        std::unique_ptr<TVLTrain> copy = train.CopyTo();
+        return copy ? std::move(copy->Waggons[0]) : nullptr;
+    };
+    const struct {
+        const char* what;
+        Copy copy;
+        bool originalGoesFirst;
+    } cases[] = {
+        {"clone, the original goes first", clone, true},
+        {"clone, the copy goes first", clone, false},
+        {"with the train, the original goes first", withTheTrain, true},
+        {"with the train, the copy goes first", withTheTrain, false},
+    };
+    const auto expectOriginal = [](const TVLWaggon& w) {
+        EXPECT_EQ(w.SymbolsRegio(), QStringLiteral("ef"));
+        EXPECT_EQ(w.ImageFile(), QStringLiteral("Regio\\Steuerwagen"));
+        EXPECT_EQ(w.TrainLimit().From, QStringLiteral("Sa"));
+        EXPECT_TRUE(w.TrainLimit().UseLimitation);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto train = std::make_unique<TVLTrain>();
+        train->Waggons.push_back(ItemAt(7));
+        TVLWaggon& original = *train->Waggons[0];
+        original.SetSymbolsRegio(QStringLiteral("ef"));
+        original.SetImageFile(QStringLiteral("Regio\\Steuerwagen"));
+        original.SetLimitFrom(QStringLiteral("Samstag"));
+        original.SetUseLimitation(true);
+
+        std::unique_ptr<TVLWaggon> copy = c.copy(*train);
+        ASSERT_TRUE(copy);
+        expectOriginal(*copy);
+        copy->SetSymbolsRegio(QStringLiteral("gh"));
+        copy->SetImageFile(QString());
+        copy->SetLimitFrom(QStringLiteral("Montag"));
+        copy->SetUseLimitation(false);
+        expectOriginal(original);
+
+        if (c.originalGoesFirst) {
+            train.reset();
+            EXPECT_EQ(copy->SymbolsRegio(), QStringLiteral("gh"));
+            EXPECT_TRUE(copy->ImageFile().isEmpty());
+            EXPECT_EQ(copy->TrainLimit().From, QStringLiteral("Mo"));
+            EXPECT_FALSE(copy->TrainLimit().UseLimitation);
+        } else {
+            copy.reset();
+            expectOriginal(*train->Waggons[0]);
+        }
+    }
+}
+
 TEST(WaggonTest, LimitSettersKeepTwoCharacters) {
     TVLWaggon item;
     item.SetLimitFrom(QStringLiteral("Montag"));

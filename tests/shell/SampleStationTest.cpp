@@ -17,10 +17,13 @@
 #include "common/PdfProbe.h"
 #include "document/TextFitFonts.h"
 #include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
 #include "platform/TextMeasure.h"
 #include "platform/report/ReportUnits.h"
 #include "poster/FormPrintVitrines.h"
 #include "poster/PrintForm.h"
+#include "poster/VLEPS.h"
 #include "poster/VLPrinterToolBox.h"
 #include "shell/ProgramStart.h"
 
@@ -71,6 +74,47 @@ TEST_F(SampleStationTest, OpensWithoutAnyMessageAsAStationWithTracksShowcasesAnd
         << header->OrderRangeFrom.toStdString();
     ASSERT_TRUE(kvx::Format::TryStrToDate(header->OrderRangeTo, to)) << header->OrderRangeTo.toStdString();
     EXPECT_LT(from, to);
+}
+
+// A transfer file names the graphic library it was made with; the window's
+// post-processor unpacked the sample library at the start, and a file of
+// another library says so when it is opened (two boxes, the one in use
+// first), a file of the same library says nothing.
+TEST_F(SampleStationTest, AFileOfAnotherGraphicLibrarySaysSoAgainstTheOneTheStartUnpacked) {
+    StartInTheStagedProgramFolder();
+    const QString unpacked =
+        kvx::IniFile(QStringLiteral(KORVANEX_SOURCE_DIR "/resources/library/Certificate.INI"))
+            .ReadString(QStringLiteral("IDENT"), QStringLiteral("version"));
+    ASSERT_FALSE(unpacked.isEmpty());
+    ASSERT_EQ(form->Eps().LibraryVersion, unpacked);
+
+    const QByteArray sample = kvx::TextFile::ReadBytes(sandbox.ProgramFolder() + kSampleStationFile);
+    const QByteArray version = QByteArrayLiteral("<Version>3.0.0.1</Version>");
+    ASSERT_TRUE(sample.contains(version));
+    const struct {
+        QString library;
+        QStringList boxes;
+    } cases[] = {
+        {unpacked, {}},
+        {QStringLiteral("99"),
+         {QStringLiteral("Information/Ok: Aktuellste KVX-Bibliothek: [ %1 ]").arg(unpacked),
+          QStringLiteral("Information/Ok: Verwendete KVX-Bibliothek: [ 99 ]")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library.toStdString());
+        QByteArray text = sample;
+        text.replace(version, version + "<GrafikBiblio>" + c.library.toLatin1() + "</GrafikBiblio>");
+        const QString file = sandbox.WriteFile(QStringLiteral("Transferdaten/Bibliothek.xml"), text);
+        Ui().Clear();
+        if (form->Document().TrackCount() >= 2)
+            Ui().Answer(kvx::MsgResult::No); // the open station is not saved
+        Ui().AnswerPath(file);
+        form->OpenXMLDataExecute();
+        QStringList boxes = Ui().BoxLog();
+        boxes.removeIf([](const QString& box) { return !box.contains(QStringLiteral("KVX-Bibliothek")); });
+        EXPECT_EQ(boxes, c.boxes) << Ui().BoxLog().join(u'\n').toStdString();
+        EXPECT_EQ(form->PanelText(0), QStringLiteral("Bibliothek.xml"));
+    }
 }
 
 // The road from raw data that the README tells: "Rohdaten importieren"

@@ -5,7 +5,6 @@
 
 #include "TransferTestSupport.h"
 #include "platform/PageControl.h"
-#include "settings/LibraryFolders.h"
 
 namespace {
 
@@ -373,7 +372,7 @@ TEST_F(ReaderTest, ShowcasesOfTheSameNameBothComeBack) {
 }
 
 TEST_F(ReaderTest, GraphicLibraryVersionBoxes) {
-    LibraryFolders::LibraryVersion() = QStringLiteral("2026.1");
+    libraryInUse = QStringLiteral("2026.1");
     ASSERT_TRUE(OpenFile(WriteTransferFile("<GrafikBiblio>2026.1</GrafikBiblio>")));
     EXPECT_TRUE(Ui().Boxes().empty());
     ASSERT_TRUE(OpenFile(WriteTransferFile("<GrafikBiblio>2019.4</GrafikBiblio>")));
@@ -534,7 +533,7 @@ TEST_F(ReaderTest, TheWholeFileIsJudgedBeforeWhatItHolds) {
          {kTooNew, kLoadFailed},
          "hat die Version " + kvx::Environment::ProgramVersion() + "."},
     };
-    LibraryFolders::LibraryVersion() = QStringLiteral("2026.1");
+    libraryInUse = QStringLiteral("2026.1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearDocument();

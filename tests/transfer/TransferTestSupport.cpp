@@ -4,7 +4,6 @@
 
 #include "platform/Format.h"
 #include "platform/IniFile.h"
-#include "settings/LibraryFolders.h"
 
 namespace kvxtest {
 
@@ -88,7 +87,6 @@ void TransferTest::SetUp() {
 void TransferTest::TearDown() {
     TVLXML_Handle::SetLimits();
     ClearDocument();
-    LibraryFolders::LibraryVersion().clear();
 }
 
 void TransferTest::ClearDocument() {
@@ -364,7 +362,8 @@ bool TransferTest::SaveFile(const QString& fileName, QString* error) {
 
 bool TransferTest::OpenFile(const QString& fileName) {
     bool ok = false;
-    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Read);
+    TVLXML_Data data(ok, fileName, QFileInfo(fileName).absolutePath() + u'/', Station(), TVLXML_Data::Read,
+                     libraryInUse);
     return ok;
 }
 

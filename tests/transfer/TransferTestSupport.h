@@ -46,6 +46,8 @@ protected:
     // Opens a file into the station through the program's reader; true when
     // its document was replaced.
     bool OpenFile(const QString& fileName);
+    // The graphic library the reads compare a file's against.
+    QString libraryInUse;
 
     QString Path(const QString& name) const { return sandbox.ProgramFolder() + name; }
 };
