@@ -77,6 +77,14 @@ protected:
     }
 };
 
+// A click into the text of a date field (the edit that shows the date lies
+// over the field).
+void ClickDate(QDateEdit* field) {
+    auto* text = field->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton);
+}
+
 const QString kPrinted = QStringLiteral(
     "Information/Ok: Der Druck wurde abgeschlossen.\n\nDie PDF-Dateien wurden im  Ausgabeverzeichnis "
     "gespeichert.");
@@ -99,10 +107,10 @@ TEST_F(ShowcaseReferencesTest, TheEditorKeepsAStationCodeThePlannerDidNotTouch) 
         auto* code = editor.findChild<QLineEdit*>(QStringLiteral("eDS100"));
         EXPECT_TRUE(code->hasFocus());
         EXPECT_EQ(code->text(), QStringLiteral("KVX"));
-        QTest::mouseClick(editor.findChild<QDateEdit*>(QStringLiteral("dtFrom")), Qt::LeftButton);
+        ClickDate(editor.findChild<QDateEdit*>(QStringLiteral("dtFrom")));
         QTest::mouseClick(code, Qt::LeftButton);
         QTest::mouseClick(editor.findChild<QLineEdit*>(QStringLiteral("eStationName")), Qt::LeftButton);
-        QTest::mouseClick(editor.findChild<QDateEdit*>(QStringLiteral("dtTo")), Qt::LeftButton);
+        ClickDate(editor.findChild<QDateEdit*>(QStringLiteral("dtTo")));
     };
     // The first opening also makes the collective showcase, as every one does
     // when the station has none.
@@ -123,7 +131,7 @@ TEST_F(ShowcaseReferencesTest, TheEditorKeepsAStationCodeThePlannerDidNotTouch) 
         clickThrough(editor);
         auto* code = editor.findChild<QLineEdit*>(QStringLiteral("eDS100"));
         TypeInto(code, QStringLiteral("QQQ"));
-        QTest::mouseClick(editor.findChild<QDateEdit*>(QStringLiteral("dtFrom")), Qt::LeftButton);
+        ClickDate(editor.findChild<QDateEdit*>(QStringLiteral("dtFrom")));
         QCoreApplication::processEvents();
         refocused = code->hasFocus();
         kept = code->text();
@@ -149,6 +157,8 @@ TEST_F(ShowcaseReferencesTest, ARenamedTrackKeepsItsShowcases) {
     collective->SetPrintHeight(1350);
     collective->SetPaperWidth(1050);
     collective->SetPaperHeight(1350);
+    collective->SetPositionLineColor(QStringLiteral("clRed"));
+    collective->SetPositionLineWidth(2);
     collective->AUX = QStringLiteral("1,2,3,");
     Station().AddToVitrineList(collective);
     const QStringList before = Showcases();
@@ -198,7 +208,7 @@ TEST_F(ShowcaseReferencesTest, ARenamedTrackKeepsItsShowcases) {
     const QString joined = output + QStringLiteral("/Lumetra Hbf_Sammel.pdf");
     ASSERT_TRUE(QFileInfo::exists(single)) << QDir(output).entryList(QDir::Files).join(u'|').toStdString();
     ASSERT_TRUE(QFileInfo::exists(joined));
-    const TVLTrack* renamed = Track(QStringLiteral("Gleis 2a"));
+    const TVLTrack* renamed = Controller().FindTrack(QStringLiteral("Gleis 2a"));
     ASSERT_NE(renamed, nullptr);
     const QString text = pdfprobe::Text(single);
     for (const auto& train : renamed->Trains)

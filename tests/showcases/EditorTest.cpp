@@ -218,7 +218,7 @@ TEST_F(EditorTest, PassingThroughTheStationFieldsChangesNothing) {
         auto* name = Child<QLineEdit>(*editor, "eStationName");
         auto* from = Child<QDateEdit>(*editor, "dtFrom");
         EXPECT_TRUE(code->hasFocus());
-        QTest::mouseClick(from, Qt::LeftButton);
+        QTest::mouseClick(from->findChild<QLineEdit*>(), Qt::LeftButton);
         EXPECT_TRUE(from->hasFocus());
         QTest::mouseClick(code, Qt::LeftButton);
         QTest::keyClick(code, Qt::Key_Tab);
