@@ -103,6 +103,37 @@ TVLTrack* TVLStation::FindTrack(const QString& name) const {
     return nullptr;
 }
 
+void TVLStation::RenameTrack(TVLTrack& track, const QString& newName) {
+    const QString prefix = QStringLiteral("Gleis ");
+    const QString oldName = TVLDataToGrid::Trim(track.No);
+    track.No = newName;
+    // Showcases find their track as "Gleis " + number; a name without the
+    // prefix can be the track of none.
+    if (!oldName.startsWith(prefix) || !newName.startsWith(prefix))
+        return;
+    const QString oldNumber = oldName.mid(prefix.size());
+    const QString newNumber = newName.mid(prefix.size());
+    for (VLClassVitrineData* vitrine : VitrineList) {
+        if (!vitrine)
+            continue;
+        QStringList listed = vitrine->AUX.split(u',');
+        if (listed.contains(oldNumber)) {
+            std::replace(listed.begin(), listed.end(), oldNumber, newNumber);
+            vitrine->AUX = listed.join(u',');
+        }
+        if (vitrine->Track != oldNumber)
+            continue;
+        vitrine->Track = newNumber;
+        const QString& name = vitrine->VitrineName;
+        const QString oldStart = prefix + oldNumber;
+        if (name != oldStart && !name.startsWith(oldStart + QStringLiteral(", ")))
+            continue;
+        const QString renamed = prefix + newNumber + name.mid(oldStart.size());
+        if (!getVitrineByName(renamed))
+            vitrine->VitrineName = renamed;
+    }
+}
+
 // --- a document read into a new station -----------------------------------------
 
 void TVLStation::AdoptDocument(TVLStation& read) {

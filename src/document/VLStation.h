@@ -60,6 +60,12 @@ public:
     // The track whose name, trimmed, equals the text exactly (the text itself
     // is not trimmed); null when none.
     TVLTrack* FindTrack(const QString& name) const;
+    // Gives the track a new name and takes its showcases along: a showcase
+    // names its track without "Gleis " (Track), the collective showcase lists
+    // it in AUX; both follow. A showcase named after the track ("Gleis 2",
+    // "Gleis 2, D, Aufgang") takes the new number into its name, unless
+    // another listed showcase has that name already.
+    void RenameTrack(TVLTrack& track, const QString& newName);
 
     // --- a document read into a new station ---------------------------------
 

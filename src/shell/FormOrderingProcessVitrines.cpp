@@ -23,6 +23,7 @@
 #include "document/VLStation.h"
 #include "platform/DiskCalls.h"
 #include "platform/Exception.h"
+#include "platform/FieldEntry.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
@@ -89,7 +90,9 @@ QString TFormOrderingProcessVitrines::MakeSafeFileName(const QString& name) {
 }
 
 bool TFormOrderingProcessVitrines::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving a station field for another control checks it; a window that
+    // only loses the focus to a box or another window leaves nothing.
+    if (kvx::LeavesTheField(*event)) {
         if (watched == eDS100)
             eDS100Exit();
         else if (watched == eStationName)
@@ -212,6 +215,15 @@ void TFormOrderingProcessVitrines::AdvGlowButton2Click() {
                            "Vitrinen zur Bestellung aus, bevor Sie fortfahren."));
         return;
     }
+    // What is still typed in a station field counts as left (the button's
+    // shortcut does not take the focus); a code still refused stops here.
+    if (eStationName->isModified())
+        eStationNameExit();
+    if (eDS100->isModified()) {
+        eDS100Exit();
+        if (eDS100->isModified())
+            return;
+    }
     if (eStationName->text().isEmpty() || eDS100->text().isEmpty()) {
         kvx::ui().Information(
             QStringLiteral("Bitte geben Sie ein Kürzel (nach RiL 100) und eine Bezeichnung für "
@@ -300,31 +312,35 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
 // ---------------------------------------------------------------- station edits
 
 void TFormOrderingProcessVitrines::eDS100Exit() {
+    // Only what the planner typed is checked and stored: the code shown is
+    // the order header's own, and passing through the field changes nothing.
+    if (!eDS100->isModified())
+        return;
     TVLShowCase* header = Header(controller_);
     if (!header)
         return;
     const QString code = eDS100->text();
-    header->SetStationShortName(code);
     const QString name = controller_.StationNameOfCode(code);
-    if (name == QLatin1String("0")) {
-        if (code.isEmpty())
-            return;
-        kvx::ui().Warning(QStringLiteral("Das eingegebene Kürzel ") + code +
-                          QStringLiteral(" ist nicht bekannt!\n\nDie Eingabe wurde gelöscht."));
-        eDS100->clear();
-        header->SetStationShortName(QString());
+    if (name == QLatin1String("0") && !code.isEmpty()) {
+        // Refused: the header keeps its code, the field the entry to correct.
+        kvx::RefuseEntry(*eDS100, kvxshowcases::UnknownStationCodeText(code));
         return;
     }
-    if (eStationName->text().isEmpty()) {
+    eDS100->setModified(false);
+    header->SetStationShortName(code);
+    if (name != QLatin1String("0") && eStationName->text().isEmpty()) {
         eStationName->setText(name);
         header->SetStationName(name);
     }
 }
 
 void TFormOrderingProcessVitrines::eStationNameExit() {
+    if (!eStationName->isModified())
+        return;
     TVLShowCase* header = Header(controller_);
     if (!header)
         return;
+    eStationName->setModified(false);
     header->SetStationName(eStationName->text());
     const QString code = controller_.StationCodeOfName(eStationName->text());
     if (!code.isEmpty() && code != eDS100->text()) {

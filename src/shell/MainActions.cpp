@@ -916,7 +916,8 @@ void TMainForm::RenameTrackExecute() {
             }
             for (const auto& track : *tracks) {
                 if (track->No == oldCaption) {
-                    track->No = newCaption;
+                    // The showcases of the track go with it.
+                    Document().Station().RenameTrack(*track, newCaption);
                     PageControl->SetCaption(index, newCaption);
                     break;
                 }

@@ -13,6 +13,7 @@
 #include "platform/DatePicker.h"
 #include "platform/DialogKeys.h"
 #include "platform/Exception.h"
+#include "platform/FieldEntry.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
@@ -80,8 +81,11 @@ TFormEditVitrineData::TFormEditVitrineData(TVLMain& controller, QWidget* owner, 
     // shown (or an empty field) keeps what the header holds.
     connect(ui_->dtFrom, &QDateEdit::dateChanged, this, &TFormEditVitrineData::dtFromChange);
     connect(ui_->dtTo, &QDateEdit::dateChanged, this, &TFormEditVitrineData::dtToChange);
-    connect(ui_->eDS100, &QLineEdit::editingFinished, this, &TFormEditVitrineData::eDS100Exit);
-    connect(ui_->eStationName, &QLineEdit::editingFinished, this, &TFormEditVitrineData::eStationNameExit);
+    // The station fields are checked when the user leaves them for another
+    // control (Tab, Enter, a click), as the planner sees it; a window that
+    // only loses the focus to a box or another window leaves nothing.
+    ui_->eDS100->installEventFilter(this);
+    ui_->eStationName->installEventFilter(this);
     connect(ui_->buttonSave, &QPushButton::clicked, this, &TFormEditVitrineData::buttonSaveClick);
     connect(ui_->buttonClose, &QPushButton::clicked, this, &TFormEditVitrineData::buttonCloseClick);
 
@@ -539,6 +543,12 @@ void TFormEditVitrineData::ePositionPercentageMouseUp() {
 }
 
 bool TFormEditVitrineData::eventFilter(QObject* watched, QEvent* event) {
+    if (kvx::LeavesTheField(*event)) {
+        if (watched == ui_->eDS100)
+            eDS100Exit();
+        else if (watched == ui_->eStationName)
+            eStationNameExit();
+    }
     if (watched == ui_->ePositionPercentage && event->type() == QEvent::MouseButtonRelease) {
         const bool handled = QDialog::eventFilter(watched, event);
         // After the bar has taken the release, so that its value is final.
@@ -584,26 +594,36 @@ void TFormEditVitrineData::dtToChange() {
 }
 
 void TFormEditVitrineData::eDS100Exit() {
-    TVLShowCase& header = Header();
-    const QString text = ui_->eDS100->text();
-    header.SetStationShortName(text);
+    // Only what the planner typed is checked and stored: the code shown at
+    // the start is the order header's own, known to the station list or not,
+    // and passing through the field changes nothing.
+    QLineEdit& field = *ui_->eDS100;
+    if (!field.isModified())
+        return;
+    const QString text = field.text();
     const QString name = controller_.StationNameOfCode(text);
     if (name == QStringLiteral("0") && !text.isEmpty()) {
-        kvx::ui().Warning(QStringLiteral("Das eingegebene Kürzel ") + text +
-                          QStringLiteral(" ist nicht bekannt!") +
-                          QStringLiteral("\n\nDie Eingabe wurde gelöscht."));
-        ui_->eDS100->clear();
-        header.SetStationShortName(QString());
-    } else if (name != QStringLiteral("0") && ui_->eStationName->text().isEmpty()) {
+        // Refused: the header keeps its code, the field the entry to correct.
+        kvx::RefuseEntry(field, kvxshowcases::UnknownStationCodeText(text));
+        return;
+    }
+    field.setModified(false);
+    TVLShowCase& header = Header();
+    header.SetStationShortName(text);
+    if (name != QStringLiteral("0") && ui_->eStationName->text().isEmpty()) {
         ui_->eStationName->setText(name);
         header.SetStationName(name);
     }
 }
 
 void TFormEditVitrineData::eStationNameExit() {
+    QLineEdit& field = *ui_->eStationName;
+    if (!field.isModified())
+        return;
+    field.setModified(false);
     TVLShowCase& header = Header();
-    header.SetStationName(ui_->eStationName->text());
-    const QString code = controller_.StationCodeOfName(ui_->eStationName->text());
+    header.SetStationName(field.text());
+    const QString code = controller_.StationCodeOfName(field.text());
     if (!code.isEmpty() && code != ui_->eDS100->text()) {
         ui_->eDS100->setText(code);
         header.SetStationShortName(code);

@@ -54,6 +54,11 @@ bool RefuseReversedPeriod(const QString& from, const QString& to) {
     return true;
 }
 
+QString UnknownStationCodeText(const QString& code) {
+    return QStringLiteral("Das eingegebene Kürzel ") + code + QStringLiteral(" ist nicht bekannt!") +
+           QStringLiteral("\n\nBitte korrigieren Sie die Eingabe.");
+}
+
 QString SizeText(double value) {
     return kvx::Format::FloatToStr(value);
 }

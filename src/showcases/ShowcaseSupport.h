@@ -26,6 +26,10 @@ void WarnWhenVisibleExceedsPaper(const QString& visible, const QString& paper, b
 // (a missing period is the business of the check before saving).
 bool RefuseReversedPeriod(const QString& from, const QString& to);
 
+// The warning for a station code that the station list does not know. The
+// entry is refused, not erased: it stays in the field to be corrected.
+QString UnknownStationCodeText(const QString& code);
+
 // A size in centimetres as the dialogs show it (decimal comma).
 QString SizeText(double value);
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 #include "common/TestStation.h"
 #include "common/TestSupport.h"
 #include "document/VLClassVitrineData.h"
@@ -268,5 +270,86 @@ TEST_F(VitrineDataTest, TrackListOfTheCollectiveShowcase) {
                           Case{"1%2i3", {"1", "2", "3"}}}) {
         v.AUX = c.aux;
         EXPECT_EQ(v.getTrackList(), c.parts) << c.aux.toStdString();
+    }
+}
+
+// A renamed track takes its showcases along: they find their track by its
+// number, the collective showcase by its list; a name made from the track's
+// number follows it unless another showcase has that name already.
+TEST_F(VitrineDataTest, ARenamedTrackTakesItsShowcasesAlong) {
+    struct Showcase {
+        const char* name;
+        const char* track;
+        const char* aux;
+        const char* nameAfter;
+        const char* trackAfter;
+        const char* auxAfter;
+    };
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        std::vector<Showcase> showcases;
+    };
+    const Case cases[] = {
+        {"names made from the track follow it",
+         "Gleis 2",
+         "Gleis 2a",
+         {{"Gleis 2", "2", "", "Gleis 2a", "2a", ""},
+          {"Gleis 2, D", "2", "", "Gleis 2a, D", "2a", ""},
+          {"Gleis 2, vor A, Aufgang Süd", "2", "", "Gleis 2a, vor A, Aufgang Süd", "2a", ""}}},
+        {"other tracks and names of their own stay",
+         "Gleis 2",
+         "Gleis 7",
+         {{"Gleis 20, A", "20", "", "Gleis 20, A", "20", ""},
+          {"Gleis 1, B", "1", "", "Gleis 1, B", "1", ""},
+          {"Vitrine Süd", "2", "", "Vitrine Süd", "7", ""},
+          {"Gleis 2 Nord", "2", "", "Gleis 2 Nord", "7", ""}}},
+        {"the collective list follows, its other entries and order kept",
+         "Gleis 2",
+         "Gleis 12",
+         {{"Sammel-KVX", "", "1,2,20,", "Sammel-KVX", "", "1,12,20,"},
+          {"Sammel-VOD", "", "2", "Sammel-VOD", "", "12"},
+          {"Sammel", "", "20,3,", "Sammel", "", "20,3,"}}},
+        {"a name in use keeps the old name, the track follows",
+         "Gleis 2",
+         "Gleis 3",
+         {{"Gleis 2, A", "2", "", "Gleis 2, A", "3", ""}, {"Gleis 3, A", "5", "", "Gleis 3, A", "5", ""}}},
+        {"the track without number has no showcases",
+         "ohne Gleisnummer",
+         "Gleis 4",
+         {{"Gleis 2, A", "2", "", "Gleis 2, A", "2", ""}, {"Sammel-KVX", "", "2,", "Sammel-KVX", "", "2,"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVLStation& station = Station();
+        station.NewTrackList();
+        station.FreeVitrineList();
+        station.InitVitrineList();
+        auto made = std::make_unique<TVLTrack>();
+        made->No = QString::fromUtf8(c.from);
+        TVLTrack& track = *made;
+        station.Tracks->push_back(std::move(made));
+        std::vector<VLClassVitrineData*> showcases;
+        for (const Showcase& s : c.showcases) {
+            auto v = std::make_unique<VLClassVitrineData>(QString::fromUtf8(s.name));
+            v->Track = QString::fromUtf8(s.track);
+            v->AUX = QString::fromUtf8(s.aux);
+            showcases.push_back(station.AddToVitrineList(std::move(v)));
+            ASSERT_NE(showcases.back(), nullptr) << s.name;
+        }
+
+        station.RenameTrack(track, QString::fromUtf8(c.to));
+
+        EXPECT_EQ(track.No, QString::fromUtf8(c.to));
+        EXPECT_EQ(station.FindTrack(QString::fromUtf8(c.to)), &track);
+        for (size_t i = 0; i < showcases.size(); ++i) {
+            const Showcase& s = c.showcases[i];
+            SCOPED_TRACE(s.name);
+            EXPECT_EQ(showcases[i]->VitrineName, QString::fromUtf8(s.nameAfter));
+            EXPECT_EQ(showcases[i]->Track, QString::fromUtf8(s.trackAfter));
+            EXPECT_EQ(showcases[i]->AUX, QString::fromUtf8(s.auxAfter));
+        }
+        EXPECT_EQ(station.VitrineList.size(), qsizetype(showcases.size()));
     }
 }

@@ -57,6 +57,14 @@ protected:
             names << wizard.StringGridVitrines->item(row, Wizard::ColName)->text();
         return names;
     }
+    // Replaces the text of an edit by typing, as the user does.
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
     static void Leave(QWidget* edit) {
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(edit, &out);
@@ -262,39 +270,53 @@ TEST_F(OrderWizard, TypedValidityDatesAreTakenAsTyped) {
 
 TEST_F(OrderWizard, StationEditsWriteTheOrderHeader) {
     TVLShowCase& header = *Station().OrderHeader;
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     Wizard wizard(Controller(), PostProcessor(), &pages);
     Step1(wizard);
+    const QString code = header.StationShortName;
+    ASSERT_EQ(code, QStringLiteral("XLS"));
 
-    // An unknown code is refused and emptied, in the edit and the header.
-    wizard.eDS100->setText(QStringLiteral("QQQ"));
+    // An unknown code is refused: the header keeps its code, the edit the
+    // entry for correction.
+    Type(wizard.eDS100, QStringLiteral("QQQ"));
     Leave(wizard.eDS100);
     EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Warning/Ok: Das eingegebene Kürzel QQQ ist nicht "
-                                                         "bekannt!\n\nDie Eingabe wurde gelöscht.")}));
-    EXPECT_TRUE(wizard.eDS100->text().isEmpty());
-    EXPECT_TRUE(header.StationShortName.isEmpty());
+                                                         "bekannt!\n\nBitte korrigieren Sie die Eingabe.")}));
+    EXPECT_EQ(wizard.eDS100->text(), QStringLiteral("QQQ"));
+    EXPECT_EQ(header.StationShortName, code);
+    // "Weiter" by its shortcut, the refused code still in the edit: the
+    // warning again, and step 2 stays.
+    Order(wizard, QStringLiteral("Nord"), 1);
+    Ui().Clear();
+    wizard.AdvGlowButton2->click();
+    EXPECT_EQ(Ui().BoxLog(), QStringList({QStringLiteral("Warning/Ok: Das eingegebene Kürzel QQQ ist nicht "
+                                                         "bekannt!\n\nBitte korrigieren Sie die Eingabe.")}));
+    EXPECT_EQ(wizard.AdvOfficePager1->currentIndex(), 1);
+    EXPECT_EQ(header.StationShortName, code);
     // An empty code draws no warning; step 2 then wants both.
     Ui().Clear();
+    Type(wizard.eDS100, QString());
     Leave(wizard.eDS100);
     EXPECT_TRUE(Ui().BoxLog().isEmpty());
+    EXPECT_TRUE(header.StationShortName.isEmpty());
 
     // A known name brings its code.
-    wizard.eStationName->setText(QStringLiteral("Nordhafen"));
+    Type(wizard.eStationName, QStringLiteral("Nordhafen"));
     Leave(wizard.eStationName);
     EXPECT_EQ(wizard.eDS100->text(), QStringLiteral("XNH"));
     EXPECT_EQ(header.StationShortName, QStringLiteral("XNH"));
     EXPECT_EQ(header.StationName, QStringLiteral("Nordhafen"));
     // A known code fills an empty name.
-    wizard.eStationName->clear();
-    wizard.eDS100->setText(QStringLiteral("xls"));
+    Type(wizard.eStationName, QString());
+    Type(wizard.eDS100, QStringLiteral("xls"));
     Leave(wizard.eDS100);
     EXPECT_EQ(wizard.eStationName->text(), QStringLiteral("Lumetra Süd"));
     EXPECT_EQ(header.StationName, QStringLiteral("Lumetra Süd"));
     EXPECT_EQ(header.StationShortName, QStringLiteral("xls"));
 
-    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
     Wizard second(Controller(), PostProcessor(), &pages);
     Step1(second);
-    second.eDS100->clear();
+    Type(second.eDS100, QString());
     Order(second, QStringLiteral("Nord"), 1);
     Ui().Clear();
     second.AdvGlowButton2->click();
@@ -303,6 +325,36 @@ TEST_F(OrderWizard, StationEditsWriteTheOrderHeader) {
                   "Information/Ok: Bitte geben Sie ein Kürzel (nach RiL 100) und eine Bezeichnung "
                   "für diesen Bahnhof an, bevor Sie fortfahren.")}));
     EXPECT_EQ(second.AdvOfficePager1->currentIndex(), 1);
+}
+
+// The wizard shows the order header's code and name; leaving the fields
+// without typing checks and changes nothing, a code the station list does
+// not know included.
+TEST_F(OrderWizard, PassingThroughTheStationFieldsChangesNothing) {
+    TVLShowCase& header = *Station().OrderHeader;
+    struct Case {
+        const char* what;
+        const char* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a code the list does not know", "KVX", "Lumetra Süd"},
+        {"a known code beside another station's name", "XNH", "Lumetra Süd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        header.StationShortName = QString::fromUtf8(c.code);
+        header.StationName = QString::fromUtf8(c.name);
+        Ui().Clear();
+        Wizard wizard(Controller(), PostProcessor(), &pages);
+        Step1(wizard);
+        for (QLineEdit* field : {wizard.eDS100, wizard.eStationName, wizard.eDS100})
+            Leave(field);
+        EXPECT_EQ(Ui().BoxLog(), QStringList());
+        EXPECT_EQ(wizard.eDS100->text(), QString::fromUtf8(c.code));
+        EXPECT_EQ(header.StationShortName, QString::fromUtf8(c.code));
+        EXPECT_EQ(header.StationName, QString::fromUtf8(c.name));
+    }
 }
 
 TEST_F(OrderWizard, AFailingPosterJobStillCompletesTheOrderWithoutPrintData) {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 
 #include "ShowcaseTestSupport.h"
 #include "platform/Format.h"
@@ -16,6 +17,8 @@ namespace {
 
 using namespace showcasetest;
 
+const QString kUnknownXyz = QStringLiteral(
+    "Warning/Ok: Das eingegebene Kürzel XYZ ist nicht bekannt!\n\nBitte korrigieren Sie die Eingabe.");
 const QString kNotUnique = QStringLiteral("Information/Ok: Die Bezeichnung der Vitrine muss eindeutig sein. "
                                           "\r\nBitte verwenden sie gegebenfalls einen "
                                           "eindeutigen Namens-Zusatz.");
@@ -39,6 +42,27 @@ protected:
     std::unique_ptr<TFormEditVitrineData> OpenEditor(bool noMessage = false, bool autoOpenCreate = false) {
         return std::make_unique<TFormEditVitrineData>(Controller(), nullptr, &pages, noMessage,
                                                       autoOpenCreate);
+    }
+    // The editor on the screen, its window the one the user works in.
+    std::unique_ptr<TFormEditVitrineData> ShowEditor() {
+        auto editor = OpenEditor();
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        return editor;
+    }
+    // Types into a field as the planner does: a click into it, its text
+    // replaced, then Tab on to the next control; the events the focus change
+    // queued run.
+    static void TypeAndLeave(QWidget& dialog, const char* name, const QString& text) {
+        auto* field = Child<QLineEdit>(dialog, name);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCoreApplication::processEvents();
     }
     VLClassVitrineData* Listed(const QString& name) { return Station().getVitrineByName(name); }
     // A showcase put into the showcase list as a transfer file gives it.
@@ -139,29 +163,76 @@ TEST_F(EditorTest, OldCollectiveShowcaseIsRenamedOrLeavesTheList) {
 }
 
 TEST_F(EditorTest, StationCodeAndNameAreLookedUp) {
-    auto editor = OpenEditor();
+    auto editor = ShowEditor();
     // The header had no code: the name's code is filled in at start.
     EXPECT_EQ(Text(*editor, "eDS100"), QStringLiteral("AST"));
     EXPECT_EQ(Header()->StationShortName, QStringLiteral("AST"));
 
-    Enter(*editor, "eDS100", QStringLiteral("XYZ"));
-    EXPECT_EQ(Ui().BoxLog(), QStringList{"Warning/Ok: Das eingegebene Kürzel XYZ ist nicht bekannt!\n\nDie "
-                                         "Eingabe wurde gelöscht."});
-    EXPECT_EQ(Text(*editor, "eDS100"), QString());
-    EXPECT_EQ(Header()->StationShortName, QString());
+    // A typed code the list does not know is refused: the header keeps its
+    // code, the field the entry for correction, and the focus goes back.
+    TypeAndLeave(*editor, "eDS100", QStringLiteral("XYZ"));
+    EXPECT_EQ(Ui().BoxLog(), QStringList{kUnknownXyz});
+    EXPECT_EQ(Text(*editor, "eDS100"), QStringLiteral("XYZ"));
+    EXPECT_EQ(Header()->StationShortName, QStringLiteral("AST"));
+    EXPECT_TRUE(Child<QLineEdit>(*editor, "eDS100")->hasFocus());
+    // Corrected, it is taken.
+    Ui().Clear();
+    TypeAndLeave(*editor, "eDS100", QStringLiteral("BDO"));
+    EXPECT_EQ(Ui().BoxLog(), QStringList());
+    EXPECT_EQ(Header()->StationShortName, QStringLiteral("BDO"));
 
     // A known code fills an empty name; an empty code draws no warning.
-    Ui().Clear();
-    Enter(*editor, "eStationName", QString());
-    Enter(*editor, "eDS100", QStringLiteral("bdo"));
+    TypeAndLeave(*editor, "eStationName", QString());
+    TypeAndLeave(*editor, "eDS100", QStringLiteral("bdo"));
     EXPECT_EQ(Text(*editor, "eStationName"), QStringLiteral("Bdorf"));
     EXPECT_EQ(Header()->StationName, QStringLiteral("Bdorf"));
-    Enter(*editor, "eDS100", QString());
+    TypeAndLeave(*editor, "eDS100", QString());
     EXPECT_EQ(Ui().BoxLog(), QStringList());
+    EXPECT_EQ(Header()->StationShortName, QString());
 
-    Enter(*editor, "eStationName", QStringLiteral("Astadt"));
+    TypeAndLeave(*editor, "eStationName", QStringLiteral("Astadt"));
     EXPECT_EQ(Text(*editor, "eDS100"), QStringLiteral("AST"));
     EXPECT_EQ(Header()->StationShortName, QStringLiteral("AST"));
+}
+
+// The focus starts in the code field; going through the station fields
+// without typing (clicks, Tab, Enter) checks and changes nothing, not even a
+// code the station list does not know or a name whose code differs.
+TEST_F(EditorTest, PassingThroughTheStationFieldsChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a code the list does not know", "KVX", "Astadt"},
+        {"a known code beside another station's name", "BDO", "Astadt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Header()->StationShortName = QString::fromUtf8(c.code);
+        Header()->StationName = QString::fromUtf8(c.name);
+        Ui().Clear();
+        auto editor = ShowEditor();
+        auto* code = Child<QLineEdit>(*editor, "eDS100");
+        auto* name = Child<QLineEdit>(*editor, "eStationName");
+        auto* from = Child<QDateEdit>(*editor, "dtFrom");
+        EXPECT_TRUE(code->hasFocus());
+        QTest::mouseClick(from->findChild<QLineEdit*>(), Qt::LeftButton);
+        EXPECT_TRUE(from->hasFocus());
+        QTest::mouseClick(code, Qt::LeftButton);
+        QTest::keyClick(code, Qt::Key_Tab);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(code, Qt::LeftButton);
+        QTest::keyClick(code, Qt::Key_Return);
+        QTest::mouseClick(Child<QAbstractButton>(*editor, "buttonClose"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Ui().BoxLog(), QStringList());
+        EXPECT_EQ(Header()->StationShortName, QString::fromUtf8(c.code));
+        EXPECT_EQ(Header()->StationName, QString::fromUtf8(c.name));
+        EXPECT_EQ(code->text(), QString::fromUtf8(c.code));
+    }
 }
 
 TEST_F(EditorTest, ValidityDatesGoIntoTheOrderHeader) {
@@ -403,3 +474,43 @@ TEST_F(EditorTest, CloseRegistersTheShownShowcase) {
 }
 
 } // namespace
+
+// --- The window's layout ------------------------------------------------------------------
+
+// The list of showcases keeps its place and size whichever showcase is shown
+// (its type hides or shows "Züge/Blatt", the collective showcase shows its
+// track list) and when the type of the shown one is changed.
+TEST_F(EditorTest, TheListKeepsItsPlaceAcrossShowcaseTypes) {
+    // Short names and a long one: the caption above the pages names the
+    // shown showcase.
+    for (const auto& [type, extra] :
+         {std::pair{"Standard 1050x960", "Nord"}, std::pair{"Doppelvitrine 1050x1350", "Süd"},
+          std::pair{"Vierfachvitrine 1050x2000", "Aufgang West beim Reisezentrum und Fahrkartenautomaten"}})
+        CreateShowcase(QString::fromUtf8(type), QStringLiteral("1"), QString(), QString::fromUtf8(extra));
+    auto editor = OpenEditor(false, false);
+    for (int i = 0; i < 3; ++i)
+        Click(*editor, "buttonAddVitrine");
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    auto* list = Child<QListWidget>(*editor, "listBoxVitrines");
+    ASSERT_EQ(list->count(), 4);
+    const auto settled = [&] {
+        QCoreApplication::processEvents();
+        return list->geometry();
+    };
+    const QRect first = settled();
+    ASSERT_GT(first.width(), 0);
+    for (int row = 0; row < list->count(); ++row) {
+        SCOPED_TRACE(list->item(row)->text().toStdString());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(list->currentRow(), row);
+        EXPECT_EQ(settled(), first);
+    }
+    list->setCurrentRow(0);
+    for (const char* style : {"Doppelvitrine", "Einfachvitrine", "Vierfachvitrine", "Einfachvitrine"}) {
+        SCOPED_TRACE(style);
+        Choose(*editor, "comboBoxVitrineType", QString::fromUtf8(style));
+        EXPECT_EQ(settled(), first);
+    }
+}
