@@ -12,60 +12,29 @@
 #include <exception>
 #include <stdexcept>
 
-TVLTrain::TVLTrain(const Values& v, WaggonList items)
-    : Time(v.Time), Type(v.Type), TrainTypeIndex(v.TrainTypeIndex), No(v.No), Type2(v.Type2), No2(v.No2),
-      Type3(v.Type3), No3(v.No3), Type4(v.Type4), No4(v.No4), LH(v.LH), Name(v.Name), Anno(v.Anno),
-      AnnoRawData(v.AnnoRawData), Dest(v.Dest), GridRow(v.GridRow),
-      TrainBeginIndex(v.TrainBeginIndex == -1 ? 7 : v.TrainBeginIndex), TrainAlignment(v.TrainAlignment),
-      SecondDestination(v.SecondDestination), ThirdFourthDestination(v.ThirdFourthDestination),
-      SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth),
-      TrainSplitterShort(v.TrainSplitterShort), TrainSplitterLong(v.TrainSplitterLong),
-      Waggons(std::move(items)) {
-    if (!v.DestVia.isEmpty()) {
-        // Lines as a text list reads them: a closing line break adds no line.
-        QString via = v.DestVia;
-        via.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        via.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (via.endsWith(QLatin1Char('\n')))
-            via.chop(1);
-        DestVia = via.split(QLatin1Char('\n'));
-    }
+TVLTrain::TVLTrain(const Values& v, WaggonList items) : Waggons(std::move(items)) {
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    KVX_FIELD_IF_##values(kvx::field::kind::FromFile(name, v.name);)
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
+    if (TrainBeginIndex == -1)
+        TrainBeginIndex = 7;
 }
 
-TVLTrain::TVLTrain(const TVLTrain& o)
-    : Time(o.Time), Type(o.Type), TrainTypeIndex(o.TrainTypeIndex), No(o.No), Type2(o.Type2), No2(o.No2),
-      Type3(o.Type3), No3(o.No3), Type4(o.Type4), No4(o.No4), LH(o.LH), Name(o.Name), Anno(o.Anno),
-      AnnoRawData(o.AnnoRawData), Dest(o.Dest), DestVia(o.DestVia), TrainBeginIndex(o.TrainBeginIndex),
-      TrainAlignment(o.TrainAlignment), SecondDestination(o.SecondDestination),
-      ThirdFourthDestination(o.ThirdFourthDestination), SizeWagonLongWidth(o.SizeWagonLongWidth),
-      SizeWagonShortWidth(o.SizeWagonShortWidth), TrainSplitterShort(o.TrainSplitterShort),
-      TrainSplitterLong(o.TrainSplitterLong) {}
+TVLTrain::TVLTrain(const TVLTrain& o) {
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    KVX_FIELD_IF_##copy(name = o.name;)
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
+}
 
 std::unique_ptr<TVLTrain> TVLTrain::CopyTo() const {
     try {
         auto copy = std::make_unique<TVLTrain>();
-        copy->Time = Time;
-        copy->Type = Type;
-        copy->TrainTypeIndex = TrainTypeIndex;
-        copy->No = No;
-        copy->Type2 = Type2;
-        copy->No2 = No2;
-        copy->Type3 = Type3;
-        copy->No3 = No3;
-        copy->Type4 = Type4;
-        copy->No4 = No4;
-        copy->LH = LH;
-        copy->Name = Name;
-        copy->Anno = Anno;
-        copy->AnnoRawData = AnnoRawData;
-        copy->Dest = Dest;
-        copy->SecondDestination = SecondDestination;
-        copy->ThirdFourthDestination = ThirdFourthDestination;
-        copy->DestVia = DestVia;
-        copy->SizeWagonLongWidth = SizeWagonLongWidth;
-        copy->SizeWagonShortWidth = SizeWagonShortWidth;
-        copy->TrainSplitterShort = TrainSplitterShort;
-        copy->TrainSplitterLong = TrainSplitterLong;
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy_, copyTo, values, raw, exported)             \
+    KVX_FIELD_IF_##copyTo(copy->name = name;)
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
         for (const auto& item : Waggons) {
             auto clone = item->Clone();
             if (!clone)
@@ -120,12 +89,12 @@ int TVLTrain::CountSemicolons(QStringView text) {
     return count;
 }
 
-TVLTrain::TVLTrain(RawValues&& v)
-    : RawKey(std::move(v.RawKey)), Time(std::move(v.Time)), Type(std::move(v.Type)),
-      TrainTypeIndex(v.TrainTypeIndex), No(std::move(v.No)), Name(std::move(v.Name)), Anno(std::move(v.Anno)),
-      AnnoRawData(std::move(v.AnnoRawData)), Dest(std::move(v.Dest)), DestVia(std::move(v.DestVia)),
-      SizeWagonLongWidth(v.SizeWagonLongWidth), SizeWagonShortWidth(v.SizeWagonShortWidth),
-      TrainSplitterShort(v.TrainSplitterShort), TrainSplitterLong(v.TrainSplitterLong) {}
+TVLTrain::TVLTrain(RawValues&& v) {
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    KVX_FIELD_IF_##raw(name = std::move(v.name);)
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/RawTrainTokens.h"
+#include "document/RecordFields.h"
 #include "document/VLWaggon.h"
 
 struct RawImportMemo;
@@ -20,51 +21,18 @@ public:
     // The values a transfer file gives for a new train. Named fields, so
     // that no call can mix up the many texts and numbers.
     struct Values {
-        QString Time;
-        QString Type;
-        QString No;
-        QString Anno;
-        QString AnnoRawData;
-        QString Dest;
-        // Via stations, one per line.
-        QString DestVia;
-        QString Name;
-        int GridRow = 0;
-        // -1 stands for the default 7.
-        int TrainBeginIndex = 7;
-        QString LH;
-        bool SecondDestination = false;
-        bool ThirdFourthDestination = false;
-        int TrainTypeIndex = 0;
-        double SizeWagonLongWidth = 0;
-        double SizeWagonShortWidth = 0;
-        double TrainSplitterShort = 0;
-        double TrainSplitterLong = 0;
-        QString Type2;
-        QString No2;
-        QString Type3;
-        QString No3;
-        QString Type4;
-        QString No4;
-        int TrainAlignment = -1;
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    KVX_FIELD_IF_##values(kvx::field::kind::File name = init;)
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
     };
 
     // What the raw import gives for a new train.
     struct RawValues {
-        QString RawKey;
-        QString Time;
-        QString Type;
-        int TrainTypeIndex = -1;
-        QString No;
-        QString Name;
-        QString Anno;
-        QString AnnoRawData;
-        QString Dest;
-        QStringList DestVia;
-        double SizeWagonLongWidth = 0;
-        double SizeWagonShortWidth = 0;
-        double TrainSplitterShort = 0;
-        double TrainSplitterLong = 0;
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    KVX_FIELD_IF_##raw(kvx::field::kind::Member name = init;)
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
     };
 
     TVLTrain() = default;
@@ -118,57 +86,55 @@ public:
     void AppendItems(const std::vector<TVLWaggon::Values>& items);
 
     // Via lines as one text, joined by line feeds.
-    QString DestViaText() const { return DestVia.join(QLatin1Char('\n')); }
+    QString DestViaText() const {
+        return DestVia.join(QLatin1Char('\n'));
+    }
 
-    void SetTime(const QString& text) { Time = text; }
-    void SetType(const QString& text) { Type = text; }
-    void SetNo(const QString& text) { No = text; }
-    void SetType2(const QString& text) { Type2 = text; }
-    void SetNo2(const QString& text) { No2 = text; }
-    void SetType3(const QString& text) { Type3 = text; }
-    void SetNo3(const QString& text) { No3 = text; }
-    void SetType4(const QString& text) { Type4 = text; }
-    void SetNo4(const QString& text) { No4 = text; }
-    void SetName(const QString& text) { Name = text; }
-    void SetAnno(const QString& text) { Anno = text; }
-    void SetAnnoRawData(const QString& text) { AnnoRawData = text; }
-    void SetDest(const QString& text) { Dest = text; }
+    void SetTime(const QString& text) {
+        Time = text;
+    }
+    void SetType(const QString& text) {
+        Type = text;
+    }
+    void SetNo(const QString& text) {
+        No = text;
+    }
+    void SetType2(const QString& text) {
+        Type2 = text;
+    }
+    void SetNo2(const QString& text) {
+        No2 = text;
+    }
+    void SetType3(const QString& text) {
+        Type3 = text;
+    }
+    void SetNo3(const QString& text) {
+        No3 = text;
+    }
+    void SetType4(const QString& text) {
+        Type4 = text;
+    }
+    void SetNo4(const QString& text) {
+        No4 = text;
+    }
+    void SetName(const QString& text) {
+        Name = text;
+    }
+    void SetAnno(const QString& text) {
+        Anno = text;
+    }
+    void SetAnnoRawData(const QString& text) {
+        AnnoRawData = text;
+    }
+    void SetDest(const QString& text) {
+        Dest = text;
+    }
 
-    // Record key of the raw data ("0" when the block had none).
-    QString RawKey;
-    // Hours and minutes joined by "." ("07.05"); empty without a time.
-    QString Time;
-    QString Type;
-    // Position of Type among the configured categories, -1 for none.
-    int TrainTypeIndex = 0;
-    QString No;
-    QString Type2;
-    QString No2;
-    QString Type3;
-    QString No3;
-    QString Type4;
-    QString No4;
-    QString LH;
-    QString Name;
-    // Remark lines separated by line feeds.
-    QString Anno;
-    QString AnnoRawData;
-    QString Dest;
-    // Via stations, or with SecondDestination / ThirdFourthDestination the
-    // ranges and destinations of the train parts.
-    QStringList DestVia;
-    // Set to the list position + 2 whenever the track is drawn.
-    int GridRow = 0;
-    // First grid column of the formation.
-    int TrainBeginIndex = 7;
-    // -1 the left end is relevant, 1 the right end.
-    int TrainAlignment = -1;
-    bool SecondDestination = false;
-    bool ThirdFourthDestination = false;
-    double SizeWagonLongWidth = 0;
-    double SizeWagonShortWidth = 0;
-    double TrainSplitterShort = 0;
-    double TrainSplitterLong = 0;
+    // The train's fields, declared in TrainFields.def.
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    kvx::field::kind::Member name = init;
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
     // The formation items in grid-column order.
     WaggonList Waggons;
     // The item being filled by the raw import.

@@ -154,6 +154,9 @@ template <std::size_t N> struct ChildNames {
         }
         throw "a child the reader does not collect";
     }
+    // The same for a field list's element; -1 for a field the file does
+    // not hold.
+    consteval int Element(std::string_view name) const { return name.empty() ? -1 : (*this)[name]; }
 };
 template <typename... Name> constexpr ChildNames<sizeof...(Name)> ChildList(Name... names) {
     return {{std::string_view(names)...}};
@@ -164,10 +167,29 @@ template <typename... Name> constexpr ChildNames<sizeof...(Name)> ChildList(Name
 constexpr auto kWaggon = ChildList("IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio", "DiffDest",
                                    "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile");
 constexpr auto kTrainLimit = ChildList("From", "AndOr", "To", "Placeholder", "UseLimitation");
-constexpr auto kTrain =
-    ChildList("Time", "Type", "No", "Name", "Anno", "AnnoRawData", "Dest", "DestVia", "GridRow",
-              "TrainBeginIndex", "LH", "SecondDestination", "ThirdFourthDestination", "TrainTypeIndex",
-              "Type2", "No2", "Type3", "No3", "Type4", "No4", "TrainAlignment");
+// The elements of a record's field list that the file holds, in its order.
+template <std::size_t N> consteval std::size_t SavedCount(const std::array<const char*, N>& elements) {
+    std::size_t count = 0;
+    for (const char* element : elements)
+        count += kvx::field::Saved(element) ? 1 : 0;
+    return count;
+}
+template <std::size_t M, std::size_t N>
+consteval ChildNames<M> SavedChildren(const std::array<const char*, N>& elements) {
+    ChildNames<M> children{};
+    std::size_t at = 0;
+    for (const char* element : elements) {
+        if (kvx::field::Saved(element))
+            children.names[at++] = element;
+    }
+    return children;
+}
+constexpr std::array kTrainElements = {
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported) element,
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
+};
+constexpr auto kTrain = SavedChildren<SavedCount(kTrainElements)>(kTrainElements);
 constexpr auto kTrack = ChildList("Row1", "Row2", "No", "Annotation", "Reference");
 constexpr auto kShowcaseHeader = ChildList(
     "StationName", "StationShortName", "OrderRangeFrom", "OrderRangeTo", "OrderOccasion", "Specimens",
@@ -471,6 +493,29 @@ QString PaddedTime(const QString& text) {
     return pad(hours) + u'.' + pad(minutes);
 }
 
+// One field of a record's list as its kind reads it; the absent value for a
+// missing or empty element.
+void ReadField(const Children& c, int child, kvx::field::Text, const QString&, QString& value) {
+    value = c.Text(child);
+}
+// An empty time element is a train without time, like "99.99".
+void ReadField(const Children& c, int child, kvx::field::Time, const QString&, QString& value) {
+    const QString time = c.Text(child);
+    const QString trimmed = time.trimmed();
+    value = !trimmed.isEmpty() && trimmed != u"99.99" ? PaddedTime(time) : QString();
+}
+void ReadField(const Children& c, int child, kvx::field::Lines, const QString&, QString& value) {
+    value = c.Text(child);
+}
+void ReadField(const Children& c, int child, kvx::field::Int, int absent, int& value) {
+    value = c.Int(child, absent);
+}
+void ReadField(const Children& c, int child, kvx::field::Flag, bool absent, bool& value) {
+    value = c.Bool(child, absent);
+}
+// The file holds no measure; the reader works them out.
+void ReadField(const Children&, int, kvx::field::Real, double, double&) {}
+
 // Whether an item read has any of the values that few items have: a
 // running-day limit or one of the rare texts. A weekday of "0" is what the
 // writer writes for none: alone it is no limit, and the item stays as small
@@ -530,34 +575,15 @@ std::unique_ptr<TVLTrain> ReadTrain(const Fields& fields, WaggonList items, bool
                                     bool missingWidthIndex) {
     const Children c(fields);
     TVLTrain::Values v;
-    // An empty time element is a train without time, like "99.99".
-    const QString time = c.Text(kTrain["Time"]);
-    const QString trimmedTime = time.trimmed();
-    if (!trimmedTime.isEmpty() && trimmedTime != u"99.99")
-        v.Time = PaddedTime(time);
-    v.Type = c.Text(kTrain["Type"]);
-    v.No = c.Text(kTrain["No"]);
-    v.Name = c.Text(kTrain["Name"]);
-    v.Anno = c.Text(kTrain["Anno"]);
-    v.AnnoRawData = c.Text(kTrain["AnnoRawData"]);
-    v.Dest = c.Text(kTrain["Dest"]);
-    v.DestVia = c.Text(kTrain["DestVia"]);
-    v.LH = c.Text(kTrain["LH"]);
-    v.Type2 = c.Text(kTrain["Type2"]);
-    v.No2 = c.Text(kTrain["No2"]);
-    v.Type3 = c.Text(kTrain["Type3"]);
-    v.No3 = c.Text(kTrain["No3"]);
-    v.Type4 = c.Text(kTrain["Type4"]);
-    v.No4 = c.Text(kTrain["No4"]);
-    v.GridRow = c.Int(kTrain["GridRow"], 0);
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        KVX_FIELD_IF_##values(ReadField(c, kTrain.Element(element), kvx::field::kind{}, absent, v.name);)    \
+    }
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
     // -1 stands for the first formation column, as when it is absent.
-    v.TrainBeginIndex = c.Int(kTrain["TrainBeginIndex"], -1);
     if (v.TrainBeginIndex != -1)
         InRange(QStringLiteral("TrainBeginIndex"), v.TrainBeginIndex, kBeginIndexRange);
-    v.TrainTypeIndex = c.Int(kTrain["TrainTypeIndex"], -1);
-    v.TrainAlignment = c.Int(kTrain["TrainAlignment"], -1);
-    v.SecondDestination = c.Bool(kTrain["SecondDestination"], false);
-    v.ThirdFourthDestination = c.Bool(kTrain["ThirdFourthDestination"], false);
 
     try {
         const TVLTrain::CategorySizes sizes = TVLTrain::SizesOfCategory(v.Type);

@@ -27,6 +27,27 @@ QString OrDefault(const QString& text, const QString& fallback) {
 
 using Name = QLatin1StringView;
 
+// One field of a record's list as its kind writes it.
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Text, const QString& text) {
+    out.TextElement(name, text);
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Time, const QString& time) {
+    out.TextElement(name, time.trimmed());
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Lines, const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    out.TextElement(name, text);
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Int, int number) {
+    out.NumberElement(name, number);
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Flag, bool on) {
+    out.TextElement(name, on ? u"-1" : u"0");
+}
+void WriteField(kvx::XmlWriter&, Name, kvx::field::Real, double) {}
+
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
@@ -187,30 +208,11 @@ bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlWriter& out) {
     // and the order need.
     if (train.Time.trimmed().isEmpty())
         train.SetTime(QStringLiteral("99.99"));
-    QString via;
-    for (const QString& line : train.DestVia)
-        via += line + QStringLiteral("\r\n");
-    out.TextElement(Name("Time"), train.Time.trimmed());
-    out.TextElement(Name("Type"), train.Type);
-    out.TextElement(Name("No"), train.No);
-    out.TextElement(Name("Name"), train.Name);
-    out.TextElement(Name("Anno"), train.Anno);
-    out.TextElement(Name("AnnoRawData"), train.AnnoRawData);
-    out.TextElement(Name("Dest"), train.Dest);
-    out.TextElement(Name("DestVia"), via);
-    out.NumberElement(Name("GridRow"), train.GridRow);
-    out.NumberElement(Name("TrainBeginIndex"), train.TrainBeginIndex);
-    out.TextElement(Name("LH"), train.LH);
-    out.TextElement(Name("SecondDestination"), train.SecondDestination ? u"-1" : u"0");
-    out.TextElement(Name("ThirdFourthDestination"), train.ThirdFourthDestination ? u"-1" : u"0");
-    out.NumberElement(Name("TrainTypeIndex"), train.TrainTypeIndex);
-    out.TextElement(Name("Type2"), train.Type2);
-    out.TextElement(Name("No2"), train.No2);
-    out.TextElement(Name("Type3"), train.Type3);
-    out.TextElement(Name("No3"), train.No3);
-    out.TextElement(Name("Type4"), train.Type4);
-    out.TextElement(Name("No4"), train.No4);
-    out.NumberElement(Name("TrainAlignment"), train.TrainAlignment);
+#define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
+    if constexpr (kvx::field::Saved(element))                                                                \
+        WriteField(out, Name(element), kvx::field::kind{}, train.name);
+#include "document/TrainFields.def"
+#undef KVX_TRAIN_FIELD
     return out.Ok();
 }
 
