@@ -58,6 +58,12 @@ public:
     // failure *error says why (German, naming the file).
     bool Save(QString* error = nullptr);
 
+    // Why a save of the station would be refused (its file larger than the
+    // reader opens, too many tracks, a text too long), as the save would
+    // say it; empty when it would be written. The file is counted as a save
+    // writes it, with nothing written and nothing of the station changed.
+    static QString SaveRefusal(TVLStation& station, Tdm_XML& module);
+
     QString Folder;
     QString FileName;
     // Writing: the station's list written (not owned). After a successful
@@ -96,6 +102,11 @@ public:
     bool ReadData(ReadResult& result);
 
 private:
+    // Weighs the station: SaveRefusal.
+    TVLXML_Data(TVLStation& station, Tdm_XML& module);
+
     // The station read into or written.
     TVLStation& station_;
+    // Only counting: the station keeps its header lines and empty times.
+    bool measuring_ = false;
 };
