@@ -514,7 +514,7 @@ void ReadField(const Children& c, int child, kvx::field::Flag, bool absent, bool
     value = c.Bool(child, absent);
 }
 // The file holds no measure; the reader works them out.
-void ReadField(const Children&, int, kvx::field::Real, double, double&) {}
+[[maybe_unused]] void ReadField(const Children&, int, kvx::field::Real, double, double&) {}
 
 // Whether an item read has any of the values that few items have: a
 // running-day limit or one of the rare texts. A weekday of "0" is what the

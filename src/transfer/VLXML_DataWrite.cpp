@@ -49,7 +49,7 @@ void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Int, int number) {
 void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Flag, bool on) {
     out.TextElement(name, on ? u"-1" : u"0");
 }
-void WriteField(kvx::XmlWriter&, Name, kvx::field::Real, double) {}
+[[maybe_unused]] void WriteField(kvx::XmlWriter&, Name, kvx::field::Real, double) {}
 
 } // namespace
 
