@@ -141,7 +141,7 @@ TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
 TEST_F(RoundTripTest, WeighingAStationChangesNothingAndCountsWhatTheSaveWrites) {
     BuildRichDocument();
     const QStringList built = DumpDocument();
-    ASSERT_TRUE(SaveDocument(Path("gewogen.xml")));
+    ASSERT_TRUE(SaveFile(Path("gewogen.xml")));
     const qint64 fileBytes = QFileInfo(Path("gewogen.xml")).size();
     ASSERT_NE(DumpDocument(), built) << "the fixture holds what a save settles";
 
