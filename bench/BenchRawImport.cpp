@@ -149,7 +149,7 @@ BENCHMARK(BM_RawImportPagesRatio)->Iterations(1)->UseManualTime()->Unit(benchmar
 //
 // The peak is measured on a file of its own, larger than the timed
 // benchmarks' (16,000 trains, 4 MB; KORVANEX_RAW_PEAK_TRAINS=N for another
-// size, up to the 16 MB an import takes), so that the file, not the
+// size, up to the 6 MB an import takes), so that the file, not the
 // program that starts an import, makes most of it. What the program alone
 // costs, the peak of a file of a single train (the window with its pages,
 // the fonts, the settings), is measured too and shown beside it as its

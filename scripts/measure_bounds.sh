@@ -5,7 +5,7 @@
 # a temporary folder, reads each in a process of its own and prints a table.
 #
 #   scripts/measure_bounds.sh           the full series (transfer files of
-#                                       12.5/25/50 MB, raw data of 4/8/15.8/25 MB,
+#                                       12.5/25/50/200 MB, raw data of 4/5.9/15.8 MB,
 #                                       a raw file with one line of 5/10 MB)
 #   scripts/measure_bounds.sh --quick   small files only (a run that proves
 #                                       the measurement works; the tests use it)
@@ -30,9 +30,9 @@ trap 'rm -rf "$work"' EXIT
 if [ "${1:-}" = "--quick" ]; then
   series="open:transfer:0.2:read import:raw:0.1:read import:line:0.05:read"
 else
-  series="open:transfer:12.5:read open:transfer:25:read open:transfer:50:read
-          import:raw:4:read import:raw:8:read import:raw:15.8:read import:raw:25:refused
-          import:line:5:read import:line:10:read"
+  series="open:transfer:12.5:read open:transfer:25:read open:transfer:50:read open:transfer:200:read
+          import:raw:4:read import:raw:5.9:read import:raw:15.8:refused
+          import:line:5:read import:line:10:refused"
 fi
 
 # Each file is read twice, each time in a fresh process: the user's whole

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "document/HeaderLine.h"
 #include "document/VLDataToGrid.h"
 #include "document/VLMain.h"
 #include "platform/Format.h"
@@ -171,9 +172,8 @@ bool TVLDataToGrid::FillOrderSheet(kvx::StringGrid* grid) {
 }
 
 void TVLDataToGrid::CreateOrderHeader(const QString& headerRow) {
-    // Each ";" closes a field; text after the last one is no field.
-    QStringList fields = headerRow.split(u';');
-    fields.removeLast();
+    // The fields as a save reads and refreshes them.
+    const QStringList fields = HeaderLineFields(headerRow);
     // A header row without a third field names no station; the document is
     // built all the same.
     QString station = fields.size() > 2 ? fields.at(2) : QString();

@@ -89,11 +89,13 @@ public:
     // track as they were.
     bool OpenRawData(const QString& fileName);
     bool OpenRawData(const QString& fileName, TVLStation& into);
-    // The largest raw-data file read: some thirty times a large station's
-    // (2,000 trains take half a megabyte).
-    // A bigger one (a wrong file, most likely) is refused with a message
-    // before it is read, as its document and pages would take gigabytes.
-    static constexpr qint64 kMaxRawDataBytes = 16 * 1024 * 1024;
+    // The largest raw-data file read: some ten times a large station's
+    // (2,000 trains take half a megabyte), and a station that a transfer
+    // file still holds with room to spare (a transfer file is some 27 to 35
+    // times its raw data; see TVLXML_Handle::kMaxTransferFileBytes). A
+    // bigger one (a wrong file, most likely) is refused with a message
+    // before it is read.
+    static constexpr qint64 kMaxRawDataBytes = 6 * 1024 * 1024;
     // Starts the station's new track list and fills the track "ohne
     // Gleisnummer" with every whole train block of the lines. Fewer than two
     // lines leave the track list as it was (box, false). A block that cannot

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include "document/HeaderLine.h"
 #include "document/RawFileText.h"
 #include "document/RawImportMemo.h"
 #include "document/RawTrainTokens.h"
@@ -41,6 +42,12 @@ bool TrainFollows(const QStringList& lines, qsizetype from) {
             return true;
     }
     return false;
+}
+
+// The two header lines of raw data hold the station's fields and the
+// section letters, each field closed by ";": text without any is no header.
+bool LooksLikeHeader(const QStringList& lines) {
+    return lines.size() >= 2 && lines[0].contains(u';') && lines[1].contains(u';');
 }
 
 // Line numbers as the user counts them, from 1.
@@ -93,6 +100,19 @@ bool TVLMain::OpenRawData(const QString& fileName, TVLStation& into) {
                           kvx::UserMessage(e));
         return false;
     }
+    // A file without the two header lines is refused by its name before
+    // anything of the open document is touched.
+    if (RawLines.size() < 2 || RestIsBlank(RawLines, 0)) {
+        const QString why =
+            RestIsBlank(RawLines, 0)
+                ? QStringLiteral("Die Datei \"%1\" ist leer: sie enthält keine Rohdaten.")
+                : QStringLiteral(
+                      "Die Datei \"%1\" ist keine Rohdaten-Datei: ihr fehlen die beiden Kopfzeilen.");
+        RawLines = QStringList();
+        RawText.clear();
+        kvx::ui().Warning(why.arg(info.fileName()) + QStringLiteral("\nEs wurden keine Daten eingelesen."));
+        return false;
+    }
     // The open document is put aside while the file is read: a file from
     // which no train is read (a wrong file, most likely) must not replace
     // the station with an empty one.
@@ -124,6 +144,10 @@ bool TVLMain::OpenRawData(const QString& fileName, TVLStation& into) {
         QString why;
         if (!noTrainReason_.isEmpty())
             why = QStringLiteral("Aus der Datei \"%1\" konnte kein Zug gelesen werden.\n") + noTrainReason_;
+        else if (!LooksLikeHeader(RawLines))
+            why = QStringLiteral(
+                "Die Datei \"%1\" ist keine Rohdaten-Datei: sie beginnt nicht mit den beiden "
+                "Kopfzeilen, deren Angaben durch \";\" getrennt sind, und enthält keinen Zug.");
         else if (RestIsBlank(RawLines, 2))
             why =
                 QStringLiteral("Die Datei \"%1\" enthält keine Züge: nach den beiden Kopfzeilen folgen keine "
@@ -165,7 +189,10 @@ bool TVLMain::ParseRawData(const QStringList& lines, TVLStation& into) {
         RawRow2 = QString(lines[1].constData(), lines[1].size());
 
         auto track = std::make_unique<TVLTrack>();
-        track->SetHeader(RawRow1, RawRow2, QStringLiteral("ohne Gleisnummer"));
+        // The header line in the form every save writes it: the page shows
+        // its fields in the columns they keep after the save.
+        track->SetHeader(JoinHeaderLine(HeaderLineFields(RawRow1)), RawRow2,
+                         QStringLiteral("ohne Gleisnummer"));
         ImportTrack = track.get();
         into.Tracks->push_back(std::move(track));
 

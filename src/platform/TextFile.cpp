@@ -182,7 +182,14 @@ QString TextFile::FolderWriteProblem(const QString& folder) {
     }
     if (fd >= 0) {
         disk::Close(fd);
-        disk::Unlink(probe);
+        // A probe that stays would be a stray hidden file in the planner's
+        // folder; a folder whose files cannot be removed is no place to
+        // write into either (a failed write could not clean up after itself).
+        QString leftOver;
+        if (!disk::RemoveFile(probe, &leftOver))
+            return QStringLiteral("Im Ordner \"%1\" bleibt eine Prüfdatei zurück: %2 Bitte löschen Sie sie "
+                                  "von Hand.")
+                .arg(QDir::toNativeSeparators(folder), leftOver);
         return {};
     }
     const int systemError = errno;

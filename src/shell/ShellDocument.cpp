@@ -1,5 +1,6 @@
 #include "shell/ShellDocument.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include "document/VLClassVitrineData.h"
@@ -72,8 +73,18 @@ public:
         // The import reads into a new station: a file that cannot be read
         // leaves the open document as it was.
         auto read = std::make_unique<TVLStation>();
+        TVLTrack* const openImport = Controller().ImportTrack;
         if (!Controller().OpenRawData(fileName, *read) || !read->Tracks)
             return false;
+        // A station that no save could keep is refused now, before the
+        // planner's first step on it, rather than at the first save.
+        if (const QString refusal = TVLXML_Data::SaveRefusal(*read); !refusal.isEmpty()) {
+            Controller().ImportTrack = openImport;
+            kvx::ui().Warning(QStringLiteral("Der Bahnhof der Datei \"%1\" ließe sich nicht speichern: %2\n"
+                                             "Es wurden keine Daten eingelesen.")
+                                  .arg(QFileInfo(fileName).fileName(), refusal));
+            return false;
+        }
         // The showcases go with the document they belonged to (and the
         // editor of the last use, which refers to them, before them).
         FreeShowcaseEditor();

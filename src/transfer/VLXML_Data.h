@@ -60,6 +60,12 @@ public:
     // failure *error says why (German, naming the file).
     bool Save(QString* error = nullptr);
 
+    // Why a save of the station would be refused (its file larger than the
+    // reader opens, too many tracks, a text too long), as the save would
+    // say it; empty when it would be written. The file is counted as a save
+    // writes it, with nothing written and nothing of the station changed.
+    static QString SaveRefusal(TVLStation& station);
+
     QString Folder;
     QString FileName;
     // Writing: the station's list written (not owned). After a successful
@@ -98,7 +104,12 @@ public:
     bool ReadData(ReadResult& result);
 
 private:
+    // Weighs the station: SaveRefusal.
+    explicit TVLXML_Data(TVLStation& station);
+
     // The station read into or written.
     TVLStation& station_;
     const QString libraryInUse_;
+    // Only counting: the station keeps its header lines and empty times.
+    bool measuring_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "document/HeaderLine.h"
 #include "document/VLClassVitrineData.h"
 #include "document/VLMain.h"
 #include "document/VLStation.h"
@@ -31,8 +32,10 @@ using Name = QLatin1StringView;
 void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Text, const QString& text) {
     out.TextElement(name, text);
 }
+// A train without time is saved with "99.99".
 void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Time, const QString& time) {
-    out.TextElement(name, time.trimmed());
+    const QString trimmed = time.trimmed();
+    out.TextElement(name, trimmed.isEmpty() ? QStringLiteral("99.99") : trimmed);
 }
 void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Lines, const QStringList& lines) {
     QString text;
@@ -98,6 +101,19 @@ TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& 
     success = true;
 }
 
+TVLXML_Data::TVLXML_Data(TVLStation& station) : station_(station) {}
+
+QString TVLXML_Data::SaveRefusal(TVLStation& station) {
+    TVLXML_Data data(station);
+    data.measuring_ = true;
+    data.Tracks = station.Tracks.get();
+    if (!data.WriteData(data.CreateCountingStream(0)) && !data.FailureReason.isEmpty()) {
+        data.DiscardStream();
+        return data.FailureReason;
+    }
+    return data.CountedRefusal();
+}
+
 bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
     if (Tracks == nullptr)
         return false;
@@ -125,6 +141,7 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
         for (const auto& track : *Tracks) {
             if (track->No == kTrainStore)
                 continue;
+            QString kept = track->Row1;
             if (header != nullptr) {
                 // The header line takes the station and validity of the order
                 // header; the document keeps the refreshed line.
@@ -135,7 +152,11 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
                 track->SetRow1(JoinRowFields(1, header->StationShortName, fields));
             }
             out.StartElement(Name("TRACK"));
-            if (!WriteTrack(*track, out))
+            const bool written = WriteTrack(*track, out);
+            // Only weighed: the track keeps its line.
+            if (measuring_)
+                track->SetRow1(std::move(kept));
+            if (!written)
                 return false;
             const QString trackPlace = QStringLiteral("Gleis \"%1\"").arg(track->No);
             notePlace(trackPlace);
@@ -206,7 +227,8 @@ bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlWriter& out) {
     // A train without time gets "99.99" in the document as in the file: the
     // saved station then has a time in every train, which the station file
     // and the order need.
-    if (train.Time.trimmed().isEmpty())
+    const bool noTime = train.Time.trimmed().isEmpty();
+    if (noTime && !measuring_)
         train.SetTime(QStringLiteral("99.99"));
 #define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
     if constexpr (kvx::field::Saved(element))                                                                \
@@ -309,24 +331,7 @@ bool TVLXML_Data::WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlWriter
 }
 
 bool TVLXML_Data::SplitRowFields(QStringList& fields, const QString& line) {
-    fields.clear();
-    // A line in the normal form opens with ";": that one is no field end.
-    // Every later ";" ends a field, an empty one too, so that no field moves
-    // to another place.
-    QString buffer;
-    const qsizetype start = line.startsWith(u';') ? 1 : 0;
-    for (qsizetype i = start; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c != u';') {
-            buffer += c;
-            continue;
-        }
-        fields << (buffer.trimmed().isEmpty() ? QString() : buffer);
-        buffer.clear();
-    }
-    // Text after the last ";" is kept as a last field rather than lost.
-    if (!buffer.isEmpty())
-        fields << (buffer.trimmed().isEmpty() ? QString() : buffer);
+    fields = HeaderLineFields(line);
     return true;
 }
 
@@ -336,8 +341,5 @@ QString TVLXML_Data::JoinRowFields(int index, const QString& text, QStringList& 
     // every save.
     if (index > 0 && index < fields.size())
         fields[index] = QString(text).replace(u';', u',');
-    QString line = QStringLiteral(";");
-    for (const QString& field : fields)
-        line += field + u';';
-    return line;
+    return JoinHeaderLine(fields);
 }

@@ -47,7 +47,7 @@ kvx::XmlSaveOptions TransferFileOptions() {
 qint64 maxFileBytes = TVLXML_Handle::kMaxTransferFileBytes;
 int maxTracks = TVLXML_Handle::kMaxTracks;
 
-// "64 MB" for the real limit, bytes for the small ones of the tests.
+// "256 MB" for the real limit, bytes for the small ones of the tests.
 QString SizeText(qint64 bytes) {
     constexpr qint64 kMegabyte = 1024 * 1024;
     return bytes % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / kMegabyte)
@@ -57,8 +57,9 @@ QString SizeText(qint64 bytes) {
 } // namespace
 
 struct TVLXML_Handle::Stream {
+    // Without a file name the stream writes nothing and only counts.
     explicit Stream(const QString& name)
-        : fileName(name), file(name),
+        : fileName(name), file(name.isEmpty() ? nullptr : std::make_unique<kvx::SafeFile>(name)),
           writer([this](const char* data, qsizetype size) { return Take(data, size); },
                  kvx::XmlEncoding::Latin1, TransferFileOptions()) {}
     // The bytes go to the file up to the largest file the reader opens;
@@ -69,7 +70,7 @@ struct TVLXML_Handle::Stream {
             tooLarge = true;
             return false;
         }
-        return file.Write(data, size);
+        return !file || file->Write(data, size);
     }
     // Why the file is not to be kept; empty when it is.
     QString Refusal() const {
@@ -85,7 +86,7 @@ struct TVLXML_Handle::Stream {
         return {};
     }
     QString fileName;
-    kvx::SafeFile file;
+    std::unique_ptr<kvx::SafeFile> file;
     kvx::XmlStreamWriter writer;
     QByteArray structureName;
     qint64 written = 0;
@@ -144,7 +145,7 @@ bool TVLXML_Handle::CreateDocument(const QString& fileName, const QString& folde
 bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName, QString* error) {
     if (!MakeFolder(folder, error))
         return false;
-    if (stream_ && stream_->fileName == fileName) {
+    if (stream_ && stream_->file && stream_->fileName == fileName) {
         const std::unique_ptr<Stream> stream = std::move(stream_);
         stream->writer.EndElement(); // STRUCTUREDATEN_<n>
         stream->writer.EndElement(); // Header
@@ -156,7 +157,7 @@ bool TVLXML_Handle::SaveDocument(const QString& folder, const QString& fileName,
                 *error = refusal;
             return false;
         }
-        return stream->file.Commit(error);
+        return stream->file->Commit(error);
     }
     // Without a whole document written for this file there is nothing to put
     // in its place: the file stays as it is.
@@ -180,6 +181,20 @@ kvx::XmlWriter& TVLXML_Handle::CreateStream(const QString& fileName, int n) {
     return out;
 }
 
+kvx::XmlWriter& TVLXML_Handle::CreateCountingStream(int n) {
+    return CreateStream(QString(), n);
+}
+
+QString TVLXML_Handle::CountedRefusal() {
+    if (!stream_ || stream_->file)
+        return {};
+    const std::unique_ptr<Stream> stream = std::move(stream_);
+    stream->writer.EndElement(); // STRUCTUREDATEN_<n>
+    stream->writer.EndElement(); // Header
+    stream->writer.Flush();
+    return stream->Refusal();
+}
+
 void TVLXML_Handle::DiscardStream() {
     stream_.reset();
 }
@@ -199,5 +214,5 @@ void TVLXML_Handle::NoteRefusalPlace(const QString& place) {
 }
 
 QString TVLXML_Handle::StreamFailure() const {
-    return stream_ ? stream_->file.Failure() : QString();
+    return stream_ && stream_->file ? stream_->file->Failure() : QString();
 }

@@ -26,10 +26,14 @@ public:
     // the root element Header with the schema location; four lines.
     static QString GetEmptyDocumentText();
 
-    // The largest transfer file read: some six times a large station's
-    // (2,000 trains of ten cars write 11 MB). A bigger one is refused before
-    // it is read: its document tree alone would take gigabytes.
-    static constexpr qint64 kMaxTransferFileBytes = 64 * 1024 * 1024;
+    // The largest transfer file read: it holds the station of the largest
+    // raw-data file the import takes (TVLMain::kMaxRawDataBytes, some 27 to
+    // 35 times as large here), with room for the planner's work on it; the
+    // import refuses a station whose file would be larger still. Some
+    // twenty times a large station's (2,000 trains of ten cars write
+    // 11 MB); the reader takes about half a file's size to open it. A
+    // bigger file is refused before it is read.
+    static constexpr qint64 kMaxTransferFileBytes = 256 * 1024 * 1024;
     // The most tracks a file may hold, far more than any station has (the
     // largest have some forty): every track is a page with a grid, and
     // thousands of them would hold the window for minutes.
@@ -38,7 +42,7 @@ public:
     // file beyond these limits (or a text beyond the XML reader's,
     // XmlDocument::kMaxTextBytes) is refused by SaveDocument with the
     // reason, and the old file stays. The limits in force are the ones
-    // above, or smaller ones a test sets to try them without writing 64 MB;
+    // above, or smaller ones a test sets to try them without writing 256 MB;
     // SetLimits() without arguments goes back to the ones above.
     static qint64 MaxTransferFileBytes();
     static int MaxTracks();
@@ -75,6 +79,11 @@ public:
     // only shows at SaveDocument.
     kvx::XmlWriter& CreateStream(const QString& fileName, int n);
     void DiscardStream();
+    // A stream as above that writes no file and only counts the bytes, so
+    // that a station can be weighed before anything is written; the
+    // refusal SaveDocument would give for it (empty when none) ends it.
+    kvx::XmlWriter& CreateCountingStream(int n);
+    QString CountedRefusal();
     // Why the stream could not take what was written (a full disk, a
     // folder that cannot be written); empty while it is whole.
     QString StreamFailure() const;

@@ -51,7 +51,9 @@ TEST_F(RawImportTest, AFileBecomesTheTrackWithoutNumberBesideTheTrainStore) {
     EXPECT_EQ(track, Import());
     EXPECT_EQ(track->No, QStringLiteral("ohne Gleisnummer"));
     EXPECT_EQ(track->Reference, QStringLiteral(" A   B   C   D   E   F"));
-    EXPECT_EQ(track->Row1, RawDataGenerator::HeaderRow1());
+    // The header line as a save writes it (opened by ";"); the controller
+    // keeps the file's line.
+    EXPECT_EQ(track->Row1, u';' + RawDataGenerator::HeaderRow1());
     EXPECT_EQ(Controller().RawRow1, RawDataGenerator::HeaderRow1());
     EXPECT_EQ(Controller().RawRow2, RawDataGenerator::HeaderRow2());
     // The file's text and lines go once read: the document holds what they
@@ -185,10 +187,24 @@ TEST_F(RawImportTest, FilesThatHoldNoRawDataLeaveTheDocumentAsItWas) {
          "Warning/Ok: Aus der Datei \"x.csv\" konnte kein Zug gelesen werden.\nDie Zugdaten ab Zeile 3 enden "
          "ohne \"Zugende\".\nEs wurden keine Daten eingelesen."},
         {"an empty file", QByteArray(),
-         "Warning/Ok: Die Rohdaten sind unvollständig: es fehlen die beiden Kopfzeilen.\n"
+         "Warning/Ok: Die Datei \"x.csv\" ist leer: sie enthält keine Rohdaten.\n"
          "Es wurden keine Daten eingelesen."},
-        {"one line", QByteArray("KVX-Rohdaten;LUM;LUM;\r\n"),
-         "Warning/Ok: Die Rohdaten sind unvollständig: es fehlen die beiden Kopfzeilen.\n"
+        {"blank lines only", QByteArray("\r\n  \r\n\t\r\n\r\n"),
+         "Warning/Ok: Die Datei \"x.csv\" ist leer: sie enthält keine Rohdaten.\n"
+         "Es wurden keine Daten eingelesen."},
+        {"one header line", QByteArray("KVX-Rohdaten;LUM;LUM;\r\n"),
+         "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: ihr fehlen die beiden Kopfzeilen.\n"
+         "Es wurden keine Daten eingelesen."},
+        {"a greeting", QByteArray("Hallo Welt"),
+         "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: ihr fehlen die beiden Kopfzeilen.\n"
+         "Es wurden keine Daten eingelesen."},
+        {"a letter of a few lines", QByteArray("Hallo Welt\r\n\r\nwie geht es dir?\r\n"),
+         "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: sie beginnt nicht mit den beiden "
+         "Kopfzeilen, deren Angaben durch \";\" getrennt sind, und enthält keinen Zug.\n"
+         "Es wurden keine Daten eingelesen."},
+        {"a greeting and a blank line", QByteArray("Hallo Welt\r\n\r\n\r\n"),
+         "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: sie beginnt nicht mit den beiden "
+         "Kopfzeilen, deren Angaben durch \";\" getrennt sind, und enthält keinen Zug.\n"
          "Es wurden keine Daten eingelesen."},
         {"a binary file", binary,
          "Warning/Ok: Die Datei \"x.csv\" ist keine Rohdaten-Datei: sie enthält Binärdaten.\n"
@@ -265,7 +281,7 @@ TEST_F(RawImportTest, ADocumentPutAsideKeepsItsTextsWhenTheNextFileIsRead) {
         Controller().RawText.clear();
         Station().PutTrackListBack(std::move(aside));
         ASSERT_EQ(Tracks().size(), 2u);
-        EXPECT_EQ(Tracks()[1]->Row1, RawDataGenerator::HeaderRow1());
+        EXPECT_EQ(Tracks()[1]->Row1, u';' + RawDataGenerator::HeaderRow1());
         EXPECT_EQ(Tracks()[1]->Row2, RawDataGenerator::HeaderRow2());
         EXPECT_EQ(Tracks()[1]->Trains.front()->Dest, QStringLiteral("Ostvik"));
     }
@@ -282,8 +298,8 @@ TEST_F(RawImportTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
     Ui().Clear();
     EXPECT_FALSE(Controller().OpenRawData(path));
     EXPECT_EQ(Warnings(),
-              QStringList({QStringLiteral("Warning/Ok: Die Datei \"riesig.csv\" ist mit 17 MB zu groß für "
-                                          "die Rohdaten eines Bahnhofs (höchstens 16 MB).\nEs wurden "
+              QStringList({QStringLiteral("Warning/Ok: Die Datei \"riesig.csv\" ist mit 7 MB zu groß für "
+                                          "die Rohdaten eines Bahnhofs (höchstens 6 MB).\nEs wurden "
                                           "keine Daten eingelesen.")}));
     EXPECT_EQ(Import(), before);
     EXPECT_EQ(Tracks()[1]->Trains.size(), 3u);

@@ -50,11 +50,14 @@ TEST_F(SampleStationGridTest, TheImportBecomesOnePageWithItsOrderHeader) {
     ASSERT_TRUE(Station().OrderHeader);
     EXPECT_EQ(Station().OrderHeader->StationName, QStringLiteral("LUM"));
     EXPECT_EQ(Station().OrderHeader->StationShortName, QStringLiteral("LUM"));
-    EXPECT_EQ(track->Grid->Cell(0, 0), QStringLiteral("KVX-Rohdaten"));
+    // The header line as a save writes it, opened by ";": its first field
+    // stands in column 1, as it does once the station is saved and opened.
+    EXPECT_EQ(track->Grid->Cell(0, 0), QString());
+    EXPECT_EQ(track->Grid->Cell(1, 0), QStringLiteral("KVX-Rohdaten"));
     // A field with text takes its cell and an empty one.
-    EXPECT_EQ(track->Grid->Cell(2, 0), QStringLiteral("LUM"));
-    EXPECT_EQ(track->Grid->Cell(3, 0), QString());
-    EXPECT_EQ(track->Grid->Cell(6, 0), QStringLiteral("Lumetra Hbf"));
+    EXPECT_EQ(track->Grid->Cell(3, 0), QStringLiteral("LUM"));
+    EXPECT_EQ(track->Grid->Cell(4, 0), QString());
+    EXPECT_EQ(track->Grid->Cell(7, 0), QStringLiteral("Lumetra Hbf"));
     EXPECT_EQ(track->Grid->Cell(8, 1), QStringLiteral("A"));
     EXPECT_EQ(track->Grid->RowCount(), int(track->Trains.size()) + 2);
     EXPECT_TRUE(Ui().Boxes().empty()) << Ui().BoxLog().join('\n').toStdString();

@@ -90,6 +90,52 @@ TEST(FileFaults, EveryStepOfASaveLeavesTheOldFileOrTheWholeNewOneAndSaysWhy) {
     }
 }
 
+// The check that a folder takes files, before a print writes into it: the
+// probe it makes must not stay behind unnoticed. Whichever step fails, the
+// folder holds afterwards only what the message names, and a check that says
+// nothing left nothing.
+TEST(FileFaults, TheFolderCheckLeavesNoProbeItDoesNotName) {
+    Sandbox sandbox;
+    const QString folder = sandbox.ProgramFolder() + QStringLiteral("PDF");
+    const auto arrange = [&](const Fault&) {
+        QDir(folder).removeRecursively();
+        sandbox.WriteFile(QStringLiteral("PDF/Lumetra Hbf_Gleis 1.pdf"), "%PDF-1.4");
+    };
+    QString problem;
+    const auto check = [&] { problem = kvx::TextFile::FolderWriteProblem(folder); };
+    arrange({});
+    const long steps = CountSteps(check);
+    EXPECT_EQ(problem, QString());
+    // The probe is made and removed.
+    ASSERT_EQ(steps, 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Lumetra Hbf_Gleis 1.pdf")});
+
+    // Each step with each error of the disk.
+    std::vector<Fault> faults;
+    for (long step = 1; step <= steps; ++step) {
+        for (const DiskError& error : DiskErrors())
+            faults.push_back(Fault{step, error, false});
+    }
+    Sweep(faults, arrange, check, [&](const Fault& fault, const QString& struck) {
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("Im Ordner \"%1\" ").arg(folder)))
+            << problem.toStdString();
+        EXPECT_TRUE(Told({problem}, fault, struck)) << problem.toStdString();
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : left) {
+            if (name != QStringLiteral("Lumetra Hbf_Gleis 1.pdf")) {
+                EXPECT_TRUE(problem.contains(name)) << name.toStdString() << ": " << problem.toStdString();
+                EXPECT_TRUE(problem.endsWith(QStringLiteral("Bitte löschen Sie sie von Hand.")));
+            }
+        }
+        // The probe that stayed is the one the step that failed names.
+        if (struck.startsWith(QStringLiteral("Remove ")))
+            EXPECT_EQ(left.size(), 2);
+        else
+            EXPECT_EQ(left.size(), 1);
+    });
+}
+
 // A ZIP archive with folders, made with libzip: stored entries.
 void MakeArchive(const QString& path, const std::map<QString, QByteArray>& files) {
     int code = 0;

@@ -493,6 +493,10 @@ TEST_F(SampleStationAtHandTest, RohdatenImportierenOfAFileWithoutTrainsKeepsTheS
          QStringLiteral(
              "Die Datei \"Adressen.csv\" ist keine Rohdaten-Datei: sie enthält keine Zugdaten (keinen Zug, "
              "der mit \"Zugende\" endet).\nEs wurden keine Daten eingelesen.")},
+        {"Hallo.csv", "Hallo Welt\r\n\r\n",
+         QStringLiteral("Die Datei \"Hallo.csv\" ist keine Rohdaten-Datei: sie beginnt nicht mit den beiden "
+                        "Kopfzeilen, deren Angaben durch \";\" getrennt sind, und enthält keinen Zug.\nEs "
+                        "wurden keine Daten eingelesen.")},
         {"Kopf.csv", header,
          QStringLiteral("Die Datei \"Kopf.csv\" enthält keine Züge: nach den beiden Kopfzeilen folgen keine "
                         "Zugdaten.\nEs wurden keine Daten eingelesen.")},

@@ -62,6 +62,41 @@ TEST_F(MainDocumentGridTest, SavedDocumentOpensAgainAsTheSameDocument) {
     EXPECT_TRUE(form->PageControl->isVisible());
 }
 
+// The header row of an imported station shows its fields in the columns
+// they keep once saved and opened again: nothing moves on the first save.
+TEST_F(MainDocumentGridTest, TheHeaderRowShowsAfterTheImportAsItIsSaved) {
+    Start();
+    ImportSample();
+    // The raw data's own validity, so that the save refreshes no field.
+    TVLShowCase* header = Station().OrderHeader.get();
+    ASSERT_NE(header, nullptr);
+    header->OrderRangeFrom = QStringLiteral("13.12.2026");
+    header->OrderRangeTo = QStringLiteral("11.12.2027");
+    const auto headerRow = [this] {
+        // The grid the page's view draws.
+        const kvx::StringGrid* shown = form->PageControl->GridView(0)->Grid();
+        QStringList cells;
+        for (int col = 0; col < 30; ++col)
+            cells << shown->Cell(col, 0);
+        return cells;
+    };
+    ASSERT_EQ(form->PageControl->Caption(0), QStringLiteral("ohne Gleisnummer"));
+    const QStringList imported = headerRow();
+    ASSERT_TRUE(imported.contains(QStringLiteral("KVX-Rohdaten"))) << imported.join(u'|').toStdString();
+
+    const QString file = sandbox.ProgramFolder() + QStringLiteral("Export/LUM.xml");
+    Ui().AnswerPath(file);
+    ASSERT_TRUE(form->SaveTransferData()) << Ui().BoxLog().join(u'\n').toStdString();
+    EXPECT_EQ(headerRow(), imported);
+
+    ImportSample(sandbox.WriteFile(QStringLiteral("Rohdaten/klein.csv"), SmallRawData()));
+    Ui().Clear();
+    Ui().Answer(kvx::MsgResult::No).AnswerPath(file);
+    form->OpenXMLDataExecute();
+    ASSERT_EQ(form->PageControl->Caption(0), QStringLiteral("ohne Gleisnummer"));
+    EXPECT_EQ(headerRow(), imported) << Ui().BoxLog().join(u'\n').toStdString();
+}
+
 TEST_F(MainDocumentGridTest, FailedImportLeavesTheOpenDocumentAsItWas) {
     struct Case {
         const char* what;

@@ -131,9 +131,13 @@ TEST_F(WriteFaultsTest, GleisDruckenUnderAFailingDiskKeepsTheOldPosterOrPutsTheW
             EXPECT_TRUE(Told(boxes, fault, struck)) << boxes.join(u'\n').toStdString();
             EXPECT_FALSE(boxes.contains(kPrinted)) << boxes.join(u'\n').toStdString();
             EXPECT_TRUE(IsFailure(boxes.last())) << boxes.join(u'\n').toStdString();
-            // Nothing of Ghostscript's is left beside the poster.
-            EXPECT_EQ(QDir(Output()).entryList(QDir::Files | QDir::Hidden),
-                      QStringList{QFileInfo(poster).fileName()});
+            // Nothing of Ghostscript's is left beside the poster; what the
+            // disk would not let go (the probe of the folder) is named.
+            for (const QString& name : QDir(Output()).entryList(QDir::Files | QDir::Hidden)) {
+                if (name != QFileInfo(poster).fileName()) {
+                    EXPECT_TRUE(boxes.join(u'\n').contains(name)) << name.toStdString();
+                }
+            }
         });
 }
 

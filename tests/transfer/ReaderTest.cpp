@@ -224,8 +224,8 @@ TEST_F(ReaderTest, AFileBeyondTheLimitIsRefusedBeforeItIsRead) {
     EXPECT_FALSE(OpenFile(Path("riesig.xml")));
     EXPECT_EQ(
         Ui().BoxLog(),
-        QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"riesig.xml\" ist mit 65 MB zu groß für "
-                                                  "eine Transferdatei (höchstens 64 MB).")}));
+        QStringList({kLoadFailed + QStringLiteral("\n\nDie Datei \"riesig.xml\" ist mit 257 MB zu groß für "
+                                                  "eine Transferdatei (höchstens 256 MB).")}));
     ExpectDocumentUnchanged();
 }
 

@@ -135,11 +135,33 @@ TEST_F(RoundTripTest, TheImportedSampleStationSurvivesSaveAndOpen) {
     EXPECT_EQ(Join(DumpDocument()), Join(opened));
 }
 
+// Weighing a station counts its file as the save writes it, but leaves the
+// station as it was: the header lines are not refreshed, a train without
+// time keeps its empty time (a save gives it "99.99").
+TEST_F(RoundTripTest, WeighingAStationChangesNothingAndCountsWhatTheSaveWrites) {
+    BuildRichDocument();
+    const QStringList built = DumpDocument();
+    ASSERT_TRUE(SaveFile(Path("gewogen.xml")));
+    const qint64 fileBytes = QFileInfo(Path("gewogen.xml")).size();
+    ASSERT_NE(DumpDocument(), built) << "the fixture holds what a save settles";
+
+    ClearDocument();
+    BuildRichDocument();
+    const QStringList files = QDir(Path("")).entryList(QDir::Files | QDir::Hidden);
+    for (const qint64 limit : {fileBytes, fileBytes - 1}) {
+        TVLXML_Handle::SetLimits(limit);
+        EXPECT_EQ(TVLXML_Data::SaveRefusal(Station()).isEmpty(), limit == fileBytes) << limit;
+        EXPECT_EQ(DumpDocument(), built) << limit;
+    }
+    TVLXML_Handle::SetLimits();
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden), files) << "nothing written";
+}
+
 // What the writer writes, the reader reads, up to each of its limits: a
 // station just at one saves and opens again to the same file; one step
 // beyond, the save is refused with the reason before anything is written,
 // and the old file stays as it was. The file size and the track count are
-// tried at small limits (the real ones would take 64 MB and a thousand
+// tried at small limits (the real ones would take 256 MB and a thousand
 // tracks); the text of one element at the XML reader's own.
 TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
     BuildRichDocument();
@@ -180,6 +202,11 @@ TEST_F(RoundTripTest, AStationAtTheLimitsOpensAgainOneStepBeyondIsNotWritten) {
         SCOPED_TRACE(c.name);
         TVLXML_Handle::SetLimits(c.fileLimit, c.trackLimit);
         firstTrain()->Name = c.nameBytes == 0 ? name : QString(c.nameBytes, u'n');
+        // Weighed first, as the import weighs a station: the same verdict
+        // as the save's, and nothing written.
+        const QString weighed = TVLXML_Data::SaveRefusal(Station());
+        EXPECT_EQ(weighed.isEmpty(), c.refusal.isEmpty()) << weighed.toStdString();
+        EXPECT_TRUE(weighed.startsWith(c.refusal)) << weighed.toStdString();
         const QByteArray old = "der alte Stand";
         const QString target = sandbox.WriteFile(QStringLiteral("Station/station.xml"), old);
         Ui().Clear();
