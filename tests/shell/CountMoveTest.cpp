@@ -3,6 +3,7 @@
 // a count that runs into the edge of the grid.
 
 #include <QSpinBox>
+#include <QWindow>
 
 #include "SampleStationTestSupport.h"
 #include "document/VLMover.h"
@@ -79,12 +80,17 @@ TEST_F(CountMoveTest, TheCountDialogHasNoMinimiseOrMaximiseButtonAndRoomForItsTi
     TVLTrain* train = ShowTrainOf(QStringLiteral("ICE"), QStringLiteral("602"));
     ASSERT_NE(train, nullptr);
     ClickCell(train->Waggons[1]->GridCol, train->GridRow);
-    WhenShown<TFormShiftCount>([](TFormShiftCount& d) {
+    WhenShown<TFormShiftCount>([this](TFormShiftCount& d) {
         const Qt::WindowFlags flags = d.windowFlags();
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the hints named";
         EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        // Transient for the main window: no window of its own to iconify.
+        EXPECT_EQ(d.parentWidget(), form->window());
+        d.winId();
+        ASSERT_NE(d.windowHandle(), nullptr);
+        EXPECT_EQ(d.windowHandle()->transientParent(), form->window()->windowHandle());
         QFont bold = d.font();
         bold.setBold(true);
         EXPECT_GT(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 60);
