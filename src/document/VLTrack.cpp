@@ -1065,10 +1065,24 @@ void TVLTrack::MeasureTextWidths(const TextFitFonts& fonts) {
             remarkFont.pointSize = rows > 4 ? 12 : 14;
             for (const QString& line : lines)
                 TextWidthMaxAnno = std::max(TextWidthMaxAnno, TextFitFonts::Width(remarkFont, line));
-            TextWidthMaxDest =
-                std::max(TextWidthMaxDest, TextFitFonts::Width(fonts.Destination, train->Dest));
-            for (const QString& via : train->DestVia)
-                TextWidthMaxDest = std::max(TextWidthMaxDest, TextFitFonts::Width(fonts.Via, via));
+            // Each line of the direction column as the poster prints it: the
+            // parts of a dividing train print their destinations in bold,
+            // after the range on the same line when there are three or four.
+            const QStringList& via = train->DestVia;
+            const bool twoParts = train->SecondDestination;
+            const bool fourParts = train->ThirdFourthDestination && !twoParts;
+            int widest = TextFitFonts::Width(fonts.Destination, train->Dest);
+            for (qsizetype i = 0; i < via.size(); ++i) {
+                int width = TextFitFonts::Width(fonts.Via, via[i]);
+                if (fourParts && i % 2 == 0 && i + 1 < via.size())
+                    width = TextFitFonts::PartWidth(fonts, via[i], via[i + 1]);
+                else if (fourParts && i % 2 == 1)
+                    continue;
+                else if (twoParts && i % 2 == 1)
+                    width = TextFitFonts::Width(fonts.Destination, via[i]);
+                widest = std::max(widest, width);
+            }
+            TextWidthMaxDest = std::max(TextWidthMaxDest, widest);
         }
     } catch (const std::exception&) {
         kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Längenverhältnisse (VL-0051)!"));
