@@ -23,11 +23,20 @@
 
 const QString TVLTrack::DefaultReference = QStringLiteral(" A   B   C   D   E   F");
 
-TVLTrack::TVLTrack(const Values& v, TrainList trains)
-    : Row1(v.Row1), Row2(v.Row2), No(v.No), Annotation(v.Annotation), Reference(v.Reference),
-      Trains(std::move(trains)) {}
+TVLTrack::TVLTrack(const Values& v, TrainList trains) : Trains(std::move(trains)) {
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    KVX_FIELD_IF_##values(kvx::field::kind::FromFile(name, v.name);)
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
+}
 
 bool TVLTrack::SetHeader(const QString& row1, const QString& row2, const QString& no) {
+    constexpr int taken = 0
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported) KVX_FIELD_IF_##header(+1)
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
+        ;
+    static_assert(taken == 3, "SetHeader takes the fields TrackFields.def marks for it");
     try {
         Row1 = row1;
         Row2 = row2;

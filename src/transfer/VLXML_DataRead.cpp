@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "document/RawTextPool.h"
 #include "document/VLClassVitrineData.h"
@@ -190,18 +192,30 @@ constexpr std::array kTrainElements = {
 #undef KVX_TRAIN_FIELD
 };
 constexpr auto kTrain = SavedChildren<SavedCount(kTrainElements)>(kTrainElements);
-constexpr auto kTrack = ChildList("Row1", "Row2", "No", "Annotation", "Reference");
-constexpr auto kShowcaseHeader = ChildList(
-    "StationName", "StationShortName", "OrderRangeFrom", "OrderRangeTo", "OrderOccasion", "Specimens",
-    "ShowCaseCount", "PaperFormat_Height", "PaperFormat_Width", "VisiblePaperFormat_Height",
-    "VisiblePaperFormat_Width", "PartNumber", "OrderKind", "ExtraOrder");
-constexpr auto kShowcaseRow = ChildList(
-    "Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height", "ShownPaperFormat_Width",
-    "ShowCaseType", "CountTrackIndicator", "Material", "Order", "CompleteTrack", "Language", "Reprint");
-constexpr auto kVitrine =
-    ChildList("VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth", "PositionLineColor",
-              "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth", "PaperHeight", "PaperWidth",
-              "Language", "AUX", "Track", "MaxTrainCountPerPage");
+constexpr std::array kTrackElements = {
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported) element,
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
+};
+constexpr auto kTrack = SavedChildren<SavedCount(kTrackElements)>(kTrackElements);
+constexpr std::array kShowcaseHeaderElements = {
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported) element,
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
+};
+constexpr auto kShowcaseHeader = SavedChildren<SavedCount(kShowcaseHeaderElements)>(kShowcaseHeaderElements);
+constexpr std::array kShowcaseRowElements = {
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values) element,
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
+};
+constexpr auto kShowcaseRow = SavedChildren<SavedCount(kShowcaseRowElements)>(kShowcaseRowElements);
+constexpr std::array kVitrineElements = {
+#define KVX_SHOWCASE_FIELD(kind, name, init, element, setter) element,
+#include "document/ShowcaseFields.def"
+#undef KVX_SHOWCASE_FIELD
+};
+constexpr auto kVitrine = SavedChildren<SavedCount(kVitrineElements)>(kVitrineElements);
 constexpr auto kStructure = ChildList("Version", "GrafikBiblio");
 
 // The elements that give a transfer file its shape: the first names the
@@ -516,6 +530,39 @@ void ReadField(const Children& c, int child, kvx::field::Flag, bool absent, bool
 // The file holds no measure; the reader works them out.
 [[maybe_unused]] void ReadField(const Children&, int, kvx::field::Real, double, double&) {}
 
+// The kinds of the station's other records.
+// An element there without text is the fallback.
+void ReadField(const Children& c, int child, kvx::field::TextOr, const QString& fallback, QString& value) {
+    if (!c.Present(child)) {
+        value.clear();
+        return;
+    }
+    value = c.Text(child);
+    if (value.isEmpty())
+        value = fallback;
+}
+void ReadField(const Children& c, int child, kvx::field::Count, int, int& value) {
+    value = c.PresentInt(child);
+}
+void ReadField(const Children& c, int child, kvx::field::Decimal, double, double& value) {
+    value = c.PresentReal(child);
+}
+void ReadField(const Children& c, int child, kvx::field::OneSets, bool, bool& value) {
+    value = c.Text(child).trimmed() == u"1";
+}
+void ReadField(const Children& c, int child, kvx::field::NotZeroSets, bool, bool& value) {
+    value = c.Has(child) && !c.Is(child, "0");
+}
+void ReadField(const Children& c, int child, kvx::field::TrueFalse, bool, bool& value) {
+    value = c.Text(child).toUpper() == u"TRUE";
+}
+void ReadField(const Children& c, int child, kvx::field::StyleName, int, QString& value) {
+    value = c.Text(child);
+}
+void ReadField(const Children& c, int child, kvx::field::Colour, std::uint32_t, QString& value) {
+    value = c.Text(child);
+}
+
 // Whether an item read has any of the values that few items have: a
 // running-day limit or one of the rare texts. A weekday of "0" is what the
 // writer writes for none: alone it is no limit, and the item stays as small
@@ -615,35 +662,23 @@ std::unique_ptr<TVLTrain> ReadTrain(const Fields& fields, WaggonList items, bool
 std::unique_ptr<TVLTrack> ReadTrack(const Fields& fields, TrainList trains) {
     const Children c(fields);
     TVLTrack::Values v;
-    v.Row1 = c.Text(kTrack["Row1"]);
-    v.Row2 = c.Text(kTrack["Row2"]);
-    v.No = c.Text(kTrack["No"]);
-    v.Annotation = c.Text(kTrack["Annotation"]);
-    v.Reference = c.Text(kTrack["Reference"]);
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        KVX_FIELD_IF_##values(ReadField(c, kTrack.Element(element), kvx::field::kind{}, {}, v.name);)        \
+    }
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
     return std::make_unique<TVLTrack>(v, std::move(trains));
 }
 
 std::unique_ptr<TVLShowCase> ReadShowcaseHeader(const Fields& fields) {
     const Children c(fields);
     TVLShowCase::Values v;
-    v.StationName = c.Text(kShowcaseHeader["StationName"]);
-    v.StationShortName = c.Text(kShowcaseHeader["StationShortName"]);
-    v.OrderRangeFrom = c.Text(kShowcaseHeader["OrderRangeFrom"]);
-    v.OrderRangeTo = c.Text(kShowcaseHeader["OrderRangeTo"]);
-    if (c.Present(kShowcaseHeader["OrderOccasion"])) {
-        v.OrderOccasion = c.Text(kShowcaseHeader["OrderOccasion"]);
-        if (v.OrderOccasion.isEmpty())
-            v.OrderOccasion = QStringLiteral("Fahrplanwechsel");
-    }
-    v.Specimens = c.Int(kShowcaseHeader["Specimens"], 0);
-    v.ShowCaseCount = c.Int(kShowcaseHeader["ShowCaseCount"], 0);
-    v.PaperFormat_Height = c.PresentReal(kShowcaseHeader["PaperFormat_Height"]);
-    v.PaperFormat_Width = c.PresentReal(kShowcaseHeader["PaperFormat_Width"]);
-    v.VisiblePaperFormat_Height = c.PresentReal(kShowcaseHeader["VisiblePaperFormat_Height"]);
-    v.VisiblePaperFormat_Width = c.PresentReal(kShowcaseHeader["VisiblePaperFormat_Width"]);
-    v.PartNumber = c.Text(kShowcaseHeader["PartNumber"]);
-    v.OrderKind = c.Text(kShowcaseHeader["OrderKind"]);
-    v.ExtraOrder = c.Bool(kShowcaseHeader["ExtraOrder"], false);
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    KVX_FIELD_IF_##values(                                                                                   \
+        ReadField(c, kShowcaseHeader.Element(element), kvx::field::kind{}, fallback, v.name);)
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
     return std::make_unique<TVLShowCase>(v);
 }
 
@@ -660,25 +695,23 @@ ShowcaseRowValues ReadShowcaseRow(const Fields& fields) {
     const Children c(fields);
     ShowcaseRowValues row;
     TVLShowCaseRows::Values& v = row.values;
-    v.Gleis = c.Text(kShowcaseRow["Gleis"]);
-    v.PaperFormat_Height = c.PresentReal(kShowcaseRow["PaperFormat_Height"]);
-    v.PaperFormat_Width = c.PresentReal(kShowcaseRow["PaperFormat_Width"]);
-    v.ShownPaperFormat_Height = c.PresentReal(kShowcaseRow["ShownPaperFormat_Height"]);
-    v.ShownPaperFormat_Width = c.PresentReal(kShowcaseRow["ShownPaperFormat_Width"]);
-    v.ShowCaseType = c.PresentInt(kShowcaseRow["ShowCaseType"]);
-    v.CountTrackIndicator = c.PresentInt(kShowcaseRow["CountTrackIndicator"]);
-    auto textWithDefault = [&c](int child, const QString& fallback) {
-        if (!c.Present(child))
-            return QString();
-        const QString text = c.Text(child);
-        return text.isEmpty() ? fallback : text;
-    };
-    v.Material = textWithDefault(kShowcaseRow["Material"], QStringLiteral("BLF"));
-    v.Order = c.Has(kShowcaseRow["Order"]) && !c.Is(kShowcaseRow["Order"], "0");
-    v.CompleteTrack = c.Text(kShowcaseRow["CompleteTrack"]).trimmed() == u"1";
-    v.Language = textWithDefault(kShowcaseRow["Language"], QStringLiteral("DE"));
-    row.reprint = c.Text(kShowcaseRow["Reprint"]).trimmed() == u"1";
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values)                                     \
+    KVX_FIELD_IF_##values(ReadField(c, kShowcaseRow.Element(element), kvx::field::kind{}, fallback, v.name);)
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
+    // The one field the row's values leave out.
+    ReadField(c, kShowcaseRow["Reprint"], kvx::field::OneSets{}, false, row.reprint);
     return row;
+}
+
+// A showcase's value as it stands, or through its setter.
+template <typename Member, typename Setter, typename Value>
+void StoreField(VLClassVitrineData& vitrine, Member VLClassVitrineData::*member, Setter setter,
+                const Value& value) {
+    if constexpr (std::is_null_pointer_v<Setter>)
+        vitrine.*member = value;
+    else
+        (vitrine.*setter)(value);
 }
 
 std::unique_ptr<VLClassVitrineData> ReadVitrine(const Fields& fields) {
@@ -686,36 +719,20 @@ std::unique_ptr<VLClassVitrineData> ReadVitrine(const Fields& fields) {
     if (!c.Has(kVitrine["VitrineName"]))
         return nullptr;
     auto vitrine = std::make_unique<VLClassVitrineData>(c.Text(kVitrine["VitrineName"]));
-    if (c.Has(kVitrine["VitrineStyle"]))
-        vitrine->SetVitrineStyle(c.Text(kVitrine["VitrineStyle"]));
-    if (c.Has(kVitrine["Illuminated"]))
-        vitrine->SetIlluminated(c.Text(kVitrine["Illuminated"]).toUpper() == u"TRUE");
-    if (c.Has(kVitrine["PositionLineWidth"]))
-        vitrine->SetPositionLineWidth(c.Int(kVitrine["PositionLineWidth"], 0));
-    if (c.Has(kVitrine["PositionLineColor"]))
-        vitrine->SetPositionLineColor(c.Text(kVitrine["PositionLineColor"]));
-    if (c.Has(kVitrine["SectionLetter"]))
-        vitrine->SectionLetter = c.Text(kVitrine["SectionLetter"]);
-    if (c.Has(kVitrine["SectionPercentage"]))
-        vitrine->SectionPercentage = c.Int(kVitrine["SectionPercentage"], 0);
-    if (c.Has(kVitrine["PrintHeight"]))
-        vitrine->SetPrintHeight(
-            InRange(QStringLiteral("PrintHeight"), c.Int(kVitrine["PrintHeight"], 0), kPrintSizeRange));
-    if (c.Has(kVitrine["PrintWidth"]))
-        vitrine->SetPrintWidth(
-            InRange(QStringLiteral("PrintWidth"), c.Int(kVitrine["PrintWidth"], 0), kPrintSizeRange));
-    if (c.Has(kVitrine["PaperHeight"]))
-        vitrine->SetPaperHeight(c.Int(kVitrine["PaperHeight"], 0));
-    if (c.Has(kVitrine["PaperWidth"]))
-        vitrine->SetPaperWidth(c.Int(kVitrine["PaperWidth"], 0));
-    if (c.Has(kVitrine["Language"]))
-        vitrine->Language = c.Text(kVitrine["Language"]);
-    if (c.Has(kVitrine["AUX"]))
-        vitrine->AUX = c.Text(kVitrine["AUX"]);
-    if (c.Has(kVitrine["Track"]))
-        vitrine->Track = c.Text(kVitrine["Track"]);
-    if (c.Has(kVitrine["MaxTrainCountPerPage"]))
-        vitrine->MaxTrainCountPerPage = c.Int(kVitrine["MaxTrainCountPerPage"], 0);
+    // The name made the showcase; the other fields as the file gives them.
+#define KVX_SHOWCASE_FIELD(kind, name, init, element, setter)                                                \
+    if constexpr (!std::is_same_v<kvx::field::kind, kvx::field::Key>) {                                      \
+        if (c.Has(kVitrine[element])) {                                                                      \
+            kvx::field::kind::File value{};                                                                  \
+            ReadField(c, kVitrine[element], kvx::field::kind{}, {}, value);                                  \
+            StoreField(*vitrine, &VLClassVitrineData::name, setter, value);                                  \
+        }                                                                                                    \
+    }
+#include "document/ShowcaseFields.def"
+#undef KVX_SHOWCASE_FIELD
+    // Print sizes the poster height cannot be computed from.
+    InRange(QStringLiteral("PrintHeight"), vitrine->PrintHeight, kPrintSizeRange);
+    InRange(QStringLiteral("PrintWidth"), vitrine->PrintWidth, kPrintSizeRange);
     return vitrine;
 }
 
