@@ -15,11 +15,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/ItemText.h"
+#include "document/ItemWidth.h"
 #include <cstdint>
 
 // A column switch: KVX_FIELD_IF_##flag(code) keeps the code for Y only.
 #define KVX_FIELD_IF_Y(...) __VA_ARGS__
 #define KVX_FIELD_IF_N(...)
+// The same for a switch that is itself a macro giving Y or N.
+#define KVX_FIELD_IF(flag, ...) KVX_FIELD_IF_EXPANDED(flag, __VA_ARGS__)
+#define KVX_FIELD_IF_EXPANDED(flag, ...) KVX_FIELD_IF_##flag(__VA_ARGS__)
+// A switch as a constant: true for Y.
+#define KVX_FIELD_IS(flag) KVX_FIELD_IS_EXPANDED(flag)
+#define KVX_FIELD_IS_EXPANDED(flag) KVX_FIELD_IS_##flag
+#define KVX_FIELD_IS_Y true
+#define KVX_FIELD_IS_N false
 
 namespace kvx::field {
 
@@ -67,6 +77,49 @@ struct Real {
     static void FromFile(Member& member, File value) { member = value; }
 };
 
+// A text of a formation item, pooled (see ItemText).
+struct Item {
+    using Member = ItemText;
+    using File = ItemText;
+};
+// A switch written "true" or "false"; read in any case, or as a number (0
+// off).
+struct TrueFalse {
+    using Member = bool;
+    using File = bool;
+};
+// A switch written "true" or "false"; any text read but "false" sets it.
+struct NotFalse : TrueFalse {};
+// A weekday kept as its code ("Mo" to "So"); the file holds its full name
+// ("Montag"), "0" for none.
+struct Weekday {
+    using Member = QString;
+    using File = QString;
+    // "Mo" -> "Montag" ... "So" -> "Sonntag" (case counts); anything else "0".
+    static QString Name(const QString& code) {
+        // Literals: a save asks twice per item, and they cost no allocation.
+        static const QString table[][2] = {
+            {QStringLiteral("Mo"), QStringLiteral("Montag")},
+            {QStringLiteral("Di"), QStringLiteral("Dienstag")},
+            {QStringLiteral("Mi"), QStringLiteral("Mittwoch")},
+            {QStringLiteral("Do"), QStringLiteral("Donnerstag")},
+            {QStringLiteral("Fr"), QStringLiteral("Freitag")},
+            {QStringLiteral("Sa"), QStringLiteral("Samstag")},
+            {QStringLiteral("So"), QStringLiteral("Sonntag")},
+        };
+        for (const auto& entry : table) {
+            if (code == entry[0])
+                return entry[1];
+        }
+        return QStringLiteral("0");
+    }
+};
+// A drawing width of a formation item (see ItemWidth); no file holds it.
+struct Width {
+    using Member = ItemWidth;
+    using File = double;
+};
+
 // Whether a field list's element names one: the fields without are left
 // out of the file.
 constexpr bool Saved(const char* element) {
@@ -109,7 +162,7 @@ struct OneSets : Flag {};
 // A switch written "1" or "0"; any text but "0" sets it.
 struct NotZeroSets : Flag {};
 // A switch written "True" or "False"; "true" in any case sets it.
-struct TrueFalse : Flag {};
+struct TitleTrueFalse : Flag {};
 // A showcase style 1 to 4, written as its name ("Doppelvitrine").
 struct StyleName {
     using Member = int;

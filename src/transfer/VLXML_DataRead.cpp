@@ -166,9 +166,6 @@ template <typename... Name> constexpr ChildNames<sizeof...(Name)> ChildList(Name
 
 // The children each element reader asks for, in the order the writer
 // writes them.
-constexpr auto kWaggon = ChildList("IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio", "DiffDest",
-                                   "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile");
-constexpr auto kTrainLimit = ChildList("From", "AndOr", "To", "Placeholder", "UseLimitation");
 // The elements of a record's field list that the file holds, in its order.
 template <std::size_t N> consteval std::size_t SavedCount(const std::array<const char*, N>& elements) {
     std::size_t count = 0;
@@ -216,6 +213,21 @@ constexpr std::array kVitrineElements = {
 #undef KVX_SHOWCASE_FIELD
 };
 constexpr auto kVitrine = SavedChildren<SavedCount(kVitrineElements)>(kVitrineElements);
+// An item's elements, and those of its limitation apart.
+constexpr std::array kWaggonElements = {
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? "" : element,
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+};
+constexpr auto kWaggon = SavedChildren<SavedCount(kWaggonElements)>(kWaggonElements);
+constexpr std::array kTrainLimitElements = {
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? element : "",
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+};
+constexpr auto kTrainLimit = SavedChildren<SavedCount(kTrainLimitElements)>(kTrainLimitElements);
 constexpr auto kStructure = ChildList("Version", "GrafikBiblio");
 
 // The elements that give a transfer file its shape: the first names the
@@ -553,7 +565,7 @@ void ReadField(const Children& c, int child, kvx::field::OneSets, bool, bool& va
 void ReadField(const Children& c, int child, kvx::field::NotZeroSets, bool, bool& value) {
     value = c.Has(child) && !c.Is(child, "0");
 }
-void ReadField(const Children& c, int child, kvx::field::TrueFalse, bool, bool& value) {
+void ReadField(const Children& c, int child, kvx::field::TitleTrueFalse, bool, bool& value) {
     value = c.Text(child).toUpper() == u"TRUE";
 }
 void ReadField(const Children& c, int child, kvx::field::StyleName, int, QString& value) {
@@ -562,59 +574,92 @@ void ReadField(const Children& c, int child, kvx::field::StyleName, int, QString
 void ReadField(const Children& c, int child, kvx::field::Colour, std::uint32_t, QString& value) {
     value = c.Text(child);
 }
+// No file holds an item's width: the reader takes it from the settings.
+[[maybe_unused]] void ReadField(const Children&, int, kvx::field::Width, int, double&) {}
+void ReadField(const Children& c, int child, kvx::field::Item, const ItemText&, ItemText& value) {
+    value = c.ItemTextOf(child);
+}
+void ReadField(const Children& c, int child, kvx::field::TrueFalse, bool absent, bool& value) {
+    value = c.Bool(child, absent);
+}
+// An element without text is absent: "<IsWaggon/>" is no car.
+void ReadField(const Children& c, int child, kvx::field::NotFalse, bool, bool& value) {
+    value = c.Has(child) && !c.Is(child, "false");
+}
+// The weekday's setter keeps the code of its full name.
+void ReadField(const Children& c, int child, kvx::field::Weekday, const QString&, QString& value) {
+    value = c.Text(child);
+}
+
+// Whether an element gives a value that few items have: a weekday of "0"
+// is what the writer writes for none.
+bool Rare(const Children& c, int child, kvx::field::Weekday) {
+    return c.Has(child) && !c.Is(child, "0");
+}
+bool Rare(const Children& c, int child, kvx::field::TrueFalse) {
+    return c.Bool(child, false);
+}
+template <typename Kind> bool Rare(const Children& c, int child, Kind) {
+    return c.Has(child);
+}
+
+// The element of an item's field: its limitation's for a limit field.
+#define KVX_WAGGON_CHILD(store, element)                                                                     \
+    (KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store)                                                                  \
+         ? kTrainLimit.Element(KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? element : "")                        \
+         : kWaggon.Element(KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? "" : element))
 
 // Whether an item read has any of the values that few items have: a
-// running-day limit or one of the rare texts. A weekday of "0" is what the
-// writer writes for none: alone it is no limit, and the item stays as small
-// as one never limited.
-bool HasRareValues(const Children& c, const Children& limit, bool useLimitation) {
-    const auto weekday = [&limit](int child) { return limit.Has(child) && !limit.Is(child, "0"); };
-    return useLimitation || weekday(kTrainLimit["From"]) || weekday(kTrainLimit["To"]) ||
-           limit.Has(kTrainLimit["AndOr"]) || limit.Has(kTrainLimit["Placeholder"]) ||
-           c.Has(kWaggon["SymbolsRegio"]) || c.Has(kWaggon["DiffDest"]) || c.Has(kWaggon["ImageFile"]);
+// running-day limit or one of the texts kept apart. Alone a weekday of "0"
+// is no limit, and the item stays as small as one never limited.
+bool HasRareValues(const Children& c, const Children& limit) {
+    bool rare = false;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store)) {                                                  \
+        rare = rare || Rare(limit, KVX_WAGGON_CHILD(store, element), kvx::field::kind{});                    \
+    } else if constexpr (!KVX_FIELD_IS(KVX_WAGGON_MEMBER_##store) && kvx::field::Saved(element)) {           \
+        rare = rare || Rare(c, KVX_WAGGON_CHILD(store, element), kvx::field::kind{});                        \
+    }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+    return rare;
 }
 
 std::unique_ptr<TVLWaggon> ReadWaggon(const Fields& fields, const Fields& limitFields,
                                       bool& missingWidthIndex) {
     const Children c(fields);
+    const Children limit(limitFields);
     TVLWaggon::Values v;
-    // An element without text is absent: "<IsWaggon/>" is no car.
-    v.IsWaggon = c.Has(kWaggon["IsWaggon"]) && !c.Is(kWaggon["IsWaggon"], "false");
-    v.No = c.ItemTextOf(kWaggon["No"]);
-    v.Type = c.ItemTextOf(kWaggon["Type"]);
-    v.Symbols = c.ItemTextOf(kWaggon["Symbols"]);
-    v.SymbolsRegio = c.Text(kWaggon["SymbolsRegio"]);
-    v.DiffDest = c.Text(kWaggon["DiffDest"]);
-    v.Length = c.Int(kWaggon["Length"], 0);
-    v.GridCol = c.Int(kWaggon["GridCol"], 0);
-    v.GridRow = c.Int(kWaggon["GridRow"], 0);
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        KVX_FIELD_IF_##values(                                                                               \
+            ReadField(c, KVX_WAGGON_CHILD(store, element), kvx::field::kind{}, absent, v.name);)             \
+    }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
     auto item = std::make_unique<TVLWaggon>(v);
 
-    const Children limit(limitFields);
-    const bool useLimitation = limit.Bool(kTrainLimit["UseLimitation"], false);
-    if (HasRareValues(c, limit, useLimitation)) {
-        if (limit.Has(kTrainLimit["From"]))
-            item->SetLimitFrom(limit.Text(kTrainLimit["From"]));
-        if (limit.Has(kTrainLimit["AndOr"]))
-            item->SetAndOr(limit.Text(kTrainLimit["AndOr"]));
-        if (limit.Has(kTrainLimit["To"]))
-            item->SetLimitTo(limit.Text(kTrainLimit["To"]));
-        if (limit.Has(kTrainLimit["Placeholder"]))
-            item->SetPlaceholder(limit.Text(kTrainLimit["Placeholder"]));
-        item->SetUseLimitation(useLimitation);
+    // The fields the values do not take, set on the item made; a limit's
+    // only where the item has some rare value.
+    const bool rare = HasRareValues(c, limit);
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (kvx::field::Saved(element) && !KVX_FIELD_IS(values)) {                                     \
+        if (rare || !KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store)) {                                               \
+            kvx::field::kind::File value{};                                                                  \
+            ReadField(KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? limit : c, KVX_WAGGON_CHILD(store, element),  \
+                      kvx::field::kind{}, absent, value);                                                    \
+            KVX_WAGGON_SET_##store(*item, name, setter, value);                                              \
+        }                                                                                                    \
     }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+#undef KVX_WAGGON_CHILD
 
-    item->WaggonAlign = c.Int(kWaggon["WaggonAlign"], item->WaggonAlign);
-    if (c.Has(kWaggon["DiffWidthIndex"])) {
-        item->DiffWidthIndex = c.Int(kWaggon["DiffWidthIndex"], 0);
-    } else {
-        item->DiffWidthIndex = -1;
+    // A file without width variants: the train's category decides.
+    if (!c.Has(kWaggon["DiffWidthIndex"]))
         missingWidthIndex = true;
-    }
     if (item->DiffWidthIndex != -1)
         SetWidthFromSettings(*item);
-    if (c.Has(kWaggon["ImageFile"]))
-        item->SetImageFile(c.Text(kWaggon["ImageFile"]));
     return item;
 }
 

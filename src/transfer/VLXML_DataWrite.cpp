@@ -53,6 +53,16 @@ void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Flag, bool on) {
     out.TextElement(name, on ? u"-1" : u"0");
 }
 [[maybe_unused]] void WriteField(kvx::XmlWriter&, Name, kvx::field::Real, double) {}
+[[maybe_unused]] void WriteField(kvx::XmlWriter&, Name, kvx::field::Width, double) {}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Item, QStringView text) {
+    out.TextElement(name, text);
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::TrueFalse, bool on) {
+    out.TextElement(name, on ? u"true" : u"false");
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Weekday, const QString& code) {
+    out.TextElement(name, kvx::field::Weekday::Name(code));
+}
 
 // The kinds of the station's other records; the fallback counts for the
 // texts that are written with one.
@@ -76,7 +86,7 @@ void WriteField(kvx::XmlWriter& out, Name name, kvx::field::OneSets, bool on, bo
 void WriteField(kvx::XmlWriter& out, Name name, kvx::field::NotZeroSets, bool on, bool) {
     out.TextElement(name, OneOrZero(on));
 }
-void WriteField(kvx::XmlWriter& out, Name name, kvx::field::TrueFalse, bool on, bool) {
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::TitleTrueFalse, bool on, bool) {
     out.TextElement(name, on ? u"True" : u"False");
 }
 void WriteField(kvx::XmlWriter& out, Name name, kvx::field::StyleName, int style, int) {
@@ -91,7 +101,6 @@ void WriteField(kvx::XmlWriter& out, Name name, Kind kind, const Value& value,
                 const std::type_identity_t<Value>&) {
     WriteField(out, name, kind, value);
 }
-
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
@@ -280,25 +289,23 @@ bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlWriter& out) {
 }
 
 bool TVLXML_Data::WriteWaggon(const TVLWaggon& item, kvx::XmlWriter& out) {
-    out.TextElement(Name("IsWaggon"), item.IsWaggon ? u"true" : u"false");
-    out.TextElement(Name("No"), item.No);
-    out.TextElement(Name("Type"), item.Type);
-    out.NumberElement(Name("Length"), item.Length);
-    out.TextElement(Name("Symbols"), item.Symbols);
-    out.TextElement(Name("SymbolsRegio"), item.SymbolsRegio());
-    out.TextElement(Name("DiffDest"), item.DiffDest());
-    out.NumberElement(Name("GridCol"), item.GridCol);
-    out.NumberElement(Name("GridRow"), item.GridRow);
-    out.StartElement(Name("TrainLimit"));
-    out.TextElement(Name("From"), item.getFromWeekdayName());
-    out.TextElement(Name("AndOr"), item.TrainLimit().AndOr);
-    out.TextElement(Name("To"), item.getToWeekdayName());
-    out.TextElement(Name("Placeholder"), item.TrainLimit().Placeholder);
-    out.TextElement(Name("UseLimitation"), item.TrainLimit().UseLimitation ? u"true" : u"false");
-    out.EndElement();
-    out.NumberElement(Name("WaggonAlign"), item.WaggonAlign);
-    out.NumberElement(Name("DiffWidthIndex"), item.DiffWidthIndex);
-    out.TextElement(Name("ImageFile"), item.ImageFile());
+    // The limitation's fields stand together inside their own element.
+    bool inLimit = false;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        if (KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) != inLimit) {                                             \
+            inLimit = !inLimit;                                                                              \
+            if (inLimit)                                                                                     \
+                out.StartElement(Name("TrainLimit"));                                                        \
+            else                                                                                             \
+                out.EndElement();                                                                            \
+        }                                                                                                    \
+        WriteField(out, Name(element), kvx::field::kind{}, KVX_WAGGON_GET_##store(item, name));              \
+    }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+    if (inLimit)
+        out.EndElement();
     return out.Ok();
 }
 
