@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/RecordFields.h"
+
 namespace kvx {
 class IniFile;
 }
@@ -36,21 +38,10 @@ public:
     VLClassVitrineData(const VLClassVitrineData&) = delete;
     VLClassVitrineData& operator=(const VLClassVitrineData&) = delete;
 
-    QString VitrineName;
-    int PrintHeight = 0;
-    int PrintWidth = 0;
-    int PaperHeight = 0;
-    int PaperWidth = 0; // never above PosterWidth
-    bool Illuminated = false;
-    int VitrineStyle = 0; // 1 to 4; 0 until set, named as style 1
-    int PositionLineWidth = 0;
-    std::uint32_t PositionLineColor = 0; // red in the lowest byte
-    QString SectionLetter;               // "B", or "vor " + the first letter of the track
-    QString Track;                       // track number without "Gleis "
-    int SectionPercentage = 0;
-    QString Language = QStringLiteral("DE");
-    QString AUX; // tracks of the collective showcase, each followed by ","
-    int MaxTrainCountPerPage = 0;
+    // The saved fields, declared in ShowcaseFields.def.
+#define KVX_SHOWCASE_FIELD(kind, name, init, element, setter) kvx::field::kind::Member name = init;
+#include "document/ShowcaseFields.def"
+#undef KVX_SHOWCASE_FIELD
 
     // --- Setters ----------------------------------------------------------
 
@@ -82,7 +73,9 @@ public:
     static int StyleOfName(const QString& name);
     // The print height scaled to the poster width.
     int getVitrineHeight();
-    int getVitrineWidth() const { return PosterWidth; }
+    int getVitrineWidth() const {
+        return PosterWidth;
+    }
     // Trains per poster page: the table value, capped by MaxTrainCountPerPage
     // for every style but the single showcase.
     int getMaxTrainCount();
@@ -106,8 +99,12 @@ public:
     // The lines of WIDTH_1065, read once per run.
     static const QStringList& getWidth1065Table();
 
-    const QStringList& PrintWidths() const { return PrintWidths_; }
-    const QStringList& PrintHeights() const { return PrintHeights_; }
+    const QStringList& PrintWidths() const {
+        return PrintWidths_;
+    }
+    const QStringList& PrintHeights() const {
+        return PrintHeights_;
+    }
 
     // LibraryFolders::getTempPath: where the graphic library is unpacked, "VOD_TMP/"
     // in the program's own folder below the temporary folder.
@@ -117,12 +114,24 @@ public:
     // AUX split at ",", "%" and "i"; a trailing "," gives a last empty part.
     QStringList getTrackList() const;
 
-    QString getPrintHeightString() const { return QString::number(PrintHeight); }
-    QString getPrintWidthString() const { return QString::number(PrintWidth); }
-    QString getPaperHeightString() const { return QString::number(PaperHeight); }
-    QString getPaperWidthString() const { return QString::number(PaperWidth); }
-    QString getPositionLineWidthString() const { return QString::number(PositionLineWidth); }
-    QString getPrintMaxTrainCountString() { return QString::number(getPrintMaxTrainCount()); }
+    QString getPrintHeightString() const {
+        return QString::number(PrintHeight);
+    }
+    QString getPrintWidthString() const {
+        return QString::number(PrintWidth);
+    }
+    QString getPaperHeightString() const {
+        return QString::number(PaperHeight);
+    }
+    QString getPaperWidthString() const {
+        return QString::number(PaperWidth);
+    }
+    QString getPositionLineWidthString() const {
+        return QString::number(PositionLineWidth);
+    }
+    QString getPrintMaxTrainCountString() {
+        return QString::number(getPrintMaxTrainCount());
+    }
     // "clRed", or "$" + eight hexadecimal digits for a colour without name.
     QString getPositionLineColorString() const;
 

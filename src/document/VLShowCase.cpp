@@ -2,33 +2,32 @@
 
 TVLShowCaseRows* TVLShowCaseRows::Create(TVLShowCase& owner, const Values& v) {
     auto row = std::make_unique<TVLShowCaseRows>();
-    row->Gleis = v.Gleis;
-    row->PaperFormat_Height = v.PaperFormat_Height;
-    row->PaperFormat_Width = v.PaperFormat_Width;
-    row->ShownPaperFormat_Height = v.ShownPaperFormat_Height;
-    row->ShownPaperFormat_Width = v.ShownPaperFormat_Width;
-    row->ShowCaseType = v.ShowCaseType;
-    row->CountTrackIndicator = v.CountTrackIndicator;
-    row->Material = v.Material;
-    row->Order = v.Order;
-    row->CompleteTrack = v.CompleteTrack;
-    row->Language = v.Language;
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values)                                     \
+    KVX_FIELD_IF_##values(kvx::field::kind::FromFile(row->name, v.name);)
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
     return owner.AddRow(std::move(row));
 }
 
-TVLShowCase::TVLShowCase(const Values& v)
-    : PartNumber(v.PartNumber), OrderKind(v.OrderKind), OrderRangeFrom(v.OrderRangeFrom),
-      OrderRangeTo(v.OrderRangeTo), Specimens(v.Specimens), ShowCaseCount(v.ShowCaseCount),
-      PaperFormat_Height(v.PaperFormat_Height), PaperFormat_Width(v.PaperFormat_Width),
-      VisiblePaperFormat_Height(v.VisiblePaperFormat_Height),
-      VisiblePaperFormat_Width(v.VisiblePaperFormat_Width), ExtraOrder(v.ExtraOrder),
-      StationName(v.StationName), StationShortName(v.StationShortName), OrderOccasion(v.OrderOccasion) {}
+TVLShowCase::TVLShowCase(const Values& v) {
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    KVX_FIELD_IF_##values(kvx::field::kind::FromFile(name, v.name);)
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
+}
 
 std::unique_ptr<TVLShowCase> TVLShowCase::FromRawHeader(const QString& stationName,
                                                         const QString& stationShortName,
                                                         const QString& orderOccasion,
                                                         const QString& orderRangeFrom,
                                                         const QString& orderRangeTo) {
+    constexpr int taken = 0
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    KVX_FIELD_IF_##raw(+1)
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
+        ;
+    static_assert(taken == 5, "FromRawHeader takes the fields OrderHeaderFields.def marks for it");
     auto header = std::make_unique<TVLShowCase>();
     header->StationName = stationName;
     header->StationShortName = stationShortName;

@@ -5,23 +5,18 @@
 #include <memory>
 #include <vector>
 
+#include "document/RecordFields.h"
+
 class TVLShowCase;
 
 // One showcase row of the older order data: one ordered poster.
 class TVLShowCaseRows {
 public:
     struct Values {
-        QString Gleis;
-        double PaperFormat_Height = 0;
-        double PaperFormat_Width = 0;
-        double ShownPaperFormat_Height = 0;
-        double ShownPaperFormat_Width = 0;
-        int ShowCaseType = 0;
-        int CountTrackIndicator = 0;
-        QString Material;
-        bool Order = false;
-        bool CompleteTrack = false;
-        QString Language;
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values)                                     \
+    KVX_FIELD_IF_##values(kvx::field::kind::File name = init;)
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
     };
 
     // A row of no order header; its maker adds it to one or frees it.
@@ -34,22 +29,12 @@ public:
     TVLShowCaseRows& operator=(const TVLShowCaseRows&) = delete;
 
     TVLShowCase* Owner = nullptr;
-    QString Gleis;
-    double PaperFormat_Height = 0;
-    double PaperFormat_Width = 0;
-    double ShownPaperFormat_Height = 0;
-    double ShownPaperFormat_Width = 0;
-    // 1 to 4: single to fourfold.
-    int ShowCaseType = 0;
-    int CountTrackIndicator = 0;
-    QString Material;
-    bool Order = false;
-    bool Reprint = false;
+    // The saved fields, declared in OrderHeaderRowFields.def.
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values) kvx::field::kind::Member name = init;
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
     // The order-sheet row that shows it.
     int SheetRow = 0;
-    bool CompleteTrack = false;
-    // "DE", "DE/EN", "DE/FR" or "DE/EN/FR".
-    QString Language;
 };
 
 // The order header of a station document: station, validity range, order
@@ -57,20 +42,10 @@ public:
 class TVLShowCase {
 public:
     struct Values {
-        QString StationName;
-        QString StationShortName;
-        QString OrderOccasion;
-        QString PartNumber;
-        QString OrderKind;
-        QString OrderRangeFrom;
-        QString OrderRangeTo;
-        int Specimens = 0;
-        int ShowCaseCount = 0;
-        double PaperFormat_Height = 0;
-        double PaperFormat_Width = 0;
-        double VisiblePaperFormat_Height = 0;
-        double VisiblePaperFormat_Width = 0;
-        bool ExtraOrder = false;
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    KVX_FIELD_IF_##values(kvx::field::kind::File name = init;)
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
     };
 
     TVLShowCase() = default;
@@ -83,8 +58,12 @@ public:
     TVLShowCase(const TVLShowCase&) = delete;
     TVLShowCase& operator=(const TVLShowCase&) = delete;
 
-    void SetStationName(const QString& text) { StationName = text; }
-    void SetStationShortName(const QString& text) { StationShortName = text; }
+    void SetStationName(const QString& text) {
+        StationName = text;
+    }
+    void SetStationShortName(const QString& text) {
+        StationShortName = text;
+    }
     // Appends a row and sets its owner; the header owns it from now on.
     TVLShowCaseRows* AddRow(std::unique_ptr<TVLShowCaseRows> row);
 
@@ -92,24 +71,18 @@ public:
     // it aside.
     static bool IsMissingDate(const QString& text);
     // Both dates of the validity set.
-    bool HasValidityRange() const { return !IsMissingDate(OrderRangeFrom) && !IsMissingDate(OrderRangeTo); }
+    bool HasValidityRange() const {
+        return !IsMissingDate(OrderRangeFrom) && !IsMissingDate(OrderRangeTo);
+    }
     // The validity as the header line of a track holds it: "From - To".
-    QString ValidityRange() const { return OrderRangeFrom + QStringLiteral(" - ") + OrderRangeTo; }
+    QString ValidityRange() const {
+        return OrderRangeFrom + QStringLiteral(" - ") + OrderRangeTo;
+    }
 
     std::vector<std::unique_ptr<TVLShowCaseRows>> Rows;
-    QString PartNumber;
-    QString OrderKind;
-    // Validity, normally "dd.MM.yyyy".
-    QString OrderRangeFrom;
-    QString OrderRangeTo;
-    int Specimens = 0;
-    int ShowCaseCount = 0;
-    double PaperFormat_Height = 0;
-    double PaperFormat_Width = 0;
-    double VisiblePaperFormat_Height = 0;
-    double VisiblePaperFormat_Width = 0;
-    bool ExtraOrder = false;
-    QString StationName;
-    QString StationShortName;
-    QString OrderOccasion;
+    // The saved fields, declared in OrderHeaderFields.def.
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    kvx::field::kind::Member name = init;
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
 };

@@ -23,11 +23,20 @@
 
 const QString TVLTrack::DefaultReference = QStringLiteral(" A   B   C   D   E   F");
 
-TVLTrack::TVLTrack(const Values& v, TrainList trains)
-    : Row1(v.Row1), Row2(v.Row2), No(v.No), Annotation(v.Annotation), Reference(v.Reference),
-      Trains(std::move(trains)) {}
+TVLTrack::TVLTrack(const Values& v, TrainList trains) : Trains(std::move(trains)) {
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    KVX_FIELD_IF_##values(kvx::field::kind::FromFile(name, v.name);)
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
+}
 
 bool TVLTrack::SetHeader(const QString& row1, const QString& row2, const QString& no) {
+    constexpr int taken = 0
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported) KVX_FIELD_IF_##header(+1)
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
+        ;
+    static_assert(taken == 3, "SetHeader takes the fields TrackFields.def marks for it");
     try {
         Row1 = row1;
         Row2 = row2;
@@ -1065,10 +1074,24 @@ void TVLTrack::MeasureTextWidths(const TextFitFonts& fonts) {
             remarkFont.pointSize = rows > 4 ? 12 : 14;
             for (const QString& line : lines)
                 TextWidthMaxAnno = std::max(TextWidthMaxAnno, TextFitFonts::Width(remarkFont, line));
-            TextWidthMaxDest =
-                std::max(TextWidthMaxDest, TextFitFonts::Width(fonts.Destination, train->Dest));
-            for (const QString& via : train->DestVia)
-                TextWidthMaxDest = std::max(TextWidthMaxDest, TextFitFonts::Width(fonts.Via, via));
+            // Each line of the direction column as the poster prints it: the
+            // parts of a dividing train print their destinations in bold,
+            // after the range on the same line when there are three or four.
+            const QStringList& via = train->DestVia;
+            const bool twoParts = train->SecondDestination;
+            const bool fourParts = train->ThirdFourthDestination && !twoParts;
+            int widest = TextFitFonts::Width(fonts.Destination, train->Dest);
+            for (qsizetype i = 0; i < via.size(); ++i) {
+                int width = TextFitFonts::Width(fonts.Via, via[i]);
+                if (fourParts && i % 2 == 0 && i + 1 < via.size())
+                    width = TextFitFonts::PartWidth(fonts, via[i], via[i + 1]);
+                else if (fourParts && i % 2 == 1)
+                    continue;
+                else if (twoParts && i % 2 == 1)
+                    width = TextFitFonts::Width(fonts.Destination, via[i]);
+                widest = std::max(widest, width);
+            }
+            TextWidthMaxDest = std::max(TextWidthMaxDest, widest);
         }
     } catch (const std::exception&) {
         kvx::ui().Error(QStringLiteral("Fehler beim Ermitteln der Längenverhältnisse (VL-0051)!"));

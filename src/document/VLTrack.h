@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/RawTrainTokens.h"
+#include "document/RecordFields.h"
 #include "document/VLTrain.h"
 
 struct TextFitFonts;
@@ -21,11 +22,10 @@ class TVLTrack {
 public:
     // The values a transfer file gives for a track.
     struct Values {
-        QString Row1;
-        QString Row2;
-        QString No;
-        QString Annotation;
-        QString Reference;
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    KVX_FIELD_IF_##values(kvx::field::kind::File name = init;)
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
     };
 
     // The section-letter line of a new track: letter p at column p + 6.
@@ -41,8 +41,12 @@ public:
     // Sets the header lines and the name, drops the banner and sets the
     // default section letters; Annotation stays.
     bool SetHeader(const QString& row1, const QString& row2, const QString& no);
-    void SetRow1(const QString& text) { Row1 = text; }
-    void SetBannerText(const QString& text) { BannerText = text; }
+    void SetRow1(const QString& text) {
+        Row1 = text;
+    }
+    void SetBannerText(const QString& text) {
+        BannerText = text;
+    }
 
     // The token list of the raw train block that starts at the line: the
     // key, time, category and number, name and remarks, destination and via
@@ -89,17 +93,13 @@ public:
     bool Modified = false;
     // The grid of the track's page; not owned.
     kvx::StringGrid* Grid = nullptr;
-    // Raw header lines, fields separated by ";".
-    QString Row1;
-    QString Row2;
-    // Name and page caption ("Gleis 3", "ohne Gleisnummer", "Zugspeicher").
-    QString No;
-    QString Annotation;
+    // The saved fields, declared in TrackFields.def.
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    kvx::field::kind::Member name = init;
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
     // Banner picture text; not stored in the transfer file.
     QString BannerText;
-    // Section letters: the character at position p (from 1) stands over
-    // grid column p + 6.
-    QString Reference;
     TrainList Trains;
     // The train being filled by the raw import.
     TVLTrain* CurrentTrain = nullptr;

@@ -17,6 +17,23 @@ namespace {
 constinit kvx::PlaceBlocks<sizeof(TVLWaggon), alignof(TVLWaggon)> itemBlocks;
 #endif
 
+// A value as Clone hands it on: a weekday code passes through its full name.
+template <typename Kind, typename Value> const Value& Cloned(Kind, const Value& value) {
+    return value;
+}
+QString Cloned(kvx::field::Weekday, const QString& code) {
+    return kvx::field::Weekday::Name(code);
+}
+
+// Whether the values give a field kept apart: only then is the rare part
+// made.
+[[maybe_unused]] bool Given(const QString& text) {
+    return !text.isEmpty();
+}
+[[maybe_unused]] bool Given(bool on) {
+    return on;
+}
+
 } // namespace
 
 void* TVLWaggon::operator new(std::size_t size) {
@@ -49,14 +66,18 @@ std::size_t TVLWaggon::BlocksHeld() {
 
 TVLWaggon::TVLWaggon(const Values& v)
     : TVLWaggon(v, ItemWidth(v.SizeWagonLongWidth), ItemWidth(v.SizeWagonShortWidth), 0, ItemText::Copier()) {
-    SetSymbolsRegio(v.SymbolsRegio);
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IF_##values(                                                                                   \
+        KVX_FIELD_IF(KVX_WAGGON_APART_##store, KVX_WAGGON_SET_##store(*this, name, setter, v.name);))
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
 }
 
 inline TVLWaggon::TVLWaggon(const Values& v, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
                             const ItemText::Copier& copy) noexcept
-    : IsWaggon(v.IsWaggon), Length(v.Length), GridRow(v.GridRow), GridCol(v.GridCol),
-      DiffWidthIndex(diffWidthIndex), SizeWagonLongWidth(longWidth), SizeWagonShortWidth(shortWidth),
-      No(copy(v.No)), Type(copy(v.Type)), Symbols(copy(v.Symbols)), diffDest_(copy(v.DiffDest)) {}
+    : IsWaggon(v.IsWaggon), No(copy(v.No)), Type(copy(v.Type)), Length(v.Length), Symbols(copy(v.Symbols)),
+      GridCol(v.GridCol), GridRow(v.GridRow), DiffWidthIndex(diffWidthIndex), SizeWagonLongWidth(longWidth),
+      SizeWagonShortWidth(shortWidth), diffDest_(copy(v.DiffDest)) {}
 
 void TVLWaggon::AppendNew(const Values* values, std::size_t count, ItemWidth longWidth, ItemWidth shortWidth,
                           int diffWidthIndex, std::vector<std::unique_ptr<TVLWaggon>>& items) {
@@ -81,8 +102,12 @@ void TVLWaggon::AppendNew(const Values* values, std::size_t count, ItemWidth lon
                 items.emplace_back(item);
                 // The few items with a rare part make it last: only that
                 // can fail.
-                if (!values[i].SymbolsRegio.isEmpty())
-                    item->SetSymbolsRegio(values[i].SymbolsRegio);
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values_, raw, exported)    \
+    KVX_FIELD_IF_##values_(KVX_FIELD_IF(KVX_WAGGON_APART_##store,                                            \
+                                        if (Given(values[i].name))                                           \
+                                            KVX_WAGGON_SET_##store(*item, name, setter, values[i].name);))
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
             }
         } catch (...) {
             // The item that failed goes, and the places after it.
@@ -163,49 +188,17 @@ TVLWaggon::~TVLWaggon() = default;
 std::unique_ptr<TVLWaggon> TVLWaggon::Clone() const {
     try {
         auto copy = std::make_unique<TVLWaggon>();
-        copy->Symbols = Symbols;
-        copy->Type = Type;
-        copy->No = No;
-        copy->SetDiffDest(DiffDest());
-        copy->IsWaggon = IsWaggon;
-        copy->Length = Length;
-        copy->GridCol = GridCol;
-        copy->GridRow = GridRow;
-        copy->Marked = Marked;
-        copy->SetLimitFrom(getFromWeekdayName());
-        copy->SetAndOr(TrainLimit().AndOr);
-        copy->SetLimitTo(getToWeekdayName());
-        copy->SetPlaceholder(TrainLimit().Placeholder);
-        copy->SetUseLimitation(TrainLimit().UseLimitation);
-        copy->SizeWagonLongWidth = SizeWagonLongWidth;
-        copy->SizeWagonShortWidth = SizeWagonShortWidth;
-        copy->DiffWidthIndex = DiffWidthIndex;
-        copy->SetSymbolsRegio(SymbolsRegio());
-        copy->SetImageFile(ImageFile());
-        copy->WaggonAlign = WaggonAlign;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IF_##clone(                                                                                    \
+        KVX_WAGGON_SET_##store(*copy, name, setter,                                                          \
+                               Cloned(kvx::field::kind{}, KVX_WAGGON_GET_##store(*this, name)));)
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
         return copy;
     } catch (const std::exception& e) {
         VL_LOG_EXCEPTION(this, "Code\\ClassWaggon", "TVLWaggon::Clone", &e);
         return nullptr;
     }
-}
-
-QString TVLWaggon::WeekdayName(const QString& code) {
-    // Literals: a save asks twice per item, and they cost no allocation.
-    static const QString table[][2] = {
-        {QStringLiteral("Mo"), QStringLiteral("Montag")},
-        {QStringLiteral("Di"), QStringLiteral("Dienstag")},
-        {QStringLiteral("Mi"), QStringLiteral("Mittwoch")},
-        {QStringLiteral("Do"), QStringLiteral("Donnerstag")},
-        {QStringLiteral("Fr"), QStringLiteral("Freitag")},
-        {QStringLiteral("Sa"), QStringLiteral("Samstag")},
-        {QStringLiteral("So"), QStringLiteral("Sonntag")},
-    };
-    for (const auto& entry : table) {
-        if (code == entry[0])
-            return entry[1];
-    }
-    return QStringLiteral("0");
 }
 
 bool TVLWaggon::SetRawValues(const RawValues& v) {

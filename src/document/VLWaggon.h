@@ -10,6 +10,39 @@
 
 #include "document/ItemText.h"
 #include "document/ItemWidth.h"
+#include "document/RecordFields.h"
+
+// Where an item keeps a field of WaggonFields.def (its store column), as
+// switches: its own public members, its own members behind an accessor,
+// the rare part, the running-day limitation (in the rare part too).
+#define KVX_WAGGON_MEMBER_Member Y
+#define KVX_WAGGON_MEMBER_Own N
+#define KVX_WAGGON_MEMBER_Rare N
+#define KVX_WAGGON_MEMBER_Limit N
+#define KVX_WAGGON_RARE_Member N
+#define KVX_WAGGON_RARE_Own N
+#define KVX_WAGGON_RARE_Rare Y
+#define KVX_WAGGON_RARE_Limit N
+#define KVX_WAGGON_LIMIT_Member N
+#define KVX_WAGGON_LIMIT_Own N
+#define KVX_WAGGON_LIMIT_Rare N
+#define KVX_WAGGON_LIMIT_Limit Y
+// Kept apart from the item's own members: set through the setter only
+// after the item is made.
+#define KVX_WAGGON_APART_Member N
+#define KVX_WAGGON_APART_Own N
+#define KVX_WAGGON_APART_Rare Y
+#define KVX_WAGGON_APART_Limit Y
+
+// A field's value in an item, and a new value given to it, by its store.
+#define KVX_WAGGON_GET_Member(item, name) (item).name
+#define KVX_WAGGON_GET_Own(item, name) (item).name()
+#define KVX_WAGGON_GET_Rare(item, name) (item).name()
+#define KVX_WAGGON_GET_Limit(item, name) (item).TrainLimit().name
+#define KVX_WAGGON_SET_Member(item, name, setter, value) ((item).name = (value))
+#define KVX_WAGGON_SET_Own(item, name, setter, value) (item).setter(value)
+#define KVX_WAGGON_SET_Rare(item, name, setter, value) (item).setter(value)
+#define KVX_WAGGON_SET_Limit(item, name, setter, value) (item).setter(value)
 
 // What a formation item is drawn with on a poster: made by the print run
 // (the poster's TVLGraphicContainer) for the items it prints and kept in the
@@ -23,16 +56,10 @@ public:
 // The running-day limitation of a formation item: the car runs only on some
 // days ("verkehrt nicht täglich"), optionally between two weekdays.
 struct TrainLimit {
-    // First weekday as two letters ("Mo" to "So"); "<K" from the car dialog
-    // and "0" from a clone or a file read mean none.
-    QString From;
-    // "bis" or "und".
-    QString AndOr;
-    // Second weekday, same forms as From.
-    QString To;
-    // "U" when the limitation is set without weekdays, else empty.
-    QString Placeholder;
-    bool UseLimitation = false;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IF(KVX_WAGGON_LIMIT_##store, kvx::field::kind::Member name = init;)
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
 };
 
 // One width choice of the car dialog: the width it stands for and the value
@@ -62,17 +89,10 @@ public:
     // item's own texts are pooled already: values kept for many items (the
     // import's formations read before) hand them on without a look-up.
     struct Values {
-        bool IsWaggon = false;
-        ItemText No;
-        ItemText Type;
-        int Length = 0;
-        ItemText Symbols;
-        QString SymbolsRegio;
-        ItemText DiffDest;
-        int GridRow = 0;
-        int GridCol = 0;
-        double SizeWagonLongWidth = 0;
-        double SizeWagonShortWidth = 0;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IF_##values(kvx::field::kind::File name = init;)
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
     };
 
     // What the raw import gives for a new item: views into the import's
@@ -129,17 +149,29 @@ public:
     bool SetRawValues(const RawValues& values);
 
     // "Mo" -> "Montag" ... "So" -> "Sonntag" (case counts); anything else "0".
-    static QString WeekdayName(const QString& code);
-    QString getFromWeekdayName() const { return WeekdayName(TrainLimit().From); }
-    QString getToWeekdayName() const { return WeekdayName(TrainLimit().To); }
+    static QString WeekdayName(const QString& code) {
+        return kvx::field::Weekday::Name(code);
+    }
+    QString getFromWeekdayName() const {
+        return WeekdayName(TrainLimit().From);
+    }
+    QString getToWeekdayName() const {
+        return WeekdayName(TrainLimit().To);
+    }
 
     // The EPS picture of the item in the unpacked graphic library: the car
     // folder for a car, else the locomotive folder; the file need not exist.
     QString EpsImageFile() const;
 
-    void SetType(const QString& text) { Type = text; }
-    void SetNo(const QString& text) { No = text; }
-    void SetSymbols(const QString& text) { Symbols = text; }
+    void SetType(const QString& text) {
+        Type = text;
+    }
+    void SetNo(const QString& text) {
+        No = text;
+    }
+    void SetSymbols(const QString& text) {
+        Symbols = text;
+    }
     // The widths for a car of Length 2 and of Length 1.
     void SetSizes(double longWidth, double shortWidth) {
         SizeWagonLongWidth = longWidth;
@@ -158,40 +190,27 @@ public:
     void SetTrainLimit(const TrainLimitRecord& limit);
 
     // Pictogram letters of the lower half of a regional car.
-    const QString& SymbolsRegio() const { return rare_ ? rare_->SymbolsRegio : NoText(); }
+    const QString& SymbolsRegio() const {
+        return rare_ ? rare_->SymbolsRegio : NoText();
+    }
     // Destination of this car when it differs from the train's.
-    const QString& DiffDest() const { return diffDest_.text(); }
+    const QString& DiffDest() const {
+        return diffDest_.text();
+    }
     // Picture name without folder and extension.
-    const QString& ImageFile() const { return rare_ ? rare_->ImageFile : NoText(); }
+    const QString& ImageFile() const {
+        return rare_ ? rare_->ImageFile : NoText();
+    }
     // The running-day limitation.
-    const TrainLimitRecord& TrainLimit() const { return rare_ ? rare_->Limit : NoLimit(); }
+    const TrainLimitRecord& TrainLimit() const {
+        return rare_ ? rare_->Limit : NoLimit();
+    }
 
-    bool IsWaggon = false;
-    // Just inserted: a new car whose dialog is cancelled goes again.
-    bool IsNew = false;
-    // Marked for a move.
-    bool Marked = false;
-
-    // Grid columns covered: 1 or 2 for a car, 0 for a head or arrow until it
-    // is first drawn. The renderer rewrites it.
-    int Length = 0;
-    int GridRow = 0;
-    int GridCol = 0;
-    // Colour side of a two-coloured car: 0 none, 1 or 2 (2 swaps the colours).
-    int WaggonAlign = 0;
-    // Width variant: the XmlIndex of the chosen TVLDiffWaggonWidth.
-    int DiffWidthIndex = 0;
-    // Width of a car of Length 2 (the train's long-car width when read) and
-    // of Length 1. Shared widths, not a double each: see ItemWidth.
-    ItemWidth SizeWagonLongWidth;
-    ItemWidth SizeWagonShortWidth;
-    // The texts are ids into the pool of item texts (see ItemText).
-    ItemText No;
-    // Car class code ("2", "2. Kl") or, for anything else, the head or arrow
-    // code.
-    ItemText Type;
-    // Pictogram letters of the car.
-    ItemText Symbols;
+    // The item's fields, declared in WaggonFields.def.
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IF(KVX_WAGGON_MEMBER_##store, kvx::field::kind::Member name = init;)
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
 
 private:
     // What few items have: a regional car's lower pictograms, a picture, a
@@ -200,11 +219,16 @@ private:
     // an import writes each one); made when the first of them is set to a
     // text, owned by the item and gone with it. A clone makes its own.
     struct Rare {
-        QString SymbolsRegio;
-        QString ImageFile;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IF(KVX_WAGGON_RARE_##store, kvx::field::kind::Member name = init;)
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
         TrainLimitRecord Limit;
     };
-    // Everything but the rare part.
+    // Everything but the rare part: the values' Member and Own fields of
+    // WaggonFields.def, with the widths and the width index given. Written
+    // out for the raw import's speed; the fields test makes an item of
+    // every field's value through it.
     TVLWaggon(const Values& values, ItemWidth longWidth, ItemWidth shortWidth, int diffWidthIndex,
               const ItemText::Copier& copy) noexcept;
 
@@ -212,7 +236,9 @@ private:
     static const TrainLimitRecord& NoLimit();
     // The rare part, made when a text is set; an empty text sets nothing
     // where there is none yet.
-    Rare* RareFor(const QString& text) { return rare_ || !text.isEmpty() ? &EditRare() : nullptr; }
+    Rare* RareFor(const QString& text) {
+        return rare_ || !text.isEmpty() ? &EditRare() : nullptr;
+    }
     Rare& EditRare();
 
     // A car with a destination of its own is no rarity (one in many trains

@@ -32,7 +32,13 @@ void MakeToolDialog(QDialog* dialog) {
 }
 
 void MakeFixedFrame(QDialog* dialog, bool tool) {
-    dialog->setWindowFlags((tool ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // With a close button among the hints named, the window manager is told
+    // the frame's decorations one by one (title, border, close) rather than
+    // left to its own, which under X11 are minimise and maximise buttons too.
+    // Closing it is Escape. The dialog's parent makes it transient for the
+    // main window.
+    dialog->setWindowFlags((tool ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     // The window manager's title font is not ours to know: the caption is
     // measured in the dialog's font made bold and a fifth larger, and the
     // frame's icon and buttons get room of their own.

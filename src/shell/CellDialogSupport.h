@@ -18,9 +18,9 @@ namespace kvxshell {
 QString CellDialogCaption(const QString& title, const TVLMain& controller);
 // Tool window centred on the screen, as the cell dialogs appear.
 void MakeToolDialog(QDialog* dialog);
-// A small dialog's frame: a title without buttons (Escape cancels; tool: a
-// tool window), at least as wide as the window manager needs to show the
-// whole caption.
+// A small dialog's frame: a title and a close button, no minimise or
+// maximise button (Escape or the close button cancels; tool: a tool window),
+// at least as wide as the window manager needs to show the whole caption.
 void MakeFixedFrame(QDialog* dialog, bool tool);
 
 // Fills the car dialog's width list for the item (one choice for a short

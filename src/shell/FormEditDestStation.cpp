@@ -120,15 +120,32 @@ void TFormEditDestStation::ShowPanel(QWidget* panel) {
         p->setVisible(p == panel);
 }
 
-int TFormEditDestStation::WidthOf(QLineEdit* edit) const {
-    // A part of a dividing train prints its destination in bold after its
-    // range: its gauge counts as the poster lays it out and cuts it.
+// The gauges count each text as the poster prints and cuts it: in the
+// poster's fonts, not in the edits' own, whose size follows the system.
+int TFormEditDestStation::NormalWidth() const {
+    const TextFitFonts fonts = TextFitFonts::LayoutDefaults();
+    // The destination prints bold, each via line regular on a line of its
+    // own; each is cut alone, so the widest one decides.
+    int widest = TextFitFonts::Width(fonts.Destination, eDestStation->text());
+    for (const QString& line : Memo1->toPlainText().split(u'\n'))
+        widest = std::max(widest, TextFitFonts::Width(fonts.Via, line.trimmed()));
+    return widest;
+}
+
+int TFormEditDestStation::SecondWidth(int k) const {
+    // A part's range prints regular above its destination in bold.
+    const TextFitFonts fonts = TextFitFonts::LayoutDefaults();
+    const QLineEdit* range = k == 0 ? eRange1 : eRange2;
+    return std::max(TextFitFonts::Width(fonts.Via, range->text()),
+                    TextFitFonts::Width(fonts.Destination, second_[k].edit->text()));
+}
+
+int TFormEditDestStation::PartWidth(int k) const {
+    // A part of three or four prints its destination in bold after its
+    // range on the same line.
     const auto edits = FourPartEdits();
-    for (int k = 0; k < 4; ++k)
-        if (edit == checkMarkers_[k])
-            return TextFitFonts::PartWidth(TextFitFonts::LayoutDefaults(), edits[2 * k]->text(),
-                                           edits[2 * k + 1]->text());
-    return TVLMain::TextWidth(edit->font(), edit->text());
+    return TextFitFonts::PartWidth(TextFitFonts::LayoutDefaults(), edits[2 * k]->text(),
+                                   edits[2 * k + 1]->text());
 }
 
 void TFormEditDestStation::PlaceGauge(const Gauge& gauge, QLineEdit* anchor, int width) {
@@ -144,17 +161,23 @@ void TFormEditDestStation::JoinPart(int k) {
     checkMarkers_[k]->setText(edits[2 * k]->text() + u' ' + edits[2 * k + 1]->text());
 }
 
-void TFormEditDestStation::PlaceFourPartGauges() {
-    for (int k = 0; k < 4; ++k) {
-        JoinPart(k);
-        PlaceGauge(parts_[k], checkMarkers_[k], WidthOf(checkMarkers_[k]));
-    }
+void TFormEditDestStation::PlaceNormalGauge() {
+    PlaceGauge(normal_, eDestStation, NormalWidth());
     ShowCutWarning();
 }
 
-void TFormEditDestStation::PlaceSecondGauges(QLineEdit* changed) {
-    for (const Gauge& gauge : second_)
-        PlaceGauge(gauge, changed, WidthOf(changed));
+void TFormEditDestStation::PlaceSecondGauges() {
+    // Each gauge follows its own part, whichever field was changed.
+    for (int k = 0; k < 2; ++k)
+        PlaceGauge(second_[k], second_[k].edit, SecondWidth(k));
+    ShowCutWarning();
+}
+
+void TFormEditDestStation::PlaceFourPartGauges() {
+    for (int k = 0; k < 4; ++k) {
+        JoinPart(k);
+        PlaceGauge(parts_[k], checkMarkers_[k], PartWidth(k));
+    }
     ShowCutWarning();
 }
 
@@ -271,7 +294,7 @@ void TFormEditDestStation::btEditClick(QObject* sender) {
     kvx::ui().ExecDialog(range);
     edit->setText(RangeText);
     if (edit == eRange1 || edit == eRange2)
-        PlaceSecondGauges(edit);
+        PlaceSecondGauges();
     else
         PlaceFourPartGauges();
 }
@@ -306,8 +329,7 @@ void TFormEditDestStation::Memo1OnExit() {
 
 void TFormEditDestStation::Memo1Change() {
     RestartTimer(ChangeTimer2);
-    PlaceGauge(normal_, eDestStation, kvxshell::MaxLineWidth(Memo1));
-    ShowCutWarning();
+    PlaceNormalGauge();
 }
 
 void TFormEditDestStation::ChangeTimer2Timer() {
@@ -337,11 +359,10 @@ void TFormEditDestStation::eDestStationChange(QObject* sender) {
         return;
     if (edit == eDestStation) {
         ChangeTimerTag = 1;
-        PlaceGauge(normal_, eDestStation, WidthOf(eDestStation));
-        ShowCutWarning();
+        PlaceNormalGauge();
     } else if (edit == eSecondDestStation_1 || edit == eSecondDestStation_2) {
         ChangeTimerTag = edit == eSecondDestStation_1 ? 2 : 3;
-        PlaceSecondGauges(edit);
+        PlaceSecondGauges();
     } else {
         const QList<QLineEdit*> parts = {eZugteil1Ziel, eZugteil2Ziel, eZugteil3Ziel, eZugteil4Ziel};
         ChangeTimerTag = 4 + int(parts.indexOf(edit));
@@ -364,9 +385,8 @@ void TFormEditDestStation::eDestStationExit(QObject* sender) {
     ChangeTimer->stop();
 }
 
-void TFormEditDestStation::eRange1Change(QObject* sender) {
-    if (auto* edit = qobject_cast<QLineEdit*>(sender))
-        PlaceSecondGauges(edit);
+void TFormEditDestStation::eRange1Change(QObject*) {
+    PlaceSecondGauges();
 }
 
 void TFormEditDestStation::eZugteil1BereichChange(QObject*) {

@@ -104,10 +104,15 @@ private:
     };
     void PlaceGauge(const Gauge& gauge, QLineEdit* anchor, int width);
     void UpdateGauge(const Gauge& gauge, QLineEdit* anchor);
-    int WidthOf(QLineEdit* edit) const;
+    // Widths of what each gauge stands for, as the poster counts them: the
+    // destination and via lines; range and destination of part k.
+    int NormalWidth() const;
+    int SecondWidth(int k) const;
+    int PartWidth(int k) const;
     void JoinPart(int k);
+    void PlaceNormalGauge();
+    void PlaceSecondGauges();
     void PlaceFourPartGauges();
-    void PlaceSecondGauges(QLineEdit* changed);
     // A gauge whose moving mark stands beyond its limit: the text is cut.
     static bool IsCut(const Gauge& gauge);
     // The shared warning shows while any gauge of the panel in front shows

@@ -390,10 +390,19 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
         lines << TOrderForm::DeliveredFilesEnd();
     };
 
+    // One poster job per ordered showcase (its copies are copies of the
+    // job's file); a print of several tells which one it is at.
+    int jobs = 0;
+    for (int row = 0; row < StringGridVitrines->rowCount(); ++row)
+        if (CountText(row).toInt() != 0)
+            ++jobs;
+    int position = 0;
+
     for (int row = 0; row < StringGridVitrines->rowCount(); ++row) {
         const int copiesOrdered = CountText(row).toInt();
         if (copiesOrdered == 0)
             continue;
+        ++position;
         const QString name = StringGridVitrines->item(row, ColName)->text();
         VLClassVitrineData* vitrine = controller_.Station().getVitrineByName(name);
         if (!vitrine) {
@@ -426,6 +435,7 @@ bool TFormOrderingProcessVitrines::CreatePrintFiles(const QString& folder, QStri
         }
 
         TPrintInterfaceForm job(controller_, eps_, pages_);
+        job.SetJobPosition(position, jobs);
         if (!job.PrintVitrine(options)) {
             // Nothing is joined: the order form lists no poster.
             deliveries.clear();

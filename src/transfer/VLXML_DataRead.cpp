@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "document/RawTextPool.h"
 #include "document/VLClassVitrineData.h"
@@ -164,9 +166,6 @@ template <typename... Name> constexpr ChildNames<sizeof...(Name)> ChildList(Name
 
 // The children each element reader asks for, in the order the writer
 // writes them.
-constexpr auto kWaggon = ChildList("IsWaggon", "No", "Type", "Length", "Symbols", "SymbolsRegio", "DiffDest",
-                                   "GridCol", "GridRow", "WaggonAlign", "DiffWidthIndex", "ImageFile");
-constexpr auto kTrainLimit = ChildList("From", "AndOr", "To", "Placeholder", "UseLimitation");
 // The elements of a record's field list that the file holds, in its order.
 template <std::size_t N> consteval std::size_t SavedCount(const std::array<const char*, N>& elements) {
     std::size_t count = 0;
@@ -190,18 +189,45 @@ constexpr std::array kTrainElements = {
 #undef KVX_TRAIN_FIELD
 };
 constexpr auto kTrain = SavedChildren<SavedCount(kTrainElements)>(kTrainElements);
-constexpr auto kTrack = ChildList("Row1", "Row2", "No", "Annotation", "Reference");
-constexpr auto kShowcaseHeader = ChildList(
-    "StationName", "StationShortName", "OrderRangeFrom", "OrderRangeTo", "OrderOccasion", "Specimens",
-    "ShowCaseCount", "PaperFormat_Height", "PaperFormat_Width", "VisiblePaperFormat_Height",
-    "VisiblePaperFormat_Width", "PartNumber", "OrderKind", "ExtraOrder");
-constexpr auto kShowcaseRow = ChildList(
-    "Gleis", "PaperFormat_Height", "PaperFormat_Width", "ShownPaperFormat_Height", "ShownPaperFormat_Width",
-    "ShowCaseType", "CountTrackIndicator", "Material", "Order", "CompleteTrack", "Language", "Reprint");
-constexpr auto kVitrine =
-    ChildList("VitrineName", "VitrineStyle", "Illuminated", "PositionLineWidth", "PositionLineColor",
-              "SectionLetter", "SectionPercentage", "PrintHeight", "PrintWidth", "PaperHeight", "PaperWidth",
-              "Language", "AUX", "Track", "MaxTrainCountPerPage");
+constexpr std::array kTrackElements = {
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported) element,
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
+};
+constexpr auto kTrack = SavedChildren<SavedCount(kTrackElements)>(kTrackElements);
+constexpr std::array kShowcaseHeaderElements = {
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported) element,
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
+};
+constexpr auto kShowcaseHeader = SavedChildren<SavedCount(kShowcaseHeaderElements)>(kShowcaseHeaderElements);
+constexpr std::array kShowcaseRowElements = {
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values) element,
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
+};
+constexpr auto kShowcaseRow = SavedChildren<SavedCount(kShowcaseRowElements)>(kShowcaseRowElements);
+constexpr std::array kVitrineElements = {
+#define KVX_SHOWCASE_FIELD(kind, name, init, element, setter) element,
+#include "document/ShowcaseFields.def"
+#undef KVX_SHOWCASE_FIELD
+};
+constexpr auto kVitrine = SavedChildren<SavedCount(kVitrineElements)>(kVitrineElements);
+// An item's elements, and those of its limitation apart.
+constexpr std::array kWaggonElements = {
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? "" : element,
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+};
+constexpr auto kWaggon = SavedChildren<SavedCount(kWaggonElements)>(kWaggonElements);
+constexpr std::array kTrainLimitElements = {
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? element : "",
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+};
+constexpr auto kTrainLimit = SavedChildren<SavedCount(kTrainLimitElements)>(kTrainLimitElements);
 constexpr auto kStructure = ChildList("Version", "GrafikBiblio");
 
 // The elements that give a transfer file its shape: the first names the
@@ -516,58 +542,124 @@ void ReadField(const Children& c, int child, kvx::field::Flag, bool absent, bool
 // The file holds no measure; the reader works them out.
 [[maybe_unused]] void ReadField(const Children&, int, kvx::field::Real, double, double&) {}
 
+// The kinds of the station's other records.
+// An element there without text is the fallback.
+void ReadField(const Children& c, int child, kvx::field::TextOr, const QString& fallback, QString& value) {
+    if (!c.Present(child)) {
+        value.clear();
+        return;
+    }
+    value = c.Text(child);
+    if (value.isEmpty())
+        value = fallback;
+}
+void ReadField(const Children& c, int child, kvx::field::Count, int, int& value) {
+    value = c.PresentInt(child);
+}
+void ReadField(const Children& c, int child, kvx::field::Decimal, double, double& value) {
+    value = c.PresentReal(child);
+}
+void ReadField(const Children& c, int child, kvx::field::OneSets, bool, bool& value) {
+    value = c.Text(child).trimmed() == u"1";
+}
+void ReadField(const Children& c, int child, kvx::field::NotZeroSets, bool, bool& value) {
+    value = c.Has(child) && !c.Is(child, "0");
+}
+void ReadField(const Children& c, int child, kvx::field::TitleTrueFalse, bool, bool& value) {
+    value = c.Text(child).toUpper() == u"TRUE";
+}
+void ReadField(const Children& c, int child, kvx::field::StyleName, int, QString& value) {
+    value = c.Text(child);
+}
+void ReadField(const Children& c, int child, kvx::field::Colour, std::uint32_t, QString& value) {
+    value = c.Text(child);
+}
+// No file holds an item's width: the reader takes it from the settings.
+[[maybe_unused]] void ReadField(const Children&, int, kvx::field::Width, int, double&) {}
+void ReadField(const Children& c, int child, kvx::field::Item, const ItemText&, ItemText& value) {
+    value = c.ItemTextOf(child);
+}
+void ReadField(const Children& c, int child, kvx::field::TrueFalse, bool absent, bool& value) {
+    value = c.Bool(child, absent);
+}
+// An element without text is absent: "<IsWaggon/>" is no car.
+void ReadField(const Children& c, int child, kvx::field::NotFalse, bool, bool& value) {
+    value = c.Has(child) && !c.Is(child, "false");
+}
+// The weekday's setter keeps the code of its full name.
+void ReadField(const Children& c, int child, kvx::field::Weekday, const QString&, QString& value) {
+    value = c.Text(child);
+}
+
+// Whether an element gives a value that few items have: a weekday of "0"
+// is what the writer writes for none.
+bool Rare(const Children& c, int child, kvx::field::Weekday) {
+    return c.Has(child) && !c.Is(child, "0");
+}
+bool Rare(const Children& c, int child, kvx::field::TrueFalse) {
+    return c.Bool(child, false);
+}
+template <typename Kind> bool Rare(const Children& c, int child, Kind) {
+    return c.Has(child);
+}
+
+// The element of an item's field: its limitation's for a limit field.
+#define KVX_WAGGON_CHILD(store, element)                                                                     \
+    (KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store)                                                                  \
+         ? kTrainLimit.Element(KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? element : "")                        \
+         : kWaggon.Element(KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? "" : element))
+
 // Whether an item read has any of the values that few items have: a
-// running-day limit or one of the rare texts. A weekday of "0" is what the
-// writer writes for none: alone it is no limit, and the item stays as small
-// as one never limited.
-bool HasRareValues(const Children& c, const Children& limit, bool useLimitation) {
-    const auto weekday = [&limit](int child) { return limit.Has(child) && !limit.Is(child, "0"); };
-    return useLimitation || weekday(kTrainLimit["From"]) || weekday(kTrainLimit["To"]) ||
-           limit.Has(kTrainLimit["AndOr"]) || limit.Has(kTrainLimit["Placeholder"]) ||
-           c.Has(kWaggon["SymbolsRegio"]) || c.Has(kWaggon["DiffDest"]) || c.Has(kWaggon["ImageFile"]);
+// running-day limit or one of the texts kept apart. Alone a weekday of "0"
+// is no limit, and the item stays as small as one never limited.
+bool HasRareValues(const Children& c, const Children& limit) {
+    bool rare = false;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store)) {                                                  \
+        rare = rare || Rare(limit, KVX_WAGGON_CHILD(store, element), kvx::field::kind{});                    \
+    } else if constexpr (!KVX_FIELD_IS(KVX_WAGGON_MEMBER_##store) && kvx::field::Saved(element)) {           \
+        rare = rare || Rare(c, KVX_WAGGON_CHILD(store, element), kvx::field::kind{});                        \
+    }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+    return rare;
 }
 
 std::unique_ptr<TVLWaggon> ReadWaggon(const Fields& fields, const Fields& limitFields,
                                       bool& missingWidthIndex) {
     const Children c(fields);
+    const Children limit(limitFields);
     TVLWaggon::Values v;
-    // An element without text is absent: "<IsWaggon/>" is no car.
-    v.IsWaggon = c.Has(kWaggon["IsWaggon"]) && !c.Is(kWaggon["IsWaggon"], "false");
-    v.No = c.ItemTextOf(kWaggon["No"]);
-    v.Type = c.ItemTextOf(kWaggon["Type"]);
-    v.Symbols = c.ItemTextOf(kWaggon["Symbols"]);
-    v.SymbolsRegio = c.Text(kWaggon["SymbolsRegio"]);
-    v.DiffDest = c.Text(kWaggon["DiffDest"]);
-    v.Length = c.Int(kWaggon["Length"], 0);
-    v.GridCol = c.Int(kWaggon["GridCol"], 0);
-    v.GridRow = c.Int(kWaggon["GridRow"], 0);
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        KVX_FIELD_IF_##values(                                                                               \
+            ReadField(c, KVX_WAGGON_CHILD(store, element), kvx::field::kind{}, absent, v.name);)             \
+    }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
     auto item = std::make_unique<TVLWaggon>(v);
 
-    const Children limit(limitFields);
-    const bool useLimitation = limit.Bool(kTrainLimit["UseLimitation"], false);
-    if (HasRareValues(c, limit, useLimitation)) {
-        if (limit.Has(kTrainLimit["From"]))
-            item->SetLimitFrom(limit.Text(kTrainLimit["From"]));
-        if (limit.Has(kTrainLimit["AndOr"]))
-            item->SetAndOr(limit.Text(kTrainLimit["AndOr"]));
-        if (limit.Has(kTrainLimit["To"]))
-            item->SetLimitTo(limit.Text(kTrainLimit["To"]));
-        if (limit.Has(kTrainLimit["Placeholder"]))
-            item->SetPlaceholder(limit.Text(kTrainLimit["Placeholder"]));
-        item->SetUseLimitation(useLimitation);
+    // The fields the values do not take, set on the item made; a limit's
+    // only where the item has some rare value.
+    const bool rare = HasRareValues(c, limit);
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (kvx::field::Saved(element) && !KVX_FIELD_IS(values)) {                                     \
+        if (rare || !KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store)) {                                               \
+            kvx::field::kind::File value{};                                                                  \
+            ReadField(KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) ? limit : c, KVX_WAGGON_CHILD(store, element),  \
+                      kvx::field::kind{}, absent, value);                                                    \
+            KVX_WAGGON_SET_##store(*item, name, setter, value);                                              \
+        }                                                                                                    \
     }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+#undef KVX_WAGGON_CHILD
 
-    item->WaggonAlign = c.Int(kWaggon["WaggonAlign"], item->WaggonAlign);
-    if (c.Has(kWaggon["DiffWidthIndex"])) {
-        item->DiffWidthIndex = c.Int(kWaggon["DiffWidthIndex"], 0);
-    } else {
-        item->DiffWidthIndex = -1;
+    // A file without width variants: the train's category decides.
+    if (!c.Has(kWaggon["DiffWidthIndex"]))
         missingWidthIndex = true;
-    }
     if (item->DiffWidthIndex != -1)
         SetWidthFromSettings(*item);
-    if (c.Has(kWaggon["ImageFile"]))
-        item->SetImageFile(c.Text(kWaggon["ImageFile"]));
     return item;
 }
 
@@ -615,35 +707,23 @@ std::unique_ptr<TVLTrain> ReadTrain(const Fields& fields, WaggonList items, bool
 std::unique_ptr<TVLTrack> ReadTrack(const Fields& fields, TrainList trains) {
     const Children c(fields);
     TVLTrack::Values v;
-    v.Row1 = c.Text(kTrack["Row1"]);
-    v.Row2 = c.Text(kTrack["Row2"]);
-    v.No = c.Text(kTrack["No"]);
-    v.Annotation = c.Text(kTrack["Annotation"]);
-    v.Reference = c.Text(kTrack["Reference"]);
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        KVX_FIELD_IF_##values(ReadField(c, kTrack.Element(element), kvx::field::kind{}, {}, v.name);)        \
+    }
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
     return std::make_unique<TVLTrack>(v, std::move(trains));
 }
 
 std::unique_ptr<TVLShowCase> ReadShowcaseHeader(const Fields& fields) {
     const Children c(fields);
     TVLShowCase::Values v;
-    v.StationName = c.Text(kShowcaseHeader["StationName"]);
-    v.StationShortName = c.Text(kShowcaseHeader["StationShortName"]);
-    v.OrderRangeFrom = c.Text(kShowcaseHeader["OrderRangeFrom"]);
-    v.OrderRangeTo = c.Text(kShowcaseHeader["OrderRangeTo"]);
-    if (c.Present(kShowcaseHeader["OrderOccasion"])) {
-        v.OrderOccasion = c.Text(kShowcaseHeader["OrderOccasion"]);
-        if (v.OrderOccasion.isEmpty())
-            v.OrderOccasion = QStringLiteral("Fahrplanwechsel");
-    }
-    v.Specimens = c.Int(kShowcaseHeader["Specimens"], 0);
-    v.ShowCaseCount = c.Int(kShowcaseHeader["ShowCaseCount"], 0);
-    v.PaperFormat_Height = c.PresentReal(kShowcaseHeader["PaperFormat_Height"]);
-    v.PaperFormat_Width = c.PresentReal(kShowcaseHeader["PaperFormat_Width"]);
-    v.VisiblePaperFormat_Height = c.PresentReal(kShowcaseHeader["VisiblePaperFormat_Height"]);
-    v.VisiblePaperFormat_Width = c.PresentReal(kShowcaseHeader["VisiblePaperFormat_Width"]);
-    v.PartNumber = c.Text(kShowcaseHeader["PartNumber"]);
-    v.OrderKind = c.Text(kShowcaseHeader["OrderKind"]);
-    v.ExtraOrder = c.Bool(kShowcaseHeader["ExtraOrder"], false);
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    KVX_FIELD_IF_##values(                                                                                   \
+        ReadField(c, kShowcaseHeader.Element(element), kvx::field::kind{}, fallback, v.name);)
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
     return std::make_unique<TVLShowCase>(v);
 }
 
@@ -660,25 +740,23 @@ ShowcaseRowValues ReadShowcaseRow(const Fields& fields) {
     const Children c(fields);
     ShowcaseRowValues row;
     TVLShowCaseRows::Values& v = row.values;
-    v.Gleis = c.Text(kShowcaseRow["Gleis"]);
-    v.PaperFormat_Height = c.PresentReal(kShowcaseRow["PaperFormat_Height"]);
-    v.PaperFormat_Width = c.PresentReal(kShowcaseRow["PaperFormat_Width"]);
-    v.ShownPaperFormat_Height = c.PresentReal(kShowcaseRow["ShownPaperFormat_Height"]);
-    v.ShownPaperFormat_Width = c.PresentReal(kShowcaseRow["ShownPaperFormat_Width"]);
-    v.ShowCaseType = c.PresentInt(kShowcaseRow["ShowCaseType"]);
-    v.CountTrackIndicator = c.PresentInt(kShowcaseRow["CountTrackIndicator"]);
-    auto textWithDefault = [&c](int child, const QString& fallback) {
-        if (!c.Present(child))
-            return QString();
-        const QString text = c.Text(child);
-        return text.isEmpty() ? fallback : text;
-    };
-    v.Material = textWithDefault(kShowcaseRow["Material"], QStringLiteral("BLF"));
-    v.Order = c.Has(kShowcaseRow["Order"]) && !c.Is(kShowcaseRow["Order"], "0");
-    v.CompleteTrack = c.Text(kShowcaseRow["CompleteTrack"]).trimmed() == u"1";
-    v.Language = textWithDefault(kShowcaseRow["Language"], QStringLiteral("DE"));
-    row.reprint = c.Text(kShowcaseRow["Reprint"]).trimmed() == u"1";
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values)                                     \
+    KVX_FIELD_IF_##values(ReadField(c, kShowcaseRow.Element(element), kvx::field::kind{}, fallback, v.name);)
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
+    // The one field the row's values leave out.
+    ReadField(c, kShowcaseRow["Reprint"], kvx::field::OneSets{}, false, row.reprint);
     return row;
+}
+
+// A showcase's value as it stands, or through its setter.
+template <typename Member, typename Setter, typename Value>
+void StoreField(VLClassVitrineData& vitrine, Member VLClassVitrineData::*member, Setter setter,
+                const Value& value) {
+    if constexpr (std::is_null_pointer_v<Setter>)
+        vitrine.*member = value;
+    else
+        (vitrine.*setter)(value);
 }
 
 std::unique_ptr<VLClassVitrineData> ReadVitrine(const Fields& fields) {
@@ -686,36 +764,20 @@ std::unique_ptr<VLClassVitrineData> ReadVitrine(const Fields& fields) {
     if (!c.Has(kVitrine["VitrineName"]))
         return nullptr;
     auto vitrine = std::make_unique<VLClassVitrineData>(c.Text(kVitrine["VitrineName"]));
-    if (c.Has(kVitrine["VitrineStyle"]))
-        vitrine->SetVitrineStyle(c.Text(kVitrine["VitrineStyle"]));
-    if (c.Has(kVitrine["Illuminated"]))
-        vitrine->SetIlluminated(c.Text(kVitrine["Illuminated"]).toUpper() == u"TRUE");
-    if (c.Has(kVitrine["PositionLineWidth"]))
-        vitrine->SetPositionLineWidth(c.Int(kVitrine["PositionLineWidth"], 0));
-    if (c.Has(kVitrine["PositionLineColor"]))
-        vitrine->SetPositionLineColor(c.Text(kVitrine["PositionLineColor"]));
-    if (c.Has(kVitrine["SectionLetter"]))
-        vitrine->SectionLetter = c.Text(kVitrine["SectionLetter"]);
-    if (c.Has(kVitrine["SectionPercentage"]))
-        vitrine->SectionPercentage = c.Int(kVitrine["SectionPercentage"], 0);
-    if (c.Has(kVitrine["PrintHeight"]))
-        vitrine->SetPrintHeight(
-            InRange(QStringLiteral("PrintHeight"), c.Int(kVitrine["PrintHeight"], 0), kPrintSizeRange));
-    if (c.Has(kVitrine["PrintWidth"]))
-        vitrine->SetPrintWidth(
-            InRange(QStringLiteral("PrintWidth"), c.Int(kVitrine["PrintWidth"], 0), kPrintSizeRange));
-    if (c.Has(kVitrine["PaperHeight"]))
-        vitrine->SetPaperHeight(c.Int(kVitrine["PaperHeight"], 0));
-    if (c.Has(kVitrine["PaperWidth"]))
-        vitrine->SetPaperWidth(c.Int(kVitrine["PaperWidth"], 0));
-    if (c.Has(kVitrine["Language"]))
-        vitrine->Language = c.Text(kVitrine["Language"]);
-    if (c.Has(kVitrine["AUX"]))
-        vitrine->AUX = c.Text(kVitrine["AUX"]);
-    if (c.Has(kVitrine["Track"]))
-        vitrine->Track = c.Text(kVitrine["Track"]);
-    if (c.Has(kVitrine["MaxTrainCountPerPage"]))
-        vitrine->MaxTrainCountPerPage = c.Int(kVitrine["MaxTrainCountPerPage"], 0);
+    // The name made the showcase; the other fields as the file gives them.
+#define KVX_SHOWCASE_FIELD(kind, name, init, element, setter)                                                \
+    if constexpr (!std::is_same_v<kvx::field::kind, kvx::field::Key>) {                                      \
+        if (c.Has(kVitrine[element])) {                                                                      \
+            kvx::field::kind::File value{};                                                                  \
+            ReadField(c, kVitrine[element], kvx::field::kind{}, {}, value);                                  \
+            StoreField(*vitrine, &VLClassVitrineData::name, setter, value);                                  \
+        }                                                                                                    \
+    }
+#include "document/ShowcaseFields.def"
+#undef KVX_SHOWCASE_FIELD
+    // Print sizes the poster height cannot be computed from.
+    InRange(QStringLiteral("PrintHeight"), vitrine->PrintHeight, kPrintSizeRange);
+    InRange(QStringLiteral("PrintWidth"), vitrine->PrintWidth, kPrintSizeRange);
     return vitrine;
 }
 

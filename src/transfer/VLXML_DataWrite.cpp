@@ -4,11 +4,14 @@
 #include "transfer/VLXML_Data.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 #include "document/HeaderLine.h"
 #include "document/VLClassVitrineData.h"
 #include "document/VLMain.h"
 #include "document/VLStation.h"
+#include "platform/ColorNames.h"
 #include "platform/Environment.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -50,7 +53,54 @@ void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Flag, bool on) {
     out.TextElement(name, on ? u"-1" : u"0");
 }
 [[maybe_unused]] void WriteField(kvx::XmlWriter&, Name, kvx::field::Real, double) {}
+[[maybe_unused]] void WriteField(kvx::XmlWriter&, Name, kvx::field::Width, double) {}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Item, QStringView text) {
+    out.TextElement(name, text);
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::TrueFalse, bool on) {
+    out.TextElement(name, on ? u"true" : u"false");
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Weekday, const QString& code) {
+    out.TextElement(name, kvx::field::Weekday::Name(code));
+}
 
+// The kinds of the station's other records; the fallback counts for the
+// texts that are written with one.
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::TextOr, const QString& text,
+                const QString& fallback) {
+    out.TextElement(name, OrDefault(text, fallback));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::WrittenOr, const QString& text,
+                const QString& fallback) {
+    out.TextElement(name, OrDefault(text, fallback));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Decimal, double value, double) {
+    out.TextElement(name, kvx::Format::FloatToStr(value));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::OneZero, bool on, bool) {
+    out.TextElement(name, OneOrZero(on));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::OneSets, bool on, bool) {
+    out.TextElement(name, OneOrZero(on));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::NotZeroSets, bool on, bool) {
+    out.TextElement(name, OneOrZero(on));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::TitleTrueFalse, bool on, bool) {
+    out.TextElement(name, on ? u"True" : u"False");
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::StyleName, int style, int) {
+    out.TextElement(name, VLClassVitrineData::StyleName(style));
+}
+void WriteField(kvx::XmlWriter& out, Name name, kvx::field::Colour, std::uint32_t colour, std::uint32_t) {
+    out.TextElement(name, kvx::ColorNames::ColorToString(colour));
+}
+// The kinds without a fallback of their own write as the train's do.
+template <typename Kind, typename Value>
+void WriteField(kvx::XmlWriter& out, Name name, Kind kind, const Value& value,
+                const std::type_identity_t<Value>&) {
+    WriteField(out, name, kind, value);
+}
 } // namespace
 
 TVLXML_Data::TVLXML_Data(bool& success, const QString& fileName, const QString& folder, TVLStation& station,
@@ -215,11 +265,11 @@ bool TVLXML_Data::WriteData(kvx::XmlWriter& out) {
 }
 
 bool TVLXML_Data::WriteTrack(const TVLTrack& track, kvx::XmlWriter& out) {
-    out.TextElement(Name("Row1"), track.Row1);
-    out.TextElement(Name("Row2"), track.Row2);
-    out.TextElement(Name("No"), track.No);
-    out.TextElement(Name("Annotation"), track.Annotation);
-    out.TextElement(Name("Reference"), track.Reference);
+#define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
+    if constexpr (kvx::field::Saved(element))                                                                \
+        WriteField(out, Name(element), kvx::field::kind{}, track.name);
+#include "document/TrackFields.def"
+#undef KVX_TRACK_FIELD
     return out.Ok();
 }
 
@@ -239,65 +289,39 @@ bool TVLXML_Data::WriteTrain(TVLTrain& train, kvx::XmlWriter& out) {
 }
 
 bool TVLXML_Data::WriteWaggon(const TVLWaggon& item, kvx::XmlWriter& out) {
-    out.TextElement(Name("IsWaggon"), item.IsWaggon ? u"true" : u"false");
-    out.TextElement(Name("No"), item.No);
-    out.TextElement(Name("Type"), item.Type);
-    out.NumberElement(Name("Length"), item.Length);
-    out.TextElement(Name("Symbols"), item.Symbols);
-    out.TextElement(Name("SymbolsRegio"), item.SymbolsRegio());
-    out.TextElement(Name("DiffDest"), item.DiffDest());
-    out.NumberElement(Name("GridCol"), item.GridCol);
-    out.NumberElement(Name("GridRow"), item.GridRow);
-    out.StartElement(Name("TrainLimit"));
-    out.TextElement(Name("From"), item.getFromWeekdayName());
-    out.TextElement(Name("AndOr"), item.TrainLimit().AndOr);
-    out.TextElement(Name("To"), item.getToWeekdayName());
-    out.TextElement(Name("Placeholder"), item.TrainLimit().Placeholder);
-    out.TextElement(Name("UseLimitation"), item.TrainLimit().UseLimitation ? u"true" : u"false");
-    out.EndElement();
-    out.NumberElement(Name("WaggonAlign"), item.WaggonAlign);
-    out.NumberElement(Name("DiffWidthIndex"), item.DiffWidthIndex);
-    out.TextElement(Name("ImageFile"), item.ImageFile());
+    // The limitation's fields stand together inside their own element.
+    bool inLimit = false;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    if constexpr (kvx::field::Saved(element)) {                                                              \
+        if (KVX_FIELD_IS(KVX_WAGGON_LIMIT_##store) != inLimit) {                                             \
+            inLimit = !inLimit;                                                                              \
+            if (inLimit)                                                                                     \
+                out.StartElement(Name("TrainLimit"));                                                        \
+            else                                                                                             \
+                out.EndElement();                                                                            \
+        }                                                                                                    \
+        WriteField(out, Name(element), kvx::field::kind{}, KVX_WAGGON_GET_##store(item, name));              \
+    }
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+    if (inLimit)
+        out.EndElement();
     return out.Ok();
 }
 
 bool TVLXML_Data::WriteShowcaseHeader(const TVLShowCase& header, kvx::XmlWriter& out) {
-    out.TextElement(Name("OrderRangeFrom"), header.OrderRangeFrom);
-    out.TextElement(Name("OrderRangeTo"), header.OrderRangeTo);
-    out.TextElement(Name("StationName"), OrDefault(header.StationName, kDefaultStationName));
-    out.TextElement(Name("StationShortName"), header.StationShortName);
-    out.TextElement(Name("OrderOccasion"),
-                    OrDefault(header.OrderOccasion, QStringLiteral("Fahrplanwechsel")));
-    // The order data of the order sheet, which the reader has always read
-    // back: without them every save lost what the order data dialog set.
-    out.NumberElement(Name("Specimens"), header.Specimens);
-    out.NumberElement(Name("ShowCaseCount"), header.ShowCaseCount);
-    out.TextElement(Name("PaperFormat_Height"), kvx::Format::FloatToStr(header.PaperFormat_Height));
-    out.TextElement(Name("PaperFormat_Width"), kvx::Format::FloatToStr(header.PaperFormat_Width));
-    out.TextElement(Name("VisiblePaperFormat_Height"),
-                    kvx::Format::FloatToStr(header.VisiblePaperFormat_Height));
-    out.TextElement(Name("VisiblePaperFormat_Width"),
-                    kvx::Format::FloatToStr(header.VisiblePaperFormat_Width));
-    out.TextElement(Name("PartNumber"), header.PartNumber);
-    out.TextElement(Name("OrderKind"), header.OrderKind);
-    out.TextElement(Name("ExtraOrder"), OneOrZero(header.ExtraOrder));
+#define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
+    WriteField(out, Name(element), kvx::field::kind{}, header.name, fallback);
+#include "document/OrderHeaderFields.def"
+#undef KVX_ORDER_HEADER_FIELD
     return out.Ok();
 }
 
 bool TVLXML_Data::WriteShowcaseRow(const TVLShowCaseRows& row, kvx::XmlWriter& out) {
-    out.TextElement(Name("Gleis"), row.Gleis);
-    out.TextElement(Name("PaperFormat_Height"), kvx::Format::FloatToStr(row.PaperFormat_Height));
-    out.TextElement(Name("PaperFormat_Width"), kvx::Format::FloatToStr(row.PaperFormat_Width));
-    out.TextElement(Name("ShownPaperFormat_Height"), kvx::Format::FloatToStr(row.ShownPaperFormat_Height));
-    out.TextElement(Name("ShownPaperFormat_Width"), kvx::Format::FloatToStr(row.ShownPaperFormat_Width));
-    out.NumberElement(Name("ShowCaseType"), row.ShowCaseType);
-    out.NumberElement(Name("CountTrackIndicator"), row.CountTrackIndicator);
-    out.TextElement(Name("Material"), OrDefault(row.Material, QStringLiteral("BLF")));
-    out.TextElement(Name("Order"), OneOrZero(row.Order));
-    out.TextElement(Name("CompleteTrack"), OneOrZero(row.CompleteTrack));
-    out.TextElement(Name("Language"), OrDefault(row.Language, QStringLiteral("DE")));
-    // Shown on the order sheet; lost on every save without it.
-    out.TextElement(Name("Reprint"), OneOrZero(row.Reprint));
+#define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values)                                     \
+    WriteField(out, Name(element), kvx::field::kind{}, row.name, fallback);
+#include "document/OrderHeaderRowFields.def"
+#undef KVX_ORDER_ROW_FIELD
     return out.Ok();
 }
 
@@ -311,22 +335,13 @@ bool TVLXML_Data::WriteShowcaseNewHeader(const TVLShowCase* header, kvx::XmlWrit
 }
 
 bool TVLXML_Data::WriteVitrine(const VLClassVitrineData& vitrine, kvx::XmlWriter& out) {
+    // The type name element holds the showcase's name as well; the reader
+    // takes the name from VitrineName.
     out.TextElement(Name("VitrineTypeName"), vitrine.VitrineName);
-    out.TextElement(Name("VitrineName"), vitrine.VitrineName);
-    out.TextElement(Name("VitrineStyle"), vitrine.getVitrineStyleName());
-    out.TextElement(Name("Illuminated"), vitrine.Illuminated ? u"True" : u"False");
-    out.NumberElement(Name("PositionLineWidth"), vitrine.PositionLineWidth);
-    out.TextElement(Name("PositionLineColor"), vitrine.getPositionLineColorString());
-    out.TextElement(Name("SectionLetter"), vitrine.SectionLetter);
-    out.NumberElement(Name("SectionPercentage"), vitrine.SectionPercentage);
-    out.NumberElement(Name("PrintHeight"), vitrine.PrintHeight);
-    out.NumberElement(Name("PrintWidth"), vitrine.PrintWidth);
-    out.NumberElement(Name("PaperHeight"), vitrine.PaperHeight);
-    out.NumberElement(Name("PaperWidth"), vitrine.PaperWidth);
-    out.TextElement(Name("Language"), vitrine.Language);
-    out.TextElement(Name("AUX"), vitrine.AUX);
-    out.TextElement(Name("Track"), vitrine.Track);
-    out.NumberElement(Name("MaxTrainCountPerPage"), vitrine.MaxTrainCountPerPage);
+#define KVX_SHOWCASE_FIELD(kind, name, init, element, setter)                                                \
+    WriteField(out, Name(element), kvx::field::kind{}, vitrine.name, {});
+#include "document/ShowcaseFields.def"
+#undef KVX_SHOWCASE_FIELD
     return out.Ok();
 }
 

@@ -270,3 +270,91 @@ TEST_F(BandTexts, ACarsOwnDestinationStaysOnItsCar) {
     EXPECT_EQ(shown.back()->text, QStringLiteral("Hafen"));
     EXPECT_NE(shown[3]->text, cars[3].destination);
 }
+
+// A text as long as the destination dialog lets pass, in every line of the
+// direction column, prints whole; one character more prints cut. The
+// dialog's gauges count as the poster: in its fonts, the destinations bold.
+TEST_F(BandTexts, ATextAtTheDialogsLimitPrintsWholeAndOneCharacterMorePrintsCut) {
+    TVLTrack* track = Station().FindTrack(QStringLiteral("Gleis 1"));
+    ASSERT_NE(track, nullptr);
+    track->Trains.clear();
+    // Short remarks: the direction column has its full room, as the gauge
+    // places its limit mark (whole pixels).
+    const int room = int(396.9003969);
+    const QString text =
+        QStringLiteral("Ober-Unterhausen-Nord-Abzweig-Mühlbachtal-über-Lindenstadt-Ährenfeld");
+    const TextFitFonts fonts = TextFitFonts::LayoutDefaults();
+    const auto regular = [&](const QString& t) { return TextFitFonts::Width(fonts.Via, t); };
+    const auto bold = [&](const QString& t) { return TextFitFonts::Width(fonts.Destination, t); };
+    const auto afterRange = [&](const QString& t) {
+        return TextFitFonts::PartWidth(fonts, QStringLiteral("Zugteil B"), t);
+    };
+    struct LineCase {
+        const char* what;
+        int layout;
+        std::function<int(const QString&)> measure;
+        // The direction column with the measured text in its place.
+        std::function<QStringList(const QString&)> direction;
+    };
+    const LineCase cases[] = {
+        {"the destination", 0, bold,
+         [](const QString& t) {
+             return QStringList{"Hafen", t};
+         }},
+        {"a via line", 0, regular,
+         [](const QString& t) {
+             return QStringList{t, "Hafen"};
+         }},
+        {"the range of part 1 of two", 1, regular,
+         [](const QString& t) {
+             return QStringList{t, "Hafen", "B", "Nord"};
+         }},
+        {"the destination of part 2 of two", 1, bold,
+         [](const QString& t) {
+             return QStringList{"A", "Hafen", "B", t};
+         }},
+        {"the destination of part 2 of four", 2, afterRange,
+         [](const QString& t) { return QStringList{"A", "Hafen", "Zugteil B", t, "C", "Nord", "D", "Ost"}; }},
+    };
+    struct Printed {
+        const LineCase* line;
+        QString text;
+        bool cut;
+    };
+    std::vector<Printed> printed;
+    for (const LineCase& c : cases) {
+        QString fits;
+        for (QChar ch : text) {
+            if (c.measure(fits + ch) > room)
+                break;
+            fits += ch;
+        }
+        ASSERT_LT(fits.size(), text.size()) << c.what;
+        printed.push_back({&c, fits, false});
+        printed.push_back({&c, text.left(fits.size() + 1), true});
+    }
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const QStringList direction = printed[i].line->direction(printed[i].text);
+        const RowCase row{printed[i].line->what, {"IC", "12"}, "", "", printed[i].line->layout, direction};
+        AddRow(track, row, int(i));
+    }
+    const printedposter::PrintedPoster poster = PrintTrackOne();
+    ASSERT_TRUE(poster.error.isEmpty()) << poster.error.toStdString();
+    const std::vector<sampleposter::PrintedRow> rows =
+        sampleposter::ReadRows(poster, S().SIZE_Wagon_Long_HEIGHT);
+    ASSERT_EQ(rows.size(), printed.size());
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const Printed& p = printed[i];
+        SCOPED_TRACE(std::string(p.line->what) + (p.cut ? ", one character over" : ", at the limit"));
+        // The beginnings of the text that the row prints.
+        QStringList shown;
+        const Page& page = poster.pages.at(size_t(rows[i].page - 1));
+        for (const Mark& m : page.marks)
+            if (m.IsText() && m.source == Source::Report && rows[i].band.contains(m.box.center()) &&
+                m.text.size() > 3 && text.startsWith(m.text))
+                shown << m.text;
+        // Whole at the limit; one character over, the text that fits and
+        // not a character less.
+        EXPECT_EQ(shown, QStringList{p.cut ? p.text.chopped(1) : p.text});
+    }
+}

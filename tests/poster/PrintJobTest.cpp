@@ -16,6 +16,7 @@
 #include "poster/SafeFileName.h"
 #include "poster/VLPrintOptions.h"
 
+using printjobtest::ScreenWatch;
 using printjobtest::StationTest;
 
 // The poster road as the user takes it: the print dialog of a track or of
@@ -55,46 +56,6 @@ protected:
             items << dialog.frmListboxVitrines->item(i)->text();
         return items;
     }
-};
-
-// Watches what reaches the screen during a print: every paint of the job
-// window's status and progress labels (with the text they showed and
-// whether their window was on the screen) and of a window that stands in
-// for the main window, in the order they came.
-class ScreenWatch : public QObject {
-public:
-    explicit ScreenWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
-    ~ScreenWatch() override { qApp->removeEventFilter(this); }
-
-    QStringList seen; // "lbStatus: text", "lbProgress: text", "main window"
-    bool shownBeforeStatus = true;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint)
-            return false;
-        if (watched == mainWindow_) {
-            Note(QStringLiteral("main window"));
-            return false;
-        }
-        auto* label = qobject_cast<QLabel*>(watched);
-        if (!label || (label->objectName() != QLatin1String("lbStatus") &&
-                       label->objectName() != QLatin1String("lbProgress")))
-            return false;
-        const QWindow* window = label->window()->windowHandle();
-        if (!window || !window->isExposed())
-            shownBeforeStatus = false;
-        if (label->isVisible() && !label->text().isEmpty())
-            Note(label->objectName() + QStringLiteral(": ") + label->text());
-        return false;
-    }
-
-private:
-    void Note(const QString& text) {
-        if (seen.isEmpty() || seen.back() != text)
-            seen << text;
-    }
-    QWidget* mainWindow_;
 };
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -193,6 +196,46 @@ protected:
 
     kvx::PageControl pages;
     QString output; // the folder the user picks
+};
+
+// Watches what reaches the screen during a print: every paint of the job
+// window's status and progress labels (with the text they showed and
+// whether their window was on the screen) and of a window that stands in
+// for the main window, in the order they came.
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
+    ~ScreenWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen; // "lbStatus: text", "lbProgress: text", "main window"
+    bool shownBeforeStatus = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched == mainWindow_) {
+            Note(QStringLiteral("main window"));
+            return false;
+        }
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (!label || (label->objectName() != QLatin1String("lbStatus") &&
+                       label->objectName() != QLatin1String("lbProgress")))
+            return false;
+        const QWindow* window = label->window()->windowHandle();
+        if (!window || !window->isExposed())
+            shownBeforeStatus = false;
+        if (label->isVisible() && !label->text().isEmpty())
+            Note(label->objectName() + QStringLiteral(": ") + label->text());
+        return false;
+    }
+
+private:
+    void Note(const QString& text) {
+        if (seen.isEmpty() || seen.back() != text)
+            seen << text;
+    }
+    QWidget* mainWindow_;
 };
 
 } // namespace printjobtest

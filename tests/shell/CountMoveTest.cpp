@@ -3,6 +3,7 @@
 // a count that runs into the edge of the grid.
 
 #include <QSpinBox>
+#include <QWindow>
 
 #include "SampleStationTestSupport.h"
 #include "document/VLMover.h"
@@ -64,13 +65,16 @@ TEST_F(CountMoveTest, ACountThatRunsIntoTheEdgeStopsThereAndSaysSoOnce) {
     ASSERT_EQ(Ui().Dialogs().size(), 1u);
     EXPECT_EQ(Ui().Dialogs().front().title, QStringLiteral("Objekt(e) verschieben..."));
     EXPECT_EQ(Ui().BoxLog(), QStringList({kRefused})) << "the first refusal ends the count";
-    // Where it stopped: the head at the end of its train, the train at the edge.
-    EXPECT_EQ(train->Waggons.back().get(), head);
-    EXPECT_EQ(head->GridCol + head->Length - 1, lastColumn);
+    // Where it stopped: the head at the end of its train, the train at the
+    // edge. A move makes the train's items anew, so the head is found again.
+    ASSERT_EQ(int(train->Waggons.size()), items);
+    const TVLWaggon* moved = train->Waggons.back().get();
+    EXPECT_EQ(moved->Type, QStringLiteral("q"));
+    EXPECT_EQ(moved->GridCol + moved->Length - 1, lastColumn);
     EXPECT_GT(train->TrainBeginIndex, beginBefore);
     // The train it last moved as a whole stays marked where it stopped.
     EXPECT_EQ(form->SelLeft, train->Waggons.front()->GridCol);
-    EXPECT_EQ(form->SelRight, head->GridCol);
+    EXPECT_EQ(form->SelRight, moved->GridCol);
     EXPECT_EQ(form->SelTop, train->GridRow);
     EXPECT_EQ(form->SelBottom, train->GridRow);
 }
@@ -79,12 +83,17 @@ TEST_F(CountMoveTest, TheCountDialogHasNoMinimiseOrMaximiseButtonAndRoomForItsTi
     TVLTrain* train = ShowTrainOf(QStringLiteral("ICE"), QStringLiteral("602"));
     ASSERT_NE(train, nullptr);
     ClickCell(train->Waggons[1]->GridCol, train->GridRow);
-    WhenShown<TFormShiftCount>([](TFormShiftCount& d) {
+    WhenShown<TFormShiftCount>([this](TFormShiftCount& d) {
         const Qt::WindowFlags flags = d.windowFlags();
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the hints named";
         EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        // Transient for the main window: no window of its own to iconify.
+        EXPECT_EQ(d.parentWidget(), form->window());
+        d.winId();
+        ASSERT_NE(d.windowHandle(), nullptr);
+        EXPECT_EQ(d.windowHandle()->transientParent(), form->window()->windowHandle());
         QFont bold = d.font();
         bold.setBold(true);
         EXPECT_GT(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 60);

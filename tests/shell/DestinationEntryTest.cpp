@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "MainGridTestSupport.h"
+#include "document/TextFitFonts.h"
 #include "shell/FormEditDestStation.h"
 
 namespace kvxtest {
@@ -203,40 +204,80 @@ TEST_F(DestinationEntryTest, TheViaListKeepsWhatWasTyped) {
     }
 }
 
+// The panels of the dialog, each with the moving marks of its gauges.
+enum class Panel { Normal, TwoParts, FourParts };
+
+QStringList MarksOf(Panel panel) {
+    switch (panel) {
+    case Panel::Normal:
+        return {QStringLiteral("shCurrent")};
+    case Panel::TwoParts:
+        return {QStringLiteral("shCurrent1"), QStringLiteral("shCurrent2")};
+    case Panel::FourParts:
+        break;
+    }
+    return {QStringLiteral("shZugteil1Current"), QStringLiteral("shZugteil2Current"),
+            QStringLiteral("shZugteil3Current"), QStringLiteral("shZugteil4Current")};
+}
+
+bool IsRed(const TFormEditDestStation& d, const QString& mark) {
+    const auto* frame = d.findChild<QFrame*>(mark);
+    return frame && frame->property("penColor").value<QColor>() == QColor(Qt::red);
+}
+
+using Field = std::function<QWidget*(TFormEditDestStation&)>;
+
+Field PartDestination(int part) {
+    return [part](TFormEditDestStation& d) { return d.FourPartEdits()[2 * part + 1]; };
+}
+Field PartRange(int part) {
+    return [part](TFormEditDestStation& d) { return d.FourPartEdits()[2 * part]; };
+}
+Field EditNamed(const char* name) {
+    return [name](TFormEditDestStation& d) { return d.findChild<QWidget*>(QLatin1String(name)); };
+}
+
 TEST_F(DestinationEntryTest, TheCutWarningStandsWhileAnyPartIsCutAndMovesNothing) {
     // A name far wider than the poster's destination column.
     const QString tooLong = QStringLiteral("Kardelen Hauptbahnhof Nord ").repeated(3).left(80);
     const QString warning = QStringLiteral("!!! Achtung! Text wird auf dem Ausdruck abgeschnitten !!!");
-    using Field = std::function<QWidget*(TFormEditDestStation&)>;
-    const auto destination = [](int part) -> Field {
-        return [part](TFormEditDestStation& d) { return d.FourPartEdits()[2 * part + 1]; };
-    };
-    const auto range = [](int part) -> Field {
-        return [part](TFormEditDestStation& d) { return d.FourPartEdits()[2 * part]; };
-    };
     struct Case {
         const char* what;
-        bool fourParts;
-        int cutPart; // the part given the long name; -1 for the single destination
+        Panel panel;
+        int cutGauge; // the gauge whose text is given the long name
         Field cut;
         Field typedAfter; // a short text typed after the long one; null for none
     };
     const Case cases[] = {
-        {"part 1, part 4 typed after", true, 0, destination(0), destination(3)},
-        {"part 2, the range of part 3 typed after", true, 1, destination(1), range(2)},
-        {"part 3, part 1 typed after", true, 2, destination(2), destination(0)},
-        {"part 4, typed last", true, 3, destination(3), nullptr},
-        {"the single destination", false, -1, [](TFormEditDestStation& d) { return d.eDestStation; },
-         nullptr},
+        {"part 1, part 4 typed after", Panel::FourParts, 0, PartDestination(0), PartDestination(3)},
+        {"part 2, the range of part 3 typed after", Panel::FourParts, 1, PartDestination(1), PartRange(2)},
+        {"part 3, part 1 typed after", Panel::FourParts, 2, PartDestination(2), PartDestination(0)},
+        {"part 4, typed last", Panel::FourParts, 3, PartDestination(3), nullptr},
+        {"the single destination", Panel::Normal, 0, EditNamed("eDestStation"), nullptr},
+        {"the single destination, a via line typed after", Panel::Normal, 0, EditNamed("eDestStation"),
+         EditNamed("Memo1")},
+        {"a via line, the destination typed after", Panel::Normal, 0, EditNamed("Memo1"),
+         EditNamed("eDestStation")},
+        {"part 1 of two, part 2 typed after", Panel::TwoParts, 0, EditNamed("eSecondDestStation_1"),
+         EditNamed("eSecondDestStation_2")},
+        {"the range of part 2 of two, part 1 typed after", Panel::TwoParts, 1, EditNamed("eRange2"),
+         EditNamed("eSecondDestStation_1")},
+        {"part 2 of two, its range typed after", Panel::TwoParts, 1, EditNamed("eSecondDestStation_2"),
+         EditNamed("eRange2")},
     };
     const QStringList before = DocumentDump(Station());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EditDestination(2, [&](TFormEditDestStation& d) {
-            if (c.fourParts) {
+            if (c.panel == Panel::FourParts) {
                 Tick(d.cbThirdFourthDest);
                 for (int i = 0; i < 8; ++i)
                     TypeInto(d.FourPartEdits()[i], kParts[i]);
+            } else if (c.panel == Panel::TwoParts) {
+                Tick(d.cbSecondDest);
+                QLineEdit* edits[] = {d.eRange1, d.eSecondDestStation_1, d.eRange2, d.eSecondDestStation_2};
+                for (int i = 0; i < 4; ++i)
+                    TypeInto(edits[i], kParts[i]);
             }
             QCoreApplication::processEvents();
             ASSERT_FALSE(d.lCutWarning->isVisible()) << "the sample's texts fit";
@@ -262,24 +303,105 @@ TEST_F(DestinationEntryTest, TheCutWarningStandsWhileAnyPartIsCutAndMovesNothing
             QCoreApplication::processEvents();
             EXPECT_TRUE(d.lCutWarning->isVisible());
             EXPECT_EQ(d.lCutWarning->text(), warning);
-            for (int part = 0; part < 4 && c.fourParts; ++part) {
-                const auto* mark = d.findChild<QFrame*>(QStringLiteral("shZugteil%1Current").arg(part + 1));
-                ASSERT_NE(mark, nullptr);
-                EXPECT_EQ(mark->property("penColor").value<QColor>() == QColor(Qt::red), part == c.cutPart)
-                    << "part " << part + 1;
-            }
+            const QStringList marks = MarksOf(c.panel);
+            for (int gauge = 0; gauge < marks.size(); ++gauge)
+                EXPECT_EQ(IsRed(d, marks[gauge]), gauge == c.cutGauge) << marks[gauge].toStdString();
             for (int i = 0; i < below.size(); ++i)
                 EXPECT_EQ(place(below[i]), places[i]) << below[i]->objectName().toStdString();
             EXPECT_EQ(d.size(), size);
-            if (const QString folder = qEnvironmentVariable("KVX_SHOTS"); !folder.isEmpty() && c.cutPart == 0)
-                d.grab().save(folder + QStringLiteral("/destination-part-cut.png"));
+            if (const QString folder = qEnvironmentVariable("KVX_SHOTS");
+                !folder.isEmpty() && c.cutGauge == 0)
+                d.grab().save(folder + QStringLiteral("/destination-%1-cut.png").arg(int(c.panel)));
 
             // The long name shortened: no part is cut any more.
             TypeInto(c.cut(d), QStringLiteral("Halvik"));
             QCoreApplication::processEvents();
             EXPECT_FALSE(d.lCutWarning->isVisible());
+            for (const QString& mark : marks)
+                EXPECT_FALSE(IsRed(d, mark)) << mark.toStdString();
             for (int i = 0; i < below.size(); ++i)
                 EXPECT_EQ(place(below[i]), places[i]) << below[i]->objectName().toStdString();
+            QTest::keyClick(d.btCancel, Qt::Key_Escape);
+        });
+        EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());
+    }
+}
+
+// The longest beginning of the text that a measure lets pass within the
+// room, and that beginning with one character more.
+std::pair<QString, QString> AtTheLimit(const QString& text, int room,
+                                       const std::function<int(const QString&)>& measure) {
+    QString fits;
+    for (QChar ch : text) {
+        if (measure(fits + ch) > room)
+            return {fits, fits + ch};
+        fits += ch;
+    }
+    ADD_FAILURE() << "the whole text fits";
+    return {fits, fits};
+}
+
+TEST_F(DestinationEntryTest, EveryGaugeTurnsRedAtTheCharacterThePosterCuts) {
+    // The gauges count in the poster's fonts (14 points, the destinations
+    // bold) whatever font the edits show: the text that just fits keeps its
+    // mark green, one character more turns it red and shows the warning.
+    // Typed key by key, so in letters the keyboard has.
+    const QString text = QStringLiteral("Ober-Unterhausen-Nord-Abzweig-Muehlbachtal-Lindenstadt-Aehrenfeld");
+    const TextFitFonts fonts = TextFitFonts::LayoutDefaults();
+    const auto regular = [&](const QString& t) { return TextFitFonts::Width(fonts.Via, t); };
+    const auto bold = [&](const QString& t) { return TextFitFonts::Width(fonts.Destination, t); };
+    const auto afterRange = [&](const QString& t) {
+        return TextFitFonts::PartWidth(fonts, QStringLiteral("Zugteil B"), t);
+    };
+    struct Case {
+        const char* what;
+        Panel panel;
+        Field field;
+        int gauge;
+        const char* anchor;
+        std::function<int(const QString&)> measure;
+    };
+    const Case cases[] = {
+        {"the destination", Panel::Normal, EditNamed("eDestStation"), 0, "eDestStation", bold},
+        {"a via line", Panel::Normal, EditNamed("Memo1"), 0, "eDestStation", regular},
+        {"the range of part 1 of two", Panel::TwoParts, EditNamed("eRange1"), 0, "eRange1", regular},
+        {"the destination of part 2 of two", Panel::TwoParts, EditNamed("eSecondDestStation_2"), 1,
+         "eSecondDestStation_2", bold},
+        {"the destination of part 2 of four", Panel::FourParts, PartDestination(1), 1, "eCheckMarkers2",
+         afterRange},
+    };
+    const QStringList before = DocumentDump(Station());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditDestination(2, [&](TFormEditDestStation& d) {
+            if (c.panel == Panel::FourParts) {
+                Tick(d.cbThirdFourthDest);
+                TypeInto(PartRange(1)(d), QStringLiteral("Zugteil B"));
+            } else if (c.panel == Panel::TwoParts) {
+                Tick(d.cbSecondDest);
+            } else {
+                TypeInto(d.eDestStation, QString());
+                TypeInto(d.Memo1, QString());
+            }
+            const QString mark = MarksOf(c.panel)[c.gauge];
+            const QString limit = QString(mark).replace(QStringLiteral("Current"), QStringLiteral("Max"));
+            const auto* limitMark = d.findChild<QFrame*>(limit);
+            const auto* current = d.findChild<QFrame*>(mark);
+            ASSERT_NE(limitMark, nullptr);
+            ASSERT_NE(current, nullptr);
+            // The room the dialog gives: from the left edge of the edit the
+            // gauge hangs from to its limit mark.
+            const auto* anchor = d.findChild<QWidget*>(QLatin1String(c.anchor));
+            ASSERT_NE(anchor, nullptr);
+            const int room = limitMark->x() - anchor->x();
+            ASSERT_GT(room, 200);
+            const auto [fits, over] = AtTheLimit(text, room, c.measure);
+            TypeInto(c.field(d), fits);
+            EXPECT_FALSE(IsRed(d, mark)) << fits.toStdString();
+            EXPECT_FALSE(d.lCutWarning->isVisible());
+            QTest::keyClicks(c.field(d), over.right(1));
+            EXPECT_TRUE(IsRed(d, mark)) << over.toStdString();
+            EXPECT_TRUE(d.lCutWarning->isVisible());
             QTest::keyClick(d.btCancel, Qt::Key_Escape);
         });
         EXPECT_EQ(DumpChanges(before, DocumentDump(Station())), QStringList());

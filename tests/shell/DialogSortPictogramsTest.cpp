@@ -108,11 +108,13 @@ TEST_F(DialogSortPictogramsTest, SwitchingTheSortingDiscardsMoves) {
 
 TEST_F(DialogSortPictogramsTest, AFixedFrameWithTheWholeTitleAndAListThatFillsIt) {
     Run(
-        [](TFormSortPictograms& d) {
+        [this](TFormSortPictograms& d) {
             const Qt::WindowFlags flags = d.windowFlags();
             EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
             EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
             EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the hints named";
+            // A child of the window that opened it, so transient for it.
+            EXPECT_EQ(d.parentWidget(), &owner);
             QFont bold = d.font();
             bold.setBold(true);
             EXPECT_GT(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 60);

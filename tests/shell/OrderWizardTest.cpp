@@ -406,6 +406,52 @@ TEST_F(OrderWizard, OnlyTheCollectiveShowcaseOrderedTwice) {
               2);
 }
 
+// The order's poster jobs tell which one they are at: one job per ordered
+// showcase however many copies, the showcases left at 0 not counted, and a
+// single job shows no count.
+TEST_F(OrderWizard, ThePosterJobsShowWhichPosterTheyAreAt) {
+    AddVitrine(QStringLiteral("Süd"), QStringLiteral("2"));
+    AddVitrine(QStringLiteral("Nord"), QStringLiteral("1"));
+    AddCollective(QStringLiteral("1,2,"));
+    struct Case {
+        std::vector<std::pair<const char*, int>> copies;
+        QStringList progress;
+    };
+    const Case cases[] = {
+        // The collective showcase between the two stays at 0.
+        {{{"Nord", 2}, {"Süd", 1}},
+         {QStringLiteral("lbProgress: Plakat 1 von 2"), QStringLiteral("lbProgress: Plakat 2 von 2")}},
+        {{{"Nord", 1}, {"Sammel-KVX", 1}, {"Süd", 3}},
+         {QStringLiteral("lbProgress: Plakat 1 von 3"), QStringLiteral("lbProgress: Plakat 2 von 3"),
+          QStringLiteral("lbProgress: Plakat 3 von 3")}},
+        {{{"Sammel-KVX", 2}}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const QString folder = output + QStringLiteral("/Bestellung ") + QString::number(++n);
+        QDir().mkpath(folder);
+        Ui().Clear();
+        Wizard wizard(Controller(), PostProcessor(), &pages);
+        Step1(wizard);
+        for (const auto& [name, copies] : c.copies)
+            Order(wizard, QString::fromUtf8(name), copies);
+        wizard.AdvGlowButton2->click();
+        QWidget mainWindow;
+        printjobtest::ScreenWatch watch(&mainWindow);
+        Ui().AnswerPath(folder);
+        wizard.AdvGlowButton3->click();
+        EXPECT_EQ(Ui().BoxLog(),
+                  QStringList({QStringLiteral("Information/Ok: Die Bestelldateien wurden unter ") + folder +
+                               QStringLiteral(" gespeichert.")}));
+        EXPECT_EQ(watch.seen.filter(QStringLiteral("lbProgress")), c.progress)
+            << watch.seen.join(u'|').toStdString();
+        // Every job runs its stages to the end.
+        EXPECT_EQ(watch.seen.count(QStringLiteral("lbStatus: Druck wird abgeschlossen...")),
+                  std::max<qsizetype>(c.progress.size(), 1));
+    }
+}
+
 TEST_F(OrderWizard, TheMainWindowShowsTheWizard) {
     const std::unique_ptr<TShellDocument> document = MakeShellDocument(PostProcessor());
     Ui().OnDialog([](QDialog& dialog) {

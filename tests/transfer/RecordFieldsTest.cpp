@@ -39,6 +39,20 @@ void Distinct(kvx::field::Flag, bool& value, int) {
 void Distinct(kvx::field::Real, double& value, int n) {
     value = 1.25 + n;
 }
+void Distinct(kvx::field::Item, ItemText& value, int n) {
+    value = QStringLiteral("Feld%1ä").arg(n);
+}
+void Distinct(kvx::field::TrueFalse, bool& value, int) {
+    value = true;
+}
+// A weekday code the file's full names carry back.
+void Distinct(kvx::field::Weekday, QString& value, int n) {
+    static const char* const codes[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    value = QLatin1String(codes[n % 7]);
+}
+void Distinct(kvx::field::Width, double& value, int n) {
+    value = 1.25 + n;
+}
 
 QString Shown(const QString& value) {
     return value;
@@ -55,6 +69,12 @@ QString Shown(bool value) {
 QString Shown(double value) {
     return QString::number(value);
 }
+QString Shown(const ItemText& value) {
+    return value.text();
+}
+QString Shown(const ItemWidth& value) {
+    return QString::number(double(value));
+}
 
 // How the station export writes a value: each line as an element's text.
 QStringList Exported(kvx::field::Text, const QString& value) {
@@ -68,6 +88,16 @@ QStringList Exported(kvx::field::Lines, const QStringList& value) {
     for (const QString& line : value)
         texts << '>' + line + '<';
     return texts;
+}
+QStringList Exported(kvx::field::Item, const ItemText& value) {
+    return {'>' + value.text() + '<'};
+}
+// A pooled text that its item hands out as a string.
+QStringList Exported(kvx::field::Item, const QString& value) {
+    return {'>' + value + '<'};
+}
+QStringList Exported(kvx::field::Int, int value) {
+    return {'>' + QString::number(value) + '<'};
 }
 template <typename Kind, typename Value> QStringList Exported(Kind, const Value&) {
     return {};
@@ -104,6 +134,46 @@ std::vector<TrainField> TrainFields() {
     return fields;
 }
 
+struct WaggonField {
+    const char* name;
+    bool saved, clone, values, raw, exported;
+    // A switch shows in the export as a bare 1 or 0, which no text tells
+    // apart from other numbers.
+    bool switchKind;
+    std::function<void(TVLWaggon&, int)> set;
+    std::function<QString(const TVLWaggon&)> shown;
+    std::function<QStringList(const TVLWaggon&)> exported_;
+    std::function<void(TVLWaggon::Values&, const TVLWaggon&)> toValues;
+    std::function<void(TVLWaggon::RawValues&, const TVLWaggon&)> toRaw;
+};
+
+std::vector<WaggonField> WaggonFields() {
+    std::vector<WaggonField> fields;
+#define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
+    fields.push_back(WaggonField{                                                                            \
+        #name, kvx::field::Saved(element), KVX_IS(clone), KVX_IS(values), KVX_IS(raw), KVX_IS(exported),     \
+        std::is_base_of_v<kvx::field::TrueFalse, kvx::field::kind>,                                          \
+        [](TVLWaggon& w, int n) {                                                                            \
+            kvx::field::kind::File value{};                                                                  \
+            Distinct(kvx::field::kind{}, value, n);                                                          \
+            KVX_WAGGON_SET_##store(w, name, setter, value);                                                  \
+        },                                                                                                   \
+        [](const TVLWaggon& w) { return Shown(KVX_WAGGON_GET_##store(w, name)); },                           \
+        [](const TVLWaggon& w) { return Exported(kvx::field::kind{}, KVX_WAGGON_GET_##store(w, name)); },    \
+        [](TVLWaggon::Values& v, const TVLWaggon& w) {                                                       \
+            KVX_FIELD_IF_##values(v.name = KVX_WAGGON_GET_##store(w, name);)(void) v;                        \
+            (void)w;                                                                                         \
+        },                                                                                                   \
+        [](auto& r, const TVLWaggon& w) {                                                                    \
+            /* The class text and the number come joined (ClassAndNumber). */                                \
+            if constexpr (requires { r.name; })                                                              \
+                r.name = KVX_WAGGON_GET_##store(w, name);                                                    \
+        }});
+#include "document/WaggonFields.def"
+#undef KVX_WAGGON_FIELD
+    return fields;
+}
+
 class RecordFieldsTest : public TransferTest {
 protected:
     // A train whose every field (or every field the filter takes) holds
@@ -127,6 +197,33 @@ protected:
             const QString expected = carried(field) ? field.shown(original) : field.shown(fresh);
             EXPECT_EQ(field.shown(result), expected) << road << ": " << field.name;
         }
+    }
+    // An item whose every field (or every field the filter takes) holds its
+    // distinct value.
+    static std::unique_ptr<TVLWaggon> DistinctItem(const std::function<bool(const WaggonField&)>& take) {
+        auto item = std::make_unique<TVLWaggon>();
+        int n = 0;
+        for (const WaggonField& field : WaggonFields()) {
+            ++n;
+            if (take(field))
+                field.set(*item, n);
+        }
+        return item;
+    }
+    static void ExpectItemCarried(const TVLWaggon& result, const TVLWaggon& original,
+                                  const std::function<bool(const WaggonField&)>& carried, const char* road) {
+        const TVLWaggon fresh;
+        for (const WaggonField& field : WaggonFields()) {
+            const QString expected = carried(field) ? field.shown(original) : field.shown(fresh);
+            EXPECT_EQ(field.shown(result), expected) << road << ": " << field.name;
+        }
+    }
+    // A train at 07.05 with the one item.
+    static std::unique_ptr<TVLTrain> TrainWith(std::unique_ptr<TVLWaggon> item) {
+        auto train = std::make_unique<TVLTrain>();
+        train->Time = QStringLiteral("07.05");
+        train->Waggons.push_back(std::move(item));
+        return train;
     }
     TVLTrack* AddTrack(const QString& no) {
         TVLTrack::Values v;
@@ -205,6 +302,116 @@ TEST_F(RecordFieldsTest, EveryExportedFieldIsInTheStationExport) {
     for (const TrainField& field : TrainFields()) {
         const QStringList texts = field.exported_(*original);
         if (field.exported) {
+            EXPECT_FALSE(texts.isEmpty()) << field.name << ": a kind the export cannot write";
+        }
+        for (const QString& text : texts)
+            EXPECT_EQ(exported.contains(text), field.exported) << field.name << ": " << text.toStdString();
+    }
+}
+
+TEST_F(RecordFieldsTest, EveryItemFieldListedIsDistinctFromItsDefault) {
+    const auto item = DistinctItem([](const WaggonField&) { return true; });
+    const TVLWaggon fresh;
+    for (const WaggonField& field : WaggonFields())
+        EXPECT_NE(field.shown(*item), field.shown(fresh)) << field.name;
+}
+
+// The item's own roads: a clone, the file-values constructor, the raw
+// import's appending and its raw values.
+TEST_F(RecordFieldsTest, TheItemsRoadsCarryWhatTheListSays) {
+    const auto item = DistinctItem([](const WaggonField&) { return true; });
+    const auto clone = item->Clone();
+    ASSERT_NE(clone, nullptr);
+    ExpectItemCarried(
+        *clone, *item, [](const WaggonField& f) { return f.clone; }, "Clone");
+
+    TVLWaggon::Values values;
+    for (const WaggonField& field : WaggonFields())
+        field.toValues(values, *item);
+    const TVLWaggon made(values);
+    ExpectItemCarried(
+        made, *item, [](const WaggonField& f) { return f.values; }, "Values");
+
+    // Appended, the items take the train's widths and width index instead
+    // of the values' own.
+    std::vector<std::unique_ptr<TVLWaggon>> appended;
+    TVLWaggon::AppendNew(&values, 1, ItemWidth(77.5), ItemWidth(66.5), 9, appended);
+    ASSERT_EQ(appended.size(), 1u);
+    auto expected = DistinctItem([](const WaggonField&) { return true; });
+    expected->SetSizes(77.5, 66.5);
+    expected->DiffWidthIndex = 9;
+    ExpectItemCarried(
+        *appended.front(), *expected,
+        [](const WaggonField& f) { return f.values || f.name == std::string_view("DiffWidthIndex"); },
+        "AppendNew");
+
+    // The raw data joins class text and number in one token.
+    auto rawOriginal = DistinctItem([](const WaggonField&) { return true; });
+    rawOriginal->Type = QStringLiteral("1.Kl");
+    rawOriginal->No = QStringLiteral("4711");
+    TVLWaggon::RawValues raw;
+    raw.ClassAndNumber = u"1.Kl4711";
+    for (const WaggonField& field : WaggonFields())
+        field.toRaw(raw, *rawOriginal);
+    TVLWaggon imported;
+    ASSERT_TRUE(imported.SetRawValues(raw));
+    ExpectItemCarried(
+        imported, *rawOriginal, [](const WaggonField& f) { return f.raw; }, "raw import");
+}
+
+// A train put onto another track takes a clone of each item with it.
+TEST_F(RecordFieldsTest, CopyToCarriesTheItemsFields) {
+    const auto train = TrainWith(DistinctItem([](const WaggonField&) { return true; }));
+    const auto moved = train->CopyTo();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->Waggons.size(), 1u);
+    ExpectItemCarried(
+        *moved->Waggons.front(), *train->Waggons.front(), [](const WaggonField& f) { return f.clone; },
+        "CopyTo");
+}
+
+TEST_F(RecordFieldsTest, EverySavedItemFieldComesBackFromTheFile) {
+    ClearDocument();
+    const auto saved = [](const WaggonField& f) { return f.saved; };
+    const auto original = DistinctItem(saved);
+    AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(TrainWith(DistinctItem(saved)));
+    QString error;
+    ASSERT_TRUE(SaveFile(Path("items.xml"), &error)) << error.toStdString();
+    ClearDocument();
+    ASSERT_TRUE(OpenFile(Path("items.xml")));
+    const TVLTrack* track = Station().FindTrack(QStringLiteral("Gleis 1"));
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->Trains.size(), 1u);
+    ASSERT_EQ(track->Trains.front()->Waggons.size(), 1u);
+    const TVLWaggon& reopened = *track->Trains.front()->Waggons.front();
+    for (const WaggonField& field : WaggonFields()) {
+        if (field.saved) {
+            EXPECT_EQ(field.shown(reopened), field.shown(*original)) << field.name;
+        }
+    }
+}
+
+TEST_F(RecordFieldsTest, EveryExportedItemFieldIsInTheStationExport) {
+    ClearDocument();
+    TVLShowCase::Values header;
+    header.StationShortName = QStringLiteral("KVX");
+    header.StationName = QStringLiteral("Kvxstadt");
+    header.OrderRangeFrom = QStringLiteral("01.01.2026");
+    header.OrderRangeTo = QStringLiteral("31.12.2026");
+    Station().OrderHeader = std::make_unique<TVLShowCase>(header);
+    // Every field but the switches: a car, not an arrow, is exported.
+    const auto original = DistinctItem([](const WaggonField& f) { return !f.switchKind; });
+    original->IsWaggon = true;
+    auto item = DistinctItem([](const WaggonField& f) { return !f.switchKind; });
+    item->IsWaggon = true;
+    AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(TrainWith(std::move(item)));
+    QString error;
+    ASSERT_TRUE(ExportStationXml(Station(), Path("export.xml"), &error)) << error.toStdString();
+    const QString exported = QString::fromUtf8(sandbox.ReadFile(Path("export.xml")));
+    EXPECT_TRUE(exported.contains(QStringLiteral("<isWaggon>1</isWaggon>")));
+    for (const WaggonField& field : WaggonFields()) {
+        const QStringList texts = field.exported_(*original);
+        if (field.exported && !field.switchKind) {
             EXPECT_FALSE(texts.isEmpty()) << field.name << ": a kind the export cannot write";
         }
         for (const QString& text : texts)
