@@ -18,10 +18,6 @@ namespace {
 
 using kvxtest::TransferTest;
 
-#define KVX_IS_Y true
-#define KVX_IS_N false
-#define KVX_IS(flag) KVX_IS_##flag
-
 // A value of each kind, distinct for every field number and from the
 // defaults, and valid where the file, a setter or the export checks it.
 void Distinct(kvx::field::Text, QString& value, int n) {
@@ -115,7 +111,7 @@ using ShowcaseField = Field<VLClassVitrineData, int>;
 std::vector<TrackField> TrackFields() {
     std::vector<TrackField> fields;
 #define KVX_TRACK_FIELD(kind, name, init, element, values, header, exported)                                 \
-    fields.push_back(TrackField{#name, KVX_IS(values), KVX_IS(header), KVX_IS(exported),                     \
+    fields.push_back(TrackField{#name, KVX_FIELD_IS(values), KVX_FIELD_IS(header), KVX_FIELD_IS(exported),   \
                                 [](TVLTrack& r, int n) { Distinct(kvx::field::kind{}, r.name, n); },         \
                                 [](const TVLTrack& r) { return Shown(r.name); },                             \
                                 [](const TVLTrack& r) { return Exported(kvx::field::kind{}, r.name); },      \
@@ -131,7 +127,7 @@ std::vector<TrackField> TrackFields() {
 std::vector<HeaderField> HeaderFields() {
     std::vector<HeaderField> fields;
 #define KVX_ORDER_HEADER_FIELD(kind, name, init, element, fallback, values, raw, exported)                   \
-    fields.push_back(HeaderField{#name, KVX_IS(values), KVX_IS(raw), KVX_IS(exported),                       \
+    fields.push_back(HeaderField{#name, KVX_FIELD_IS(values), KVX_FIELD_IS(raw), KVX_FIELD_IS(exported),     \
                                  [](TVLShowCase& r, int n) { Distinct(kvx::field::kind{}, r.name, n); },     \
                                  [](const TVLShowCase& r) { return Shown(r.name); },                         \
                                  [](const TVLShowCase& r) { return Exported(kvx::field::kind{}, r.name); },  \
@@ -147,7 +143,7 @@ std::vector<HeaderField> HeaderFields() {
 std::vector<RowField> RowFields() {
     std::vector<RowField> fields;
 #define KVX_ORDER_ROW_FIELD(kind, name, init, element, fallback, values)                                     \
-    fields.push_back(RowField{#name, KVX_IS(values), false, false,                                           \
+    fields.push_back(RowField{#name, KVX_FIELD_IS(values), false, false,                                     \
                               [](TVLShowCaseRows& r, int n) { Distinct(kvx::field::kind{}, r.name, n); },    \
                               [](const TVLShowCaseRows& r) { return Shown(r.name); },                        \
                               [](const TVLShowCaseRows&) { return QStringList(); },                          \

@@ -15,10 +15,6 @@ namespace {
 
 using kvxtest::TransferTest;
 
-#define KVX_IS_Y true
-#define KVX_IS_N false
-#define KVX_IS(flag) KVX_IS_##flag
-
 // A value of each kind, distinct for every field number and from the
 // defaults; valid where the file or the export checks it.
 void Distinct(kvx::field::Text, QString& value, int n) {
@@ -120,8 +116,8 @@ template <typename Member, typename Raw> void CopyRaw(Raw& raw, const Member& va
 std::vector<TrainField> TrainFields() {
     std::vector<TrainField> fields;
 #define KVX_TRAIN_FIELD(kind, name, init, element, absent, copy, copyTo, values, raw, exported)              \
-    fields.push_back(TrainField{#name, kvx::field::Saved(element), KVX_IS(copy), KVX_IS(copyTo),             \
-                                KVX_IS(values), KVX_IS(raw), KVX_IS(exported),                               \
+    fields.push_back(TrainField{#name, kvx::field::Saved(element), KVX_FIELD_IS(copy), KVX_FIELD_IS(copyTo), \
+                                KVX_FIELD_IS(values), KVX_FIELD_IS(raw), KVX_FIELD_IS(exported),             \
                                 [](TVLTrain& t, int n) { Distinct(kvx::field::kind{}, t.name, n); },         \
                                 [](const TVLTrain& t) { return Shown(t.name); },                             \
                                 [](const TVLTrain& t) { return Exported(kvx::field::kind{}, t.name); },      \
@@ -151,8 +147,8 @@ std::vector<WaggonField> WaggonFields() {
     std::vector<WaggonField> fields;
 #define KVX_WAGGON_FIELD(kind, store, name, setter, init, element, absent, clone, values, raw, exported)     \
     fields.push_back(WaggonField{                                                                            \
-        #name, kvx::field::Saved(element), KVX_IS(clone), KVX_IS(values), KVX_IS(raw), KVX_IS(exported),     \
-        std::is_base_of_v<kvx::field::TrueFalse, kvx::field::kind>,                                          \
+        #name, kvx::field::Saved(element), KVX_FIELD_IS(clone), KVX_FIELD_IS(values), KVX_FIELD_IS(raw),     \
+        KVX_FIELD_IS(exported), std::is_base_of_v<kvx::field::TrueFalse, kvx::field::kind>,                  \
         [](TVLWaggon& w, int n) {                                                                            \
             kvx::field::kind::File value{};                                                                  \
             Distinct(kvx::field::kind{}, value, n);                                                          \
