@@ -400,9 +400,9 @@ int CountOf(const QImage& picture, QRgb colour) {
 // A two-coloured car zoomed looks as the grid draws it: its colour bars over
 // the hatching, the bars' key colour see-through in both.
 TEST_F(WindowShowsTheStationTest, TheZoomDrawsATwoColouredCarAsTheGridDoes) {
-    const QRgb keyColour = qRgb(255, 0, 255);
+    constexpr QRgb keyColour = qRgb(255, 0, 255);
     // A car with a class bar whose key colour is the one the zoom drew.
-    const auto [col, row] = CellOf([this, keyColour](const TVLWaggon& item) {
+    const auto [col, row] = CellOf([this](const TVLWaggon& item) {
         const kvx::CellPicture* picture = view->Grid()->Picture(item.GridCol, item.GridRow);
         return item.IsWaggon && picture && CountOf(picture->image, keyColour) > 0;
     });
