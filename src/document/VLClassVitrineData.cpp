@@ -321,10 +321,12 @@ QString VLClassVitrineData::getWorkingPathOf(const QString& folder) {
 QStringList VLClassVitrineData::getTrackList() const {
     if (AUX.isEmpty())
         return {};
+    // The editor and the posters read the list at its commas; a track's
+    // number may hold letters ("2 links"), so no letter separates entries.
     QStringList parts;
     QString part;
     for (QChar c : AUX) {
-        if (c == u',' || c == u'%' || c == u'i') {
+        if (c == u',' || c == u'%') {
             parts << part;
             part.clear();
         } else {

@@ -267,7 +267,7 @@ TEST_F(VitrineDataTest, TrackListOfTheCollectiveShowcase) {
         QStringList parts;
     };
     for (const Case& c : {Case{"1,2,", {"1", "2", ""}}, Case{"1,2,5,", {"1", "2", "5", ""}}, Case{"", {}},
-                          Case{"1%2i3", {"1", "2", "3"}}}) {
+                          Case{"1%2,3", {"1", "2", "3"}}, Case{"2 links,10i,", {"2 links", "10i", ""}}}) {
         v.AUX = c.aux;
         EXPECT_EQ(v.getTrackList(), c.parts) << c.aux.toStdString();
     }

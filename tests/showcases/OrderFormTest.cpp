@@ -88,6 +88,17 @@ TEST_F(OrderFormTest, UserTextsCannotBreakThePage) {
               QStringLiteral("/tmp/x/A_B_ C_BANF.html"));
 }
 
+// The tracks of the collective showcase are listed as the editor ticked
+// them, letters in their numbers included.
+TEST_F(OrderFormTest, TheCollectiveShowcasesTracksKeepTheirLetters) {
+    TOrderForm::Data data = SmallStation();
+    Station().getVitrineByName(QStringLiteral("Sammel-KVX"))->AUX = QStringLiteral("1,2 links,10i,");
+    const QString page = TOrderForm::Text(Station(), data, {});
+    for (const char* track : {"Gleis 1", "Gleis 2 links", "Gleis 10i"})
+        EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"c4\">") + track + "</td>")) << track;
+    EXPECT_FALSE(page.contains(">Gleis nks</td>"));
+}
+
 TEST_F(OrderFormTest, ReasonsAndMissingCollectiveShowcase) {
     TOrderForm::Data data;
     data.StationName = QStringLiteral("Bdorf");
