@@ -13,6 +13,7 @@
 #include "document/VLTrack.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
+#include "poster/FittingStart.h"
 #include "poster/PosterGeometry.h"
 #include "poster/VLGraphicContainer.h"
 #include "poster/VLLegendeContainer.h"
@@ -469,13 +470,7 @@ void TPrintForm::SetRemarkAndDirectionFields() {
 }
 
 QString TPrintForm::CutToWidth(const kvx::TextFont& font, const QString& text, int limit) {
-    QString fitted;
-    for (QChar ch : text) {
-        if (TextWidth(font, fitted + ch) > limit)
-            break;
-        fitted += ch;
-    }
-    return fitted;
+    return FittingStart(text, [&](const QString& start) { return TextWidth(font, start) <= limit; });
 }
 
 void TPrintForm::lDest1Print(ReportLabel& label, QString& text) {

@@ -12,6 +12,7 @@
 #include "platform/TextMeasure.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
+#include "poster/FittingStart.h"
 #include "poster/PosterGeometry.h"
 #include "poster/PrintForm.h"
 #include "poster/VLGraphicContainer.h"
@@ -392,16 +393,10 @@ QString TPrintForm::CutBeforeGlyph(const kvx::TextFont& font, const QString& tex
     // The glyph follows the text by the text's offset, not its width: the
     // text is cut so that the glyph, too, stays in the column.
     const double glyphWidth = GlyphWidth(font, glyph);
-    QString fitted;
-    for (QChar ch : text) {
-        const QString longer = fitted + ch;
-        const double right = std::max(double(TextWidth(font, longer)),
-                                      TextFitFonts::FollowingOffset(font, longer) + glyphWidth);
-        if (right > limit)
-            break;
-        fitted = longer;
-    }
-    return fitted;
+    return FittingStart(text, [&](const QString& start) {
+        return std::max(double(TextWidth(font, start)),
+                        TextFitFonts::FollowingOffset(font, start) + glyphWidth) <= limit;
+    });
 }
 
 void TPrintForm::SetMarkedText(ReportLabel* label, const QString& text) {
@@ -468,17 +463,13 @@ bool TPrintForm::SetDestinations(TVLTrain* train) {
                 const double offset = TextFitFonts::FollowingOffset(label->Font(), shownRange);
                 kvx::TextFont bold = label->Font();
                 bold.bold = true;
-                QString shown;
-                for (QChar ch : destination.Text) {
-                    const QString longer = shown + ch;
-                    double right = TextFitFonts::PartWidth(fonts, shownRange, longer);
+                const QString shown = FittingStart(destination.Text, [&](const QString& start) {
+                    double right = TextFitFonts::PartWidth(fonts, shownRange, start);
                     if (!destination.Glyph.isEmpty())
-                        right = std::max(right, offset + TextFitFonts::FollowingOffset(bold, longer) +
+                        right = std::max(right, offset + TextFitFonts::FollowingOffset(bold, start) +
                                                     GlyphWidth(bold, destination.Glyph));
-                    if (right > DestinationWidth)
-                        break;
-                    shown = longer;
-                }
+                    return right <= DestinationWidth;
+                });
                 ReportLabel* placed = AppendTextLabel(label, shown, true, QColor(Qt::black), label->Font());
                 if (placed && !destination.Glyph.isEmpty())
                     AppendPictogramLabel(placed, destination.Glyph, true, destination.Offset,

@@ -11,6 +11,7 @@
 #include "platform/TextMeasure.h"
 #include "platform/Ui.h"
 #include "platform/report/ReportUnits.h"
+#include "poster/FittingStart.h"
 #include "settings/FormationCodes.h"
 #include "settings/VLConfigurationData.h"
 #include "settings/VLErrorManagement.h"
@@ -346,15 +347,10 @@ bool TVLGraphicContainer::AddDestinationLabel() {
         const double room =
             std::min(geometry.Width(*Waggon), geometry.Advance(*Waggon)) - s.TRAIN_DEST_LABEL_LEFT;
         const kvx::TextMeasure& measure = kvx::TextMeasure::Instance();
-        if (measure.WidthMm(label->Font(), label->Text()) > room) {
-            QString fitted;
-            for (QChar ch : label->Text()) {
-                if (measure.WidthMm(label->Font(), fitted + ch) > room)
-                    break;
-                fitted += ch;
-            }
-            label->SetText(fitted);
-        }
+        if (measure.WidthMm(label->Font(), label->Text()) > room)
+            label->SetText(FittingStart(label->Text(), [&](const QString& start) {
+                return measure.WidthMm(label->Font(), start) <= room;
+            }));
         label->SetAutoStretch(false);
         label->SetWordWrap(false);
         label->SetTop(s.TRAIN_DEST_LABEL_TOP);
