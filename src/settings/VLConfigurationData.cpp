@@ -610,10 +610,10 @@ bool VLConfigurationData::GetUserSorting(TextObjectList& list,
 }
 
 QString VLConfigurationData::SortingNameProblem(const QString& name) const {
-    const QString key = QString(name).replace(u' ', u'_').trimmed();
+    const QString key = setUnderLine(name).trimmed();
     // Another spelling of the default sorting's key would overwrite it: the
     // file compares names without regard to case.
-    if (key.compare(QString(DefaultSortingName()).replace(u' ', u'_'), Qt::CaseInsensitive) == 0)
+    if (key.compare(setUnderLine(DefaultSortingName()), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Die vorgegebene Sortierung [") + DefaultSortingName() +
                QStringLiteral("] kann nicht geändert werden");
     // A name with "=", "[" or ";" or a line break would turn into another

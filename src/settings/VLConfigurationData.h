@@ -191,8 +191,8 @@ public:
     // The letters of a list of pictogram names, joined.
     QString CreateSortingString(const QStringList& names);
     // Blanks to "_" and back.
-    QString setUnderLine(const QString& text);
-    QString resetUnderLine(const QString& text);
+    static QString setUnderLine(const QString& text);
+    static QString resetUnderLine(const QString& text);
 
     static QString DefaultSortingName() { return QStringLiteral("Vorgabe KVX"); }
     static QString DefaultSortingLetters() { return QStringLiteral("enpADlymxhBoFECakbH{}cdfGgIJwZ"); }

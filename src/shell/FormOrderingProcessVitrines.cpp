@@ -32,6 +32,7 @@
 #include "poster/VLEPS.h"
 #include "poster/VLPrintOptions.h"
 #include "settings/VLConfigurationData.h"
+#include "showcases/FormEditVitrineData.h"
 #include "showcases/OrderForm.h"
 #include "showcases/ShowcaseSupport.h"
 #include "transfer/StationExport.h"
@@ -312,41 +313,13 @@ void TFormOrderingProcessVitrines::AdvGlowButton3Click() {
 // ---------------------------------------------------------------- station edits
 
 void TFormOrderingProcessVitrines::eDS100Exit() {
-    // Only what the planner typed is checked and stored: the code shown is
-    // the order header's own, and passing through the field changes nothing.
-    if (!eDS100->isModified())
-        return;
-    TVLShowCase* header = Header(controller_);
-    if (!header)
-        return;
-    const QString code = eDS100->text();
-    const QString name = controller_.StationNameOfCode(code);
-    if (name == QLatin1String("0") && !code.isEmpty()) {
-        // Refused: the header keeps its code, the field the entry to correct.
-        kvx::RefuseEntry(*eDS100, kvxshowcases::UnknownStationCodeText(code));
-        return;
-    }
-    eDS100->setModified(false);
-    header->SetStationShortName(code);
-    if (name != QLatin1String("0") && eStationName->text().isEmpty()) {
-        eStationName->setText(name);
-        header->SetStationName(name);
-    }
+    if (TVLShowCase* header = Header(controller_))
+        TFormEditVitrineData::TakeStationCode(controller_, *eDS100, *eStationName, *header);
 }
 
 void TFormOrderingProcessVitrines::eStationNameExit() {
-    if (!eStationName->isModified())
-        return;
-    TVLShowCase* header = Header(controller_);
-    if (!header)
-        return;
-    eStationName->setModified(false);
-    header->SetStationName(eStationName->text());
-    const QString code = controller_.StationCodeOfName(eStationName->text());
-    if (!code.isEmpty() && code != eDS100->text()) {
-        eDS100->setText(code);
-        header->SetStationShortName(code);
-    }
+    if (TVLShowCase* header = Header(controller_))
+        TFormEditVitrineData::TakeStationName(controller_, *eDS100, *eStationName, *header);
 }
 
 // ---------------------------------------------------------------- files

@@ -593,41 +593,47 @@ void TFormEditVitrineData::dtToChange() {
     Header().OrderRangeTo = kvx::Format::DateToStr(ui_->dtTo->date());
 }
 
-void TFormEditVitrineData::eDS100Exit() {
-    // Only what the planner typed is checked and stored: the code shown at
-    // the start is the order header's own, known to the station list or not,
-    // and passing through the field changes nothing.
-    QLineEdit& field = *ui_->eDS100;
-    if (!field.isModified())
+void TFormEditVitrineData::TakeStationCode(const TVLMain& controller, QLineEdit& code, QLineEdit& name,
+                                           TVLShowCase& header) {
+    if (!code.isModified())
         return;
-    const QString text = field.text();
-    const QString name = controller_.StationNameOfCode(text);
-    if (name == QStringLiteral("0") && !text.isEmpty()) {
-        // Refused: the header keeps its code, the field the entry to correct.
-        kvx::RefuseEntry(field, kvxshowcases::UnknownStationCodeText(text));
+    const QString text = code.text();
+    const QString known = controller.StationNameOfCode(text);
+    if (known == QLatin1String("0") && !text.isEmpty()) {
+        kvx::RefuseEntry(code, kvxshowcases::UnknownStationCodeText(text));
         return;
     }
-    field.setModified(false);
-    TVLShowCase& header = Header();
+    code.setModified(false);
     header.SetStationShortName(text);
-    if (name != QStringLiteral("0") && ui_->eStationName->text().isEmpty()) {
-        ui_->eStationName->setText(name);
-        header.SetStationName(name);
+    if (known != QLatin1String("0") && name.text().isEmpty()) {
+        name.setText(known);
+        header.SetStationName(known);
     }
 }
 
-void TFormEditVitrineData::eStationNameExit() {
-    QLineEdit& field = *ui_->eStationName;
-    if (!field.isModified())
+void TFormEditVitrineData::TakeStationName(const TVLMain& controller, QLineEdit& code, QLineEdit& name,
+                                           TVLShowCase& header) {
+    if (!name.isModified())
         return;
-    field.setModified(false);
-    TVLShowCase& header = Header();
-    header.SetStationName(field.text());
-    const QString code = controller_.StationCodeOfName(field.text());
-    if (!code.isEmpty() && code != ui_->eDS100->text()) {
-        ui_->eDS100->setText(code);
-        header.SetStationShortName(code);
+    name.setModified(false);
+    header.SetStationName(name.text());
+    const QString known = controller.StationCodeOfName(name.text());
+    if (!known.isEmpty() && known != code.text()) {
+        code.setText(known);
+        header.SetStationShortName(known);
     }
+}
+
+// Header() makes the order header where there is none: only a field the
+// planner typed in may come to it.
+void TFormEditVitrineData::eDS100Exit() {
+    if (ui_->eDS100->isModified())
+        TakeStationCode(controller_, *ui_->eDS100, *ui_->eStationName, Header());
+}
+
+void TFormEditVitrineData::eStationNameExit() {
+    if (ui_->eStationName->isModified())
+        TakeStationName(controller_, *ui_->eDS100, *ui_->eStationName, Header());
 }
 
 // --- Buttons ---------------------------------------------------------------------

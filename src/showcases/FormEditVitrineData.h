@@ -8,6 +8,7 @@
 #include <vector>
 
 class TVLMain;
+class QLineEdit;
 class TVLShowCase;
 class VLClassVitrineData;
 
@@ -32,6 +33,21 @@ public:
     TFormEditVitrineData(TVLMain& controller, QWidget* owner, kvx::PageControl* pageControl, bool noMessage,
                          bool autoOpenCreate = true);
     ~TFormEditVitrineData() override;
+
+    // The station fields of the windows that edit the order header: the code
+    // (after RiL 100) and the name. Each is taken when the planner leaves it,
+    // and only what was typed counts: the texts shown at the start are the
+    // header's own, known to the station list or not, and passing through a
+    // field changes nothing.
+    // A known code (or an empty one) goes into the header, and its name fills
+    // an empty name field; an unknown one is refused, the header keeping its
+    // code and the field the entry to correct.
+    static void TakeStationCode(const TVLMain& controller, QLineEdit& code, QLineEdit& name,
+                                TVLShowCase& header);
+    // The name goes into the header; the code of a name the list knows
+    // replaces the code shown.
+    static void TakeStationName(const TVLMain& controller, QLineEdit& code, QLineEdit& name,
+                                TVLShowCase& header);
 
     bool NoMessage = false;
     bool AutoOpenCreate = true;
