@@ -111,7 +111,7 @@ public:
     static QString getTempPath();
     // getTempPath() + folder + "/"; a missing folder is logged.
     QString getWorkingPathOf(const QString& folder);
-    // AUX split at ",", "%" and "i"; a trailing "," gives a last empty part.
+    // AUX split at "," and "%"; a trailing "," gives a last empty part.
     QStringList getTrackList() const;
 
     QString getPrintHeightString() const {

@@ -170,46 +170,35 @@ std::vector<WaggonField> WaggonFields() {
     return fields;
 }
 
+// The field list of a record.
+std::vector<TrainField> FieldsOf(const TVLTrain&) {
+    return TrainFields();
+}
+std::vector<WaggonField> FieldsOf(const TVLWaggon&) {
+    return WaggonFields();
+}
+
 class RecordFieldsTest : public TransferTest {
 protected:
-    // A train whose every field (or every field the filter takes) holds
-    // its distinct value.
-    static std::unique_ptr<TVLTrain> DistinctTrain(const std::function<bool(const TrainField&)>& take) {
-        auto train = std::make_unique<TVLTrain>();
+    // A record (train or item) whose every field, or every field the filter
+    // takes, holds its distinct value.
+    template <typename Record, typename Take> static std::unique_ptr<Record> Distinct(Take take) {
+        auto record = std::make_unique<Record>();
         int n = 0;
-        for (const TrainField& field : TrainFields()) {
+        for (const auto& field : FieldsOf(*record)) {
             ++n;
             if (take(field))
-                field.set(*train, n);
+                field.set(*record, n);
         }
-        return train;
+        return record;
     }
     // Compares field by field: the fields the road carries keep the
-    // distinct value, the others are as in a new train.
-    static void ExpectCarried(const TVLTrain& result, const TVLTrain& original,
-                              const std::function<bool(const TrainField&)>& carried, const char* road) {
-        const TVLTrain fresh;
-        for (const TrainField& field : TrainFields()) {
-            const QString expected = carried(field) ? field.shown(original) : field.shown(fresh);
-            EXPECT_EQ(field.shown(result), expected) << road << ": " << field.name;
-        }
-    }
-    // An item whose every field (or every field the filter takes) holds its
-    // distinct value.
-    static std::unique_ptr<TVLWaggon> DistinctItem(const std::function<bool(const WaggonField&)>& take) {
-        auto item = std::make_unique<TVLWaggon>();
-        int n = 0;
-        for (const WaggonField& field : WaggonFields()) {
-            ++n;
-            if (take(field))
-                field.set(*item, n);
-        }
-        return item;
-    }
-    static void ExpectItemCarried(const TVLWaggon& result, const TVLWaggon& original,
-                                  const std::function<bool(const WaggonField&)>& carried, const char* road) {
-        const TVLWaggon fresh;
-        for (const WaggonField& field : WaggonFields()) {
+    // distinct value, the others are as in a new record.
+    template <typename Record, typename Carried>
+    static void ExpectCarried(const Record& result, const Record& original, Carried carried,
+                              const char* road) {
+        const Record fresh;
+        for (const auto& field : FieldsOf(fresh)) {
             const QString expected = carried(field) ? field.shown(original) : field.shown(fresh);
             EXPECT_EQ(field.shown(result), expected) << road << ": " << field.name;
         }
@@ -232,14 +221,14 @@ protected:
 };
 
 TEST_F(RecordFieldsTest, EveryFieldListedIsDistinctFromItsDefault) {
-    const auto train = DistinctTrain([](const TrainField&) { return true; });
+    const auto train = Distinct<TVLTrain>([](const TrainField&) { return true; });
     const TVLTrain fresh;
     for (const TrainField& field : TrainFields())
         EXPECT_NE(field.shown(*train), field.shown(fresh)) << field.name;
 }
 
 TEST_F(RecordFieldsTest, TheCopiesCarryWhatTheListSays) {
-    const auto train = DistinctTrain([](const TrainField&) { return true; });
+    const auto train = Distinct<TVLTrain>([](const TrainField&) { return true; });
     const TVLTrain copy(*train);
     ExpectCarried(
         copy, *train, [](const TrainField& f) { return f.copy; }, "copy");
@@ -262,8 +251,8 @@ TEST_F(RecordFieldsTest, TheCopiesCarryWhatTheListSays) {
 TEST_F(RecordFieldsTest, EverySavedFieldComesBackFromTheFile) {
     ClearDocument();
     const auto saved = [](const TrainField& f) { return f.saved; };
-    auto train = DistinctTrain(saved);
-    const auto original = DistinctTrain(saved);
+    auto train = Distinct<TVLTrain>(saved);
+    const auto original = Distinct<TVLTrain>(saved);
     AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(std::move(train));
     QString error;
     ASSERT_TRUE(SaveFile(Path("fields.xml"), &error)) << error.toStdString();
@@ -289,8 +278,8 @@ TEST_F(RecordFieldsTest, EveryExportedFieldIsInTheStationExport) {
     header.OrderRangeTo = QStringLiteral("31.12.2026");
     Station().OrderHeader = std::make_unique<TVLShowCase>(header);
     const auto exported_ = [](const TrainField& f) { return f.exported; };
-    auto train = DistinctTrain(exported_);
-    const auto original = DistinctTrain(exported_);
+    auto train = Distinct<TVLTrain>(exported_);
+    const auto original = Distinct<TVLTrain>(exported_);
     AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(std::move(train));
     QString error;
     ASSERT_TRUE(ExportStationXml(Station(), Path("export.xml"), &error)) << error.toStdString();
@@ -306,7 +295,7 @@ TEST_F(RecordFieldsTest, EveryExportedFieldIsInTheStationExport) {
 }
 
 TEST_F(RecordFieldsTest, EveryItemFieldListedIsDistinctFromItsDefault) {
-    const auto item = DistinctItem([](const WaggonField&) { return true; });
+    const auto item = Distinct<TVLWaggon>([](const WaggonField&) { return true; });
     const TVLWaggon fresh;
     for (const WaggonField& field : WaggonFields())
         EXPECT_NE(field.shown(*item), field.shown(fresh)) << field.name;
@@ -315,17 +304,17 @@ TEST_F(RecordFieldsTest, EveryItemFieldListedIsDistinctFromItsDefault) {
 // The item's own roads: a clone, the file-values constructor, the raw
 // import's appending and its raw values.
 TEST_F(RecordFieldsTest, TheItemsRoadsCarryWhatTheListSays) {
-    const auto item = DistinctItem([](const WaggonField&) { return true; });
+    const auto item = Distinct<TVLWaggon>([](const WaggonField&) { return true; });
     const auto clone = item->Clone();
     ASSERT_NE(clone, nullptr);
-    ExpectItemCarried(
+    ExpectCarried(
         *clone, *item, [](const WaggonField& f) { return f.clone; }, "Clone");
 
     TVLWaggon::Values values;
     for (const WaggonField& field : WaggonFields())
         field.toValues(values, *item);
     const TVLWaggon made(values);
-    ExpectItemCarried(
+    ExpectCarried(
         made, *item, [](const WaggonField& f) { return f.values; }, "Values");
 
     // Appended, the items take the train's widths and width index instead
@@ -333,16 +322,16 @@ TEST_F(RecordFieldsTest, TheItemsRoadsCarryWhatTheListSays) {
     std::vector<std::unique_ptr<TVLWaggon>> appended;
     TVLWaggon::AppendNew(&values, 1, ItemWidth(77.5), ItemWidth(66.5), 9, appended);
     ASSERT_EQ(appended.size(), 1u);
-    auto expected = DistinctItem([](const WaggonField&) { return true; });
+    auto expected = Distinct<TVLWaggon>([](const WaggonField&) { return true; });
     expected->SetSizes(77.5, 66.5);
     expected->DiffWidthIndex = 9;
-    ExpectItemCarried(
+    ExpectCarried(
         *appended.front(), *expected,
         [](const WaggonField& f) { return f.values || f.name == std::string_view("DiffWidthIndex"); },
         "AppendNew");
 
     // The raw data joins class text and number in one token.
-    auto rawOriginal = DistinctItem([](const WaggonField&) { return true; });
+    auto rawOriginal = Distinct<TVLWaggon>([](const WaggonField&) { return true; });
     rawOriginal->Type = QStringLiteral("1.Kl");
     rawOriginal->No = QStringLiteral("4711");
     TVLWaggon::RawValues raw;
@@ -351,17 +340,17 @@ TEST_F(RecordFieldsTest, TheItemsRoadsCarryWhatTheListSays) {
         field.toRaw(raw, *rawOriginal);
     TVLWaggon imported;
     ASSERT_TRUE(imported.SetRawValues(raw));
-    ExpectItemCarried(
+    ExpectCarried(
         imported, *rawOriginal, [](const WaggonField& f) { return f.raw; }, "raw import");
 }
 
 // A train put onto another track takes a clone of each item with it.
 TEST_F(RecordFieldsTest, CopyToCarriesTheItemsFields) {
-    const auto train = TrainWith(DistinctItem([](const WaggonField&) { return true; }));
+    const auto train = TrainWith(Distinct<TVLWaggon>([](const WaggonField&) { return true; }));
     const auto moved = train->CopyTo();
     ASSERT_NE(moved, nullptr);
     ASSERT_EQ(moved->Waggons.size(), 1u);
-    ExpectItemCarried(
+    ExpectCarried(
         *moved->Waggons.front(), *train->Waggons.front(), [](const WaggonField& f) { return f.clone; },
         "CopyTo");
 }
@@ -369,8 +358,8 @@ TEST_F(RecordFieldsTest, CopyToCarriesTheItemsFields) {
 TEST_F(RecordFieldsTest, EverySavedItemFieldComesBackFromTheFile) {
     ClearDocument();
     const auto saved = [](const WaggonField& f) { return f.saved; };
-    const auto original = DistinctItem(saved);
-    AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(TrainWith(DistinctItem(saved)));
+    const auto original = Distinct<TVLWaggon>(saved);
+    AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(TrainWith(Distinct<TVLWaggon>(saved)));
     QString error;
     ASSERT_TRUE(SaveFile(Path("items.xml"), &error)) << error.toStdString();
     ClearDocument();
@@ -396,9 +385,9 @@ TEST_F(RecordFieldsTest, EveryExportedItemFieldIsInTheStationExport) {
     header.OrderRangeTo = QStringLiteral("31.12.2026");
     Station().OrderHeader = std::make_unique<TVLShowCase>(header);
     // Every field but the switches: a car, not an arrow, is exported.
-    const auto original = DistinctItem([](const WaggonField& f) { return !f.switchKind; });
+    const auto original = Distinct<TVLWaggon>([](const WaggonField& f) { return !f.switchKind; });
     original->IsWaggon = true;
-    auto item = DistinctItem([](const WaggonField& f) { return !f.switchKind; });
+    auto item = Distinct<TVLWaggon>([](const WaggonField& f) { return !f.switchKind; });
     item->IsWaggon = true;
     AddTrack(QStringLiteral("Gleis 1"))->Trains.push_back(TrainWith(std::move(item)));
     QString error;
